@@ -1,0 +1,41 @@
+# Shared build helpers: one precompiled header for Qt, one static library per
+# layer or subsystem, sources picked up from the folder.
+add_library(hengtu_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(hengtu_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+target_precompile_headers(hengtu_pch PUBLIC ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+set_target_properties(hengtu_pch PROPERTIES AUTOMOC OFF)
+
+# hengtu_folder_library(name DEPS ...): every .cpp of the calling folder.
+function(hengtu_folder_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${A_DEPS} Qt6::Widgets Qt6::Sql)
+  target_precompile_headers(${name} REUSE_FROM hengtu_pch)
+endfunction()
+
+# Every tst_*.cpp (plain) and dbt_*.cpp (database) of the calling folder becomes
+# a test. Database tests run twice: on SQLite, and on PostgreSQL when the test
+# environment names a server (they report "skipped" otherwise).
+function(hengtu_folder_tests)
+  file(GLOB plain CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(GLOB dbt CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dbt_*.cpp)
+  set(env "QT_QPA_PLATFORM=offscreen;HENGTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};LANG=C.UTF-8")
+  foreach(src IN LISTS plain dbt)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE hengtu_testsupport)
+    target_precompile_headers(${name} REUSE_FROM hengtu_pch)
+    list(FIND dbt ${src} isdb)
+    if(isdb GREATER -1)
+      add_test(NAME ${name}_sqlite COMMAND ${name})
+      set_tests_properties(${name}_sqlite PROPERTIES ENVIRONMENT "${env};HENGTU_TEST_BACKEND=sqlite")
+      add_test(NAME ${name}_pg COMMAND ${name})
+      set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${env};HENGTU_TEST_BACKEND=pg" SKIP_RETURN_CODE 77)
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    endif()
+  endforeach()
+endfunction()

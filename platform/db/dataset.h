@@ -1,0 +1,100 @@
+#pragma once
+#include "platform/db/connection.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QObject>
+
+class DataSetModel;
+
+// A static snapshot of a query with a current row. Fields are found by name,
+// case-insensitively. Edits, inserts and deletes are written back by key to the
+// table set with setTable(); every value is bound.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Editing, Inserting };
+
+    explicit DataSet(DbConnection *conn = nullptr, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    void setConnection(DbConnection *conn) { m_conn = conn; }
+    DbConnection *connection() const { return m_conn; }
+    // The table and key column that edits are written back to.
+    void setTable(const QString &table, const QString &key = QStringLiteral("ID"));
+    QString table() const { return m_table; }
+
+    void open(const QString &sql, const QVariantList &params = {});
+    void reopen();                     // same statement, same values
+    void setRows(const RowSet &rows);  // a snapshot from elsewhere (procedures)
+    void close();
+    bool isOpen() const { return m_state != Inactive; }
+    State state() const { return m_state; }
+
+    int recordCount() const { return m_rs.rows.size(); }
+    bool isEmpty() const { return m_rs.rows.isEmpty(); }
+    const QStringList &columns() const { return m_rs.columns; }
+    const RowSet &rows() const { return m_rs; }
+    bool hasField(const QString &name) const { return m_rs.column(name) >= 0; }
+
+    int recNo() const { return m_row; } // 0-based, -1 when empty
+    bool moveTo(int row);
+    void first() { moveTo(0); }
+    void last() { moveTo(recordCount() - 1); }
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool locate(const QString &field, const QVariant &value);
+
+    // Current row (or the row being inserted or edited).
+    QVariant value(const QString &field) const;
+    QString text(const QString &field) const { return value(field).toString(); }
+    QString trimmed(const QString &field) const { return value(field).toString().trimmed(); }
+    double number(const QString &field) const { return value(field).toDouble(); }
+    QVariant valueAt(int row, const QString &field) const;
+
+    void insert();
+    void edit();
+    void setValue(const QString &field, const QVariant &v);
+    void post();
+    void cancel();
+    void remove();
+
+    // Grid adapter; follows and sets the current row.
+    DataSetModel *model();
+
+signals:
+    void currentChanged(int row);
+    void reset();
+
+private:
+    int fieldIndex(const QString &field) const;
+    DbConnection *m_conn = nullptr;
+    RowSet m_rs;
+    QString m_sql;
+    QVariantList m_params;
+    QString m_table;
+    QString m_key = QStringLiteral("ID");
+    State m_state = Inactive;
+    int m_row = -1;
+    bool m_eof = true;
+    QVector<QVariant> m_buffer;              // values of the edited row
+    QHash<QString, QVariant> m_pending;      // changed fields, by name as given
+    QStringList m_pendingOrder;
+    DataSetModel *m_model = nullptr;
+};
+
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(DataSet *ds);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    DataSet *dataSet() const { return m_ds; }
+    void refresh();
+    void rowChanged(int row);
+private:
+    DataSet *m_ds;
+};

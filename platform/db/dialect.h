@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+// The one place where SQLite and PostgreSQL differ in what we send them.
+class Dialect {
+public:
+    enum Backend { SQLite, PostgreSQL };
+    explicit Dialect(Backend b = SQLite) : m_backend(b) {}
+    Backend backend() const { return m_backend; }
+    bool isPostgres() const { return m_backend == PostgreSQL; }
+
+    // Column types of the schema description.
+    QString identityColumn() const;   // the ID column definition
+    QString textType() const { return QStringLiteral("TEXT"); }
+    QString intType() const { return m_backend == PostgreSQL ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER"); }
+    QString moneyType() const { return m_backend == PostgreSQL ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"); }
+    QString blobType() const { return m_backend == PostgreSQL ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
+
+    // The server's own clock as one row with the column sqltime.
+    QString serverTimeSelect() const;
+    // Appended to an INSERT to read the new ID back.
+    QString returningId() const { return QStringLiteral(" RETURNING ID"); }
+    // First-N rows, appended to a SELECT.
+    QString limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
+
+private:
+    Backend m_backend;
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// The workstation's name (empty when unknown).
+QString GetLocalComputerName();
+// The workstation's first IPv4 address as dotted text; empty when there is none.
+QString GetLocalIP();
+
+struct AdapterInfo {
+    QString name;
+    QString address; // FormatMacAddress of the hardware address
+    QString index;
+};
+// The first non-loopback interface with a hardware address; all empty when none.
+AdapterInfo ReadFirstAdapter();
+// Each byte as two upper-case hex digits, joined by "-".
+QString FormatMacAddress(const QByteArray &bytes);
+
+// Starts the desktop's calculator; false when none is installed.
+bool StartCalculator();
+
+// The server clock as the client keeps it: the login reads the server's time
+// once and every later time stamp is the local clock plus that offset.
+namespace ServerClock {
+void setServerTime(const QDateTime &serverNow);
+void reset();
+qint64 offsetMs();
+QDateTime now();
+QString today();      // "yyyy-MM-dd"
+QString timestamp();  // "yyyy-MM-dd HH:mm:ss"
+}
+
+// One running client per user session: a lock file in the user's runtime folder.
+class SingleInstance {
+public:
+    explicit SingleInstance(const QString &lockFolder = QString());
+    ~SingleInstance();
+    bool alreadyRunning() const { return m_running; }
+private:
+    void *m_lock = nullptr;
+    bool m_running = false;
+};

@@ -1,0 +1,70 @@
+#include "schema/schema.h"
+#include "platform/os/md5.h"
+
+namespace schema {
+
+QStringList allRightNames()
+{
+    return {
+        // 业务中心
+        "收货开单", "配载发货", "发货跟踪",
+        // 结算中心
+        "收支明细", "客户收款", "司机付款", "同行付款", "代收货款", "分点对帐", "回扣管理", "赔付处理",
+        "业务提成", "代收点提成计算", "批量提付款", "批量代收款", "对帐单", "发到明细", "回扣明细",
+        "保险明细", "赔付明细",
+        // 分析决策
+        "网点营业报表", "收支汇总分析", "线路综合分析", "网点收入分析", "发货汇总分析", "同行汇总分析",
+        "司机汇总分析", "分点汇总分析", "运单毛利分析", "单车毛利分析", "业绩汇总分析", "车辆运营分析",
+        "客户流失分析", "应收帐款分析", "应付帐款分析",
+        // 行政车辆
+        "车辆档案", "加油管理", "员工档案", "员工汇总", "变更查询", "员工表现", "公司制度", "会议记录",
+        "合同管理",
+        // 对外关系
+        "客户设置", "客户报价", "同行设置", "同行底价", "客户咨询", "客户投诉",
+        // 单据管理
+        "收入支票管理", "购买支票管理", "发票管理",
+        // 基本设置
+        "线路资料", "同行资料", "发货资料", "行政资料", "财务资料", "车辆资料", "其他资料", "系统资料",
+        "系统设置",
+        // 系统管理
+        "帐套设置", "网点设置", "操作人员", "日志管理", "信息处理", "MAC管理", "清除数据",
+        // 操作权限
+        "新增权限", "修改权限", "删除权限", "撤消作废", "审核权限", "核销权限", "打印权限", "导出权限",
+    };
+}
+
+void insertFirstRows(DbConnection &c, const FirstRows &r)
+{
+    if (r.adminPassword.isEmpty())
+        throw DbError(QStringLiteral("管理员密码不能为空"));
+    Transaction tx(c);
+    const QStringList docs{"发货单", "委托单", "记帐凭证", "报价表号", "投诉序号"};
+    for (const QString &d : docs) {
+        const QString rule = d == QLatin1String("发货单") ? QStringLiteral("网点数字码加一")
+                                                          : QStringLiteral("自动加一");
+        c.exec(QStringLiteral("INSERT INTO 单据资料 (单据名称, 单据前缀, 号码长度, 号码规则, 当前号码, 备注) "
+                              "VALUES (?, ?, ?, ?, ?, ?)"),
+               {d, QString(), 6, rule, 0, QString()});
+    }
+    c.exec(QStringLiteral("INSERT INTO 帐套信息 (公司全称, 公司简称, 单位编码, 打印名称, MAC, 日志最大条数, 日志删除天数) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+           {r.companyFull, r.companyShort, QStringLiteral("A"), r.companyFull, QStringLiteral("N"),
+            QStringLiteral("1000"), QStringLiteral("7")});
+    c.exec(QStringLiteral("INSERT INTO 系统设置 (小数点) VALUES (?)"), {2});
+    c.exec(QStringLiteral("INSERT INTO 报表页脚 (报表页脚) VALUES (?)"), {QString()});
+    c.exec(QStringLiteral("INSERT INTO 通用资料 (分类, 编码, 名称, 备注, 停用) VALUES (?, ?, ?, ?, ?)"),
+           {QStringLiteral("角色定义"), QStringLiteral("01"), r.roleName, QString(), QStringLiteral("0")});
+    int n = 0;
+    for (const QString &p : {QStringLiteral("自提"), QStringLiteral("送货")})
+        c.exec(QStringLiteral("INSERT INTO 通用资料 (分类, 编码, 名称, 备注, 停用) VALUES (?, ?, ?, ?, ?)"),
+               {QStringLiteral("提货方式"), QStringLiteral("0%1").arg(++n), p, QString(), QStringLiteral("0")});
+    for (const QString &right : allRightNames())
+        c.exec(QStringLiteral("INSERT INTO 角色权限 (角色名称, 权限名称) VALUES (?, ?)"), {r.roleName, right});
+    c.exec(QStringLiteral("INSERT INTO Tab_User (User_Id, User_Name, Password, 单位编码, 单位名称, 角色, 岗位, 用户备注, 停用标识) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {r.adminId, r.adminName, MD5Hex(r.adminPassword), QStringLiteral("A"), r.companyShort, r.roleName,
+            QString(), QString(), QStringLiteral("0")});
+    tx.commit();
+}
+
+} // namespace schema

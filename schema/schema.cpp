@@ -1,0 +1,88 @@
+#include "schema/schema.h"
+
+namespace schema {
+
+Table table(const QString &name, const QStringList &columns, const QList<QStringList> &uniques,
+            const QList<QStringList> &indexes)
+{
+    Table t;
+    t.name = name;
+    for (const QString &spec : columns) {
+        Column c;
+        QString s = spec;
+        int eq = s.indexOf(u'=');
+        if (eq >= 0) {
+            c.defaultValue = s.mid(eq + 1);
+            s = s.left(eq);
+        }
+        int colon = s.indexOf(u':');
+        if (colon >= 0) {
+            const QString type = s.mid(colon + 1);
+            s = s.left(colon);
+            if (type == QLatin1String("int"))
+                c.type = Type::Int;
+            else if (type == QLatin1String("money"))
+                c.type = Type::Money;
+            else if (type == QLatin1String("blob"))
+                c.type = Type::Blob;
+        }
+        c.name = s;
+        t.columns << c;
+    }
+    t.uniques = uniques;
+    t.indexes = indexes;
+    return t;
+}
+
+QList<Table> sharedTables()
+{
+    return shellTables() + systemTables();
+}
+
+QList<Table> localTables()
+{
+    return {};
+}
+
+static QString typeName(Type t, const Dialect &d)
+{
+    switch (t) {
+    case Type::Int: return d.intType();
+    case Type::Money: return d.moneyType();
+    case Type::Blob: return d.blobType();
+    case Type::Text: break;
+    }
+    return d.textType();
+}
+
+QStringList createStatements(const Table &t, const Dialect &d)
+{
+    QStringList cols{d.identityColumn()};
+    for (const Column &c : t.columns) {
+        QString def = c.name + u' ' + typeName(c.type, d);
+        if (!c.defaultValue.isEmpty())
+            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        cols << def;
+    }
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+    int n = 0;
+    for (const QStringList &u : t.uniques)
+        out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_%1_%2 ON %1 (%3)")
+                   .arg(t.name).arg(++n).arg(u.join(u','));
+    for (const QStringList &i : t.indexes)
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)")
+                   .arg(t.name).arg(++n).arg(i.join(u','));
+    return out;
+}
+
+void createTables(DbConnection &c, const QList<Table> &tables)
+{
+    Transaction tx(c);
+    for (const Table &t : tables)
+        for (const QString &sql : createStatements(t, c.dialect()))
+            c.exec(sql);
+    tx.commit();
+}
+
+} // namespace schema

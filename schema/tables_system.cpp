@@ -1,0 +1,32 @@
+#include "schema/schema.h"
+
+namespace schema {
+
+// Users, rights, branches, account set and base data.
+QList<Table> systemTables()
+{
+    return {
+        table(QStringLiteral("Tab_User"),
+              {"User_Id", "User_Name", "Password", "单位编码", "单位名称", "角色", "岗位", "用户备注",
+               "停用标识='0'"},
+              {{"User_Id"}}),
+        table(QStringLiteral("角色权限"), {"角色名称", "权限名称"}, {}, {{"角色名称", "权限名称"}}),
+        table(QStringLiteral("通用资料"), {"分类", "编码", "名称", "备注", "停用='0'"}, {{"分类", "编码"}}),
+        table(QStringLiteral("单位设置"),
+              {"单位编码", "数字码", "所属省份", "单位级别", "单位名称", "上级单位", "打印名称", "打印电话",
+               "单位地址", "联系人", "公司负责人", "对帐人", "联系电话", "邮编", "传真", "备注",
+               "系统使用:int=1", "成立时间", "修改时间", "公司名称", "提货方式", "外网标识"},
+              {{"单位编码"}}),
+        table(QStringLiteral("帐套信息"),
+              {"公司全称", "公司简称", "所在地区", "公司地址", "单位编码", "成立时间", "打印名称", "打印电话",
+               "传真号码", "邮政编码", "公司负责人", "电话号码", "联系人", "对帐人", "备注", "MAC='N'",
+               "日志最大条数='1000'", "日志删除天数='7'"}),
+        table(QStringLiteral("报表页脚"), {"报表页脚"}),
+        table(QStringLiteral("系统设置"), {"小数点:int=2"}),
+        table(QStringLiteral("单据资料"),
+              {"单据名称", "单据前缀", "号码长度:int=6", "号码规则", "当前号码:int=0", "备注"},
+              {{"单据名称"}}),
+    };
+}
+
+} // namespace schema

@@ -1,0 +1,132 @@
+// hengtu-setup: writes db.ini and creates a database for the client.
+#include "platform/db/dbini.h"
+#include "platform/os/gbk.h"
+#include "schema/schema.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QString readPassword(const QString &prompt)
+{
+    QTextStream out(stdout);
+    out << prompt << Qt::flush;
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~ECHO;
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        out << "\n" << Qt::flush;
+    }
+    return line;
+}
+
+int fail(const QString &text)
+{
+    QTextStream(stderr) << text << "\n";
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("hengtu-setup"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Lays out a program folder for the client: writes db.ini and, with --create, creates the database "
+        "(tables and first rows) and the workstation's local file."));
+    p.addHelpOption();
+    QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Program folder (where hengtu runs)."), QStringLiteral("folder"));
+    QCommandLineOption server(QStringLiteral("server"),
+                              QStringLiteral("PostgreSQL server as host or host:port; empty for the embedded SQLite database."),
+                              QStringLiteral("host"));
+    QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database login."), QStringLiteral("name"));
+    QCommandLineOption dbPasswordFile(QStringLiteral("db-password-file"),
+                                      QStringLiteral("File holding the database password (first line)."), QStringLiteral("file"));
+    QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database name (embedded: the file name in data/)."),
+                                QStringLiteral("name"), QStringLiteral("hengtu"));
+    QCommandLineOption create(QStringLiteral("create"), QStringLiteral("Create the tables and first rows."));
+    QCommandLineOption adminId(QStringLiteral("admin-id"), QStringLiteral("Login of the first user."), QStringLiteral("id"),
+                               QStringLiteral("admin"));
+    QCommandLineOption adminPasswordFile(QStringLiteral("admin-password-file"),
+                                         QStringLiteral("File holding the first user's password (first line); asked for when absent."),
+                                         QStringLiteral("file"));
+    p.addOptions({dir, server, user, dbPasswordFile, database, create, adminId, adminPasswordFile});
+    p.process(app);
+
+    if (!p.isSet(dir))
+        return fail(QStringLiteral("--dir is required"));
+    const QString folder = QDir(p.value(dir)).absolutePath();
+    QDir().mkpath(folder + QStringLiteral("/data"));
+
+    auto firstLine = [](const QString &file, QString *out) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        *out = QString::fromUtf8(f.readLine()).remove(u'\n').remove(u'\r');
+        return true;
+    };
+
+    DbIniValues v;
+    v.serverName = p.value(server);
+    v.userName = p.value(user);
+    v.databaseName = p.value(database);
+    if (p.isSet(dbPasswordFile) && !firstLine(p.value(dbPasswordFile), &v.password))
+        return fail(QStringLiteral("cannot read %1").arg(p.value(dbPasswordFile)));
+
+    if (!writeDbIni(folder, v))
+        return fail(QStringLiteral("cannot write %1/db.ini").arg(folder));
+
+    // The workstation's local work file always exists beside the program.
+    {
+        DbConnection local(QStringLiteral("setup_local"));
+        if (!local.openSqlite(localDatabaseFile(folder), false))
+            return fail(local.lastError());
+        schema::createTables(local, schema::localTables());
+    }
+
+    if (p.isSet(create)) {
+        schema::FirstRows rows;
+        rows.adminId = p.value(adminId);
+        if (p.isSet(adminPasswordFile)) {
+            if (!firstLine(p.value(adminPasswordFile), &rows.adminPassword))
+                return fail(QStringLiteral("cannot read %1").arg(p.value(adminPasswordFile)));
+        } else {
+            rows.adminPassword = readPassword(QStringLiteral("Password for %1: ").arg(rows.adminId));
+            if (readPassword(QStringLiteral("Again: ")) != rows.adminPassword)
+                return fail(QStringLiteral("the passwords differ"));
+        }
+        if (rows.adminPassword.trimmed().isEmpty())
+            return fail(QStringLiteral("the password must not be empty"));
+        DbConnection c(QStringLiteral("setup_shared"));
+        QString error;
+        if (!openSharedDatabase(c, folder, v, false, &error))
+            return fail(error);
+        try {
+            schema::createTables(c, schema::sharedTables());
+            if (c.scalar(QStringLiteral("select count(*) from Tab_User")).toInt() == 0)
+                schema::insertFirstRows(c, rows);
+            else
+                QTextStream(stdout) << "The database already has users; first rows left as they are.\n";
+        } catch (const DbError &e) {
+            return fail(e.message());
+        }
+    }
+    QTextStream(stdout) << "db.ini written in " << folder << "\n";
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "shell/DM.h"
+#include "platform/ui/msg.h"
+#include "schema/schema.h"
+
+#include <QDir>
+
+TDM *DM = nullptr;
+
+namespace {
+int g_instances = 0;
+}
+
+TDM::TDM(const QString &programFolder)
+    : ADOAccess(QStringLiteral("ADOAccess_%1").arg(++g_instances)),
+      ADOACC(QStringLiteral("ADOACC_%1").arg(g_instances)),
+      CDS_SQL(&ADOAccess), CDS_SQL1(&ADOAccess), ADOStoredProc1(&ADOAccess), SP_XT(&ADOAccess),
+      ADO_SQL(&ADOACC), m_folder(programFolder)
+{
+    schema::registerProcedures();
+}
+
+TDM::~TDM()
+{
+    if (DM == this)
+        DM = nullptr;
+}
+
+QString TDM::path(const QString &relative) const { return QDir(m_folder).filePath(relative); }
+
+bool TDM::DataModuleCreate()
+{
+    const QString title = QStringLiteral("提示");
+    DbIniValues v;
+    if (!readDbIni(m_folder, &v)) {
+        Msg::information(QStringLiteral("配置文件DB.ini不存在,系统不能正常运行!"), title);
+        return false;
+    }
+    QString error;
+    if (!openSharedDatabase(ADOAccess, m_folder, v, true, &error)) {
+        Msg::information(QStringLiteral("数据库连接失败，系统无法正常工作！请查看DB.ini中的数据库设置。\n%1").arg(error),
+                         title);
+        return false;
+    }
+    if (!ADOACC.openSqlite(localDatabaseFile(m_folder), true)) {
+        Msg::information(QStringLiteral("本地数据库连接失败！系统无法工作!请查看相关帮助或与恒途软件公司联系！"), title);
+        return false;
+    }
+    try {
+        // The local file belongs to this workstation: its work tables follow the program.
+        schema::createTables(ADOACC, schema::localTables());
+    } catch (const DbError &) {
+        Msg::information(QStringLiteral("本地数据库连接失败！系统无法工作!请查看相关帮助或与恒途软件公司联系！"), title);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,119 @@
+#include "shell/U_zt_gsxx.h"
+#include "shell/DM.h"
+#include "platform/os/sysinfo.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/msg.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool CompanySetupNeeded()
+{
+    return DM->ADOAccess.query(QStringLiteral("select 单位编码 from 单位设置") + DM->ADOAccess.dialect().limit(1))
+        .rows.isEmpty();
+}
+
+TF_zt_gsxx::TF_zt_gsxx(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("帐套初始设置-公司信息"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    auto *top = new QVBoxLayout(this);
+    auto *header = new QLabel(QStringLiteral("帐套初始设置—总公司信息"));
+    QFont f = header->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    header->setFont(f);
+    top->addWidget(header);
+    auto *note = new QLabel(QStringLiteral("以下信息将用于报表打印，建议据实填写，如以后需要修改，可以在软件中进行。"));
+    note->setWordWrap(true);
+    top->addWidget(note);
+
+    auto *form = new QFormLayout;
+    auto edit = [&](const QString &label) {
+        auto *e = new QLineEdit;
+        form->addRow(label, e);
+        return e;
+    };
+    Edit1 = edit(QStringLiteral("公司全名"));
+    Edit3 = edit(QStringLiteral("公司简称"));
+    Edit14 = edit(QStringLiteral("所在地区"));
+    Edit2 = edit(QStringLiteral("公司地址"));
+    date1 = new DateEdit;
+    date1->setDate(ServerClock::now().date());
+    form->addRow(QStringLiteral("成立时间"), date1);
+    Edit5 = edit(QStringLiteral("打印名称"));
+    Edit6 = edit(QStringLiteral("打印电话"));
+    Edit7 = edit(QStringLiteral("传真号码"));
+    Edit8 = edit(QStringLiteral("邮政编码"));
+    Edit9 = edit(QStringLiteral("公司负责人"));
+    Edit10 = edit(QStringLiteral("电话号码"));
+    Edit11 = edit(QStringLiteral("联系人"));
+    Edit12 = edit(QStringLiteral("对帐人"));
+    edit13 = new QPlainTextEdit;
+    edit13->setFixedHeight(60);
+    form->addRow(QStringLiteral("备   注"), edit13);
+    Edit4 = new QComboBox;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        Edit4->addItem(QString(QChar(c)));
+    form->addRow(QStringLiteral("单位编码"), Edit4);
+    top->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    auto *saveButton = new QPushButton(QStringLiteral("保 存(&S)"));
+    auto *quit = new QPushButton(QStringLiteral("退 出(&Q)"));
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(quit);
+    top->addLayout(buttons);
+    connect(saveButton, &QPushButton::clicked, this, [this] {
+        if (save())
+            accept();
+    });
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    new EnterNavigator({Edit1, Edit3, Edit14, Edit2, date1, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11,
+                        Edit12, edit13},
+                       saveButton, this);
+}
+
+bool TF_zt_gsxx::save()
+{
+    if (Edit1->text().trimmed().isEmpty()) {
+        Msg::information(QStringLiteral("公司全名不能为空"), QStringLiteral("提示信息"), this);
+        Edit1->setFocus();
+        return false;
+    }
+    try {
+        DataSet ds(&DM->ADOAccess);
+        ds.setTable(QStringLiteral("单位设置"));
+        ds.open(QStringLiteral("select * from 单位设置 where 1=0"));
+        ds.insert();
+        ds.setValue(QStringLiteral("公司名称"), Edit1->text().trimmed());
+        ds.setValue(QStringLiteral("单位名称"), Edit3->text().trimmed());
+        ds.setValue(QStringLiteral("所属省份"), Edit14->text().trimmed());
+        ds.setValue(QStringLiteral("单位地址"), Edit2->text().trimmed());
+        ds.setValue(QStringLiteral("成立时间"), date1->text());
+        ds.setValue(QStringLiteral("打印名称"), Edit5->text().trimmed());
+        ds.setValue(QStringLiteral("打印电话"), Edit6->text().trimmed());
+        ds.setValue(QStringLiteral("传真"), Edit7->text().trimmed());
+        ds.setValue(QStringLiteral("邮编"), Edit8->text().trimmed());
+        ds.setValue(QStringLiteral("公司负责人"), Edit9->text().trimmed());
+        ds.setValue(QStringLiteral("联系电话"), Edit10->text().trimmed());
+        ds.setValue(QStringLiteral("联系人"), Edit11->text().trimmed());
+        ds.setValue(QStringLiteral("对帐人"), Edit12->text().trimmed());
+        ds.setValue(QStringLiteral("备注"), edit13->toPlainText().trimmed());
+        ds.setValue(QStringLiteral("单位编码"), Edit4->currentText());
+        ds.setValue(QStringLiteral("单位级别"), QStringLiteral("总公司"));
+        ds.post();
+    } catch (const DbError &e) {
+        Msg::error(e.message(), this);
+        return false;
+    }
+    Msg::information(QStringLiteral("保存成功"), QStringLiteral("提示信息"), this);
+    return true;
+}

@@ -1,0 +1,86 @@
+#include "shell/workwindow.h"
+#include "shell/U_report.h"
+#include "shell/status.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+QPointer<QMdiArea> g_area;
+}
+
+WorkWindow::WorkWindow(const QString &caption, QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    F_report->log(QString(), QStringLiteral("打开窗口"), QStringLiteral("打开"), caption);
+}
+
+void WorkWindow::closeEvent(QCloseEvent *e)
+{
+    if (!canClose()) {
+        e->ignore();
+        return;
+    }
+    F_report->log(QString(), QStringLiteral("退出窗口"), QStringLiteral("退出"), windowTitle());
+    e->accept();
+    // The sub-window frame goes with its window.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->deleteLater();
+}
+
+namespace WorkArea {
+void setMdiArea(QMdiArea *area) { g_area = area; }
+QMdiArea *mdiArea() { return g_area; }
+bool closeAll()
+{
+    if (!g_area)
+        return true;
+    bool all = true;
+    for (QMdiSubWindow *sub : g_area->subWindowList()) {
+        QWidget *w = sub->widget();
+        if (w && !w->close())
+            all = false;
+    }
+    return all;
+}
+}
+
+QWidget *OpenChildForm(const std::function<QWidget *()> &create)
+{
+    StatusPanels::set(0, QStringLiteral("正在打开窗口,请稍侯..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QWidget *w = nullptr;
+    try {
+        w = create();
+    } catch (...) {
+        StatusPanels::set(0, QString());
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    if (g_area) {
+        QMdiSubWindow *sub = g_area->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        StatusPanels::set(0, QString());
+        sub->showMaximized();
+    } else {
+        StatusPanels::set(0, QString());
+        w->show();
+    }
+    QApplication::restoreOverrideCursor();
+    return w;
+}
+
+void BringToFront(QWidget *w)
+{
+    if (!w)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        if (g_area)
+            g_area->setActiveSubWindow(sub);
+        sub->showMaximized();
+    }
+    w->raise();
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/db/dbini.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TDM;
+class TFrmQdck;
+class TF_report;
+
+// A program folder with db.ini and a fresh database on the backend the test
+// run names (HENGTU_TEST_BACKEND: sqlite, or pg with HENGTU_PG_HOST/PORT/USER),
+// and the shell's globals (DM, FrmQdck, F_report) built on it.
+class TestEnv {
+public:
+    // Skips the test (exit code 77) when PostgreSQL is asked for but not configured.
+    static bool postgresRequested();
+    static bool postgresAvailable();
+
+    TestEnv();
+    ~TestEnv();
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    QString folder() const { return m_dir.path(); }
+    const DbIniValues &ini() const { return m_ini; }
+    bool isPostgres() const;
+
+    // Logs the first user in without the dialog (fills the login context).
+    bool loginAdmin();
+
+    static const char *adminPassword() { return "Adm1n pw"; }
+
+private:
+    QTemporaryDir m_dir;
+    DbIniValues m_ini;
+    QString m_pgDatabase;
+    bool m_ok = false;
+    QString m_error;
+};
+
+// In a test's main: skip on PostgreSQL when no server is configured.
+int runDbTest(int argc, char **argv, QObject *test);
+#define HENGTU_DB_TEST_MAIN(Class) \
+    int main(int argc, char **argv) { QApplication app(argc, argv); Class t; return runDbTest(argc, argv, &t); }
