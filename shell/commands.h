@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// Where menu commands meet the windows that carry them out. The command table
+// (menu bar and navigation tree) names a target per command; each subsystem
+// registers the targets it has built. A command whose target is not registered
+// stays visible but disabled.
+namespace Commands {
+
+// The target receives the argument its command row gives (for example the
+// lookup category a shared window is pointed at); the rights check has
+// already passed when it runs.
+using Target = std::function<void(const QString &argument)>;
+
+void registerTarget(const QString &targetId, Target target);
+bool hasTarget(const QString &targetId);
+// Runs the target; false when none is registered.
+bool runTarget(const QString &targetId, const QString &argument);
+
+}
+
+// Each subsystem's registration, called once by the main window.
+void RegisterSystemCommands();

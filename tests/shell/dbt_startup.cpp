@@ -1,0 +1,166 @@
+// Start-up: the set-up tool's program folder, db.ini, the two connections and
+// their failure messages, the single-instance guard.
+#include "support/testenv.h"
+#include "shell/DM.h"
+#include "shell/U_Login.h"
+#include "shell/U_Qdck.h"
+#include "shell/U_report.h"
+#include "platform/os/des.h"
+#include "platform/os/inifile.h"
+#include "platform/os/sysinfo.h"
+#include "platform/ui/msg.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+    static QString setupTool() { return qEnvironmentVariable("HENGTU_BIN_DIR") + "/hengtu-setup"; }
+
+    bool createDm(const QString &folder)
+    {
+        Msg::clearShown();
+        TDM dm(folder);
+        return dm.DataModuleCreate();
+    }
+
+private slots:
+    void setupToolCreatesAWorkingFolder()
+    {
+        QTemporaryDir dir;
+        QFile pw(dir.filePath("pw.txt"));
+        QVERIFY(pw.open(QIODevice::WriteOnly));
+        pw.write("初次 口令\n");
+        pw.close();
+        QStringList args{"--dir", dir.filePath("prog"), "--create", "--admin-password-file", pw.fileName()};
+        QString pgDb;
+        if (TestEnv::postgresRequested()) {
+            pgDb = "setup_" + QString::number(QDateTime::currentMSecsSinceEpoch());
+            TestEnv pgEnv; // just to know the server is there
+            QVERIFY(pgEnv.ok());
+            DbConnection admin("startup_admin");
+            PgSettings s{qEnvironmentVariable("HENGTU_PG_HOST"), qEnvironmentVariable("HENGTU_PG_PORT").toInt(),
+                         qEnvironmentVariable("HENGTU_PG_USER"), QString(), "postgres"};
+            QVERIFY(admin.openPostgres(s));
+            admin.exec("CREATE DATABASE " + pgDb);
+            args << "--server" << s.host + ":" + QString::number(s.port) << "--user" << s.user << "--database" << pgDb;
+        }
+        QProcess p;
+        p.start(setupTool(), args);
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+
+        // db.ini holds hex ciphertext only.
+        IniFile ini(dir.filePath("prog/db.ini"));
+        const QString user = ini.value("DB", "UserName");
+        QVERIFY(!ini.value("DB", "DatabaseName").isEmpty());
+        QVERIFY(!ini.value("DB", "DatabaseName").contains("hengtu"));
+        DbIniValues v;
+        QVERIFY(readDbIni(dir.filePath("prog"), &v));
+        QCOMPARE(v.databaseName, pgDb.isEmpty() ? QString("hengtu") : pgDb);
+        if (!pgDb.isEmpty())
+            QCOMPARE(v.userName, qEnvironmentVariable("HENGTU_PG_USER"));
+        Q_UNUSED(user);
+
+        // The client starts on it and the first user logs in with the given password.
+        DM = new TDM(dir.filePath("prog"));
+        QVERIFY(DM->DataModuleCreate());
+        FrmQdck = new TFrmQdck;
+        F_report = new TF_report;
+        DM->ADOAccess.exec("insert into 单位设置 (单位编码, 单位名称) values (?, ?)", {"A", "总部"});
+        {
+            TFrmLogin login;
+            login.edtAliasName->setText("admin");
+            login.edtPassword->setText("初次 口令");
+            QVERIFY(login.btnOKClick());
+        }
+        QCOMPARE(FrmQdck->Role, QString("系统管理员"));
+        RowSet docs = DM->ADOAccess.query("select 单据名称 from 单据资料 order by ID");
+        QCOMPARE(docs.rows.size(), 5);
+        QCOMPARE(DM->ADOAccess.scalar("select count(*) from 帐套信息").toInt(), 1);
+        QCOMPARE(DM->ADOAccess.scalar("select count(*) from 系统设置").toInt(), 1);
+        QCOMPARE(DM->ADOAccess.scalar("select Password from Tab_User").toString().size(), 32);
+        delete F_report;
+        F_report = nullptr;
+        delete FrmQdck;
+        FrmQdck = nullptr;
+        delete DM;
+        DM = nullptr;
+        if (!pgDb.isEmpty()) {
+            DbConnection admin("startup_drop");
+            PgSettings s{qEnvironmentVariable("HENGTU_PG_HOST"), qEnvironmentVariable("HENGTU_PG_PORT").toInt(),
+                         qEnvironmentVariable("HENGTU_PG_USER"), QString(), "postgres"};
+            if (admin.openPostgres(s))
+                admin.exec("DROP DATABASE IF EXISTS " + pgDb + " WITH (FORCE)");
+        }
+    }
+
+    void missingDbIni()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!createDm(dir.path()));
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown()[0].text, QString("配置文件DB.ini不存在,系统不能正常运行!"));
+        QCOMPARE(Msg::shown()[0].title, QString("提示"));
+    }
+
+    void sharedConnectionFails()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("data");
+        // Garbage values decrypt to nothing; an unreachable server fails to connect.
+        IniFile ini(dir.filePath("db.ini"));
+        ini.setValue("DB", "ServerName", EncryptIniValue("127.0.0.1:1", dbIniKeyText()));
+        ini.setValue("DB", "UserName", "zz");
+        QVERIFY(ini.save());
+        QVERIFY(!createDm(dir.path()));
+        QVERIFY(Msg::lastText().startsWith("数据库连接失败"));
+        QCOMPARE(Msg::shown().last().title, QString("提示"));
+        // Embedded database file missing: refused, not silently created.
+        DbIniValues v;
+        v.databaseName = "absent";
+        QVERIFY(writeDbIni(dir.path(), v));
+        QVERIFY(!createDm(dir.path()));
+        QVERIFY(Msg::lastText().startsWith("数据库连接失败"));
+        QVERIFY(!QFile::exists(dir.filePath("data/absent.db")));
+    }
+
+    void localFileMissing()
+    {
+        TestEnv env;
+        QVERIFY(env.ok());
+        QVERIFY(QFile::remove(localDatabaseFile(env.folder())));
+        QVERIFY(!createDm(env.folder()));
+        QCOMPARE(Msg::lastText(), QString("本地数据库连接失败！系统无法工作!请查看相关帮助或与恒途软件公司联系！"));
+    }
+
+    void embeddedNameIsAFileNameOnly()
+    {
+        DbIniValues v;
+        v.databaseName = "../../etc/passwd";
+        QCOMPARE(embeddedDatabaseFile("/prog", v), QString("/prog/data/hengtu.db"));
+        v.databaseName = "分公司";
+        QCOMPARE(embeddedDatabaseFile("/prog", v), QString("/prog/data/分公司.db"));
+    }
+
+    void singleInstance()
+    {
+        QTemporaryDir dir;
+        {
+            SingleInstance first(dir.path());
+            QVERIFY(!first.alreadyRunning());
+            SingleInstance second(dir.path());
+            QVERIFY(second.alreadyRunning());
+        }
+        SingleInstance again(dir.path());
+        QVERIFY(!again.alreadyRunning());
+        // Another session's folder is another guard.
+        QTemporaryDir other;
+        SingleInstance elsewhere(other.path());
+        QVERIFY(!elsewhere.alreadyRunning());
+    }
+};
+
+HENGTU_DB_TEST_MAIN(StartupTest)
+#include "dbt_startup.moc"
