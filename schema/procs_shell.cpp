@@ -22,6 +22,12 @@ void registerProcedures()
                                        {text(p, "角色名称"), text(p, "权限名称")});
                     });
 
+    // The counter moves in place, so two workstations never read-modify-write it.
+    Procedures::add(QStringLiteral("P_update_单据资料"), {"@单据名称"}, [](DbConnection &c, const ProcParams &p) {
+        c.exec(QStringLiteral("UPDATE 单据资料 SET 当前号码=COALESCE(当前号码,0)+1 WHERE 单据名称=?"), {text(p, "单据名称")});
+        return RowSet();
+    });
+
     static const QStringList logParams{"单据号码", "单位编码", "单位名称", "MAC", "窗口名称", "操作", "用户姓名",
                                        "用户ID", "计算机名", "IP", "备注", "操作日期", "操作时间"};
     QStringList at;
