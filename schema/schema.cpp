@@ -7,9 +7,9 @@ Table table(const QString &name, const QStringList &columns, const QList<QString
 {
     Table t;
     t.name = name;
-    for (const QString &spec : columns) {
+    for (const QString &text : columns) {
         Column c;
-        QString s = spec;
+        QString s = text;
         int eq = s.indexOf(u'=');
         if (eq >= 0) {
             c.defaultValue = s.mid(eq + 1);
@@ -36,12 +36,12 @@ Table table(const QString &name, const QStringList &columns, const QList<QString
 
 QList<Table> sharedTables()
 {
-    return shellTables() + systemTables();
+    return shellTables() + systemTables() + waybillTables();
 }
 
 QList<Table> localTables()
 {
-    return {};
+    return waybillLocalTables();
 }
 
 static QString typeName(Type t, const Dialect &d)
