@@ -1,13 +1,48 @@
 #include "shell/U_report.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
+#include "shell/rights.h"
 #include "platform/os/sysinfo.h"
+#include "platform/report/engine.h"
+#include "platform/report/xlsxexport.h"
+#include "platform/ui/msg.h"
+
+#include <QDir>
 
 TF_report *F_report = nullptr;
 
-TF_report::TF_report(QWidget *parent) : QDialog(parent)
+TF_report::TF_report(QWidget *parent) : Rpt::PrintDialog(parent)
 {
-    setWindowTitle(QStringLiteral("通用打印"));
+    // Each button logs after its action, with the texts the caller set.
+    setLog([this](const QString &verb) {
+        editc = verb;
+        LClick();
+    });
+}
+
+QString TF_report::templatePath(const QString &folder, const QString &reportName)
+{
+    return QDir(DM->programFolder()).filePath(QStringLiteral("rep/%1/%2.rmf").arg(folder, reportName));
+}
+
+bool TF_report::PrintFromTemplate(const QString &folder, const QString &reportName, const QString &number,
+                                  const QString &caption, QAbstractItemModel *source1,
+                                  QAbstractItemModel *source2, QAbstractItemModel *source3)
+{
+    if (!CheckRight(QStringLiteral("打印权限")))
+        return false;
+    Edita = number;
+    editb = QStringLiteral("报表名称:") + reportName;
+    editd = caption;
+    Rpt::Report &r = report();
+    r.setDataSource(1, source1);
+    r.setDataSource(2, source2);
+    r.setDataSource(3, source3);
+    r.setVariable(QStringLiteral("DaYin"), FrmQdck ? FrmQdck->DaYin : QString());
+    if (!loadTemplate(templatePath(folder, reportName)))
+        return false;
+    Modal::exec(this);
+    return true;
 }
 
 void TF_report::LClick()
@@ -44,4 +79,15 @@ void TF_report::log(const QString &number, const QString &remark, const QString 
 void LogAction(const QString &number, const QString &remark, const QString &verb, const QString &caption)
 {
     F_report->log(number, remark, verb, caption);
+}
+
+bool ExportGridToExcel(QWidget *window, QTableView *grid, bool saveAll, const QString &remark)
+{
+    Rpt::ExportHooks hooks;
+    hooks.checkRight = [](const QString &right) { return CheckRight(right); };
+    const QString caption = window ? window->windowTitle() : QString();
+    hooks.log = [caption, remark](const QString &) {
+        F_report->log(QString(), QStringLiteral("导出") + remark, QStringLiteral("导出"), caption);
+    };
+    return Rpt::ExportGridToExcel(window, grid, saveAll, hooks);
 }

@@ -1,10 +1,14 @@
 #pragma once
-#include <QDialog>
+#include "platform/report/printdialog.h"
+
 #include <QString>
 
-// The hidden service window: the operation log's texts and LClick, the print
-// dialog "通用打印", and the document openers.
-class TF_report : public QDialog {
+class QAbstractItemModel;
+class QTableView;
+
+// The hidden service window: the operation log's texts and LClick, and the
+// print dialog "通用打印" every window prints through.
+class TF_report : public Rpt::PrintDialog {
     Q_OBJECT
 public:
     explicit TF_report(QWidget *parent = nullptr);
@@ -18,9 +22,19 @@ public:
     void LClick();
     // The same with all four texts given; what every caller should use.
     void log(const QString &number, const QString &remark, const QString &verb, const QString &caption);
+
+    // Binds up to three data sources, loads rep/<folder>/<name>.rmf and shows
+    // the print dialog, after "打印权限". A missing template is refused with a
+    // message naming the file and nothing is shown. False when nothing was shown.
+    bool PrintFromTemplate(const QString &folder, const QString &reportName, const QString &number,
+                           const QString &caption, QAbstractItemModel *source1,
+                           QAbstractItemModel *source2 = nullptr, QAbstractItemModel *source3 = nullptr);
+    // The path of a template in the program folder.
+    static QString templatePath(const QString &folder, const QString &reportName);
 };
 
 extern TF_report *F_report;
 
-// Shorthand for the log row of one action.
-void LogAction(const QString &number, const QString &remark, const QString &verb, const QString &caption);
+// The grid export command of every list: "导出权限", the save dialog, the
+// file, and the log row "导出" + remark when a file was written.
+bool ExportGridToExcel(QWidget *window, QTableView *grid, bool saveAll, const QString &remark);
