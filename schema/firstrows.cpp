@@ -40,7 +40,7 @@ void insertFirstRows(DbConnection &c, const FirstRows &r)
     Transaction tx(c);
     const QStringList docs{"发货单", "委托单", "记帐凭证", "报价表号", "投诉序号"};
     for (const QString &d : docs) {
-        const QString rule = d == QLatin1String("发货单") ? QStringLiteral("网点数字码加一")
+        const QString rule = d == QStringLiteral("发货单") ? QStringLiteral("网点数字码加一")
                                                           : QStringLiteral("自动加一");
         c.exec(QStringLiteral("INSERT INTO 单据资料 (单据名称, 单据前缀, 号码长度, 号码规则, 当前号码, 备注) "
                               "VALUES (?, ?, ?, ?, ?, ?)"),

@@ -56,14 +56,14 @@ NumberProposal NextDocumentNumber(const QString &kind, const QString &documentDa
     const QString rule = row.rows[0][2].toString().trimmed();
     const QString branch = FrmQdck->Filiale1ID.trimmed();
 
-    if (rule == QLatin1String("自动加一"))
+    if (rule == QStringLiteral("自动加一"))
         return counted(prefix, row.rows[0][3], row.rows[0][1]);
-    if (kr->waybill && rule == QLatin1String("网点数字码加一")) {
+    if (kr->waybill && rule == QStringLiteral("网点数字码加一")) {
         const QString digits =
             db.scalar(QStringLiteral("select 数字码 from 单位设置 where 单位编码=?"), {branch}).toString().trimmed();
         return counted(digits, row.rows[0][3], row.rows[0][1]);
     }
-    if (rule == QLatin1String("日期产生")) {
+    if (rule == QStringLiteral("日期产生")) {
         // Both the date part and the day's count come from the document's date.
         const QDate date = QDate::fromString(documentDate.trimmed(), QStringLiteral("yyyy-MM-dd"));
         if (!date.isValid())
@@ -78,7 +78,7 @@ NumberProposal NextDocumentNumber(const QString &kind, const QString &documentDa
         // Past 999 the sequence widens rather than vanishing, so numbers stay distinct.
         return {NumberProposal::Propose, prefix + code + QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'))};
     }
-    if (rule == QLatin1String("手工输入"))
+    if (rule == QStringLiteral("手工输入"))
         return {NumberProposal::Clear, QString()};
     return {};
 }
