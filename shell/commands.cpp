@@ -10,6 +10,7 @@ static QHash<QString, Target> &targets()
 }
 void registerTarget(const QString &targetId, Target target) { targets().insert(targetId, std::move(target)); }
 bool hasTarget(const QString &targetId) { return targets().contains(targetId); }
+void unregisterTarget(const QString &targetId) { targets().remove(targetId); }
 bool runTarget(const QString &targetId, const QString &argument)
 {
     auto it = targets().constFind(targetId);

@@ -15,6 +15,8 @@ using Target = std::function<void(const QString &argument)>;
 
 void registerTarget(const QString &targetId, Target target);
 bool hasTarget(const QString &targetId);
+// Withdraws a target; its command greys out again.
+void unregisterTarget(const QString &targetId);
 // Runs the target; false when none is registered.
 bool runTarget(const QString &targetId, const QString &argument);
 

@@ -1,4 +1,7 @@
 #include "shell/main/U_Main.h"
+#include "shell/main/commands_table.h"
+#include "shell/commands.h"
+#include "shell/rights.h"
 #include "shell/DM.h"
 #include "shell/U_Login.h"
 #include "shell/U_Qdck.h"
@@ -13,7 +16,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -21,10 +28,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 TF_Main *F_Main = nullptr;
 
 namespace {
 const QString kExitQuestion = QStringLiteral("请确认是否退出本系统");
+// The caption the log names; the shown title also carries a maximised child's.
+const QString kCaption = QStringLiteral("恒途物流管理软件");
+const QColor kTreeText(0, 0, 0xcc);
 
 // The work area's background: a quiet gradient with the company name.
 class BackgroundArea : public QMdiArea {
@@ -41,7 +54,7 @@ public:
 
 TF_Main::TF_Main(QWidget *parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("恒途物流管理软件"));
+    setWindowTitle(kCaption);
     resize(1200, 800);
 
     mdiArea = new BackgroundArea;
@@ -55,8 +68,8 @@ TF_Main::TF_Main(QWidget *parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    addTool(QStringLiteral("横向排列"), QStyle::SP_TitleBarShadeButton, [this] { mdiArea->tileSubWindows(); });
-    addTool(QStringLiteral("竖向排列"), QStyle::SP_TitleBarUnshadeButton, [this] { mdiArea->tileSubWindows(); });
+    addTool(QStringLiteral("横向排列"), QStyle::SP_TitleBarShadeButton, [this] { tileWorkWindows(Qt::Horizontal); });
+    addTool(QStringLiteral("竖向排列"), QStyle::SP_TitleBarUnshadeButton, [this] { tileWorkWindows(Qt::Vertical); });
     addTool(QStringLiteral("层叠排列"), QStyle::SP_TitleBarNormalButton, [this] { mdiArea->cascadeSubWindows(); });
     addTool(QStringLiteral("关闭所有窗口"), QStyle::SP_DialogCloseButton, [] { WorkArea::closeAll(); });
     addTool(QStringLiteral("退出系统"), QStyle::SP_DialogCancelButton, [this] { exitFromToolButton(); });
@@ -86,6 +99,8 @@ TF_Main::TF_Main(QWidget *parent) : QMainWindow(parent)
     navLayout->addWidget(navTitle);
     TreeView1 = new QTreeWidget;
     TreeView1->header()->hide();
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { onTreeClicked(item); });
     navLayout->addWidget(TreeView1);
 
     connect(treeToggle, &QToolButton::toggled, navPanel, &QWidget::setVisible);
@@ -115,13 +130,138 @@ TF_Main::TF_Main(QWidget *parent) : QMainWindow(parent)
         statusBar()->addWidget(l, i == 11 ? 1 : 0);
         StatusBar1[i] = l;
     }
-    StatusPanels::setSink([this](int panel, const QString &text) {
-        if (panel >= 0 && panel < 12) {
-            StatusBar1[panel]->setText(text);
-            StatusBar1[panel]->repaint();
+    // The sink outlives a main window only in tests, which build several.
+    StatusPanels::setSink([self = QPointer<TF_Main>(this)](int panel, const QString &text) {
+        if (self && panel >= 0 && panel < 12) {
+            self->StatusBar1[panel]->setText(text);
+            self->StatusBar1[panel]->repaint();
         }
     });
     connectClock();
+
+    const QPointer<TF_Main> self(this);
+    Commands::registerTarget(kTargetSwitchUser, [self](const QString &) {
+        if (self)
+            self->switchUser();
+    });
+    Commands::registerTarget(kTargetExit, [self](const QString &) {
+        if (self)
+            self->exitFromMenu();
+    });
+    RegisterSubsystemCommands();
+    buildCommands();
+}
+
+TF_Main::~TF_Main()
+{
+    if (F_Main == this)
+        F_Main = nullptr;
+}
+
+void TF_Main::buildCommands()
+{
+    const QList<MenuCommand> &table = MenuCommands();
+    QHash<QString, QMenu *> menus;
+    // Menus and sub-menus appear where the table first names them.
+    std::function<QMenu *(const QString &)> menuFor = [&](const QString &path) -> QMenu * {
+        if (QMenu *m = menus.value(path))
+            return m;
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        QMenu *m = slash < 0 ? menuBar()->addMenu(path) : menuFor(path.left(slash))->addMenu(path.mid(slash + 1));
+        connect(m, &QMenu::aboutToShow, this, &TF_Main::refreshCommands);
+        menus.insert(path, m);
+        return m;
+    };
+    for (int row = 0; row < table.size(); ++row) {
+        QAction *a = menuFor(table[row].menu)->addAction(table[row].caption);
+        connect(a, &QAction::triggered, this, [this, row] { runCommand(row); });
+        commandActions.append(a);
+    }
+
+    QList<int> treeRows;
+    for (int row = 0; row < table.size(); ++row)
+        if (table[row].inTree())
+            treeRows.append(row);
+    std::stable_sort(treeRows.begin(), treeRows.end(),
+                     [&](int a, int b) { return table[a].treeOrder < table[b].treeOrder; });
+    QHash<QString, QTreeWidgetItem *> groups;
+    std::function<QTreeWidgetItem *(const QString &)> groupFor = [&](const QString &path) -> QTreeWidgetItem * {
+        if (QTreeWidgetItem *g = groups.value(path))
+            return g;
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        auto *g = slash < 0 ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(groupFor(path.left(slash)));
+        g->setText(0, path.mid(slash + 1));
+        g->setForeground(0, kTreeText);
+        groups.insert(path, g);
+        return g;
+    };
+    commandNodes = QList<QTreeWidgetItem *>(table.size(), nullptr);
+    for (int row : treeRows) {
+        auto *node = new QTreeWidgetItem(groupFor(table[row].treeGroup));
+        node->setText(0, table[row].nodeText());
+        node->setData(0, Qt::UserRole, row);
+        node->setData(0, Qt::UserRole + 1, table[row].treeNumber);
+        commandNodes[row] = node;
+    }
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        TreeView1->topLevelItem(i)->setExpanded(true);
+    refreshCommands();
+}
+
+void TF_Main::refreshCommands()
+{
+    const QList<MenuCommand> &table = MenuCommands();
+    for (int row = 0; row < table.size(); ++row) {
+        const bool ready = Commands::hasTarget(table[row].target);
+        commandActions[row]->setEnabled(ready);
+        if (QTreeWidgetItem *node = commandNodes[row]) {
+            node->setFlags(ready ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+            // A brush would override the greyed text of a disabled node.
+            node->setData(0, Qt::ForegroundRole, ready ? QVariant(QBrush(kTreeText)) : QVariant());
+        }
+    }
+}
+
+bool TF_Main::runCommand(int row)
+{
+    const MenuCommand &c = MenuCommands().at(row);
+    // A command whose window does not exist yet does nothing, however reached.
+    if (!Commands::hasTarget(c.target))
+        return false;
+    if (!c.right.isEmpty() && !CheckRight(c.right))
+        return false;
+    return Commands::runTarget(c.target, c.argument);
+}
+
+void TF_Main::onTreeClicked(QTreeWidgetItem *item)
+{
+    // Group titles carry no command and only expand or collapse.
+    if (!item || !item->data(0, Qt::UserRole).isValid() || !(item->flags() & Qt::ItemIsEnabled))
+        return;
+    runCommand(item->data(0, Qt::UserRole).toInt());
+}
+
+void TF_Main::tileWorkWindows(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow *> subs;
+    for (QMdiSubWindow *sub : mdiArea->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            subs.append(sub);
+    if (subs.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int n = int(subs.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = subs[i];
+        sub->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            sub->setGeometry(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            sub->setGeometry(left, 0, right - left, area.height());
+        }
+    }
 }
 
 void TF_Main::connectClock()
@@ -169,7 +309,7 @@ void TF_Main::closeEvent(QCloseEvent *e)
         return;
     }
     try {
-        F_report->log(QString(), QStringLiteral("退出系统"), QStringLiteral("退出"), windowTitle());
+        F_report->log(QString(), QStringLiteral("退出系统"), QStringLiteral("退出"), kCaption);
         WorkArea::closeAll();
     } catch (...) {
         // Leaving goes on whatever failed here.
@@ -183,7 +323,7 @@ bool TF_Main::exitFromMenu()
     if (!Msg::question(kExitQuestion, QStringLiteral("提示信息"), this))
         return false;
     WorkArea::closeAll();
-    F_report->log(QString(), QStringLiteral("退出系统"), QStringLiteral("退出"), windowTitle());
+    F_report->log(QString(), QStringLiteral("退出系统"), QStringLiteral("退出"), kCaption);
     CloseDatabaseAndExit();
     return true;
 }
