@@ -42,6 +42,8 @@ void registerProcedures()
                values);
         return RowSet();
     });
+
+    registerWaybillProcedures();
 }
 
 } // namespace schema

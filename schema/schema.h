@@ -39,6 +39,8 @@ void createTables(DbConnection &c, const QList<Table> &tables);
 // Per-area lists.
 QList<Table> shellTables();
 QList<Table> systemTables();
+QList<Table> waybillTables();
+QList<Table> waybillLocalTables();
 
 // The first rows a new database needs but the client never inserts.
 struct FirstRows {
@@ -56,5 +58,6 @@ QStringList allRightNames();
 
 // Registers the bodies of the stored procedures.
 void registerProcedures();
+void registerWaybillProcedures();
 
 } // namespace schema
