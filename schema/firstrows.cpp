@@ -58,8 +58,14 @@ void insertFirstRows(DbConnection &c, const FirstRows &r)
     for (const QString &p : {QStringLiteral("自提"), QStringLiteral("送货")})
         c.exec(QStringLiteral("INSERT INTO 通用资料 (分类, 编码, 名称, 备注, 停用) VALUES (?, ?, ?, ?, ?)"),
                {QStringLiteral("提货方式"), QStringLiteral("0%1").arg(++n), p, QString(), QStringLiteral("0")});
-    for (const QString &right : allRightNames())
-        c.exec(QStringLiteral("INSERT INTO 角色权限 (角色名称, 权限名称) VALUES (?, ?)"), {r.roleName, right});
+    // One statement for all rights.
+    QStringList rows;
+    QVariantList values;
+    for (const QString &right : allRightNames()) {
+        rows << QStringLiteral("(?, ?)");
+        values << r.roleName << right;
+    }
+    c.exec(QStringLiteral("INSERT INTO 角色权限 (角色名称, 权限名称) VALUES ") + rows.join(u','), values);
     c.exec(QStringLiteral("INSERT INTO Tab_User (User_Id, User_Name, Password, 单位编码, 单位名称, 角色, 岗位, 用户备注, 停用标识) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {r.adminId, r.adminName, MD5Hex(r.adminPassword), QStringLiteral("A"), r.companyShort, r.roleName,

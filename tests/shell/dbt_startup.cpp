@@ -38,7 +38,7 @@ private slots:
         if (TestEnv::postgresRequested()) {
             pgDb = "setup_" + QString::number(QDateTime::currentMSecsSinceEpoch());
             TestEnv pgEnv; // just to know the server is there
-            QVERIFY(pgEnv.ok());
+            QVERIFY2(pgEnv.ok(), qPrintable(pgEnv.error()));
             DbConnection admin("startup_admin");
             PgSettings s{qEnvironmentVariable("HENGTU_PG_HOST"), qEnvironmentVariable("HENGTU_PG_PORT").toInt(),
                          qEnvironmentVariable("HENGTU_PG_USER"), QString(), "postgres"};
@@ -129,7 +129,7 @@ private slots:
     void localFileMissing()
     {
         TestEnv env;
-        QVERIFY(env.ok());
+        QVERIFY2(env.ok(), qPrintable(env.error()));
         QVERIFY(QFile::remove(localDatabaseFile(env.folder())));
         QVERIFY(!createDm(env.folder()));
         QCOMPARE(Msg::lastText(), QString("本地数据库连接失败！系统无法工作!请查看相关帮助或与恒途软件公司联系！"));

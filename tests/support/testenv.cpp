@@ -29,6 +29,93 @@ PgSettings adminSettings()
 bool TestEnv::postgresRequested() { return env("HENGTU_TEST_BACKEND") == QLatin1String("pg"); }
 bool TestEnv::postgresAvailable() { return !env("HENGTU_PG_HOST").isEmpty(); }
 
+namespace {
+
+QString fillRows(const QString &folder, const DbIniValues &ini);
+
+// Fills a new database with the tables, the first rows and the head office.
+QString fillDatabase(const QString &folder, const DbIniValues &ini)
+{
+    QString error;
+    DbConnection c(QStringLiteral("test_setup"));
+    if (!openSharedDatabase(c, folder, ini, false, &error))
+        return error;
+    try {
+        schema::createTables(c, schema::sharedTables());
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    c.close();
+    return fillRows(folder, ini);
+}
+
+QString fillRows(const QString &folder, const DbIniValues &ini)
+{
+    QString error;
+    DbConnection c(QStringLiteral("test_rows"));
+    if (!openSharedDatabase(c, folder, ini, false, &error))
+        return error;
+    try {
+        schema::FirstRows rows;
+        rows.adminPassword = QString::fromUtf8(TestEnv::adminPassword());
+        schema::insertFirstRows(c, rows);
+        c.exec(QStringLiteral("insert into 单位设置 (单位编码, 单位名称, 单位级别, 公司名称, 数字码) values (?, ?, ?, ?, ?)"),
+               {QStringLiteral("A"), QStringLiteral("恒途物流"), QStringLiteral("总公司"),
+                QStringLiteral("恒途物流有限公司"), QStringLiteral("1")});
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// One filled database per test process; every test copies it, which is much
+// faster than building the schema again.
+struct Template {
+    QTemporaryDir dir;      // SQLite: the program folder holding the filled files
+    QString pgName;         // PostgreSQL: the template database
+    QString error;
+    bool ready = false;
+};
+
+Template &templ()
+{
+    static Template t;
+    if (t.ready || !t.error.isEmpty())
+        return t;
+    QDir(t.dir.path()).mkpath(QStringLiteral("data"));
+    DbIniValues ini;
+    if (TestEnv::postgresRequested()) {
+        t.pgName = QStringLiteral("tmpl_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
+        DbConnection admin(QStringLiteral("pgadmin_template"));
+        if (!admin.openPostgres(adminSettings())) {
+            t.error = admin.lastError();
+            return t;
+        }
+        try {
+            admin.exec(QStringLiteral("CREATE DATABASE ") + t.pgName);
+        } catch (const DbError &e) {
+            t.error = e.message();
+            return t;
+        }
+        const PgSettings s = adminSettings();
+        ini.serverName = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+        ini.userName = s.user;
+        ini.databaseName = t.pgName;
+    } else {
+        ini.databaseName = QStringLiteral("hengtu");
+    }
+    {
+        DbConnection local(QStringLiteral("test_local_setup"));
+        local.openSqlite(localDatabaseFile(t.dir.path()), false);
+        schema::createTables(local, schema::localTables());
+    }
+    t.error = fillDatabase(t.dir.path(), ini);
+    t.ready = t.error.isEmpty();
+    return t;
+}
+
+} // namespace
+
 TestEnv::TestEnv()
 {
     if (!m_dir.isValid()) {
@@ -39,48 +126,48 @@ TestEnv::TestEnv()
     const QString source = env("HENGTU_SOURCE_DIR");
     if (!source.isEmpty())
         QFile::copy(source + QStringLiteral("/app/login.jpg"), m_dir.filePath(QStringLiteral("login.jpg")));
+    Template &t = templ();
+    if (!t.ready) {
+        m_error = t.error;
+        return;
+    }
+    QFile::copy(localDatabaseFile(t.dir.path()), localDatabaseFile(m_dir.path()));
     if (postgresRequested()) {
-        m_pgDatabase = QStringLiteral("t_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
-        DbConnection admin(QStringLiteral("pgadmin_") + m_pgDatabase);
-        if (!admin.openPostgres(adminSettings())) {
-            m_error = admin.lastError();
-            return;
-        }
-        try {
-            admin.exec(QStringLiteral("CREATE DATABASE ") + m_pgDatabase);
-        } catch (const DbError &e) {
-            m_error = e.message();
-            return;
-        }
-        PgSettings s = adminSettings();
+        // One database per test process, emptied and refilled for every test.
+        const PgSettings s = adminSettings();
         m_ini.serverName = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
         m_ini.userName = s.user;
-        m_ini.databaseName = m_pgDatabase;
-    } else {
-        m_ini.databaseName = QStringLiteral("hengtu");
-    }
-    writeDbIni(m_dir.path(), m_ini);
-    {
-        DbConnection local(QStringLiteral("test_local_setup"));
-        local.openSqlite(localDatabaseFile(m_dir.path()), false);
-        schema::createTables(local, schema::localTables());
-        DbConnection c(QStringLiteral("test_setup"));
+        m_ini.databaseName = t.pgName;
+        DbConnection c(QStringLiteral("test_reset"));
         if (!openSharedDatabase(c, m_dir.path(), m_ini, false, &m_error))
             return;
         try {
-            schema::createTables(c, schema::sharedTables());
-            schema::FirstRows rows;
-            rows.adminPassword = QString::fromUtf8(adminPassword());
-            schema::insertFirstRows(c, rows);
-            // The head office the first user belongs to.
-            c.exec(QStringLiteral("insert into 单位设置 (单位编码, 单位名称, 单位级别, 公司名称, 数字码) values (?, ?, ?, ?, ?)"),
-                   {QStringLiteral("A"), QStringLiteral("恒途物流"), QStringLiteral("总公司"),
-                    QStringLiteral("恒途物流有限公司"), QStringLiteral("1")});
+            QStringList names;
+            for (const schema::Table &table : schema::sharedTables())
+                names << table.name;
+            const RowSet extra = c.query(QStringLiteral("select table_name from information_schema.tables "
+                                                        "where table_schema='public'"));
+            Transaction tx(c);
+            for (const auto &row : extra.rows)
+                if (!names.contains(row[0].toString(), Qt::CaseInsensitive))
+                    c.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\" CASCADE").arg(row[0].toString()));
+            c.exec(QStringLiteral("TRUNCATE %1 RESTART IDENTITY").arg(names.join(QStringLiteral(", "))));
+            tx.commit();
         } catch (const DbError &e) {
             m_error = e.message();
             return;
         }
+        c.close();
+        m_error = fillRows(m_dir.path(), m_ini);
+        if (!m_error.isEmpty())
+            return;
+    } else {
+        m_ini.databaseName = QStringLiteral("hengtu");
+        DbIniValues tv;
+        tv.databaseName = m_ini.databaseName;
+        QFile::copy(embeddedDatabaseFile(t.dir.path(), tv), embeddedDatabaseFile(m_dir.path(), m_ini));
     }
+    writeDbIni(m_dir.path(), m_ini);
     SetupApplicationFont();
     ServerClock::reset();
     DM = new TDM(m_dir.path());
@@ -101,18 +188,9 @@ TestEnv::~TestEnv()
     FrmQdck = nullptr;
     delete DM;
     DM = nullptr;
-    if (!m_pgDatabase.isEmpty()) {
-        DbConnection admin(QStringLiteral("pgdrop_") + m_pgDatabase);
-        if (admin.openPostgres(adminSettings())) {
-            try {
-                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgDatabase + QStringLiteral(" WITH (FORCE)"));
-            } catch (...) {
-            }
-        }
-    }
 }
 
-bool TestEnv::isPostgres() const { return !m_pgDatabase.isEmpty(); }
+bool TestEnv::isPostgres() const { return postgresRequested(); }
 
 bool TestEnv::loginAdmin()
 {

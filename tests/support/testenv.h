@@ -34,7 +34,6 @@ public:
 private:
     QTemporaryDir m_dir;
     DbIniValues m_ini;
-    QString m_pgDatabase;
     bool m_ok = false;
     QString m_error;
 };
