@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (ccache and Ninja, all cores).
+# Configures and builds into build/ (ccache and Ninja, all cores); arguments name targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HENGTU_BUILD_DIR:-$root/build}
@@ -7,4 +7,7 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${HENGTU_BUILD_TYPE:-RelWithDebInfo} \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Targets given as arguments build only those.
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"
