@@ -1,4 +1,5 @@
 #include "shell/DM.h"
+#include "shell/frameservices.h"
 #include "platform/ui/msg.h"
 #include "schema/schema.h"
 
@@ -17,6 +18,7 @@ TDM::TDM(const QString &programFolder)
       ADO_SQL(&ADOACC), m_folder(programFolder)
 {
     schema::registerProcedures();
+    InstallFrameServices();
 }
 
 TDM::~TDM()

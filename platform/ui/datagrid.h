@@ -1,0 +1,136 @@
+#pragma once
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class DataSet;
+class QAbstractItemModel;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QModelIndex;
+class QTreeView;
+class GridModel;
+class GridFooter;
+
+// One column of a grid: which field it shows, how, and what its footer sums.
+struct GridColumn {
+    enum Kind { Text, Check, Number };
+    enum Summary { NoSummary, Sum, Count };
+
+    QString field;
+    QString caption;                               // empty: the field name
+    Kind kind = Text;
+    QString checkedValue = QStringLiteral("1");    // a Check column is ticked on this text
+    bool hidden = false;
+    Summary summary = NoSummary;
+    QString summaryFormat;                         // "0", "0.00", "票数: 0"
+    int width = 0;
+
+    static GridColumn text(const QString &field, const QString &caption = QString());
+    static GridColumn number(const QString &field, const QString &caption = QString());
+    static GridColumn check(const QString &field, const QString &caption = QString(),
+                            const QString &checkedValue = QStringLiteral("1"));
+    GridColumn &sum(const QString &format = QStringLiteral("0"));
+    GridColumn &count(const QString &format);
+    GridColumn &hide();
+    GridColumn &widthOf(int w);
+};
+
+// A number shown by a footer format: the first run of 0, # and , (with an
+// optional .00) is replaced by the number; no format shows it plainly.
+QString formatSummary(double value, const QString &format);
+
+// The grid of every list (MainGrid): a view over a data set with chosen
+// columns, tick columns, row colours, summary footers, the "筛选" column
+// filter and grouping with its pop-up menu. Filtering and grouping work on the
+// fetched rows only and never reach the database.
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    void setDataSet(DataSet *ds);
+    DataSet *dataSet() const { return m_ds; }
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    QTreeView *view() const { return m_view; }
+
+    // Background of a data-set row; an invalid colour keeps the default.
+    void setRowColour(std::function<QColor(int row)> colour);
+    // Every second shown row in this colour (rows without a colour of their own).
+    void setAlternateColour(const QColor &colour);
+
+    int rowCount() const;                 // rows shown after the column filter
+    int dataSetRow(int shownRow) const;   // -1 when out of range
+    QString cellText(int shownRow, const QString &field) const;
+    QString footerText(const QString &field) const;
+
+    // "筛选"
+    void setColumnFilterEnabled(bool on);
+    bool columnFilterEnabled() const { return m_filterOn; }
+    void setColumnFilter(const QString &field, const QString &value); // empty value: that column unfiltered
+    void clearColumnFilters();
+    QHash<QString, QString> columnFilters() const { return m_filters; }
+    QStringList distinctValues(const QString &field) const;
+
+    // Grouping: the group panel chooses the column the rows are grouped by.
+    void setGroupPanelVisible(bool on);
+    bool groupPanelVisible() const;
+    void setGroupField(const QString &field); // empty: no grouping
+    QString groupField() const { return m_groupField; }
+    int groupCount() const;
+    bool isGroupExpanded(int group) const;
+    void expandAll();
+    void collapseAll();
+
+    // The pop-up menu: "显示分组"/"隐藏分组", "全部展开", "全部收缩", and what
+    // the window adds ("隐藏标题"/"显示标题").
+    QMenu *popupMenu() const { return m_menu; }
+    QAction *actShowGroups;
+    QAction *actExpand;
+    QAction *actCollapse;
+
+    // The shown rows and columns as a flat table (export, print).
+    QAbstractItemModel *flatModel();
+
+    // Selects the shown row of this data-set row.
+    void selectDataSetRow(int row);
+
+signals:
+    void rowDoubleClicked();
+    void currentRowChanged(int dataSetRow);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void rebuild();
+    void onCurrentIndex(const QModelIndex &index);
+    void followDataSet(int row);
+    void showFilterMenu(int section);
+    void updateFilterBar();
+    void updateGroupChoice();
+
+    DataSet *m_ds = nullptr;
+    QList<GridColumn> m_columns;
+    QTreeView *m_view;
+    GridModel *m_model;
+    GridFooter *m_footer;
+    QWidget *m_groupPanel;
+    QComboBox *m_groupChoice;
+    QWidget *m_filterBar;
+    QLabel *m_filterText;
+    QMenu *m_menu;
+    QAbstractItemModel *m_flat = nullptr;
+    bool m_filterOn = false;
+    QHash<QString, QString> m_filters;
+    QString m_groupField;
+    bool m_syncing = false;
+};

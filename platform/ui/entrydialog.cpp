@@ -1,0 +1,203 @@
+#include "platform/ui/entrydialog.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+QString fieldText(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    if (auto *b = qobject_cast<const QCheckBox *>(w))
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
+        return m->toPlainText();
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
+    return QString();
+}
+
+void setFieldText(QWidget *w, const QString &text)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setText(text);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (c->isEditable()) {
+            c->setEditText(text);
+        } else {
+            int i = c->findText(text);
+            if (i < 0 && !text.isEmpty()) {
+                // A stored value the list no longer offers stays visible.
+                c->addItem(text);
+                i = c->count() - 1;
+            }
+            c->setCurrentIndex(i);
+        }
+    } else if (auto *b = qobject_cast<QCheckBox *>(w)) {
+        b->setChecked(text.trimmed() == QLatin1String("1"));
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
+        m->setPlainText(text);
+    } else if (auto *l = qobject_cast<QLabel *>(w)) {
+        l->setText(text);
+    }
+}
+
+void fillFields(const QList<FieldBinding> &bindings, const DataSet &ds)
+{
+    for (const FieldBinding &b : bindings)
+        setFieldText(b.widget, ds.trimmed(b.column));
+}
+
+void writeFields(const QList<FieldBinding> &bindings, DataSet &ds)
+{
+    for (const FieldBinding &b : bindings)
+        ds.setValue(b.column, fieldText(b.widget).trimmed());
+}
+
+EntryDialog::EntryDialog(const QString &caption, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(this);
+    auto *body = new QWidget(this);
+    form = new QGridLayout(body);
+    form->setHorizontalSpacing(8);
+    form->setVerticalSpacing(6);
+    layout->addWidget(body);
+}
+
+void EntryDialog::place(QWidget *field, const QString &label, int row, int col, int span)
+{
+    field->setParent(this);
+    if (!label.isEmpty()) {
+        auto *l = new QLabel(label, this);
+        l->setBuddy(field);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        form->addWidget(l, row, col * 2);
+    }
+    form->addWidget(field, row, col * 2 + 1, 1, span * 2 - 1);
+}
+
+QLabel *EntryDialog::labelOf(QWidget *field) const
+{
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->buddy() == field)
+            return l;
+    return nullptr;
+}
+
+QLineEdit *EntryDialog::addLine(const QString &name, const QString &label, int row, int col, int span)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(name);
+    place(e, label, row, col, span);
+    return e;
+}
+
+QLineEdit *EntryDialog::addPassword(const QString &name, const QString &label, int row, int col)
+{
+    QLineEdit *e = addLine(name, label, row, col);
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QLineEdit *EntryDialog::addPickLine(const QString &name, const QString &label, int row, int col,
+                                    std::function<void()> pick, int span)
+{
+    QLineEdit *e = addLine(name, label, row, col, span);
+    e->setReadOnly(true);
+    QAction *b = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    b->setObjectName(name + QStringLiteral("_button"));
+    connect(b, &QAction::triggered, this, [pick = std::move(pick)] { pick(); });
+    return e;
+}
+
+QComboBox *EntryDialog::addChoice(const QString &name, const QString &label, int row, int col, bool editable)
+{
+    auto *c = new QComboBox;
+    c->setObjectName(name);
+    c->setEditable(editable);
+    place(c, label, row, col);
+    return c;
+}
+
+DateEdit *EntryDialog::addDate(const QString &name, const QString &label, int row, int col)
+{
+    auto *d = new DateEdit;
+    d->setObjectName(name);
+    place(d, label, row, col);
+    return d;
+}
+
+QCheckBox *EntryDialog::addCheck(const QString &name, const QString &caption, int row, int col)
+{
+    auto *b = new QCheckBox(caption);
+    b->setObjectName(name);
+    place(b, QString(), row, col);
+    return b;
+}
+
+QAction *EntryDialog::addTool(const QString &name, const QString &caption, std::function<void()> run)
+{
+    if (!m_tools) {
+        m_tools = new QToolBar(this);
+        m_tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_tools);
+    }
+    auto *a = m_tools->addAction(caption);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    return a;
+}
+
+QPushButton *EntryDialog::addButton(const QString &name, const QString &caption, std::function<void()> run)
+{
+    if (!m_buttons) {
+        m_buttons = new QHBoxLayout;
+        m_buttons->addStretch();
+        static_cast<QVBoxLayout *>(layout())->addLayout(m_buttons);
+    }
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    m_buttons->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
+    return b;
+}
+
+void EntryDialog::setEnterOrder(const QList<QWidget *> &order, QWidget *after, bool wrap)
+{
+    delete m_nav;
+    if (!after && wrap && !order.isEmpty())
+        after = order.first();
+    m_nav = new EnterNavigator(order, after, this);
+}
+
+bool EntryDialog::refuse(const QString &text, QWidget *focus, const QString &title)
+{
+    Msg::information(text, title, this);
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+void EntryDialog::logAction(const QString &number, const QString &remark, const QString &verb)
+{
+    UiServices::log(number, remark, verb, windowTitle());
+}
+
+int EntryDialog::showModal() { return Modal::exec(this); }

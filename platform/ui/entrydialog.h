@@ -1,0 +1,76 @@
+#pragma once
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class DataSet;
+class DateEdit;
+class EnterNavigator;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+
+// The text of an entry field (line edit, combo, check box as "1"/"0", memo).
+QString fieldText(const QWidget *w);
+void setFieldText(QWidget *w, const QString &text);
+
+// A field and the column it shows and saves.
+struct FieldBinding {
+    QWidget *widget;
+    QString column;
+};
+// Each field from the current row, trimmed.
+void fillFields(const QList<FieldBinding> &bindings, const DataSet &ds);
+// Each field's trimmed text into the row being edited or inserted.
+void writeFields(const QList<FieldBinding> &bindings, DataSet &ds);
+
+// The frame of the modal entry dialogs: a mode ("新增" or "修改"), labelled
+// fields on a grid, Enter to the next field, commands on a tool bar or a
+// button row, refusals that focus the field, and log rows under the dialog's
+// caption. Saving is the dialog's own: through the caller's data set or its own.
+class EntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit EntryDialog(const QString &caption, QWidget *parent = nullptr);
+
+    QGridLayout *form;
+
+    // A label and its field at (row, column pair); span counts column pairs.
+    QLineEdit *addLine(const QString &name, const QString &label, int row, int col, int span = 1);
+    QLineEdit *addPassword(const QString &name, const QString &label, int row, int col);
+    // A read-only field whose button runs pick().
+    QLineEdit *addPickLine(const QString &name, const QString &label, int row, int col, std::function<void()> pick,
+                           int span = 1);
+    QComboBox *addChoice(const QString &name, const QString &label, int row, int col, bool editable = false);
+    DateEdit *addDate(const QString &name, const QString &label, int row, int col);
+    QCheckBox *addCheck(const QString &name, const QString &caption, int row, int col);
+    void place(QWidget *field, const QString &label, int row, int col, int span = 1);
+    QLabel *labelOf(QWidget *field) const;
+
+    // Commands: a tool bar at the top or buttons at the bottom.
+    QAction *addTool(const QString &name, const QString &caption, std::function<void()> run);
+    QPushButton *addButton(const QString &name, const QString &caption, std::function<void()> run);
+
+    // Enter moves along the order; from the last field to `after` (the first
+    // field again when after is null and wrap is set).
+    void setEnterOrder(const QList<QWidget *> &order, QWidget *after = nullptr, bool wrap = true);
+
+    // Shows the refusal, focuses the field and returns false.
+    bool refuse(const QString &text, QWidget *focus, const QString &title = QStringLiteral("物流管理系统"));
+    // A log row under this dialog's caption.
+    void logAction(const QString &number, const QString &remark, const QString &verb);
+
+    int showModal();
+
+private:
+    QToolBar *m_tools = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
+    EnterNavigator *m_nav = nullptr;
+};

@@ -1,0 +1,524 @@
+#include "platform/ui/listframe.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QIcon commandIcon(const QString &caption, QStyle *style)
+{
+    struct Entry {
+        const char *text;
+        QStyle::StandardPixmap pixmap;
+    };
+    static const Entry entries[] = {
+        {"新增", QStyle::SP_FileDialogNewFolder}, {"添加", QStyle::SP_FileDialogNewFolder},
+        {"修改", QStyle::SP_FileDialogDetailedView}, {"删除", QStyle::SP_TrashIcon},
+        {"查询", QStyle::SP_FileDialogContentsView}, {"刷新", QStyle::SP_BrowserReload},
+        {"输出", QStyle::SP_DialogSaveButton}, {"打印", QStyle::SP_DriveNetIcon},
+        {"过滤", QStyle::SP_FileDialogListView}, {"筛选", QStyle::SP_FileDialogInfoView},
+        {"退出", QStyle::SP_DialogCloseButton}, {"选择", QStyle::SP_DialogApplyButton},
+        {"权限", QStyle::SP_DialogYesButton}, {"保存", QStyle::SP_DialogSaveButton},
+    };
+    for (const Entry &e : entries)
+        if (caption.startsWith(QString::fromUtf8(e.text)))
+            return style->standardIcon(e.pixmap);
+    return QIcon();
+}
+
+// Shows the busy indicator for the life of a query, also when it throws.
+class BusyScope {
+public:
+    explicit BusyScope(std::function<void(bool)> set) : m_set(std::move(set)) { m_set(true); }
+    ~BusyScope() { m_set(false); }
+private:
+    std::function<void(bool)> m_set;
+};
+
+} // namespace
+
+// --- BranchScope -----------------------------------------------------------
+
+BranchScope::BranchScope(const QString &codeName, const QString &checkName, QWidget *parent) : QWidget(parent)
+{
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    code = new QComboBox(this);
+    code->setObjectName(codeName);
+    code->setEditable(false);
+    code->setMinimumContentsLength(14);
+    code->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    sub = new QCheckBox(QStringLiteral("含下级"), this);
+    sub->setObjectName(checkName);
+    l->addWidget(code);
+    l->addWidget(sub);
+}
+
+void BranchScope::load()
+{
+    code->clear();
+    const QString own = UiServices::userBranch().trimmed();
+    if (own.isEmpty())
+        return; // no scope: the clause then matches nothing
+    RowSet rs = UiServices::database()->query(
+        QStringLiteral("select 单位编码, 单位名称 from 单位设置 where 单位编码 LIKE ? ESCAPE '\\' "
+                       "ORDER BY 单位编码"),
+        {likeEscape(own) + u'%'});
+    bool ownListed = false;
+    for (const auto &row : rs.rows) {
+        const QString c = row.value(0).toString().trimmed();
+        const QString n = row.value(1).toString().trimmed();
+        if (c.isEmpty())
+            continue;
+        ownListed = ownListed || c == own;
+        code->addItem(c + QStringLiteral("     ") + n, c);
+    }
+    if (!ownListed)
+        code->insertItem(0, own, own);
+    code->setCurrentIndex(code->findData(own));
+}
+
+QString BranchScope::branchCode() const { return code->currentData().toString(); }
+bool BranchScope::includeSub() const { return sub->isChecked(); }
+
+SqlClause BranchScope::clause(const QString &column) const
+{
+    return BranchScopeClause(column, branchCode(), includeSub());
+}
+
+// --- FieldChooser ----------------------------------------------------------
+
+FieldChooser::FieldChooser(const QString &name, const QList<FieldChoice> &fields, const QString &defaultCaption,
+                           QWidget *parent)
+    : QWidget(parent), m_fields(fields)
+{
+    for (const FieldChoice &f : fields)
+        requireIdentifier(f.column);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    combo = new QComboBox(this);
+    combo->setObjectName(name);
+    combo->setEditable(false);
+    for (const FieldChoice &f : fields)
+        combo->addItem(f.caption, f.column);
+    choose(defaultCaption);
+    l->addWidget(combo);
+}
+
+QString FieldChooser::column() const { return combo->currentData().toString(); }
+QString FieldChooser::caption() const { return combo->currentText(); }
+
+bool FieldChooser::choose(const QString &caption)
+{
+    int i = combo->findText(caption);
+    if (i < 0)
+        return false;
+    combo->setCurrentIndex(i);
+    return true;
+}
+
+// --- FindPanel -------------------------------------------------------------
+
+FindPanel::FindPanel(const QList<FieldChoice> &fields, const QString &defaultCaption, bool withScope, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Panelz"));
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(6, 4, 6, 4);
+    l->addWidget(new QLabel(QStringLiteral("查找项目"), this));
+    field = new FieldChooser(QStringLiteral("editz1"), fields, defaultCaption, this);
+    editz1 = field->combo;
+    l->addWidget(field);
+    l->addWidget(new QLabel(QStringLiteral("查找值"), this));
+    editz2 = new QLineEdit(this);
+    editz2->setObjectName(QStringLiteral("editz2"));
+    editz2->setMinimumWidth(160);
+    l->addWidget(editz2);
+    if (withScope) {
+        l->addWidget(new QLabel(QStringLiteral("单位"), this));
+        scope = new BranchScope(QStringLiteral("editz3"), QStringLiteral("editz4"), this);
+        l->addWidget(scope);
+    }
+    Buttonz5 = new QPushButton(QStringLiteral("模糊查询"), this);
+    Buttonz5->setObjectName(QStringLiteral("Buttonz5"));
+    l->addWidget(Buttonz5);
+    l->addStretch();
+    connect(editz2, &QLineEdit::returnPressed, Buttonz5, &QPushButton::click);
+}
+
+SqlClause FindPanel::condition() const { return likeContains(field->column(), editz2->text().trimmed()); }
+
+// --- ListFrame -------------------------------------------------------------
+
+ListFrame::ListFrame(QWidget *owner) : QWidget(owner), m_owner(owner)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setIconSize(QSize(24, 24));
+    layout->addWidget(toolBar);
+
+    titlePanel = new QFrame(this);
+    titlePanel->setObjectName(QStringLiteral("titlePanel"));
+    static_cast<QFrame *>(titlePanel)->setFrameShape(QFrame::StyledPanel);
+    auto *tl = new QHBoxLayout(titlePanel);
+    tl->setContentsMargins(8, 4, 8, 4);
+    titleLabel = new QLabel(titlePanel);
+    QFont f = titleLabel->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    titleLabel->setFont(f);
+    titleLabel->setMinimumWidth(120);
+    tl->addWidget(titleLabel);
+    m_titleRows = new QVBoxLayout;
+    m_titleRows->setSpacing(4);
+    tl->addLayout(m_titleRows, 1);
+    layout->addWidget(titlePanel);
+    m_titleTarget = titlePanel;
+
+    auto *content = new QWidget(this);
+    contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    layout->addWidget(content, 1);
+
+    CDS_SQL = new DataSet(nullptr, this);
+    CDS_SQL->setObjectName(QStringLiteral("CDS_SQL"));
+    if (UiServices::hooks().database)
+        CDS_SQL->setConnection(UiServices::hooks().database());
+    MainGrid = new DataGrid(content);
+    MainGrid->setDataSet(CDS_SQL);
+    contentLayout->addWidget(MainGrid, 1);
+
+    busyIndicator = new QFrame(content);
+    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
+    static_cast<QFrame *>(busyIndicator)->setFrameShape(QFrame::Box);
+    busyIndicator->setAutoFillBackground(true);
+    auto *bl = new QVBoxLayout(busyIndicator);
+    bl->addWidget(new QLabel(QStringLiteral("正在查询数据，请稍候..."), busyIndicator), 0, Qt::AlignCenter);
+    auto *bar = new QProgressBar(busyIndicator);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bl->addWidget(bar);
+    busyIndicator->resize(260, 70);
+    busyIndicator->hide();
+
+    actTitle = MainGrid->popupMenu()->addAction(QStringLiteral("隐藏标题"));
+    connect(actTitle, &QAction::triggered, this, [this] { m_titleTarget->setVisible(m_titleTarget->isHidden()); });
+    // The caption follows the panel, which "过滤" may also have switched.
+    connect(MainGrid->popupMenu(), &QMenu::aboutToShow, this, [this] {
+        actTitle->setText(m_titleTarget->isHidden() ? QStringLiteral("显示标题") : QStringLiteral("隐藏标题"));
+    });
+    connect(MainGrid, &DataGrid::rowDoubleClicked, this, [this] {
+        if (!m_doubleClick.isEmpty())
+            run(m_doubleClick);
+    });
+    if (owner)
+        titleLabel->setText(owner->windowTitle());
+}
+
+QString ListFrame::caption() const { return m_owner ? m_owner->windowTitle() : QString(); }
+
+QAction *ListFrame::addCommand(const QString &name, const QString &caption, std::function<void()> run,
+                               const QString &right)
+{
+    auto *a = new QAction(commandIcon(caption, style()), caption, this);
+    a->setObjectName(name);
+    toolBar->addAction(a);
+    m_commands.insert(name, a);
+    m_wanted.insert(name, true);
+    connect(a, &QAction::triggered, this, [run = std::move(run), right] {
+        if (!right.isEmpty() && !UiServices::checkRight(right))
+            return;
+        run();
+    });
+    return a;
+}
+
+QAction *ListFrame::command(const QString &name) const { return m_commands.value(name); }
+
+bool ListFrame::run(const QString &name)
+{
+    QAction *a = command(name);
+    if (!a || !a->isEnabled())
+        return false;
+    a->trigger();
+    return true;
+}
+
+void ListFrame::applyState(const QString &name)
+{
+    if (QAction *a = command(name))
+        a->setEnabled(m_wanted.value(name, true) && !m_locked.contains(name));
+}
+
+void ListFrame::setCommandEnabled(const QString &name, bool on)
+{
+    m_wanted.insert(name, on);
+    applyState(name);
+}
+
+bool ListFrame::isCommandEnabled(const QString &name) const
+{
+    QAction *a = command(name);
+    return a && a->isEnabled();
+}
+
+void ListFrame::setLocked(const QString &name, bool locked)
+{
+    if (locked)
+        m_locked.insert(name);
+    else
+        m_locked.remove(name);
+    applyState(name);
+}
+
+QAction *ListFrame::addRefresh(const QString &name, const QString &caption)
+{
+    return addCommand(name, caption, [this] { refresh(); });
+}
+
+QAction *ListFrame::addColumnFilterToggle(const QString &name, const QString &caption)
+{
+    QAction *a = addCommand(name, caption, [this, name] {
+        MainGrid->setColumnFilterEnabled(!MainGrid->columnFilterEnabled());
+        if (QAction *self = command(name))
+            self->setChecked(MainGrid->columnFilterEnabled());
+    });
+    a->setCheckable(true);
+    return a;
+}
+
+QAction *ListFrame::addFindToggle(const QString &name, const QString &caption)
+{
+    return addCommand(name, caption, [this] {
+        if (findPanel)
+            findPanel->setVisible(findPanel->isHidden());
+    });
+}
+
+QAction *ListFrame::addExit(const QString &name, const QString &caption)
+{
+    return addCommand(name, caption, [this] {
+        if (m_owner)
+            m_owner->close();
+    });
+}
+
+QAction *ListFrame::addExport(const QString &name, const QString &caption, const QString &fileName,
+                              const QString &remark)
+{
+    QAction *a = addCommand(name, caption, [this, fileName, remark] {
+        if (!UiServices::canExport())
+            return;
+        if (UiServices::hooks().exportGrid(m_owner, MainGrid->flatModel(), fileName))
+            UiServices::log(QString(), remark, QStringLiteral("导出"), this->caption());
+    }, QStringLiteral("导出权限"));
+    setLocked(name, !UiServices::canExport());
+    return a;
+}
+
+QAction *ListFrame::addPrint(const QString &name, const QString &caption, const QString &folder,
+                             const QString &report)
+{
+    QAction *a = addCommand(name, caption, [this, folder, report] {
+        if (!UiServices::canPrint())
+            return;
+        UiServices::PrintRequest request{folder, report, this->caption(), {MainGrid->flatModel()}};
+        UiServices::hooks().print(m_owner, request);
+    }, QStringLiteral("打印权限"));
+    setLocked(name, !UiServices::canPrint());
+    return a;
+}
+
+void ListFrame::setRowCommands(const QStringList &names, bool gridFollows)
+{
+    m_rowCommands = names;
+    m_gridFollows = gridFollows;
+}
+
+void ListFrame::setRowCommandsEnabled(bool on)
+{
+    for (const QString &n : std::as_const(m_rowCommands))
+        setCommandEnabled(n, on);
+    if (m_gridFollows)
+        MainGrid->setEnabled(on);
+}
+
+void ListFrame::setDoubleClickCommand(const QString &name) { m_doubleClick = name; }
+
+QHBoxLayout *ListFrame::filterRow()
+{
+    if (!m_row) {
+        m_row = new QHBoxLayout;
+        m_row->setSpacing(6);
+        m_titleRows->addLayout(m_row);
+    }
+    return m_row;
+}
+
+void ListFrame::filterBreak()
+{
+    if (m_row)
+        m_row->addStretch();
+    m_row = nullptr;
+}
+
+void ListFrame::addFilterWidget(QWidget *w, const QString &label)
+{
+    w->setParent(titlePanel);
+    if (!label.isEmpty())
+        filterRow()->addWidget(new QLabel(label, titlePanel));
+    filterRow()->addWidget(w);
+}
+
+QLineEdit *ListFrame::addText(const QString &name, const QString &label)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(name);
+    e->setMinimumWidth(100);
+    addFilterWidget(e, label);
+    return e;
+}
+
+QComboBox *ListFrame::addChoice(const QString &name, const QString &label, const QStringList &items, bool editable)
+{
+    auto *c = new QComboBox;
+    c->setObjectName(name);
+    c->setEditable(editable);
+    c->addItems(items);
+    c->setMinimumContentsLength(8);
+    addFilterWidget(c, label);
+    return c;
+}
+
+QLineEdit *ListFrame::addPickField(const QString &name, const QString &label, std::function<void()> pick)
+{
+    QLineEdit *e = addText(name, label);
+    e->setReadOnly(true);
+    QAction *b = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    b->setObjectName(name + QStringLiteral("_button"));
+    connect(b, &QAction::triggered, this, [pick = std::move(pick)] { pick(); });
+    return e;
+}
+
+void ListFrame::addDateRange(const QString &label)
+{
+    date1 = new DateEdit;
+    date1->setObjectName(QStringLiteral("date1"));
+    date2 = new DateEdit;
+    date2->setObjectName(QStringLiteral("date2"));
+    const QDate today = QDate::currentDate();
+    date1->setDate(QDate(today.year(), today.month(), 1));
+    date2->setDate(today);
+    addFilterWidget(date1, label);
+    addFilterWidget(date2, QStringLiteral("至"));
+}
+
+BranchScope *ListFrame::addBranchScope(const QString &codeName, const QString &checkName, const QString &label)
+{
+    auto *s = new BranchScope(codeName, checkName);
+    addFilterWidget(s, label);
+    s->load();
+    return s;
+}
+
+FieldChooser *ListFrame::addFieldChooser(const QString &name, const QList<FieldChoice> &fields,
+                                         const QString &defaultCaption, const QString &label)
+{
+    auto *c = new FieldChooser(name, fields, defaultCaption);
+    addFilterWidget(c, label);
+    return c;
+}
+
+FindPanel *ListFrame::addFindPanel(const QList<FieldChoice> &fields, const QString &defaultCaption, bool withScope,
+                                   std::function<void()> onFind)
+{
+    findPanel = new FindPanel(fields, defaultCaption, withScope, this);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(2, findPanel);
+    findPanel->hide();
+    if (findPanel->scope)
+        findPanel->scope->load();
+    connect(findPanel->Buttonz5, &QPushButton::clicked, this, [onFind = std::move(onFind)] { onFind(); });
+    return findPanel;
+}
+
+void ListFrame::setBusy(bool on)
+{
+    if (on) {
+        QWidget *area = busyIndicator->parentWidget();
+        busyIndicator->move((area->width() - busyIndicator->width()) / 2,
+                            (area->height() - busyIndicator->height()) / 2);
+        busyIndicator->show();
+        busyIndicator->raise();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // Painted before the query blocks the event loop.
+        if (isVisible())
+            busyIndicator->repaint();
+    } else {
+        busyIndicator->hide();
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool ListFrame::isBusy() const { return !busyIndicator->isHidden(); }
+
+bool ListFrame::runQuery(const QString &sql, const QVariantList &params, bool emptyCheck)
+{
+    {
+        BusyScope busy([this](bool on) { setBusy(on); });
+        emit queryStarted();
+        CDS_SQL->close();
+        try {
+            CDS_SQL->open(sql, params);
+        } catch (...) {
+            // Nothing is listed, so nothing may act on a row.
+            setRowCommandsEnabled(false);
+            throw;
+        }
+    }
+    if (emptyCheck)
+        return checkEmpty();
+    return !CDS_SQL->isEmpty();
+}
+
+bool ListFrame::checkEmpty()
+{
+    const bool rows = CDS_SQL->recordCount() > 0;
+    if (!rows)
+        Msg::information(QStringLiteral("没有相关数据！"), QStringLiteral("物流管理系统"), m_owner);
+    setRowCommandsEnabled(rows);
+    return rows;
+}
+
+void ListFrame::refresh()
+{
+    if (CDS_SQL->recordCount() > 0)
+        CDS_SQL->reopen();
+}
+
+void ListFrame::setTitleToggleTarget(QWidget *w)
+{
+    m_titleTarget = w ? w : titlePanel;
+}

@@ -1,0 +1,177 @@
+#pragma once
+#include "platform/ui/datagrid.h"
+#include "platform/ui/sqlfilter.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class DataSet;
+class DateEdit;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QVBoxLayout;
+
+// The branch scope of a filter: a non-editable choice of the branch codes the
+// user may see (his own and those below it, from 单位设置) and "含下级".
+class BranchScope : public QWidget {
+    Q_OBJECT
+public:
+    BranchScope(const QString &codeName, const QString &checkName, QWidget *parent = nullptr);
+    QComboBox *code;
+    QCheckBox *sub;
+
+    // Fills the choice for the logged-in user and selects his own code.
+    void load();
+    QString branchCode() const;
+    bool includeSub() const;
+    SqlClause clause(const QString &column) const;
+};
+
+// One caption a find panel or field chooser offers and the column it searches.
+struct FieldChoice {
+    QString caption;
+    QString column;
+};
+
+// A choice of captions that each stand for a fixed column; nothing typed can
+// become a column name.
+class FieldChooser : public QWidget {
+    Q_OBJECT
+public:
+    FieldChooser(const QString &name, const QList<FieldChoice> &fields, const QString &defaultCaption,
+                 QWidget *parent = nullptr);
+    QComboBox *combo;
+    QString column() const;           // fixed identifier of the chosen caption
+    QString caption() const;
+    bool choose(const QString &caption); // false (and unchanged) when not offered
+private:
+    QList<FieldChoice> m_fields;
+};
+
+// The find panel "模糊查询": a field, a value searched anywhere in it, and
+// optionally a branch scope.
+class FindPanel : public QWidget {
+    Q_OBJECT
+public:
+    FindPanel(const QList<FieldChoice> &fields, const QString &defaultCaption, bool withScope,
+              QWidget *parent = nullptr);
+    FieldChooser *field;   // editz1
+    QComboBox *editz1;
+    QLineEdit *editz2;
+    BranchScope *scope = nullptr; // editz3 / editz4
+    QPushButton *Buttonz5;
+
+    SqlClause condition() const;  // empty when no value is given
+};
+
+// The frame of every list window and list pick dialog: tool bar of commands,
+// title panel with the filter fields, find panel, MainGrid over CDS_SQL, a busy
+// indicator while a query runs and the empty-result rule. The owner is the
+// window: its caption goes into log rows and "退出" closes it.
+class ListFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListFrame(QWidget *owner);
+
+    QToolBar *toolBar;
+    QWidget *titlePanel;
+    QLabel *titleLabel;
+    FindPanel *findPanel = nullptr;
+    DataGrid *MainGrid;
+    DataSet *CDS_SQL;
+    QVBoxLayout *contentLayout;  // holds MainGrid; windows may add further grids
+
+    // Commands. A command with a right runs the rights check first and does
+    // nothing else when it is refused.
+    QAction *addCommand(const QString &name, const QString &caption, std::function<void()> run,
+                        const QString &right = QString());
+    QAction *command(const QString &name) const;
+    // As a click would: nothing when the command is disabled. True when it ran.
+    bool run(const QString &name);
+    void setCommandEnabled(const QString &name, bool on);
+    bool isCommandEnabled(const QString &name) const;
+    // A locked command stays disabled whatever the row state says.
+    void setLocked(const QString &name, bool locked);
+
+    // The standard commands.
+    QAction *addRefresh(const QString &name = QStringLiteral("bbshuaxin"), const QString &caption = QStringLiteral("刷新"));
+    QAction *addColumnFilterToggle(const QString &name, const QString &caption = QStringLiteral("筛选"));
+    QAction *addFindToggle(const QString &name, const QString &caption = QStringLiteral("过滤"));
+    QAction *addExit(const QString &name = QStringLiteral("bbExit"), const QString &caption = QStringLiteral("退出"));
+    // Spreadsheet export of the grid after "导出权限", logged only when written;
+    // disabled while the report layer offers no export.
+    QAction *addExport(const QString &name, const QString &caption, const QString &fileName,
+                       const QString &remark);
+    // Template print after "打印权限"; disabled while no print service exists.
+    QAction *addPrint(const QString &name, const QString &caption, const QString &folder,
+                      const QString &report);
+
+    // The commands the empty-result rule switches, and whether it also
+    // switches the grid.
+    void setRowCommands(const QStringList &names, bool gridFollows = false);
+    void setRowCommandsEnabled(bool on);
+    void setDoubleClickCommand(const QString &name);
+
+    // Filter fields, laid out left to right; filterBreak() starts a new line.
+    QLineEdit *addText(const QString &name, const QString &label);
+    QComboBox *addChoice(const QString &name, const QString &label, const QStringList &items,
+                         bool editable = false);
+    // A read-only field whose button runs pick().
+    QLineEdit *addPickField(const QString &name, const QString &label, std::function<void()> pick);
+    void addDateRange(const QString &label);  // date1 .. date2, this month's first day to today
+    DateEdit *date1 = nullptr;
+    DateEdit *date2 = nullptr;
+    BranchScope *addBranchScope(const QString &codeName, const QString &checkName,
+                                const QString &label = QStringLiteral("单位"));
+    FieldChooser *addFieldChooser(const QString &name, const QList<FieldChoice> &fields,
+                                  const QString &defaultCaption, const QString &label = QString());
+    void addFilterWidget(QWidget *w, const QString &label = QString());
+    void filterBreak();
+
+    FindPanel *addFindPanel(const QList<FieldChoice> &fields, const QString &defaultCaption, bool withScope,
+                            std::function<void()> onFind);
+
+    // Runs a query into CDS_SQL with the busy indicator shown; with the check,
+    // an empty result says "没有相关数据！" and disables the row commands.
+    bool runQuery(const QString &sql, const QVariantList &params, bool emptyCheck = true);
+    bool checkEmpty();
+    // "刷新": the last query again, only when it holds rows.
+    void refresh();
+    bool isBusy() const;
+    QWidget *busyIndicator;
+
+    // "隐藏标题"/"显示标题" hides this widget (the title panel by default).
+    void setTitleToggleTarget(QWidget *w);
+    QAction *actTitle;
+
+    QString caption() const;
+    QWidget *owner() const { return m_owner; }
+
+signals:
+    void queryStarted();   // the indicator is showing and the query about to run
+
+private:
+    void applyState(const QString &name);
+    void setBusy(bool on);
+    QHBoxLayout *filterRow();
+
+    QWidget *m_owner;
+    QVBoxLayout *m_titleRows;
+    QHBoxLayout *m_row = nullptr;
+    QHash<QString, QAction *> m_commands;
+    QHash<QString, bool> m_wanted;
+    QSet<QString> m_locked;
+    QStringList m_rowCommands;
+    bool m_gridFollows = false;
+    QString m_doubleClick;
+    QWidget *m_titleTarget;
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// A piece of a WHERE clause: SQL text with ? placeholders and the values for
+// them. Column names in the text are fixed identifiers from code, never input.
+struct SqlClause {
+    QString text;
+    QVariantList params;
+    bool isEmpty() const { return text.isEmpty(); }
+};
+
+// The value with \, % and _ escaped for a LIKE ... ESCAPE '\' pattern.
+QString likeEscape(const QString &value);
+// "column LIKE ? ESCAPE '\'" matching the value anywhere; empty value: no clause.
+SqlClause likeContains(const QString &column, const QString &value);
+// Matching rows whose column starts with the value.
+SqlClause likePrefix(const QString &column, const QString &value);
+
+// The branch filter of a list: the column equal to the chosen branch code, or,
+// with sub-branches, starting with it. An empty code matches nothing, so a
+// missing scope never widens to every branch.
+SqlClause BranchScopeClause(const QString &column, const QString &code, bool withSubBranches);
+
+// Conditions joined with AND. Empty clauses add nothing.
+class SqlWhere {
+public:
+    SqlWhere &add(const QString &condition, const QVariantList &params = {});
+    SqlWhere &add(const SqlClause &clause);
+    SqlWhere &contains(const QString &column, const QString &value);
+    SqlWhere &equals(const QString &column, const QVariant &value);
+    bool isEmpty() const { return m_parts.isEmpty(); }
+    // " where a and b", or empty.
+    QString text() const;
+    QVariantList params() const { return m_params; }
+
+private:
+    QStringList m_parts;
+    QVariantList m_params;
+};
+
+// Throws DbError unless name is a plain identifier.
+void requireIdentifier(const QString &name);

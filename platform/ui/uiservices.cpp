@@ -1,0 +1,41 @@
+#include "platform/ui/uiservices.h"
+#include "platform/db/connection.h"
+#include "platform/ui/msg.h"
+
+namespace UiServices {
+
+Hooks &hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+DbConnection *database()
+{
+    DbConnection *c = hooks().database ? hooks().database() : nullptr;
+    if (!c)
+        throw DbError(QStringLiteral("没有数据库连接"));
+    return c;
+}
+
+QString userBranch() { return hooks().userBranch ? hooks().userBranch() : QString(); }
+QString userId() { return hooks().userId ? hooks().userId() : QString(); }
+
+bool checkRight(const QString &right)
+{
+    if (hooks().checkRight)
+        return hooks().checkRight(right);
+    Msg::information(QStringLiteral("当前用户没有此项操作权限！"), QStringLiteral("提示信息"));
+    return false;
+}
+
+void log(const QString &number, const QString &remark, const QString &verb, const QString &caption)
+{
+    if (hooks().log)
+        hooks().log(number, remark, verb, caption);
+}
+
+bool canExport() { return bool(hooks().exportGrid); }
+bool canPrint() { return bool(hooks().print); }
+
+} // namespace UiServices

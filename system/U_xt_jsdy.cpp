@@ -1,0 +1,88 @@
+#include "system/U_xt_jsdy.h"
+#include "system/U_sz_jbzl.h"
+#include "system/U_xt_qxsz.h"
+#include "system/common.h"
+#include "system/roles.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/listframe.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+QPointer<TF_xt_jsdy> F_xt_jsdy;
+
+TF_xt_jsdy::TF_xt_jsdy() : WorkWindow(QStringLiteral("角色定义"))
+{
+    setObjectName(QStringLiteral("F_xt_jsdy"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame = new ListFrame(this);
+    layout->addWidget(frame);
+    CDS_SQL = frame->CDS_SQL;
+    MainGrid = frame->MainGrid;
+
+    frame->addCommand(QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }, QStringLiteral("新增权限"));
+    frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); },
+                      QStringLiteral("修改权限"));
+    frame->addCommand(QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); },
+                      QStringLiteral("删除权限"));
+    frame->addCommand(QStringLiteral("waybill"), QStringLiteral("权限"), [this] { waybillClick(); });
+    frame->addRefresh();
+    frame->addFindToggle(QStringLiteral("dxBarLargeButton4"));
+    frame->addColumnFilterToggle(QStringLiteral("bbFilter"));
+    frame->addExit();
+    Roles::setUp(frame, false);
+    Roles::list(frame);
+}
+
+void TF_xt_jsdy::bbAddClick()
+{
+    TF_sz_jbzl dlg(this);
+    F_sz_jbzl = &dlg;
+    dlg.editb = QStringLiteral("新增");
+    dlg.edita = QStringLiteral("角色定义");
+    dlg.SeSkinLabel1->setText(QStringLiteral("角色名称"));
+    dlg.setWindowTitle(QStringLiteral("基本设置--角色定义"));
+    dlg.callerData = CDS_SQL;
+    dlg.showModal();
+}
+
+void TF_xt_jsdy::bbxiugaiClick()
+{
+    if (CDS_SQL->recNo() < 0)
+        return;
+    TF_sz_jbzl dlg(this);
+    F_sz_jbzl = &dlg;
+    dlg.editb = QStringLiteral("修改角色定义");
+    dlg.SeSkinLabel1->setText(QStringLiteral("角色名称"));
+    dlg.Edit1->setEnabled(false);
+    dlg.bbTianJia->setEnabled(false);
+    dlg.callerData = CDS_SQL;
+    dlg.fillFromCaller();
+    dlg.showModal();
+}
+
+void TF_xt_jsdy::bbshanchuClick()
+{
+    if (CDS_SQL->value(QStringLiteral("ID")).isNull())
+        return;
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
+        return;
+    const QString code = Roles::removeCurrent(*CDS_SQL);
+    UiServices::log(code, QStringLiteral("删除角色"), QStringLiteral("删除"), windowTitle());
+}
+
+void TF_xt_jsdy::waybillClick()
+{
+    // Without a role the dialog would store rights under an empty name.
+    if (CDS_SQL->recNo() < 0)
+        return;
+    TF_xt_qxsz dlg(this);
+    F_xt_qxsz = &dlg;
+    dlg.load(CDS_SQL->trimmed(QStringLiteral("名称")));
+    dlg.showModal();
+}

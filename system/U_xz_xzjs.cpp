@@ -1,0 +1,111 @@
+#include "system/U_xz_xzjs.h"
+#include "system/U_sz_jbzl.h"
+#include "system/U_xt_fpjs.h"
+#include "system/common.h"
+#include "system/roles.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/listframe.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/picklist.h"
+#include "platform/ui/uiservices.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+QPointer<TF_xz_xzjs> F_xz_xzjs;
+
+const PickTable &TF_xz_xzjs::targets()
+{
+    static const PickTable t({
+        {QStringLiteral("F_xz_xzjs"), QStringLiteral("F_xt_xzyhgl"), {{QStringLiteral("edit7"), QStringLiteral("名称")}}},
+        {QStringLiteral("F_xt_yhgl"), QStringLiteral("F_xt_yhgl"), {{QStringLiteral("edit3"), QStringLiteral("名称")}}},
+    });
+    return t;
+}
+
+TF_xz_xzjs::TF_xz_xzjs(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_xz_xzjs"));
+    setWindowTitle(QStringLiteral("角色选择"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame = new ListFrame(this);
+    layout->addWidget(frame);
+    CDS_SQL = frame->CDS_SQL;
+    MainGrid = frame->MainGrid;
+
+    frame->addCommand(QStringLiteral("bbSelect"), QStringLiteral("选择"), [this] { bbSelectClick(); });
+    frame->addCommand(QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }, QStringLiteral("新增权限"));
+    frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); },
+                      QStringLiteral("修改权限"));
+    frame->addCommand(QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); },
+                      QStringLiteral("删除权限"));
+    frame->addRefresh();
+    frame->addFindToggle(QStringLiteral("dxBarLargeButton4"));
+    frame->addColumnFilterToggle(QStringLiteral("bbFilter"));
+    frame->addExit(QStringLiteral("bbExit"), QStringLiteral("退出"));
+    frame->setDoubleClickCommand(QStringLiteral("bbSelect"));
+    waybill = new QAction(QStringLiteral("权限"), this);
+    waybill->setObjectName(QStringLiteral("waybill"));
+    connect(waybill, &QAction::triggered, this, [this] { waybillClick(); });
+    Roles::setUp(frame, true);
+    Roles::list(frame);
+    // Set once: a role added later leaves the grid as it was.
+    MainGrid->setEnabled(CDS_SQL->recordCount() > 0);
+    resize(560, 420);
+}
+
+void TF_xz_xzjs::pick(const QString &tag, QWidget *parent)
+{
+    TF_xz_xzjs dlg(parent);
+    F_xz_xzjs = &dlg;
+    dlg.Edita = tag;
+    Modal::exec(&dlg);
+}
+
+void TF_xz_xzjs::bbSelectClick()
+{
+    // Every tag closes the list; only the known ones get the role.
+    targets().write(Edita.trimmed(), [this](const QString &c) { return CDS_SQL->value(c); });
+    accept();
+}
+
+void TF_xz_xzjs::bbAddClick()
+{
+    TF_sz_jbzl dlg(this);
+    F_sz_jbzl = &dlg;
+    dlg.editb = QStringLiteral("新增");
+    dlg.edita = QStringLiteral("角色选择");
+    dlg.SeSkinLabel1->setText(QStringLiteral("角色名称"));
+    dlg.setWindowTitle(QStringLiteral("基本设置--角色定义"));
+    dlg.callerData = CDS_SQL;
+    dlg.showModal();
+}
+
+void TF_xz_xzjs::bbxiugaiClick()
+{
+    if (CDS_SQL->recNo() < 0)
+        return;
+    TF_sz_jbzl dlg(this);
+    F_sz_jbzl = &dlg;
+    dlg.editb = QStringLiteral("选择角色");
+    dlg.SeSkinLabel1->setText(QStringLiteral("角色名称"));
+    dlg.bbTianJia->setEnabled(false);
+    dlg.callerData = CDS_SQL;
+    dlg.fillFromCaller();
+    dlg.showModal();
+}
+
+void TF_xz_xzjs::bbshanchuClick()
+{
+    if (CDS_SQL->value(QStringLiteral("ID")).isNull())
+        return;
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
+        return;
+    const QString code = Roles::removeCurrent(*CDS_SQL);
+    UiServices::log(code, QStringLiteral("删除角色资料"), QStringLiteral("删除"), QStringLiteral("角色选择"));
+}
+
+void TF_xz_xzjs::waybillClick() { OpenOlderRightsForm(this); }

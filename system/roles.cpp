@@ -1,0 +1,51 @@
+#include "system/roles.h"
+#include "system/common.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/listframe.h"
+
+namespace {
+const char *const kSelect = "select ID, 分类, 编码, 名称, 备注, 停用 from 通用资料";
+}
+
+namespace Roles {
+
+void setUp(ListFrame *frame, bool stopAsTick)
+{
+    frame->CDS_SQL->setTable(QStringLiteral("通用资料"));
+    GridColumn stop = stopAsTick ? GridColumn::check(QStringLiteral("停用")) : GridColumn::text(QStringLiteral("停用")).hide();
+    frame->MainGrid->setColumns({GridColumn::text(QStringLiteral("编码")),
+                                 GridColumn::text(QStringLiteral("名称"), QStringLiteral("角色名称")).widthOf(200),
+                                 GridColumn::text(QStringLiteral("备注")).widthOf(260), stop});
+    frame->addFindPanel({{QStringLiteral("名称"), QStringLiteral("名称")}, {QStringLiteral("编码"), QStringLiteral("编码")}},
+                        QStringLiteral("名称"), false, [frame] { find(frame); });
+    frame->setTitleToggleTarget(frame->findPanel);
+    frame->titlePanel->hide();
+    frame->setRowCommands({QStringLiteral("bbxiugai"), QStringLiteral("bbshanchu"), QStringLiteral("bbshuaxin")});
+}
+
+void list(ListFrame *frame)
+{
+    frame->runQuery(QString::fromUtf8(kSelect) + QStringLiteral(" where 分类=? ORDER BY ID"),
+                    {QStringLiteral("角色定义")}, false);
+}
+
+void find(ListFrame *frame)
+{
+    SqlWhere where;
+    where.equals(QStringLiteral("分类"), QStringLiteral("角色定义")).add(frame->findPanel->condition());
+    frame->runQuery(QString::fromUtf8(kSelect) + where.text() + QStringLiteral(" ORDER BY ID"), where.params());
+}
+
+QString removeCurrent(DataSet &roles)
+{
+    const QString code = roles.trimmed(QStringLiteral("编码"));
+    const QString name = roles.trimmed(QStringLiteral("名称"));
+    DbConnection &db = SystemDb();
+    Transaction tx(db);
+    db.exec(QStringLiteral("delete from 角色权限 where 角色名称=?"), {name});
+    roles.remove();
+    tx.commit();
+    return code;
+}
+
+} // namespace Roles

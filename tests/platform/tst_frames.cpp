@@ -1,0 +1,474 @@
+// The shared frames without a database: SQL pieces, the grid, the entry
+// dialog's Enter order, the pick-list protocol and the list frame's commands.
+#include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/entrydialog.h"
+#include "platform/ui/listframe.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/picklist.h"
+#include "platform/ui/sqlfilter.h"
+#include "platform/ui/uiservices.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+RowSet rows(const QStringList &columns, const QList<QVariantList> &data)
+{
+    RowSet rs;
+    rs.columns = columns;
+    for (const QVariantList &r : data)
+        rs.rows.append(QVector<QVariant>(r.begin(), r.end()));
+    return rs;
+}
+
+// A caller window as another subsystem would build it.
+class FakeCaller : public QWidget, public PickReceiver {
+public:
+    explicit FakeCaller(const QStringList &fields)
+    {
+        for (const QString &f : fields) {
+            auto *e = new QLineEdit(this);
+            e->setObjectName(f);
+        }
+    }
+    QString text(const QString &f) const { return findChild<QLineEdit *>(f)->text(); }
+    void picked(const QString &tag) override { pickedTags << tag; }
+    QStringList pickedTags;
+};
+}
+
+class FramesTest : public QObject {
+    Q_OBJECT
+
+    UiServices::Hooks saved;
+    QStringList rightsAsked;
+    QStringList refused;
+
+private slots:
+    void initTestCase() { Msg::startScript(); }
+    void init()
+    {
+        saved = UiServices::hooks();
+        rightsAsked.clear();
+        refused.clear();
+        UiServices::hooks().checkRight = [this](const QString &r) {
+            rightsAsked << r;
+            return !refused.contains(r);
+        };
+        Msg::clearShown();
+    }
+    void cleanup() { UiServices::hooks() = saved; }
+
+    void likeEscape_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("plain") << "abc" << "abc";
+        QTest::newRow("percent") << "100%" << "100\\%";
+        QTest::newRow("underscore") << "a_b" << "a\\_b";
+        QTest::newRow("backslash") << "a\\b" << "a\\\\b";
+        QTest::newRow("quote and comment") << "x'; --" << "x'; --";
+        QTest::newRow("chinese") << "中_文%" << "中\\_文\\%";
+    }
+    void likeEscape()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, escaped);
+        QCOMPARE(::likeEscape(value), escaped);
+        SqlClause c = likeContains(QStringLiteral("名称"), value);
+        QCOMPARE(c.text, QStringLiteral("名称 LIKE ? ESCAPE '\\'"));
+        QCOMPARE(c.params, QVariantList{QStringLiteral("%") + escaped + u'%'});
+    }
+
+    void branchScope_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("sub");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("own branch") << "AB" << false << "单位编码=?" << QVariantList{"AB"};
+        QTest::newRow("with sub-branches") << "AB" << true << "单位编码 LIKE ? ESCAPE '\\'" << QVariantList{"AB%"};
+        QTest::newRow("trimmed") << " AB " << false << "单位编码=?" << QVariantList{"AB"};
+        QTest::newRow("wildcards in a code stay literal") << "A_" << true << "单位编码 LIKE ? ESCAPE '\\'"
+                                                         << QVariantList{"A\\_%"};
+        QTest::newRow("no code matches nothing") << "" << true << "1=0" << QVariantList{};
+    }
+    void branchScope()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, sub);
+        QFETCH(QString, text);
+        QFETCH(QVariantList, params);
+        SqlClause c = BranchScopeClause(QStringLiteral("单位编码"), code, sub);
+        QCOMPARE(c.text, text);
+        QCOMPARE(c.params, params);
+    }
+
+    void whereSkipsEmptyFields()
+    {
+        SqlWhere w;
+        w.contains(QStringLiteral("User_Id"), QString()).contains(QStringLiteral("User_Name"), QStringLiteral("张"));
+        QCOMPARE(w.text(), QStringLiteral(" where User_Name LIKE ? ESCAPE '\\'"));
+        QCOMPARE(w.params().size(), 1);
+        SqlWhere none;
+        none.contains(QStringLiteral("岗位"), QString());
+        QVERIFY(none.text().isEmpty());
+    }
+
+    void unsafeColumnsRefused_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::newRow("statement") << "User_Id; drop table Tab_User";
+        QTest::newRow("comment") << "名称--";
+        QTest::newRow("quote") << "a'b";
+        QTest::newRow("blank") << "User Name";
+        QTest::newRow("empty") << "";
+    }
+    void unsafeColumnsRefused()
+    {
+        QFETCH(QString, column);
+        QVERIFY_THROWS_EXCEPTION(DbError, likeContains(column, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(DbError, BranchScopeClause(column, QStringLiteral("A"), false));
+        QVERIFY_THROWS_EXCEPTION(DbError, FieldChooser(QStringLiteral("f"), {{QStringLiteral("x"), column}}, QString()));
+    }
+
+    void fieldChooserOffersOnlyItsCaptions()
+    {
+        FieldChooser f(QStringLiteral("editz1"), {{QStringLiteral("角色名称"), QStringLiteral("角色")},
+                                                  {QStringLiteral("用户名称"), QStringLiteral("User_Name")}},
+                       QStringLiteral("角色名称"));
+        QCOMPARE(f.column(), QStringLiteral("角色"));
+        QVERIFY(!f.combo->isEditable());
+        QVERIFY(!f.choose(QStringLiteral("User_Id; drop table Tab_User")));
+        QVERIFY(!f.choose(QStringLiteral("权限名称")));
+        QCOMPARE(f.column(), QStringLiteral("角色"));
+        QVERIFY(f.choose(QStringLiteral("用户名称")));
+        QCOMPARE(f.column(), QStringLiteral("User_Name"));
+    }
+
+    void summaryFormat_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 12.4 << "0" << "12";
+        QTest::newRow("half to even down") << 12.5 << "0" << "12";
+        QTest::newRow("half to even up") << 13.5 << "0" << "14";
+        QTest::newRow("count text") << 3.0 << "票数: 0" << "票数: 3";
+        QTest::newRow("two places") << 1234.567 << "0.00" << "1234.57";
+        QTest::newRow("no format") << 2.5 << "" << "2.50";
+        QTest::newRow("no format whole") << 7.0 << "" << "7";
+    }
+    void summaryFormat()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(formatSummary(value, format), text);
+    }
+
+    void gridFootersFilterAndChecks()
+    {
+        DataSet ds;
+        ds.setRows(rows({"ID", "运单号", "网点", "总运费", "已审核"},
+                        {{1, "W1", "上海", 10.5, "1"},
+                         {2, "W2", "北京", 20.0, "0"},
+                         {3, "W3", "上海", 30.0, " 1"},
+                         {4, "W4", "100%", 1.0, "1"},
+                         {5, "W5", "O'Brien", 2.0, "0"}}));
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setColumns({GridColumn::text("运单号").count("票数: 0"), GridColumn::text("网点"),
+                      GridColumn::number("总运费").sum("0.00"), GridColumn::check("已审核"),
+                      GridColumn::text("ID").hide()});
+        QCOMPARE(g.view()->model()->columnCount(), 4);
+        QCOMPARE(g.footerText("运单号"), QStringLiteral("票数: 5"));
+        QCOMPARE(g.footerText("总运费"), QStringLiteral("63.50"));
+        // A tick column compares the trimmed text with its checked value.
+        auto state = [&](int row) { return g.view()->model()->index(row, 3).data(Qt::CheckStateRole).toInt(); };
+        QCOMPARE(state(0), int(Qt::Checked));
+        QCOMPARE(state(1), int(Qt::Unchecked));
+        QCOMPARE(state(2), int(Qt::Checked));
+
+        // The column filter matches the cell text exactly, wildcards and quotes included.
+        g.setColumnFilterEnabled(true);
+        const struct { const char *value; int rows; const char *sum; } cases[] = {
+            {"上海", 2, "40.50"}, {"100%", 1, "1.00"}, {"100", 0, "0.00"}, {"O'Brien", 1, "2.00"}, {"%", 0, "0.00"}};
+        for (const auto &c : cases) {
+            g.setColumnFilter("网点", QString::fromUtf8(c.value));
+            QCOMPARE(g.rowCount(), c.rows);
+            QCOMPARE(g.footerText("总运费"), QString::fromUtf8(c.sum));
+            QCOMPARE(g.footerText("运单号"), QStringLiteral("票数: %1").arg(c.rows));
+        }
+        // Switching the filter off shows every row again.
+        g.setColumnFilterEnabled(false);
+        QCOMPARE(g.rowCount(), 5);
+        QCOMPARE(g.distinctValues("网点"), (QStringList{"100%", "O'Brien", "上海", "北京"}));
+    }
+
+    void gridFollowsCurrentRowBothWays()
+    {
+        DataSet ds;
+        ds.setRows(rows({"ID", "编码"}, {{1, "a"}, {2, "b"}, {3, "c"}}));
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setColumns({GridColumn::text("编码")});
+        g.view()->setCurrentIndex(g.view()->model()->index(2, 0));
+        QCOMPARE(ds.recNo(), 2);
+        ds.moveTo(1);
+        QCOMPARE(g.view()->currentIndex().row(), 1);
+        // A filtered-out row is never current in the grid; the rest stay reachable.
+        g.setColumnFilter("编码", "c");
+        g.view()->setCurrentIndex(g.view()->model()->index(0, 0));
+        QCOMPARE(ds.recNo(), 2);
+    }
+
+    void gridGroupingAndItsMenu()
+    {
+        DataSet ds;
+        ds.setRows(rows({"ID", "单据状态", "总运费"},
+                        {{1, "在途中", 1}, {2, "未发车", 2}, {3, "在途中", 3}, {4, "到终点", 4}}));
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setColumns({GridColumn::text("单据状态"), GridColumn::number("总运费").sum()});
+        QCOMPARE(g.actShowGroups->text(), QStringLiteral("显示分组"));
+        QVERIFY(!g.actExpand->isEnabled());
+        QVERIFY(!g.actCollapse->isEnabled());
+
+        g.actShowGroups->trigger();
+        QVERIFY(g.groupPanelVisible());
+        QCOMPARE(g.actShowGroups->text(), QStringLiteral("隐藏分组"));
+        g.setGroupField("单据状态");
+        QCOMPARE(g.groupCount(), 3);
+        QVERIFY(!g.isGroupExpanded(0));
+        QVERIFY(g.actExpand->isEnabled());
+        QVERIFY(!g.actCollapse->isEnabled());
+        // Footers still total every shown row.
+        QCOMPARE(g.footerText("总运费"), QStringLiteral("10"));
+
+        g.actExpand->trigger();
+        QVERIFY(g.isGroupExpanded(0) && g.isGroupExpanded(2));
+        QVERIFY(!g.actExpand->isEnabled());
+        QVERIFY(g.actCollapse->isEnabled());
+        // Selecting a grouped row moves the data set to that row.
+        QTreeView *v = g.view();
+        QModelIndex group = v->model()->index(1, 0); // 在途中, after 到终点 and before 未发车
+        QCOMPARE(v->model()->rowCount(group), 2);
+        v->setCurrentIndex(v->model()->index(1, 0, group));
+        QCOMPARE(ds.recNo(), 2);
+
+        g.actCollapse->trigger();
+        QVERIFY(!g.isGroupExpanded(0));
+        g.actShowGroups->trigger();
+        QVERIFY(!g.groupPanelVisible());
+        QCOMPARE(g.actShowGroups->text(), QStringLiteral("显示分组"));
+        QCOMPARE(g.groupCount(), 0);
+        QVERIFY(!g.actExpand->isEnabled() && !g.actCollapse->isEnabled());
+    }
+
+    void gridColours()
+    {
+        DataSet ds;
+        ds.setRows(rows({"ID", "单据状态"}, {{1, "在途中"}, {2, "未发车"}, {3, "x"}, {4, "x"}}));
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setColumns({GridColumn::text("单据状态")});
+        g.setAlternateColour(QColor(219, 236, 247));
+        g.setRowColour([&](int r) {
+            return ds.valueAt(r, "单据状态").toString() == QStringLiteral("在途中") ? QColor(0xC1, 0xFF, 0xC1) : QColor();
+        });
+        auto colour = [&](int row) { return g.view()->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(); };
+        QCOMPARE(colour(0), QColor(0xC1, 0xFF, 0xC1));
+        QCOMPARE(colour(1), QColor(219, 236, 247));
+        QVERIFY(!colour(2).isValid());
+        QCOMPARE(colour(3), QColor(219, 236, 247));
+    }
+
+    void enterMovesToTheNextField()
+    {
+        EntryDialog d(QStringLiteral("测试"));
+        QLineEdit *a = d.addLine("a", "A", 0, 0);
+        QLineEdit *b = d.addLine("b", "B", 1, 0);
+        QLineEdit *c = d.addLine("c", "C", 2, 0);
+        d.setEnterOrder({a, b, c});
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        a->setFocus();
+        const QList<QLineEdit *> expected{b, c, a};
+        QLineEdit *from = a;
+        for (QLineEdit *next : expected) {
+            QTest::keyClick(from, Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), next);
+            from = next;
+        }
+    }
+
+    void refusalFocusesTheField()
+    {
+        EntryDialog d(QStringLiteral("测试"));
+        QLineEdit *a = d.addLine("a", "A", 0, 0);
+        QLineEdit *b = d.addLine("b", "B", 1, 0);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        a->setFocus();
+        QVERIFY(!d.refuse(QStringLiteral("不能为空！"), b, QStringLiteral("提示信息")));
+        QCOMPARE(Msg::shown().last().text, QStringLiteral("不能为空！"));
+        QCOMPARE(Msg::shown().last().title, QStringLiteral("提示信息"));
+        QTRY_COMPARE(QApplication::focusWidget(), b);
+    }
+
+    void pickTableWritesOnlyKnownTargets()
+    {
+        PickTable table({{"F_a", "F_a", {{"yewy", "姓名"}}},
+                         {"F_a.both", "F_a", {{"Edit1", "员工号"}, {"Edit2", "姓名"}}},
+                         {"F_missing", "F_nobody", {{"x", "姓名"}}},
+                         {"F_a.broken", "F_a", {{"Edit1", "员工号"}, {"nofield", "姓名"}}}});
+        auto caller = std::make_unique<FakeCaller>(QStringList{"yewy", "Edit1", "Edit2"});
+        PickCallers::set("F_a", caller.get());
+        auto value = [](const QString &c) -> QVariant {
+            return c == QStringLiteral("员工号") ? QStringLiteral(" 007 ") : QStringLiteral("张三 ");
+        };
+
+        QVERIFY(table.write("F_a", value));
+        QCOMPARE(caller->text("yewy"), QStringLiteral("张三"));
+        QCOMPARE(caller->text("Edit1"), QString());
+        QVERIFY(table.write("F_a.both", value));
+        QCOMPARE(caller->text("Edit1"), QStringLiteral("007"));
+        QCOMPARE(caller->text("Edit2"), QStringLiteral("张三"));
+        QCOMPARE(caller->pickedTags, (QStringList{"F_a", "F_a.both"}));
+
+        caller->findChild<QLineEdit *>("Edit1")->clear();
+        for (const char *tag : {"F_unknown", "F_missing", "F_a.broken", "f_a", ""})
+            QVERIFY2(!table.write(QString::fromUtf8(tag), value), tag);
+        QCOMPARE(caller->text("Edit1"), QString());
+        QCOMPARE(caller->pickedTags.size(), 2);
+
+        // A closed caller is no longer written.
+        caller.reset();
+        QVERIFY(!table.write("F_a", value));
+    }
+
+    void commandsCheckTheirRightFirst()
+    {
+        QWidget owner;
+        owner.setWindowTitle(QStringLiteral("测试窗口"));
+        ListFrame f(&owner);
+        int added = 0, deleted = 0, plain = 0;
+        f.addCommand("bbAdd", "新增", [&] { ++added; }, "新增权限");
+        f.addCommand("bbDel", "删除", [&] { ++deleted; }, "删除权限");
+        f.addCommand("bbchax", "查询", [&] { ++plain; });
+        refused << "删除权限";
+        QVERIFY(f.run("bbAdd"));
+        QVERIFY(f.run("bbDel"));
+        QVERIFY(f.run("bbchax"));
+        QCOMPARE(added, 1);
+        QCOMPARE(deleted, 0);
+        QCOMPARE(plain, 1);
+        QCOMPARE(rightsAsked, (QStringList{"新增权限", "删除权限"}));
+
+        // Without a rights check installed every guarded command refuses.
+        UiServices::hooks().checkRight = nullptr;
+        QVERIFY(f.run("bbAdd"));
+        QCOMPARE(added, 1);
+        QCOMPARE(Msg::lastText(), QStringLiteral("当前用户没有此项操作权限！"));
+    }
+
+    void disabledAndLockedCommandsDoNotRun()
+    {
+        QWidget owner;
+        ListFrame f(&owner);
+        int edits = 0;
+        f.addCommand("bbxiugai", "修改", [&] { ++edits; });
+        f.setRowCommands({"bbxiugai"});
+        f.setDoubleClickCommand("bbxiugai");
+        f.setRowCommandsEnabled(false);
+        QVERIFY(!f.run("bbxiugai"));
+        emit f.MainGrid->rowDoubleClicked();
+        QCOMPARE(edits, 0);
+        f.setRowCommandsEnabled(true);
+        f.setLocked("bbxiugai", true);
+        QVERIFY(!f.isCommandEnabled("bbxiugai"));
+        emit f.MainGrid->rowDoubleClicked();
+        QCOMPARE(edits, 0);
+        f.setLocked("bbxiugai", false);
+        emit f.MainGrid->rowDoubleClicked();
+        QCOMPARE(edits, 1);
+        QVERIFY(!f.run("nosuchcommand"));
+    }
+
+    void exportAndPrintWaitForTheReportLayer()
+    {
+        QWidget owner;
+        owner.setWindowTitle(QStringLiteral("单位设置"));
+        UiServices::hooks().exportGrid = nullptr;
+        UiServices::hooks().print = nullptr;
+        {
+            ListFrame f(&owner);
+            f.addExport("bbSaveAs", "输出", "单位资料.xlsx", "导出单位资料");
+            f.addPrint("bbPrint", "打印", "系统", "单位资料");
+            QVERIFY(!f.isCommandEnabled("bbSaveAs"));
+            QVERIFY(!f.isCommandEnabled("bbPrint"));
+        }
+        QStringList logged;
+        bool write = false;
+        QString suggested;
+        UiServices::hooks().log = [&](const QString &n, const QString &r, const QString &v, const QString &c) {
+            logged << QStringList{n, r, v, c}.join('|');
+        };
+        UiServices::hooks().exportGrid = [&](QWidget *, QAbstractItemModel *, const QString &name) {
+            suggested = name;
+            return write;
+        };
+        ListFrame f(&owner);
+        f.addExport("bbSaveAs", "输出", "单位资料.xlsx", "导出单位资料");
+        QVERIFY(f.run("bbSaveAs"));
+        QCOMPARE(suggested, QStringLiteral("单位资料.xlsx"));
+        QVERIFY(logged.isEmpty()); // nothing written, nothing logged
+        write = true;
+        QVERIFY(f.run("bbSaveAs"));
+        QCOMPARE(logged, QStringList{"|导出单位资料|导出|单位设置"});
+        QCOMPARE(rightsAsked, (QStringList{"导出权限", "导出权限"}));
+        refused << "导出权限";
+        QVERIFY(f.run("bbSaveAs"));
+        QCOMPARE(logged.size(), 1);
+    }
+
+    void titleFindAndFilterToggles()
+    {
+        QWidget owner;
+        ListFrame f(&owner);
+        f.addFindToggle("dxBarLargeButton4");
+        f.addColumnFilterToggle("bbFilter");
+        f.addFindPanel({{"名称", "名称"}}, "名称", false, [] {});
+        QVERIFY(f.findPanel->isHidden());
+        f.run("dxBarLargeButton4");
+        QVERIFY(!f.findPanel->isHidden());
+        f.run("dxBarLargeButton4");
+        QVERIFY(f.findPanel->isHidden());
+
+        QVERIFY(!f.MainGrid->columnFilterEnabled());
+        f.run("bbFilter");
+        QVERIFY(f.MainGrid->columnFilterEnabled());
+        QVERIFY(f.command("bbFilter")->isChecked());
+        f.run("bbFilter");
+        QVERIFY(!f.MainGrid->columnFilterEnabled());
+
+        QVERIFY(!f.titlePanel->isHidden());
+        emit f.MainGrid->popupMenu()->aboutToShow();
+        QCOMPARE(f.actTitle->text(), QStringLiteral("隐藏标题"));
+        f.actTitle->trigger();
+        QVERIFY(f.titlePanel->isHidden());
+        emit f.MainGrid->popupMenu()->aboutToShow();
+        QCOMPARE(f.actTitle->text(), QStringLiteral("显示标题"));
+        f.actTitle->trigger();
+        QVERIFY(!f.titlePanel->isHidden());
+    }
+};
+
+QTEST_MAIN(FramesTest)
+#include "tst_frames.moc"

@@ -1,0 +1,92 @@
+#pragma once
+// Helpers of the system-management tests: the log rows, scripted modal
+// dialogs and rights taken away from the logged-in role.
+#include "support/testenv.h"
+#include "shell/DM.h"
+#include "shell/U_Qdck.h"
+#include "platform/ui/msg.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+#include <QtTest>
+#include <functional>
+
+// Checks inside scripted dialogs, which must return a result and cannot
+// leave through QVERIFY's return.
+#define EXPECT(cond) QTest::qVerify(static_cast<bool>(cond), #cond, "", __FILE__, __LINE__)
+#define EXPECT_EQ(actual, expected) QTest::qCompare(actual, expected, #actual, #expected, __FILE__, __LINE__)
+
+namespace systest {
+
+inline DbConnection &db() { return DM->ADOAccess; }
+
+// Log rows as "number|remark|verb|caption", oldest first; opening and closing
+// rows of windows left out unless asked for.
+inline QStringList logRows(bool withOpenClose = false)
+{
+    QStringList out;
+    for (const auto &r : db().query("select 单据号码, 备注, 操作, 窗口名称 from 操作日志 ORDER BY ID").rows) {
+        QStringList parts;
+        for (const QVariant &v : r)
+            parts << v.toString();
+        if (!withOpenClose && (parts[2] == QStringLiteral("打开") || parts[2] == QStringLiteral("退出")))
+            continue;
+        out << parts.join(u'|');
+    }
+    return out;
+}
+
+inline void clearLog() { db().exec("delete from 操作日志"); }
+
+inline QStringList column(const QString &sql, const QVariantList &params = {})
+{
+    QStringList out;
+    for (const auto &r : db().query(sql, params).rows)
+        out << r.value(0).toString();
+    return out;
+}
+
+inline int count(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params).toInt(); }
+
+inline void revoke(const QString &right)
+{
+    db().exec("delete from 角色权限 where 角色名称=? and 权限名称=?", {FrmQdck->Role, right});
+}
+
+// While alive, modal dialogs are handed to the function instead of being
+// shown; it returns the dialog's result. Counts the dialogs it saw.
+class ModalScript {
+public:
+    explicit ModalScript(std::function<int(QDialog *)> fn)
+    {
+        Modal::setRunner([this, fn](QDialog *d) {
+            ++seen;
+            return fn(d);
+        });
+    }
+    ~ModalScript() { Modal::setRunner({}); }
+    int seen = 0;
+};
+
+inline bool lastShown(const QString &text, const QString &title)
+{
+    if (Msg::shown().isEmpty())
+        return false;
+    const Msg::Shown &s = Msg::shown().last();
+    return s.text == text && s.title == title;
+}
+
+// Saves a picture of the window when HENGTU_GRAB_DIR names a folder.
+inline void grab(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("HENGTU_GRAB_DIR");
+    if (dir.isEmpty())
+        return;
+    w->show();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace systest
