@@ -3,6 +3,8 @@
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
 #include "shell/rights.h"
+#include "platform/report/xlsxexport.h"
+#include "platform/ui/msg.h"
 #include "platform/ui/uiservices.h"
 
 void InstallFrameServices()
@@ -15,5 +17,25 @@ void InstallFrameServices()
     h.log = [](const QString &number, const QString &remark, const QString &verb, const QString &caption) {
         if (F_report)
             F_report->log(number, remark, verb, caption);
+    };
+    h.exportGrid = [](QWidget *parent, QAbstractItemModel *rows, const QString &name) {
+        const QString file = Rpt::chooseXlsxFile(parent, name);
+        if (file.isEmpty())
+            return false;
+        Rpt::GridSheet sheet;
+        sheet.model = rows;
+        sheet.sheetName = parent ? parent->windowTitle() : QString();
+        QString error;
+        if (!Rpt::writeXlsx(file, sheet, &error)) {
+            Msg::error(error, parent);
+            return false;
+        }
+        return true;
+    };
+    // The print dialog asks for "打印权限" itself.
+    h.print = [](QWidget *, const UiServices::PrintRequest &r) {
+        if (F_report)
+            F_report->PrintFromTemplate(r.folder, r.report, QString(), r.caption, r.sources.value(0),
+                                        r.sources.value(1), r.sources.value(2));
     };
 }

@@ -2,11 +2,13 @@
 #include "system/common.h"
 #include "shell/commands.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/picklist.h"
 #include "platform/ui/uiservices.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -80,6 +82,7 @@ TF_xz_ywy::TF_xz_ywy(QWidget *parent) : QDialog(parent)
     edit5 = frame->addText(QStringLiteral("edit5"), QString());
     edit7 = frame->addBranchScope(QStringLiteral("edit7"), QStringLiteral("Check1"));
     frame->filterBreak();
+    new EnterNavigator({Edit2->combo, Edit3, edit4->combo, edit5, edit7->code}, Edit2->combo, this);
 
     MainGrid->setColumns({GridColumn::text(QStringLiteral("员工号")), GridColumn::text(QStringLiteral("姓名")),
                           GridColumn::text(QStringLiteral("员工类型")), GridColumn::text(QStringLiteral("部门名称")),

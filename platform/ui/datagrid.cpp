@@ -300,7 +300,7 @@ public:
     {
         if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
             return QVariant();
-        const GridColumn &c = visible().at(i.column());
+        const GridColumn c = visible().at(i.column());
         DataSet *ds = m_g->dataSet();
         QVariant v = ds ? ds->valueAt(m_g->dataSetRow(i.row()), c.field) : QVariant();
         if (c.kind == GridColumn::Number && role == Qt::EditRole)
@@ -311,7 +311,7 @@ public:
     {
         if (o != Qt::Horizontal || role != Qt::DisplayRole || s < 0 || s >= visible().size())
             return QVariant();
-        const GridColumn &c = visible().at(s);
+        const GridColumn c = visible().at(s);
         return c.caption.isEmpty() ? c.field : c.caption;
     }
 
@@ -511,8 +511,12 @@ void DataGrid::rebuild()
     m_model->rebuild(m_filters, m_groupField, caption);
     m_syncing = false;
     m_view->setRootIsDecorated(m_model->grouped);
-    if (m_model->grouped)
+    if (m_model->grouped) {
+        // A group's caption runs across the row, not cut at the first column.
+        for (int g = 0; g < m_model->groups.size(); ++g)
+            m_view->setFirstColumnSpanned(g, QModelIndex(), true);
         m_view->collapseAll();
+    }
     if (m_flat)
         static_cast<FlatModel *>(m_flat)->reset();
     if (m_ds && m_ds->recNo() >= 0)

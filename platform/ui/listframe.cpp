@@ -342,12 +342,13 @@ QAction *ListFrame::addExport(const QString &name, const QString &caption, const
 QAction *ListFrame::addPrint(const QString &name, const QString &caption, const QString &folder,
                              const QString &report)
 {
+    // The print service asks for "打印权限" and logs the print itself.
     QAction *a = addCommand(name, caption, [this, folder, report] {
         if (!UiServices::canPrint())
             return;
         UiServices::PrintRequest request{folder, report, this->caption(), {MainGrid->flatModel()}};
         UiServices::hooks().print(m_owner, request);
-    }, QStringLiteral("打印权限"));
+    });
     setLocked(name, !UiServices::canPrint());
     return a;
 }

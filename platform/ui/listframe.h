@@ -111,7 +111,8 @@ public:
     // disabled while the report layer offers no export.
     QAction *addExport(const QString &name, const QString &caption, const QString &fileName,
                        const QString &remark);
-    // Template print after "打印权限"; disabled while no print service exists.
+    // Template print through the print service, which asks for "打印权限";
+    // disabled while no print service exists.
     QAction *addPrint(const QString &name, const QString &caption, const QString &folder,
                       const QString &report);
 

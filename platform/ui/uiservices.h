@@ -29,6 +29,7 @@ struct Hooks {
                        const QString &caption)> log;
     // Asks for a file and writes the rows; true only when a file was written.
     std::function<bool(QWidget *parent, QAbstractItemModel *rows, const QString &suggestedName)> exportGrid;
+    // Shows the print dialog; checks "打印权限" and logs the print itself.
     std::function<void(QWidget *parent, const PrintRequest &request)> print;
 };
 

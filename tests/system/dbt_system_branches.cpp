@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +72,8 @@ private slots:
     void initTestCase() { RegisterSystemCommands(); }
     void init()
     {
+        if (QTest::currentTestFunction() == QByteArray("codeRule"))
+            return; // no database needed
         env = std::make_unique<TestEnv>();
         QVERIFY2(env->ok(), qPrintable(env->error()));
         QVERIFY(env->loginAdmin());
@@ -398,6 +402,40 @@ private slots:
         p.SeSkinButton6->click();
         QCOMPARE(p.result(), int(QDialog::Rejected));
         QVERIFY(logRows().isEmpty());
+    }
+
+    void exportWritesAWorkbook()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("单位资料.xlsx");
+        TF_xt_dwsz *w = openList();
+        QVERIFY(!w->frame->isCommandEnabled("bbSaveAs")); // nothing listed yet
+        w->frame->run("bbchax");
+        QString proposed;
+        auto answer = [&](QDialog *d) {
+            auto *f = qobject_cast<QFileDialog *>(d);
+            proposed = f->selectedFiles().value(0);
+            f->selectFile(file);
+            return int(QDialog::Accepted);
+        };
+        {
+            revokeRight("导出权限");
+            ModalScript s(answer);
+            w->frame->run("bbSaveAs");
+            QCOMPARE(s.seen, 0);
+            QVERIFY(lastShown("当前用户没有此项操作权限！", "提示信息"));
+            db().exec("insert into 角色权限 (角色名称, 权限名称) values (?, ?)", {FrmQdck->Role, "导出权限"});
+        }
+        {
+            ModalScript s([](QDialog *) { return int(QDialog::Rejected); });
+            w->frame->run("bbSaveAs");
+            QVERIFY(logRows().isEmpty()); // cancelled: no file, no log row
+        }
+        ModalScript s(answer);
+        QVERIFY(w->frame->run("bbSaveAs"));
+        QVERIFY(proposed.endsWith("单位资料.xlsx"));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(logRows(), QStringList{"|导出单位资料|导出|单位设置"});
     }
 
     void editorGrab()

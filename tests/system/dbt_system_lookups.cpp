@@ -296,7 +296,7 @@ private slots:
         QFETCH(QString, right);
         addRow("包装方式", "01", "纸箱");
         TF_sz_jbsz *w = lookups("包装方式");
-        revoke(right);
+        revokeRight(right);
         clearLog();
         ModalScript s([](QDialog *) { return 0; });
         Msg::scriptAnswers({true});
@@ -395,6 +395,26 @@ private slots:
         QCOMPARE(count("select count(*) from 角色权限 where 角色名称=?", {"系统管理员"}), schema::allRightNames().size());
         QCOMPARE(column("select 编码 from 通用资料 where 分类=?", {"角色定义"}), QStringList{"01"});
         QCOMPARE(logRows(), QStringList{"02|删除角色|删除|角色定义"});
+    }
+
+    void roleFindStaysInRoles()
+    {
+        addRow("角色定义", "A02", "调度员");
+        addRow("角色定义", "B03", "会计'--");
+        addRow("包装方式", "A02", "纸箱");
+        Commands::runTarget("TF_xt_jsdy", QString());
+        FindPanel *p = F_xt_jsdy->frame->findPanel;
+        const int rows = count("select count(*) from 通用资料");
+        const struct { const char *field; const char *value; QStringList codes; } cases[] = {
+            {"编码", "0", {"01", "A02", "B03"}}, {"编码", "A", {"A02"}}, {"名称", "'--", {"B03"}},
+            {"名称", "' or '1'='1", {}}, {"名称", "_", {}}, {"名称", "纸箱", {}}};
+        for (const auto &c : cases) {
+            QVERIFY(p->field->choose(QString::fromUtf8(c.field)));
+            p->editz2->setText(QString::fromUtf8(c.value));
+            p->Buttonz5->click();
+            QCOMPARE(shownColumn(F_xt_jsdy->CDS_SQL, "编码"), c.codes);
+        }
+        QCOMPARE(count("select count(*) from 通用资料"), rows);
     }
 
     void rightsOfAnEmptyRoleListOpenNothing()

@@ -89,7 +89,7 @@ private slots:
             return d->result();
         });
         // The menu's command: no rights check of its own.
-        revoke("操作人员");
+        revokeRight("操作人员");
         QVERIFY(Commands::runTarget("TF_xt_editpass", QString()));
         QCOMPARE(s.seen, 1);
         QVERIFY(lastShown("修改密码成功！", "提示信息"));

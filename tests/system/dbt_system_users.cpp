@@ -394,7 +394,7 @@ private slots:
         w->edit5->sub->setChecked(true);
         w->frame->run("bbchax");
         w->CDS_SQL->locate("User_Id", "1003");
-        revoke(right);
+        revokeRight(right);
         ModalScript s([](QDialog *) { return 0; });
         Msg::scriptAnswers({true});
         w->frame->run(command);

@@ -51,7 +51,7 @@ inline QStringList column(const QString &sql, const QVariantList &params = {})
 
 inline int count(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params).toInt(); }
 
-inline void revoke(const QString &right)
+inline void revokeRight(const QString &right)
 {
     db().exec("delete from 角色权限 where 角色名称=? and 权限名称=?", {FrmQdck->Role, right});
 }
