@@ -35,6 +35,9 @@ QList<Table> systemTables()
         table(QStringLiteral("单据资料"),
               {"单据名称", "单据前缀", "号码长度:int=6", "号码规则", "当前号码:int=0", "备注"},
               {{"单据名称"}}),
+        // Routes; the waybill and the order look them up by code or destination.
+        table(QStringLiteral("ZL_线路"), {"编码", "线路", "到达地", "里程:money", "备注", "停用='0'"},
+              {{"编码"}}, {{"到达地"}, {"线路"}}),
     };
 }
 

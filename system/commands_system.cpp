@@ -1,5 +1,8 @@
 #include "shell/commands.h"
+#include "system/U_sz_djzl.h"
 #include "system/U_sz_jbsz.h"
+#include "system/U_sz_xlsz.h"
+#include "system/U_sz_xtsz.h"
 #include "system/U_xt_dwsz.h"
 #include "system/U_xt_editpass.h"
 #include "system/U_xt_jsdy.h"
@@ -7,6 +10,7 @@
 #include "system/U_xt_yhgl.h"
 #include "system/common.h"
 #include "platform/db/connection.h"
+#include "platform/ui/msg.h"
 
 // The system-management windows this subsystem has built.
 void RegisterSystemCommands()
@@ -28,5 +32,12 @@ void RegisterSystemCommands()
         F_xt_qxsz = &dlg;
         dlg.load(name);
         dlg.showModal();
+    });
+    Commands::registerTarget(QStringLiteral("TF_sz_djzl"), [](const QString &) { ShowWorkWindow(F_sz_djzl); });
+    Commands::registerTarget(QStringLiteral("TF_sz_xlsz"), [](const QString &) { OpenRouteList(); });
+    Commands::registerTarget(QStringLiteral("TF_sz_xtsz"), [](const QString &) {
+        TF_sz_xtsz dlg;
+        dlg.fill();
+        Modal::exec(&dlg);
     });
 }

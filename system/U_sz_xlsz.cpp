@@ -1,0 +1,152 @@
+#include "system/U_sz_xlsz.h"
+#include "system/U_sz_srxl.h"
+#include "system/common.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/listframe.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
+
+#include <QComboBox>
+#include <QVBoxLayout>
+
+QPointer<TF_sz_xlsz> F_sz_xlsz;
+
+namespace {
+const QString kAll = QStringLiteral("select * from ZL_线路 ORDER BY 编码");
+}
+
+void SetUpRouteGrid(DataGrid *grid, bool withDistance)
+{
+    QList<GridColumn> columns{GridColumn::text(QStringLiteral("线路")).hide(),
+                              GridColumn::text(QStringLiteral("编码")).widthOf(100),
+                              GridColumn::text(QStringLiteral("到达地")).widthOf(160)};
+    if (withDistance)
+        columns << GridColumn::number(QStringLiteral("里程"));
+    columns << GridColumn::text(QStringLiteral("备注")).widthOf(240)
+            << GridColumn::check(QStringLiteral("停用"));
+    grid->setColumns(columns);
+    // The group choice offers shown columns only; the class stays choosable
+    // although its column is hidden.
+    if (auto *choice = grid->findChild<QComboBox *>(QStringLiteral("groupChoice")))
+        choice->addItem(QStringLiteral("线路"), QStringLiteral("线路"));
+    grid->setGroupPanelVisible(true);
+    grid->setGroupField(QStringLiteral("线路"));
+}
+
+bool DeleteRoute(DataSet *routes, QWidget *window)
+{
+    if (routes->recNo() < 0 || routes->value(QStringLiteral("ID")).isNull())
+        return false;
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), window))
+        return false;
+    const QString code = routes->trimmed(QStringLiteral("编码"));
+    routes->remove();
+    UiServices::log(code, QStringLiteral("删除线路资料"), QStringLiteral("删除"), window->windowTitle());
+    return true;
+}
+
+TF_sz_xlsz *OpenRouteList()
+{
+    ShowWorkWindow(F_sz_xlsz);
+    if (F_sz_xlsz)
+        F_sz_xlsz->loadAll();
+    return F_sz_xlsz;
+}
+
+TF_sz_xlsz::TF_sz_xlsz() : WorkWindow(QStringLiteral("线路资料"))
+{
+    setObjectName(QStringLiteral("F_sz_xlsz"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame = new ListFrame(this);
+    layout->addWidget(frame);
+    CDS_SQL = frame->CDS_SQL;
+    MainGrid = frame->MainGrid;
+    CDS_SQL->setTable(QStringLiteral("ZL_线路"));
+
+    frame->addCommand(QStringLiteral("bbTianJia"), QStringLiteral("添加"), [this] { bbTianJiaClick(); },
+                      QStringLiteral("新增权限"));
+    frame->addCommand(QStringLiteral("bbSave"), QStringLiteral("修改"), [this] { bbSaveClick(); },
+                      QStringLiteral("修改权限"));
+    frame->addCommand(QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); },
+                      QStringLiteral("删除权限"));
+    frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
+    frame->addColumnFilterToggle(QStringLiteral("dxBarLargeButton4"));
+    frame->addFindToggle(QStringLiteral("bbDel"));
+    frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), QStringLiteral("线路资料.xlsx"),
+                     QStringLiteral("导出线路资料"));
+    frame->addExit();
+    frame->setRowCommands({QStringLiteral("bbSave"), QStringLiteral("bbshanchu"), QStringLiteral("bbshuaxin")});
+    frame->setDoubleClickCommand(QStringLiteral("bbSave"));
+
+    SetUpRouteGrid(MainGrid, false);
+    frame->addFindPanel({{QStringLiteral("编码"), QStringLiteral("编码")},
+                         {QStringLiteral("线路"), QStringLiteral("线路")},
+                         {QStringLiteral("到达地"), QStringLiteral("到达地")},
+                         {QStringLiteral("备注"), QStringLiteral("备注")}},
+                        QStringLiteral("编码"), false, [this] { Buttonz5Click(); });
+    frame->setTitleToggleTarget(frame->findPanel);
+    frame->titlePanel->hide();
+}
+
+void TF_sz_xlsz::loadAll()
+{
+    frame->runQuery(kAll, {}, false);
+    // The whole list again: what an empty find disabled comes back.
+    frame->setRowCommandsEnabled(true);
+    MainGrid->expandAll();
+}
+
+void TF_sz_xlsz::reload()
+{
+    CDS_SQL->reopen();
+    if (!CDS_SQL->isEmpty())
+        frame->setRowCommandsEnabled(true);
+    MainGrid->expandAll();
+}
+
+void TF_sz_xlsz::showChanged()
+{
+    // A changed class moves the row to another group.
+    const QString field = MainGrid->groupField();
+    MainGrid->setGroupField(QString());
+    MainGrid->setGroupField(field);
+    MainGrid->expandAll();
+}
+
+void TF_sz_xlsz::bbTianJiaClick()
+{
+    TF_sz_srxl dlg(this);
+    F_sz_srxl = &dlg;
+    dlg.edita = TF_sz_srxl::kAdd;
+    dlg.showModal();
+}
+
+void TF_sz_xlsz::bbSaveClick()
+{
+    if (CDS_SQL->recNo() < 0)
+        return;
+    TF_sz_srxl dlg(this);
+    F_sz_srxl = &dlg;
+    dlg.edita = TF_sz_srxl::kModify;
+    dlg.bbTianJia->setEnabled(false);
+    dlg.fillFrom(*CDS_SQL);
+    dlg.showModal();
+}
+
+void TF_sz_xlsz::bbshanchuClick() { DeleteRoute(CDS_SQL, this); }
+
+void TF_sz_xlsz::bbshuaxinClick()
+{
+    frame->refresh();
+    MainGrid->expandAll();
+}
+
+void TF_sz_xlsz::Buttonz5Click()
+{
+    SqlWhere where;
+    where.add(frame->findPanel->condition());
+    if (frame->runQuery(QStringLiteral("select * from ZL_线路") + where.text() + QStringLiteral(" ORDER BY 编码"),
+                        where.params()))
+        MainGrid->expandAll();
+}
