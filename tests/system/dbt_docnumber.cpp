@@ -5,7 +5,9 @@
 #include "shell/U_Qdck.h"
 #include "system/docnumber.h"
 
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 
 Q_DECLARE_METATYPE(NumberProposal::Outcome)
 
@@ -142,6 +144,50 @@ private slots:
         } catch (const DbError &) {
         }
         QCOMPARE(db().scalar("select 当前号码 from 单据资料 where 单据名称=?", {"委托单"}).toInt(), 9);
+    }
+
+    // Two workstations saving waybills at the same moment: the unique key and
+    // the in-place counter keep every stored number distinct.
+    void twoConnectionsNeverShareANumber()
+    {
+        const int perWorker = 25;
+        std::atomic<int> conflicts{0};
+        auto worker = [&](int id) {
+            DbConnection c(QString("worker_%1").arg(id));
+            QString error;
+            if (!openSharedDatabase(c, env->folder(), env->ini(), true, &error))
+                return;
+            int saved = 0;
+            while (saved < perWorker) {
+                try {
+                    Transaction tx(c);
+                    const qint64 n =
+                        c.scalar("select 当前号码 from 单据资料 where 单据名称=?", {"发货单"}).toLongLong() + 1;
+                    const QString number = QString("YD%1").arg(n, 6, 10, QLatin1Char('0'));
+                    if (c.scalar("select count(*) from 发货单 where 运单号=?", {number}).toInt() > 0)
+                        throw DbError("运单号重复！");
+                    c.exec("insert into 发货单 (运单号, 托运日期, Filiale1) values (?, ?, ?)",
+                           {number, "2026-12-13", "A"});
+                    c.exec("update 单据资料 set 当前号码=当前号码+1 where 单据名称=?", {"发货单"});
+                    tx.commit();
+                    ++saved;
+                } catch (const DbError &) {
+                    ++conflicts;
+                    QThread::msleep(1);
+                }
+            }
+        };
+        QThread *a = QThread::create(worker, 1);
+        QThread *b = QThread::create(worker, 2);
+        a->start();
+        b->start();
+        QVERIFY(a->wait(120000));
+        QVERIFY(b->wait(120000));
+        delete a;
+        delete b;
+        QCOMPARE(db().scalar("select count(*) from 发货单").toInt(), 2 * perWorker);
+        QCOMPARE(db().scalar("select count(distinct 运单号) from 发货单").toInt(), 2 * perWorker);
+        QCOMPARE(db().scalar("select 当前号码 from 单据资料 where 单据名称=?", {"发货单"}).toInt(), 2 * perWorker);
     }
 };
 
