@@ -41,39 +41,17 @@ TF_xt_jsdy::TF_xt_jsdy() : WorkWindow(QStringLiteral("角色定义"))
 
 void TF_xt_jsdy::bbAddClick()
 {
-    TF_sz_jbzl dlg(this);
-    F_sz_jbzl = &dlg;
-    dlg.editb = QStringLiteral("新增");
-    dlg.edita = QStringLiteral("角色定义");
-    dlg.SeSkinLabel1->setText(QStringLiteral("角色名称"));
-    dlg.setWindowTitle(QStringLiteral("基本设置--角色定义"));
-    dlg.callerData = CDS_SQL;
-    dlg.showModal();
+    Roles::openEditor(this, CDS_SQL, QStringLiteral("新增"), QStringLiteral("角色定义"), true);
 }
 
 void TF_xt_jsdy::bbxiugaiClick()
 {
-    if (CDS_SQL->recNo() < 0)
-        return;
-    TF_sz_jbzl dlg(this);
-    F_sz_jbzl = &dlg;
-    dlg.editb = QStringLiteral("修改角色定义");
-    dlg.SeSkinLabel1->setText(QStringLiteral("角色名称"));
-    dlg.Edit1->setEnabled(false);
-    dlg.bbTianJia->setEnabled(false);
-    dlg.callerData = CDS_SQL;
-    dlg.fillFromCaller();
-    dlg.showModal();
+    Roles::openEditor(this, CDS_SQL, QStringLiteral("修改角色定义"), QString(), false);
 }
 
 void TF_xt_jsdy::bbshanchuClick()
 {
-    if (CDS_SQL->value(QStringLiteral("ID")).isNull())
-        return;
-    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
-        return;
-    const QString code = Roles::removeCurrent(*CDS_SQL);
-    UiServices::log(code, QStringLiteral("删除角色"), QStringLiteral("删除"), windowTitle());
+    Roles::confirmRemove(this, CDS_SQL, QStringLiteral("删除角色"), windowTitle());
 }
 
 void TF_xt_jsdy::waybillClick()

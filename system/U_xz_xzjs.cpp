@@ -74,38 +74,18 @@ void TF_xz_xzjs::bbSelectClick()
 
 void TF_xz_xzjs::bbAddClick()
 {
-    TF_sz_jbzl dlg(this);
-    F_sz_jbzl = &dlg;
-    dlg.editb = QStringLiteral("新增");
-    dlg.edita = QStringLiteral("角色选择");
-    dlg.SeSkinLabel1->setText(QStringLiteral("角色名称"));
-    dlg.setWindowTitle(QStringLiteral("基本设置--角色定义"));
-    dlg.callerData = CDS_SQL;
-    dlg.showModal();
+    Roles::openEditor(this, CDS_SQL, QStringLiteral("新增"), QStringLiteral("角色选择"), true);
 }
 
 void TF_xz_xzjs::bbxiugaiClick()
 {
-    if (CDS_SQL->recNo() < 0)
-        return;
-    TF_sz_jbzl dlg(this);
-    F_sz_jbzl = &dlg;
-    dlg.editb = QStringLiteral("选择角色");
-    dlg.SeSkinLabel1->setText(QStringLiteral("角色名称"));
-    dlg.bbTianJia->setEnabled(false);
-    dlg.callerData = CDS_SQL;
-    dlg.fillFromCaller();
-    dlg.showModal();
+    // The pick list's change keeps the code editable.
+    Roles::openEditor(this, CDS_SQL, QStringLiteral("选择角色"), QString(), true);
 }
 
 void TF_xz_xzjs::bbshanchuClick()
 {
-    if (CDS_SQL->value(QStringLiteral("ID")).isNull())
-        return;
-    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
-        return;
-    const QString code = Roles::removeCurrent(*CDS_SQL);
-    UiServices::log(code, QStringLiteral("删除角色资料"), QStringLiteral("删除"), QStringLiteral("角色选择"));
+    Roles::confirmRemove(this, CDS_SQL, QStringLiteral("删除角色资料"), QStringLiteral("角色选择"));
 }
 
 void TF_xz_xzjs::waybillClick() { OpenOlderRightsForm(this); }

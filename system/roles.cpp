@@ -1,10 +1,16 @@
 #include "system/roles.h"
 #include "system/common.h"
+#include "system/U_sz_jbzl.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/listframe.h"
 
+#include <QLabel>
+#include <QLineEdit>
+
 namespace {
-const char *const kSelect = "select ID, 分类, 编码, 名称, 备注, 停用 from 通用资料";
+const char *const kRoleSelect = "select ID, 分类, 编码, 名称, 备注, 停用 from 通用资料";
 }
 
 namespace Roles {
@@ -25,7 +31,7 @@ void setUp(ListFrame *frame, bool stopAsTick)
 
 void list(ListFrame *frame)
 {
-    frame->runQuery(QString::fromUtf8(kSelect) + QStringLiteral(" where 分类=? ORDER BY ID"),
+    frame->runQuery(QString::fromUtf8(kRoleSelect) + QStringLiteral(" where 分类=? ORDER BY ID"),
                     {QStringLiteral("角色定义")}, false);
 }
 
@@ -33,7 +39,7 @@ void find(ListFrame *frame)
 {
     SqlWhere where;
     where.equals(QStringLiteral("分类"), QStringLiteral("角色定义")).add(frame->findPanel->condition());
-    frame->runQuery(QString::fromUtf8(kSelect) + where.text() + QStringLiteral(" ORDER BY ID"), where.params());
+    frame->runQuery(QString::fromUtf8(kRoleSelect) + where.text() + QStringLiteral(" ORDER BY ID"), where.params());
 }
 
 QString removeCurrent(DataSet &roles)
@@ -46,6 +52,38 @@ QString removeCurrent(DataSet &roles)
     roles.remove();
     tx.commit();
     return code;
+}
+
+void openEditor(QWidget *parent, DataSet *roles, const QString &mode, const QString &caller, bool codeEditable)
+{
+    const bool add = mode == QStringLiteral("新增");
+    if (!add && roles->recNo() < 0)
+        return;
+    TF_sz_jbzl dlg(parent);
+    F_sz_jbzl = &dlg;
+    dlg.editb = mode;
+    dlg.SeSkinLabel1->setText(QStringLiteral("角色名称"));
+    dlg.callerData = roles;
+    if (add) {
+        dlg.edita = caller;
+        dlg.setWindowTitle(QStringLiteral("基本设置--角色定义"));
+    } else {
+        dlg.Edit1->setEnabled(codeEditable);
+        dlg.bbTianJia->setEnabled(false);
+        dlg.fillFromCaller();
+    }
+    dlg.showModal();
+}
+
+bool confirmRemove(QWidget *parent, DataSet *roles, const QString &remark, const QString &caption)
+{
+    if (roles->value(QStringLiteral("ID")).isNull())
+        return false;
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), parent))
+        return false;
+    const QString code = removeCurrent(*roles);
+    UiServices::log(code, remark, QStringLiteral("删除"), caption);
+    return true;
 }
 
 } // namespace Roles

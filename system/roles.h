@@ -2,6 +2,7 @@
 #include <QString>
 
 class DataSet;
+class QWidget;
 class ListFrame;
 
 // What the role window and the role pick list share.
@@ -14,4 +15,9 @@ void find(ListFrame *frame);
 QString removeCurrent(DataSet &roles);
 // Sets up the grid and the find panel of a role list.
 void setUp(ListFrame *frame, bool stopAsTick);
+// Opens the role editor on the list's data set: an add in the given mode, or
+// a change (mode "修改角色定义"/"选择角色") filled from the current row.
+void openEditor(QWidget *parent, DataSet *roles, const QString &mode, const QString &caller, bool codeEditable);
+// "请确认是否要删除", then the delete and its log row; false when nothing was deleted.
+bool confirmRemove(QWidget *parent, DataSet *roles, const QString &remark, const QString &caption);
 }
