@@ -150,3 +150,17 @@ bool TF_sz_srxl::changeRoute()
     logAction(code, QStringLiteral("修改线路资料"), QStringLiteral("修改"));
     return true;
 }
+
+void TF_sz_srxl::open(QWidget *parent, const QString &mode, const DataSet &routes, bool addEnabled)
+{
+    const bool change = mode == kModify || mode == kPickModify;
+    if (change && routes.recNo() < 0)
+        return;
+    TF_sz_srxl dlg(parent);
+    F_sz_srxl = &dlg;
+    dlg.edita = mode;
+    dlg.bbTianJia->setEnabled(addEnabled);
+    if (change)
+        dlg.fillFrom(routes);
+    dlg.showModal();
+}

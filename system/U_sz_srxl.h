@@ -43,6 +43,9 @@ public:
     QAction *bbExit;
 
     void fillFrom(const DataSet &routes);
+    // Opens the editor modally in a mode; a change mode is filled from the
+    // caller's current row (nothing opens without one).
+    static void open(QWidget *parent, const QString &mode, const DataSet &routes, bool addEnabled);
     void bbTianJiaClick();
     // True when a route was stored (the dialog then closes).
     bool bbSaveClick();

@@ -114,25 +114,9 @@ void TF_sz_xlsz::showChanged()
     MainGrid->expandAll();
 }
 
-void TF_sz_xlsz::bbTianJiaClick()
-{
-    TF_sz_srxl dlg(this);
-    F_sz_srxl = &dlg;
-    dlg.edita = TF_sz_srxl::kAdd;
-    dlg.showModal();
-}
+void TF_sz_xlsz::bbTianJiaClick() { TF_sz_srxl::open(this, TF_sz_srxl::kAdd, *CDS_SQL, true); }
 
-void TF_sz_xlsz::bbSaveClick()
-{
-    if (CDS_SQL->recNo() < 0)
-        return;
-    TF_sz_srxl dlg(this);
-    F_sz_srxl = &dlg;
-    dlg.edita = TF_sz_srxl::kModify;
-    dlg.bbTianJia->setEnabled(false);
-    dlg.fillFrom(*CDS_SQL);
-    dlg.showModal();
-}
+void TF_sz_xlsz::bbSaveClick() { TF_sz_srxl::open(this, TF_sz_srxl::kModify, *CDS_SQL, false); }
 
 void TF_sz_xlsz::bbshanchuClick() { DeleteRoute(CDS_SQL, this); }
 

@@ -115,24 +115,9 @@ bool TF_xz_xianl::bbSelectClick()
     return true;
 }
 
-void TF_xz_xianl::bbCopyClick()
-{
-    TF_sz_srxl dlg(this);
-    F_sz_srxl = &dlg;
-    dlg.edita = TF_sz_srxl::kPickAdd;
-    dlg.showModal();
-}
+void TF_xz_xianl::bbCopyClick() { TF_sz_srxl::open(this, TF_sz_srxl::kPickAdd, *CDS_SQL, true); }
 
-void TF_xz_xianl::bbxiugaiClick()
-{
-    if (CDS_SQL->recNo() < 0)
-        return;
-    TF_sz_srxl dlg(this);
-    F_sz_srxl = &dlg;
-    dlg.edita = TF_sz_srxl::kPickModify;
-    dlg.fillFrom(*CDS_SQL);
-    dlg.showModal();
-}
+void TF_xz_xianl::bbxiugaiClick() { TF_sz_srxl::open(this, TF_sz_srxl::kPickModify, *CDS_SQL, true); }
 
 void TF_xz_xianl::bbDelClick() { DeleteRoute(CDS_SQL, this); }
 
