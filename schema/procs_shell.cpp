@@ -44,6 +44,7 @@ void registerProcedures()
     });
 
     registerWaybillProcedures();
+    registerOrderProcedures();
 }
 
 } // namespace schema

@@ -36,12 +36,12 @@ Table table(const QString &name, const QStringList &columns, const QList<QString
 
 QList<Table> sharedTables()
 {
-    return shellTables() + systemTables() + waybillTables();
+    return shellTables() + systemTables() + waybillTables() + orderTables();
 }
 
 QList<Table> localTables()
 {
-    return waybillLocalTables();
+    return waybillLocalTables() + orderLocalTables();
 }
 
 static QString typeName(Type t, const Dialect &d)

@@ -41,6 +41,8 @@ QList<Table> shellTables();
 QList<Table> systemTables();
 QList<Table> waybillTables();
 QList<Table> waybillLocalTables();
+QList<Table> orderTables();
+QList<Table> orderLocalTables();
 
 // The first rows a new database needs but the client never inserts.
 struct FirstRows {
@@ -59,5 +61,8 @@ QStringList allRightNames();
 // Registers the bodies of the stored procedures.
 void registerProcedures();
 void registerWaybillProcedures();
+void registerOrderProcedures();
+// The 75 inputs of P_INSERT_库存表, without the '@'.
+QStringList stockInsertParameters();
 
 } // namespace schema

@@ -106,7 +106,10 @@ QList<Table> waybillTables()
         // Two workstations may be offered the same number: the key refuses the second.
         table(QStringLiteral("发货单"), waybillColumns(), {{"运单号"}},
               {{"托运日期"}, {"Filiale1", "托运日期"}, {"Filiale2", "托运日期"}, {"单据状态", "Filiale1"},
-               {"委托单号"}}),
+               {"委托单号"},
+               // The register's lists of what is still open, by branch.
+               {"签收标志", "Filiale1"}, {"已回单", "Filiale1"}, {"运单核销标志", "Filiale1"},
+               {"已审核", "Filiale1"}}),
         table(QStringLiteral("发货清单"),
               {"运单号", "货号", "品名", "包装", "数量:money=0", "体积:money=0", "重量:money=0",
                "单价:money=0", "运费:money=0", "保额:money=0", "保价费:money=0"},

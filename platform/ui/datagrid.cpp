@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
@@ -66,6 +67,35 @@ GridColumn &GridColumn::widthOf(int w)
     return *this;
 }
 
+GridColumn &GridColumn::inBand(const QString &caption)
+{
+    band = caption;
+    return *this;
+}
+
+GridColumn &GridColumn::fix()
+{
+    fixed = true;
+    return *this;
+}
+
+// A cell's text: amounts in plain decimals (never "1e+05", nor a binary
+// leftover such as 0.30000000000000004).
+static QString valueText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    const int t = v.typeId();
+    if (t != QMetaType::Double && t != QMetaType::Float)
+        return v.toString();
+    QString s = QString::number(v.toDouble(), 'f', 6);
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
 QString formatSummary(double value, const QString &format)
 {
     if (format.isEmpty()) {
@@ -104,21 +134,54 @@ public:
 
     DataSet *ds = nullptr;
     QList<GridColumn> shown;   // visible columns, in order
+    QVector<int> source;       // per shown column: its index in the data set, -1 when absent
     QVector<int> rows;         // data-set rows passing the filter
     QVector<Group> groups;
     bool grouped = false;
     QString groupCaption;
     std::function<QColor(int)> rowColour;
     QColor alternate;
+    // A row's colour is asked once per row, not once per painted cell.
+    mutable QVector<QColor> colours;
+    mutable QVector<bool> coloured;
 
-    QString text(int dsRow, const GridColumn &c) const
+    // Field lookups by name are linear; cells are many, so resolve once.
+    void resolveColumns()
     {
-        if (!ds)
-            return QString();
-        QVariant v = ds->valueAt(dsRow, c.field);
-        if (v.isNull())
-            return QString();
-        return v.toString();
+        source.clear();
+        for (const GridColumn &c : std::as_const(shown))
+            source << (ds ? ds->rows().column(c.field) : -1);
+    }
+
+    QVariant value(int dsRow, int shownColumn) const
+    {
+        const int c = source.value(shownColumn, -1);
+        if (!ds || c < 0 || dsRow < 0 || dsRow >= ds->recordCount())
+            return QVariant();
+        return ds->rows().rows.at(dsRow).at(c);
+    }
+
+    QString text(int dsRow, int shownColumn) const { return valueText(value(dsRow, shownColumn)); }
+
+    QColor colourOf(int dsRow) const
+    {
+        if (!rowColour || dsRow < 0)
+            return QColor();
+        if (colours.size() <= dsRow) {
+            colours.resize(dsRow + 1);
+            coloured.resize(dsRow + 1);
+        }
+        if (!coloured.at(dsRow)) {
+            colours[dsRow] = rowColour(dsRow);
+            coloured[dsRow] = true;
+        }
+        return colours.at(dsRow);
+    }
+
+    void forgetColours()
+    {
+        colours.clear();
+        coloured.clear();
     }
 
     void rebuild(const QHash<QString, QString> &filters, const QString &groupField,
@@ -127,11 +190,23 @@ public:
         beginResetModel();
         rows.clear();
         groups.clear();
+        forgetColours();
+        resolveColumns();
         if (ds) {
-            for (int r = 0; r < ds->recordCount(); ++r) {
+            QList<QPair<int, QString>> wanted;
+            for (auto it = filters.constBegin(); it != filters.constEnd(); ++it)
+                wanted.append({ds->rows().column(it.key()), it.value()});
+            const auto &all = ds->rows().rows;
+            rows.reserve(all.size());
+            for (int r = 0; r < all.size(); ++r) {
                 bool pass = true;
-                for (auto it = filters.constBegin(); it != filters.constEnd() && pass; ++it)
-                    pass = ds->valueAt(r, it.key()).toString() == it.value();
+                for (const auto &w : std::as_const(wanted)) {
+                    const QString v = w.first < 0 ? QString() : valueText(all.at(r).at(w.first));
+                    if (v != w.second) {
+                        pass = false;
+                        break;
+                    }
+                }
                 if (pass)
                     rows << r;
             }
@@ -139,17 +214,17 @@ public:
         grouped = !groupField.isEmpty();
         groupCaption = caption;
         if (grouped) {
+            const int gc = ds ? ds->rows().column(groupField) : -1;
+            auto groupValue = [&](int r) { return gc < 0 ? QString() : ds->rows().rows.at(r).at(gc).toString(); };
             QMap<QString, int> index;
-            for (int r : std::as_const(rows)) {
-                const QString v = ds->valueAt(r, groupField).toString();
-                index.insert(v, 0);
-            }
+            for (int r : std::as_const(rows))
+                index.insert(groupValue(r), 0);
             for (auto it = index.begin(); it != index.end(); ++it) {
                 it.value() = groups.size();
                 groups.append({it.key(), {}});
             }
             for (int r : std::as_const(rows))
-                groups[index.value(ds->valueAt(r, groupField).toString())].rows << r;
+                groups[index.value(groupValue(r))].rows << r;
         }
         endResetModel();
     }
@@ -229,7 +304,8 @@ public:
             return QVariant();
         if (grouped && i.internalId() == 0) {
             const Group &g = groups.at(i.row());
-            if (role == Qt::DisplayRole && i.column() == 0)
+            // Any column: the caption spans the row from the first column a view shows.
+            if (role == Qt::DisplayRole)
                 return QStringLiteral("%1: %2 (%3)").arg(groupCaption, g.value).arg(g.rows.size());
             if (role == Qt::FontRole) {
                 QFont f;
@@ -244,10 +320,10 @@ public:
         const GridColumn &c = shown.at(i.column());
         switch (role) {
         case Qt::DisplayRole:
-            return c.kind == GridColumn::Check ? QVariant() : QVariant(text(r, c));
+            return c.kind == GridColumn::Check ? QVariant() : QVariant(text(r, i.column()));
         case Qt::CheckStateRole:
             if (c.kind == GridColumn::Check)
-                return text(r, c).trimmed() == c.checkedValue ? Qt::Checked : Qt::Unchecked;
+                return text(r, i.column()).trimmed() == c.checkedValue ? Qt::Checked : Qt::Unchecked;
             return QVariant();
         case Qt::TextAlignmentRole:
             if (c.kind == GridColumn::Number)
@@ -257,7 +333,7 @@ public:
             return QVariant();
         case Qt::BackgroundRole: {
             if (rowColour) {
-                QColor col = rowColour(r);
+                const QColor col = colourOf(r);
                 if (col.isValid())
                     return col;
             }
@@ -280,6 +356,7 @@ public:
 
     void touchAll()
     {
+        forgetColours();
         if (rowCount() > 0 && !shown.isEmpty())
             emit dataChanged(index(0, 0), index(rowCount() - 1, shown.size() - 1));
     }
@@ -288,49 +365,59 @@ public:
 // The shown rows as a plain table.
 class FlatModel : public QAbstractTableModel {
 public:
-    FlatModel(DataGrid *g) : QAbstractTableModel(g), m_g(g) {}
+    FlatModel(DataGrid *g) : QAbstractTableModel(g), m_g(g) { resolve(); }
     void reset()
     {
         beginResetModel();
+        resolve();
         endResetModel();
     }
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : m_g->rowCount(); }
-    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : visible().size(); }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : m_columns.size(); }
     QVariant data(const QModelIndex &i, int role) const override
     {
         if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
             return QVariant();
-        const GridColumn c = visible().at(i.column());
+        const GridColumn &c = m_columns.at(i.column());
         DataSet *ds = m_g->dataSet();
-        QVariant v = ds ? ds->valueAt(m_g->dataSetRow(i.row()), c.field) : QVariant();
+        const int r = m_g->dataSetRow(i.row());
+        const int col = m_source.value(i.column(), -1);
+        QVariant v = (ds && col >= 0 && r >= 0 && r < ds->recordCount()) ? ds->rows().rows.at(r).at(col) : QVariant();
         if (c.kind == GridColumn::Number && role == Qt::EditRole)
             return v;
-        return v.isNull() ? QString() : v.toString();
+        return valueText(v);
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole || s < 0 || s >= visible().size())
+        if (o != Qt::Horizontal || role != Qt::DisplayRole || s < 0 || s >= m_columns.size())
             return QVariant();
-        const GridColumn c = visible().at(s);
+        const GridColumn &c = m_columns.at(s);
         return c.caption.isEmpty() ? c.field : c.caption;
     }
 
 private:
-    QList<GridColumn> visible() const
+    // Fixed columns first, as the grid shows them.
+    void resolve()
     {
-        QList<GridColumn> out;
-        for (const GridColumn &c : m_g->columns())
-            if (!c.hidden)
-                out << c;
-        return out;
+        m_columns.clear();
+        m_source.clear();
+        for (int pass = 0; pass < 2; ++pass)
+            for (const GridColumn &c : m_g->columns())
+                if (!c.hidden && c.fixed == (pass == 0))
+                    m_columns << c;
+        DataSet *ds = m_g->dataSet();
+        for (const GridColumn &c : std::as_const(m_columns))
+            m_source << (ds ? ds->rows().column(c.field) : -1);
     }
     DataGrid *m_g;
+    QList<GridColumn> m_columns;
+    QVector<int> m_source;
 };
 
-// The summary footer under the grid, cell for cell under the columns.
+// The summary footer under one view of the grid, cell for cell under its columns.
 class GridFooter : public QWidget {
 public:
-    GridFooter(DataGrid *g, QWidget *parent) : QWidget(parent), m_g(g)
+    GridFooter(DataGrid *g, QTreeView *view, QWidget *parent) : QWidget(parent), m_g(g), m_v(view)
     {
         setMinimumHeight(fontMetrics().height() + 8);
     }
@@ -341,9 +428,8 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().window());
-        QTreeView *v = m_g->view();
-        QHeaderView *h = v->header();
-        const int x0 = v->viewport()->geometry().x();
+        QHeaderView *h = m_v->header();
+        const int x0 = m_v->viewport()->geometry().x();
         int col = 0;
         for (const GridColumn &c : m_g->columns()) {
             if (c.hidden)
@@ -364,6 +450,60 @@ protected:
 
 private:
     DataGrid *m_g;
+    QTreeView *m_v;
+};
+
+// The band headers over one view: a cell spanning each run of neighbouring
+// columns with the same band caption.
+class GridBands : public QWidget {
+public:
+    GridBands(DataGrid *g, QTreeView *view, QWidget *parent) : QWidget(parent), m_g(g), m_v(view)
+    {
+        setMinimumHeight(fontMetrics().height() + 8);
+    }
+    QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        QHeaderView *h = m_v->header();
+        const int x0 = m_v->viewport()->geometry().x();
+        // Sections in visual order with their band.
+        QList<QPair<int, QString>> sections;
+        QList<GridColumn> shown;
+        for (const GridColumn &c : m_g->columns())
+            if (!c.hidden)
+                shown << c;
+        for (int v = 0; v < h->count(); ++v) {
+            const int logical = h->logicalIndex(v);
+            if (logical < 0 || logical >= shown.size() || h->isSectionHidden(logical))
+                continue;
+            sections.append({logical, shown.at(logical).band});
+        }
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        for (int i = 0; i < sections.size();) {
+            int j = i;
+            while (j + 1 < sections.size() && sections.at(j + 1).second == sections.at(i).second)
+                ++j;
+            const int left = x0 + h->sectionViewportPosition(sections.at(i).first);
+            const int right = x0 + h->sectionViewportPosition(sections.at(j).first) + h->sectionSize(sections.at(j).first);
+            QRect r(left, 0, right - left, height());
+            p.setPen(palette().mid().color());
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(palette().buttonText().color());
+            // A wide band keeps its caption in the part that is in view.
+            p.drawText(r.intersected(rect()), Qt::AlignCenter, sections.at(i).second);
+            i = j + 1;
+        }
+    }
+
+private:
+    DataGrid *m_g;
+    QTreeView *m_v;
 };
 
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
@@ -395,24 +535,65 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_filterBar->hide();
     layout->addWidget(m_filterBar);
 
-    m_view = new QTreeView(this);
-    m_view->setRootIsDecorated(false);
-    m_view->setUniformRowHeights(true);
-    m_view->setAllColumnsShowFocus(true);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->header()->setStretchLastSection(false);
-    m_view->header()->setSectionsClickable(true);
-    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
-    m_view->viewport()->installEventFilter(this);
-    layout->addWidget(m_view, 1);
+    // Two views side by side over one model: the fixed columns at the left,
+    // the rest scrolling sideways at the right; rows and selection shared.
+    auto *body = new QWidget(this);
+    auto *bl = new QHBoxLayout(body);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(0);
+    auto makeView = [this](QWidget *parent) {
+        auto *v = new QTreeView(parent);
+        v->setRootIsDecorated(false);
+        v->setUniformRowHeights(true);
+        v->setAllColumnsShowFocus(true);
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->setSelectionMode(QAbstractItemView::SingleSelection);
+        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->header()->setStretchLastSection(false);
+        v->header()->setSectionsClickable(true);
+        v->setContextMenuPolicy(Qt::DefaultContextMenu);
+        v->viewport()->installEventFilter(this);
+        return v;
+    };
 
-    m_footer = new GridFooter(this, this);
-    layout->addWidget(m_footer);
+    m_fixedPane = new QWidget(body);
+    auto *fp = new QVBoxLayout(m_fixedPane);
+    fp->setContentsMargins(0, 0, 0, 0);
+    fp->setSpacing(0);
+    m_fixedView = makeView(m_fixedPane);
+    m_fixedView->setObjectName(QStringLiteral("fixedView"));
+    m_fixedView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Same viewport height as the right view, whose sideways bar is always there.
+    m_fixedView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_fixedBands = new GridBands(this, m_fixedView, m_fixedPane);
+    m_fixedFooter = new GridFooter(this, m_fixedView, m_fixedPane);
+    fp->addWidget(m_fixedBands);
+    fp->addWidget(m_fixedView, 1);
+    fp->addWidget(m_fixedFooter);
+    m_fixedPane->hide();
+    bl->addWidget(m_fixedPane);
+
+    auto *mainPane = new QWidget(body);
+    auto *mp = new QVBoxLayout(mainPane);
+    mp->setContentsMargins(0, 0, 0, 0);
+    mp->setSpacing(0);
+    m_view = makeView(mainPane);
+    m_bands = new GridBands(this, m_view, mainPane);
+    m_footer = new GridFooter(this, m_view, mainPane);
+    mp->addWidget(m_bands);
+    mp->addWidget(m_view, 1);
+    mp->addWidget(m_footer);
+    m_bands->hide();
+    m_fixedBands->hide();
+    bl->addWidget(mainPane, 1);
+    layout->addWidget(body, 1);
 
     m_model = new GridModel(this);
     m_view->setModel(m_model);
+    m_fixedView->setModel(m_model);
+    QItemSelectionModel *own = m_fixedView->selectionModel();
+    m_fixedView->setSelectionModel(m_view->selectionModel());
+    delete own;
 
     m_menu = new QMenu(this);
     actShowGroups = m_menu->addAction(QStringLiteral("显示分组"));
@@ -428,27 +609,52 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
             [this](int i) { setGroupField(m_groupChoice->itemData(i).toString()); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur) { onCurrentIndex(cur); });
-    connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) {
-        if (m_model->dsRow(i) >= 0)
-            emit rowDoubleClicked();
-    });
-    connect(m_view->header(), &QHeaderView::sectionClicked, this, [this](int s) {
-        if (m_filterOn)
-            showFilterMenu(s);
-    });
-    auto repaintFooter = [this] { m_footer->update(); };
-    connect(m_view->header(), &QHeaderView::sectionResized, this, repaintFooter);
-    connect(m_view->header(), &QHeaderView::sectionMoved, this, repaintFooter);
-    connect(m_view->header(), &QHeaderView::geometriesChanged, this, repaintFooter);
-    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+    for (QTreeView *v : {m_view, m_fixedView}) {
+        connect(v, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) {
+            if (m_model->dsRow(i) >= 0)
+                emit rowDoubleClicked();
+        });
+        connect(v->header(), &QHeaderView::sectionClicked, this, [this](int s) {
+            if (m_filterOn)
+                showFilterMenu(s);
+        });
+    }
+    // Rows scroll together; groups open and close together.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_fixedView->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_fixedView->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_view, &QTreeView::expanded, m_fixedView, &QTreeView::expand);
+    connect(m_view, &QTreeView::collapsed, m_fixedView, &QTreeView::collapse);
+    connect(m_fixedView, &QTreeView::expanded, m_view, &QTreeView::expand);
+    connect(m_fixedView, &QTreeView::collapsed, m_view, &QTreeView::collapse);
+
+    auto repaintMain = [this] {
+        m_footer->update();
+        m_bands->update();
+    };
+    connect(m_view->header(), &QHeaderView::sectionResized, this, repaintMain);
+    connect(m_view->header(), &QHeaderView::sectionMoved, this, repaintMain);
+    connect(m_view->header(), &QHeaderView::geometriesChanged, this, repaintMain);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintMain);
+    auto repaintFixed = [this] {
+        updateFixedWidth();
+        m_fixedFooter->update();
+        m_fixedBands->update();
+    };
+    connect(m_fixedView->header(), &QHeaderView::sectionResized, this, repaintFixed);
+    connect(m_fixedView->header(), &QHeaderView::geometriesChanged, this, repaintFixed);
+    connect(m_fixedView->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFixed);
 }
 
 DataGrid::~DataGrid() = default;
 
 void DataGrid::setDataSet(DataSet *ds)
 {
-    if (m_ds)
+    if (m_ds) {
         disconnect(m_ds, nullptr, this, nullptr);
+        disconnect(m_ds->model(), nullptr, this, nullptr);
+    }
     m_ds = ds;
     m_model->ds = ds;
     if (ds) {
@@ -456,8 +662,10 @@ void DataGrid::setDataSet(DataSet *ds)
         DataSetModel *src = ds->model();
         connect(src, &QAbstractItemModel::modelReset, this, &DataGrid::rebuild);
         connect(src, &QAbstractItemModel::dataChanged, this, [this] {
+            invalidateSums();
             m_model->touchAll();
             m_footer->update();
+            m_fixedFooter->update();
         });
         connect(ds, &DataSet::currentChanged, this, &DataGrid::followDataSet);
     }
@@ -480,12 +688,70 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
             w = qMax(fontMetrics().horizontalAdvance(cap) + 24, c.kind == GridColumn::Check ? 48 : 80);
         }
         m_view->setColumnWidth(i, w);
+        m_fixedView->setColumnWidth(i, w);
     }
     updateGroupChoice();
     bool sums = false;
-    for (const GridColumn &c : m_columns)
+    bool bands = false;
+    for (const GridColumn &c : m_columns) {
         sums = sums || (c.summary != GridColumn::NoSummary && !c.hidden);
+        bands = bands || (!c.band.isEmpty() && !c.hidden);
+    }
     m_footer->setVisible(sums);
+    m_fixedFooter->setVisible(sums);
+    m_bands->setVisible(bands);
+    m_fixedBands->setVisible(bands);
+    applyFixedColumns();
+}
+
+void DataGrid::applyFixedColumns()
+{
+    bool anyFixed = false;
+    for (int i = 0; i < m_model->shown.size(); ++i) {
+        const bool fixed = m_model->shown.at(i).fixed;
+        anyFixed = anyFixed || fixed;
+        m_view->setColumnHidden(i, fixed);
+        m_fixedView->setColumnHidden(i, !fixed);
+    }
+    m_fixedPane->setVisible(anyFixed);
+    // Without fixed columns the right view is the whole grid, as before.
+    m_view->setHorizontalScrollBarPolicy(anyFixed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    updateFixedWidth();
+}
+
+void DataGrid::updateFixedWidth()
+{
+    if (m_fixedPane->isHidden())
+        return;
+    int w = 0;
+    for (int i = 0; i < m_model->shown.size(); ++i)
+        if (!m_fixedView->isColumnHidden(i))
+            w += m_fixedView->columnWidth(i);
+    w += 2 * m_fixedView->frameWidth();
+    if (m_model->grouped)
+        w += m_fixedView->indentation();
+    m_fixedPane->setFixedWidth(w);
+}
+
+QList<GridBand> DataGrid::bands() const
+{
+    QList<GridBand> out;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const GridColumn &c : m_columns) {
+            if (c.hidden || c.fixed != (pass == 0))
+                continue;
+            if (out.isEmpty() || out.last().caption != c.band || out.last().fixed != c.fixed)
+                out.append({c.band, {}, c.fixed});
+            out.last().fields << c.field;
+        }
+    }
+    return out;
+}
+
+void DataGrid::invalidateSums()
+{
+    m_sumsValid = false;
+    m_sums.clear();
 }
 
 void DataGrid::setRowColour(std::function<QColor(int)> colour)
@@ -507,21 +773,29 @@ void DataGrid::rebuild()
         if (c.field == m_groupField)
             caption = c.caption.isEmpty() ? c.field : c.caption;
     // Filters on columns the data set no longer has would hide every row.
+    invalidateSums();
     m_syncing = true;
     m_model->rebuild(m_filters, m_groupField, caption);
     m_syncing = false;
-    m_view->setRootIsDecorated(m_model->grouped);
-    if (m_model->grouped) {
-        // A group's caption runs across the row, not cut at the first column.
-        for (int g = 0; g < m_model->groups.size(); ++g)
-            m_view->setFirstColumnSpanned(g, QModelIndex(), true);
-        m_view->collapseAll();
+    for (QTreeView *v : {m_view, m_fixedView}) {
+        v->setRootIsDecorated(m_model->grouped);
+        if (m_model->grouped) {
+            // A group's caption runs across the row, not cut at the first column.
+            for (int g = 0; g < m_model->groups.size(); ++g)
+                v->setFirstColumnSpanned(g, QModelIndex(), true);
+            v->collapseAll();
+        }
     }
+    // The tree of the grouped rows takes the branch indent in the fixed view.
+    if (m_model->grouped && !m_fixedPane->isHidden())
+        m_view->setRootIsDecorated(false);
+    updateFixedWidth();
     if (m_flat)
         static_cast<FlatModel *>(m_flat)->reset();
     if (m_ds && m_ds->recNo() >= 0)
         followDataSet(m_ds->recNo());
     m_footer->update();
+    m_fixedFooter->update();
     updateFilterBar();
 }
 
@@ -546,8 +820,7 @@ QString DataGrid::cellText(int shownRow, const QString &field) const
     const int r = dataSetRow(shownRow);
     if (r < 0 || !m_ds)
         return QString();
-    QVariant v = m_ds->valueAt(r, field);
-    return v.isNull() ? QString() : v.toString();
+    return valueText(m_ds->valueAt(r, field));
 }
 
 QString DataGrid::footerText(const QString &field) const
@@ -558,11 +831,29 @@ QString DataGrid::footerText(const QString &field) const
         if (c.summary == GridColumn::Count)
             return formatSummary(m_model->rows.size(), c.summaryFormat);
         if (c.summary == GridColumn::Sum) {
-            double total = 0;
-            if (m_ds)
-                for (int r : std::as_const(m_model->rows))
-                    total += m_ds->valueAt(r, field).toDouble();
-            return formatSummary(total, c.summaryFormat);
+            if (!m_sumsValid) {
+                // Every summed column in one pass over the shown rows.
+                QList<QPair<QString, int>> summed;
+                for (const GridColumn &k : m_columns)
+                    if (k.summary == GridColumn::Sum)
+                        summed.append({k.field, m_ds ? m_ds->rows().column(k.field) : -1});
+                QVector<double> totals(summed.size(), 0.0);
+                if (m_ds) {
+                    const auto &all = m_ds->rows().rows;
+                    for (int r : std::as_const(m_model->rows)) {
+                        if (r < 0 || r >= all.size())
+                            continue;
+                        const auto &row = all.at(r);
+                        for (int k = 0; k < summed.size(); ++k)
+                            if (summed.at(k).second >= 0)
+                                totals[k] += row.at(summed.at(k).second).toDouble();
+                    }
+                }
+                for (int k = 0; k < summed.size(); ++k)
+                    m_sums.insert(summed.at(k).first, totals.at(k));
+                m_sumsValid = true;
+            }
+            return formatSummary(m_sums.value(field), c.summaryFormat);
         }
         return QString();
     }
@@ -599,10 +890,14 @@ QStringList DataGrid::distinctValues(const QString &field) const
     QStringList out;
     if (!m_ds)
         return out;
+    const int c = m_ds->rows().column(field);
+    QSet<QString> seen;
     for (int r = 0; r < m_ds->recordCount(); ++r) {
-        const QString v = m_ds->valueAt(r, field).toString();
-        if (!out.contains(v))
+        const QString v = c < 0 ? QString() : valueText(m_ds->rows().rows.at(r).at(c));
+        if (!seen.contains(v)) {
+            seen.insert(v);
             out << v;
+        }
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -685,6 +980,7 @@ bool DataGrid::isGroupExpanded(int group) const
 void DataGrid::expandAll()
 {
     m_view->expandAll();
+    m_fixedView->expandAll();
     actExpand->setEnabled(false);
     actCollapse->setEnabled(groupPanelVisible());
 }
@@ -692,6 +988,7 @@ void DataGrid::expandAll()
 void DataGrid::collapseAll()
 {
     m_view->collapseAll();
+    m_fixedView->collapseAll();
     actCollapse->setEnabled(false);
     actExpand->setEnabled(groupPanelVisible());
 }
@@ -719,6 +1016,12 @@ void DataGrid::selectDataSetRow(int row)
     QModelIndex i = m_model->indexOf(row);
     if (!i.isValid())
         return;
+    // Stay in the column the user is in, so the grid does not jump sideways.
+    int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : -1;
+    for (int c = 0; (column < 0 || m_view->isColumnHidden(column)) && c < m_model->shown.size(); ++c)
+        column = c;
+    if (column > 0)
+        i = i.sibling(i.row(), column);
     m_syncing = true;
     if (i.parent().isValid())
         m_view->expand(i.parent());
@@ -749,7 +1052,7 @@ void DataGrid::followDataSet(int row)
 
 bool DataGrid::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_view->viewport() && e->type() == QEvent::ContextMenu) {
+    if ((o == m_view->viewport() || o == m_fixedView->viewport()) && e->type() == QEvent::ContextMenu) {
         m_menu->exec(static_cast<QContextMenuEvent *>(e)->globalPos());
         return true;
     }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -17,6 +18,7 @@ class QModelIndex;
 class QTreeView;
 class GridModel;
 class GridFooter;
+class GridBands;
 
 // One column of a grid: which field it shows, how, and what its footer sums.
 struct GridColumn {
@@ -31,6 +33,8 @@ struct GridColumn {
     Summary summary = NoSummary;
     QString summaryFormat;                         // "0", "0.00", "票数: 0"
     int width = 0;
+    QString band;        // caption of the band header above the column; empty: none
+    bool fixed = false;  // kept at the left while the rest scrolls sideways
 
     static GridColumn text(const QString &field, const QString &caption = QString());
     static GridColumn number(const QString &field, const QString &caption = QString());
@@ -40,6 +44,15 @@ struct GridColumn {
     GridColumn &count(const QString &format);
     GridColumn &hide();
     GridColumn &widthOf(int w);
+    GridColumn &inBand(const QString &caption);
+    GridColumn &fix();
+};
+
+// A band header: neighbouring shown columns with the same band caption.
+struct GridBand {
+    QString caption;
+    QStringList fields;
+    bool fixed = false;
 };
 
 // A number shown by a footer format: the first run of 0, # and , (with an
@@ -61,6 +74,11 @@ public:
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
     QTreeView *view() const { return m_view; }
+    // The view of the fixed columns at the left (hidden when there are none);
+    // it shares the model and the selection with view().
+    QTreeView *fixedView() const { return m_fixedView; }
+    // The band headers over the shown columns, left to right (fixed first).
+    QList<GridBand> bands() const;
 
     // Background of a data-set row; an invalid colour keeps the default.
     void setRowColour(std::function<QColor(int row)> colour);
@@ -117,12 +135,20 @@ private:
     void showFilterMenu(int section);
     void updateFilterBar();
     void updateGroupChoice();
+    void applyFixedColumns();
+    void updateFixedWidth();
+    void invalidateSums();
 
     DataSet *m_ds = nullptr;
     QList<GridColumn> m_columns;
     QTreeView *m_view;
+    QTreeView *m_fixedView;
+    QWidget *m_fixedPane;
     GridModel *m_model;
     GridFooter *m_footer;
+    GridFooter *m_fixedFooter;
+    GridBands *m_bands;
+    GridBands *m_fixedBands;
     QWidget *m_groupPanel;
     QComboBox *m_groupChoice;
     QWidget *m_filterBar;
@@ -133,4 +159,7 @@ private:
     QHash<QString, QString> m_filters;
     QString m_groupField;
     bool m_syncing = false;
+    // Footer totals, worked out once per change of the rows, not per paint.
+    mutable QHash<QString, double> m_sums;
+    mutable bool m_sumsValid = false;
 };

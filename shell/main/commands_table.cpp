@@ -138,6 +138,7 @@ const QList<MenuCommand> &MenuCommands()
 void RegisterSubsystemCommands()
 {
     RegisterSystemCommands();
+    RegisterWaybillCommands();
     // Each later subsystem adds its registration here, for example
-    // RegisterWaybillCommands(), RegisterOperationsCommands(), ...
+    // RegisterOperationsCommands(), ...
 }

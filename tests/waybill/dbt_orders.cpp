@@ -1,0 +1,469 @@
+// Consignment orders on a real database: the order tables and the three
+// procedures, totals from the loading lines, the per-branch account, and the
+// return of loaded goods to stock with its edge cases and its rollback.
+#include "orderfixture.h"
+#include "waybill/ordertotals.h"
+#include "waybill/returnstock.h"
+#include "platform/db/storedproc.h"
+
+using namespace ordertest;
+
+namespace {
+
+const QString kHostile = QStringLiteral("O'Brien\"--; drop table 委托单;%_\\ 中");
+
+RowSet linesOf(const QString &order)
+{
+    return Procedures::call(db(), "P_select_配载清单", {{"委托单号", order}});
+}
+
+// The line of the waybill on the order.
+orders::LoadingLine lineOf(const RowSet &rs, const QString &waybillNo)
+{
+    for (int r = 0; r < rs.rows.size(); ++r)
+        if (orders::LoadingLine{&rs, r}.text("运单号") == waybillNo)
+            return {&rs, r};
+    return {};
+}
+
+QString stockOf(const QString &no, const QString &type, const QString &holder)
+{
+    const RowSet rs = db().query("select 库存数量, 已发数量, 总运费, 运单总金额 from 库存表 where 运单号=? and 单据类型=? "
+                                 "and Filiale1=?",
+                                 {no, type, holder});
+    QStringList rows;
+    for (const auto &r : rs.rows)
+        rows << QStringLiteral("%1/%2/%3/%4")
+                    .arg(r[0].toDouble())
+                    .arg(r[1].toDouble())
+                    .arg(r[2].toDouble())
+                    .arg(r[3].toDouble());
+    return rows.join(u';');
+}
+
+QString waybillState(const QString &no)
+{
+    const RowSet rs = db().query("select 单据状态, 承运人名称, 委托单号 from 发货单 where 运单号=?", {no});
+    return rs.rows.isEmpty() ? QString()
+                             : QStringLiteral("%1|%2|%3").arg(rs.rows[0][0].toString(), rs.rows[0][1].toString(),
+                                                              rs.rows[0][2].toString());
+}
+
+QStringList eventsOf(const QString &no)
+{
+    return column("select 状态 from 货物流程 where 运单号=? order by ID", {no});
+}
+
+void addOrder(const QString &number, const QString &state = "未发车")
+{
+    insertRow("委托单", {{"委托单号", number}, {"单据状态", state}, {"核销标志", "未核销"}});
+}
+
+} // namespace
+
+class OrdersTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        QVERIFY2(env->ok(), qPrintable(env->error()));
+        QVERIFY(env->loginAdmin());
+        addBranches();
+    }
+    void cleanupTestCase() { env.reset(); }
+    void init() { clearOrderData(); }
+
+    // --- Tables and procedures -------------------------------------------
+
+    void orderNumberIsUnique()
+    {
+        addOrder(kHostile);
+        bool refused = false;
+        try {
+            addOrder(kHostile);
+        } catch (const DbError &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(count("select count(*) from 委托单 where 委托单号=?", {kHostile}), 1);
+    }
+
+    void dispatchProcedureSetsOneWaybill()
+    {
+        addWaybill("W1", 5);
+        addWaybill("W2", 5);
+        Procedures::call(db(), "P_update_发货单_配车",
+                         {{"单据状态", "正在配载"}, {"承运人名称", kHostile}, {"承运人电话", "139"},
+                          {"承运人车牌号", "陕A1"}, {"委托单号", "WT9"}, {"中转单号", "Z1"}, {"运单号", " W1 "}});
+        const RowSet rs = db().query("select 单据状态, 承运人名称, 承运人电话, 承运人车牌号, 委托单号, 中转单号 from 发货单 "
+                                     "where 运单号=?",
+                                     {"W1"});
+        QStringList got;
+        for (const QVariant &v : rs.rows[0])
+            got << v.toString();
+        QCOMPARE(got, (QStringList{"正在配载", kHostile, "139", "陕A1", "WT9", "Z1"}));
+        QCOMPARE(waybillState("W2"), QString("正在配载|王司机|WT-old"));
+    }
+
+    void selectLinesOfOneOrder()
+    {
+        addLine(kHostile, "W2", "发货单", 1, 1);
+        addLine("WT-other", "W9", "发货单", 1, 1);
+        addLine(kHostile, "W1", "到货单", 1, 1);
+        const RowSet rs = linesOf(" " + kHostile + " ");
+        QCOMPARE(rs.rows.size(), 2);
+        QCOMPARE(orders::LoadingLine({&rs, 0}).text("运单号"), QString("W2"));
+        QCOMPARE(orders::LoadingLine({&rs, 1}).text("运单号"), QString("W1"));
+        // The lines come with every column, the key included.
+        QVERIFY(rs.column("ID") >= 0 && rs.column("Filiale2") >= 0 && rs.column("本单赔款") >= 0);
+    }
+
+    // The full form stores each of its 75 inputs in the column of its name.
+    void fullStockInsertStoresEveryInput()
+    {
+        const QStringList params = schema::stockInsertParameters();
+        QCOMPARE(params.size(), 75);
+        QCOMPARE(QStringList(params).removeDuplicates(), 0);
+        schema::Table stock;
+        for (const schema::Table &t : schema::waybillTables())
+            if (t.name == "库存表")
+                stock = t;
+        ProcParams p;
+        QHash<QString, QVariant> sent;
+        for (int i = 0; i < stock.columns.size(); ++i) {
+            const schema::Column &c = stock.columns[i];
+            if (!params.contains(c.name))
+                continue;
+            const QVariant v = c.type == schema::Type::Money ? QVariant(i + 0.25)
+                                                             : QVariant(QStringLiteral("%1'%2").arg(c.name).arg(i));
+            p.insert(c.name, v);
+            sent.insert(c.name, v);
+        }
+        QCOMPARE(sent.size(), 75);
+        Procedures::call(db(), "P_INSERT_库存表", p);
+        const RowSet rs = db().query("select * from 库存表");
+        QCOMPARE(rs.rows.size(), 1);
+        for (auto it = sent.begin(); it != sent.end(); ++it) {
+            const QVariant got = rs.rows[0][rs.column(it.key())];
+            if (it.value().typeId() == QMetaType::Double)
+                QCOMPARE(got.toDouble(), it.value().toDouble());
+            else
+                QCOMPARE(got.toString(), it.value().toString());
+        }
+    }
+
+    // The short form completes the row from the waybill, so the loading
+    // window's stock query (holding branch, destination) finds it again.
+    void shortStockInsertCompletesFromWaybill_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("waybillExists");
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("freight");
+        QTest::newRow("origin stock") << "发货单" << true << "A" << "在始发仓" << "西安" << 10.0 << 100.0;
+        QTest::newRow("destination stock holds the swapped pair") << "到货单" << true << "B" << "在目的仓" << "西安"
+                                                                   << 10.0 << 100.0;
+        QTest::newRow("voided waybill: what was given") << "发货单" << false << "" << "在始发仓" << "" << 0.0 << 0.0;
+    }
+    void shortStockInsertCompletesFromWaybill()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, waybillExists);
+        QFETCH(QString, holder);
+        QFETCH(QString, state);
+        QFETCH(QString, destination);
+        QFETCH(double, total);
+        QFETCH(double, freight);
+        if (waybillExists)
+            addWaybill("W1", 10);
+        Procedures::call(db(), "P_INSERT_库存表",
+                         {{"库存数量", 4.0}, {"已发数量", 4.0}, {"运单号", "W1"}, {"货物编号", "W1-H"}, {"单据类型", type}});
+        const RowSet rs = db().query("select Filiale1, 单据状态, 目的站, 总数量, 总运费, 库存数量, 已发数量, 单据类型, "
+                                     "货物编号 from 库存表 where 运单号=?",
+                                     {"W1"});
+        QCOMPARE(rs.rows.size(), 1);
+        const auto &r = rs.rows[0];
+        QCOMPARE(r[0].toString(), holder);
+        QCOMPARE(r[1].toString(), state);
+        QCOMPARE(r[2].toString(), destination);
+        QCOMPARE(r[3].toDouble(), total);
+        QCOMPARE(r[4].toDouble(), freight);
+        QCOMPARE(r[5].toDouble(), 4.0);
+        QCOMPARE(r[6].toDouble(), 4.0);
+        QCOMPARE(r[7].toString(), type);
+        QCOMPARE(r[8].toString(), QString("W1-H"));
+        if (waybillExists)
+            QCOMPARE(count("select count(*) from 库存表 where Filiale1=? and 目的站=?", {holder, "西安"}), 1);
+    }
+
+    // --- Totals ----------------------------------------------------------------
+
+    void quantityTotals_data()
+    {
+        QTest::addColumn<bool>("withLines");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("three lines of both kinds") << true << QStringList{"3", "9.5", "7.5", "1.5"};
+        QTest::newRow("no lines") << false << QStringList{"0", "", "", ""};
+    }
+    void quantityTotals()
+    {
+        QFETCH(bool, withLines);
+        QFETCH(QStringList, expected);
+        if (withLines) {
+            addLine("WT1", "W1", "发货单", 4, 10);
+            addLine("WT1", "W2", "发货单", 3, 3);
+            addLine("WT1", "W3", "到货单", 2.5, 6);
+        }
+        addLine("WT2", "W4", "发货单", 100, 100);
+        const orders::QuantityTotals t = orders::quantityTotals(db(), " WT1 ");
+        QCOMPARE((QStringList{t.count, t.quantity, t.weight, t.volume}), expected);
+    }
+
+    void moneyTotals_data()
+    {
+        QTest::addColumn<bool>("waybillLines");
+        QTest::addColumn<double>("ownSums");
+        QTest::addColumn<double>("collectAll");
+        QTest::newRow("waybill and arrival lines") << true << 3.0 << 3.0 + 20.0;
+        QTest::newRow("only arrival lines") << false << 0.0 << 20.0;
+    }
+    void moneyTotals()
+    {
+        QFETCH(bool, waybillLines);
+        QFETCH(double, ownSums);
+        QFETCH(double, collectAll);
+        if (waybillLines) {
+            addLine("WT1", "W1", "发货单", 4, 10, 1);
+            addLine("WT1", "W2", "发货单", 3, 3, 2);
+        }
+        addLine("WT1", "W3", "到货单", 2, 2, 20);
+        addLine("WT2", "W4", "发货单", 1, 1, 500);
+        const orders::MoneyTotals t = orders::moneyTotals(db(), "WT1");
+        for (double v : {t.cash, t.monthly, t.collect, t.onReceipt, t.income, t.commission, t.claims, t.delivery,
+                         t.transfer, t.premium})
+            QCOMPARE(v, ownSums);
+        QCOMPARE(t.collectAll, collectAll);
+        QCOMPARE(t.cod, collectAll);
+    }
+
+    void branchAccountOnePerDeliveringBranch()
+    {
+        addLine("WT1", "W1", "发货单", 1, 1, 10);
+        addLine("WT1", "W2", "发货单", 1, 1, 5);
+        addLine("WT1", "W3", "发货单", 1, 1, 7, "B"); // delivered by A
+        db().exec("update 配载清单 set 提送网点=? where 运单号=?", {"<司机>", "W3"});
+        insertRow("委托单网点帐", {{"委托单号", "WT1"}, {"提送网点", "旧的"}});
+        insertRow("委托单网点帐", {{"委托单号", "WT2"}, {"提送网点", "别的"}});
+        const QString places = orders::rebuildBranchAccount(db(), "WT1", "A", "恒途物流");
+        QCOMPARE(places, QString("西安"));
+        const RowSet rs = db().query("select 提送网点, 提送代码, 始发代码, 始发名称, 总票数, 应收提付款, 应收货款, 应付派送费, "
+                                     "应收款, 应收余额, 应付款, 应付余额, 已收款, 已付款, 网点代付运费 from 委托单网点帐 "
+                                     "where 委托单号=? order by 提送网点",
+                                     {"WT1"});
+        QCOMPARE(rs.rows.size(), 2);
+        QStringList got;
+        for (const auto &r : rs.rows) {
+            QStringList f;
+            for (const QVariant &v : r)
+                f << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString());
+            got << f.join(u'|');
+        }
+        QCOMPARE(got, (QStringList{"<司机>|A|A|恒途物流|1|7|7|7|14|14|7|7|0|0|0",
+                                   "西安|B|A|恒途物流|2|15|15|15|30|30|15|15|0|0|0"}));
+        QCOMPARE(count("select count(*) from 委托单网点帐 where 委托单号=?", {"WT2"}), 1);
+    }
+
+    // --- Returning goods to stock ----------------------------------------------
+
+    // Waybill W1 of 10 件 with 4 on the order (line money 7); "split"
+    // leaves 6 in its origin stock row (money 10).
+    void returnOneLine_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QString>("stock"); // 库存数量/已发数量/总运费/运单总金额
+        using K = orders::ReturnKind;
+        QTest::newRow("剔除, loaded whole: a new row from the waybill") << int(K::Remove) << false << "4/4/100/100";
+        QTest::newRow("清空, loaded whole") << int(K::Clear) << false << "4/4/100/100";
+        QTest::newRow("删除, loaded whole: a new row from the line") << int(K::Delete) << false << "4/4/7/7";
+        QTest::newRow("剔除, split: its freight added back") << int(K::Remove) << true << "10/0/17/10";
+        QTest::newRow("清空, split: no money added back") << int(K::Clear) << true << "10/0/10/10";
+        QTest::newRow("删除, split: all eighteen added back") << int(K::Delete) << true << "10/0/17/17";
+    }
+    void returnOneLine()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, split);
+        QFETCH(QString, stock);
+        addWaybill("W1", 10);
+        if (split)
+            addStock("W1", "发货单", "A", 6, 10);
+        addLine("WT1", "W1", "发货单", 4, 10, 7);
+        addLine("WT1", "W2", "发货单", 1, 1, 7);
+        const RowSet rs = linesOf("WT1");
+        {
+            Transaction tx(db());
+            orders::ReturnLineToStock(db(), lineOf(rs, "W1"), orders::ReturnKind(kind));
+            tx.commit();
+        }
+        QCOMPARE(stockOf("W1", "发货单", "A"), stock);
+        QCOMPARE(column("select 运单号 from 配载清单"), QStringList{"W2"});
+        QCOMPARE(waybillState("W1"), QString("在始发仓||"));
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {"W1"}), QString("在始发仓"));
+        QCOMPARE(eventsOf("W1"), QStringList{"在始发仓"});
+        // A new row comes from the line for a delete, else from the waybill.
+        if (!split)
+            QCOMPARE(text("select 品名 from 库存表 where 运单号=?", {"W1"}),
+                     QString(orders::ReturnKind(kind) == orders::ReturnKind::Delete ? "机器" : "整机"));
+    }
+
+    // A line loaded from a destination stock changes only that stock.
+    void arrivalLineLeavesWaybillAlone_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("stock");
+        using K = orders::ReturnKind;
+        QTest::newRow("剔除, re-created at its branch") << int(K::Remove) << false << "4/4/100/100";
+        QTest::newRow("删除, re-created from the line") << int(K::Delete) << false << "4/4/7/7";
+        QTest::newRow("剔除, added to the row still held") << int(K::Remove) << true << "10/0/17/10";
+    }
+    void arrivalLineLeavesWaybillAlone()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, held);
+        QFETCH(QString, stock);
+        addWaybill("W1", 10);
+        if (held)
+            addStock("W1", "到货单", "B", 6, 10);
+        addStock("W1", "发货单", "A", 3, 10, 50); // another branch's row is not the one
+        addLine("WT1", "W1", "到货单", 4, 10, 7, "B");
+        const RowSet rs = linesOf("WT1");
+        {
+            Transaction tx(db());
+            orders::ReturnLineToStock(db(), lineOf(rs, "W1"), orders::ReturnKind(kind));
+            tx.commit();
+        }
+        QCOMPARE(stockOf("W1", "到货单", "B"), stock);
+        QCOMPARE(stockOf("W1", "发货单", "A"), QString("3/7/50/50"));
+        QCOMPARE(waybillState("W1"), QString("正在配载|王司机|WT-old"));
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {"W1"}), QString("正在配载"));
+        QCOMPARE(eventsOf("W1"), (QStringList{"在始发仓", "正在配载"}));
+        QCOMPARE(count("select count(*) from 配载清单"), 0);
+    }
+
+    // 清空 over three lines returns each waybill exactly once.
+    void clearReturnsEachLineOnce()
+    {
+        addWaybill("W1", 4);
+        addWaybill("W2", 10);
+        addWaybill("W3", 5);
+        addStock("W2", "发货单", "A", 6, 10);
+        addLine("WT1", "W1", "发货单", 4, 4);
+        addLine("WT1", "W2", "发货单", 4, 10);
+        addLine("WT1", "W3", "到货单", 5, 5, 1, "B");
+        addLine("WT2", "W4", "发货单", 1, 1);
+        QCOMPARE(orders::ClearOrderLines(db(), "WT1"), 3);
+        QCOMPARE(stockOf("W1", "发货单", "A"), QString("4/4/100/100"));
+        QCOMPARE(stockOf("W2", "发货单", "A"), QString("10/0/10/10"));
+        QCOMPARE(stockOf("W3", "到货单", "B"), QString("5/5/100/100"));
+        QCOMPARE(count("select count(*) from 库存表"), 3);
+        QCOMPARE(column("select 委托单号 from 配载清单"), QStringList{"WT2"});
+        QCOMPARE(waybillState("W3"), QString("正在配载|王司机|WT-old"));
+    }
+
+    // A failure on the third line leaves all three on the order, and stock
+    // and waybills as they were.
+    void clearFailureRollsBack()
+    {
+        addWaybill("W1", 4);
+        addWaybill("W2", 10);
+        addWaybill("W3", 5);
+        addStock("W2", "发货单", "A", 6, 10);
+        addLine("WT1", "W1", "发货单", 4, 4);
+        addLine("WT1", "W2", "发货单", 4, 10);
+        addLine("WT1", "W3", "发货单", 5, 5);
+        Procedures::add("P_update_货物信息", {"@状态", "@运单号"}, [](DbConnection &c, const ProcParams &p) {
+            if (p.value("运单号").toString() == "W3")
+                throw DbError("货物信息 locked");
+            c.exec("update 货物信息 set 状态=? where 运单号=?", {p.value("状态"), p.value("运单号")});
+            return RowSet();
+        });
+        bool failed = false;
+        try {
+            orders::ClearOrderLines(db(), "WT1");
+        } catch (const DbError &) {
+            failed = true;
+        }
+        schema::registerWaybillProcedures();
+        QVERIFY(failed);
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号=?", {"WT1"}), 3);
+        QCOMPARE(stockOf("W2", "发货单", "A"), QString("6/4/10/10"));
+        QCOMPARE(count("select count(*) from 库存表"), 1);
+        for (const char *no : {"W1", "W2", "W3"}) {
+            QCOMPARE(waybillState(no), QString("正在配载|王司机|WT-old"));
+            QCOMPARE(eventsOf(no), (QStringList{"在始发仓", "正在配载"}));
+        }
+    }
+
+    // The delete returns the lines read by the order's number and removes
+    // the order's lines and accounts, not another order's.
+    void deleteReturnsLinesAndAccounts()
+    {
+        addOrder("WT1");
+        addOrder("WT2");
+        addWaybill("W1", 4);
+        addWaybill("W2", 10);
+        addWaybill("W3", 5);
+        addStock("W2", "发货单", "A", 6, 10);
+        addLine("WT1", "W1", "发货单", 4, 4, 3);
+        addLine("WT1", "W2", "发货单", 4, 10, 3);
+        addLine("WT1", "W3", "到货单", 5, 5, 3, "B");
+        addLine("WT2", "W4", "发货单", 1, 1);
+        for (const char *order : {"WT1", "WT2"}) {
+            insertRow("网点往来帐", {{"委托单号", order}});
+            insertRow("委托单网点帐", {{"委托单号", order}});
+        }
+        QCOMPARE(orders::ReturnOrderForDelete(db(), "WT1"), 3);
+        QCOMPARE(stockOf("W1", "发货单", "A"), QString("4/4/3/3"));
+        QCOMPARE(stockOf("W2", "发货单", "A"), QString("10/0/13/13"));
+        QCOMPARE(stockOf("W3", "到货单", "B"), QString("5/5/3/3"));
+        QCOMPARE(waybillState("W1"), QString("在始发仓||"));
+        QCOMPARE(waybillState("W2"), QString("在始发仓||"));
+        for (const char *table : {"配载清单", "网点往来帐", "委托单网点帐"})
+            QCOMPARE(column(QStringLiteral("select 委托单号 from %1").arg(QString::fromUtf8(table))),
+                     QStringList{"WT2"});
+    }
+
+    // The destination row an arrival wrote goes with an arrived order; a
+    // destination row of another trip's part stays.
+    void deleteAndDestinationStock_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("destinationLeft");
+        QTest::newRow("arrived: its arrival's row goes") << "到终点" << "";
+        QTest::newRow("not arrived: another trip's arrival stays") << "在途中" << "3/0/10/10";
+    }
+    void deleteAndDestinationStock()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, destinationLeft);
+        addOrder("WT1", state);
+        addWaybill("W1", 10);
+        addStock("W1", "发货单", "A", 3, 10);
+        addStock("W1", "到货单", "B", 3, 3);
+        addLine("WT1", "W1", "发货单", 4, 10, 1);
+        orders::ReturnOrderForDelete(db(), "WT1");
+        QCOMPARE(stockOf("W1", "发货单", "A"), QString("7/3/11/11"));
+        QCOMPARE(stockOf("W1", "到货单", "B"), destinationLeft);
+    }
+};
+
+HENGTU_DB_TEST_MAIN(OrdersTest)
+#include "dbt_orders.moc"

@@ -1,0 +1,647 @@
+// The consignment order editor on a real database and real widgets: a new
+// order of each trip type, numbering by each rule, the checks, the vehicle
+// update, the change rule, totals, balance and capitals in the fields, the
+// return of lines from the editor, the two openings, closing, and the
+// agreement printed to PDF.
+#include "orderfixture.h"
+#include "shell/U_report.h"
+#include "shell/commands.h"
+#include "waybill/U_yw_wtd.h"
+#include "waybill/U_yw_wtdlist.h"
+#include "platform/db/storedproc.h"
+#include "platform/report/engine.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/listframe.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+using namespace ordertest;
+
+namespace {
+
+const QString kHostile = QStringLiteral("O'Brien\"--; drop table 委托单;%_\\ 中");
+
+// A driver trip to 西安 with a freight of 1000.
+void fillDriverTrip(TF_yw_wtd &e)
+{
+    e.edit3->setText("西安");
+    setFieldText(e.mudwd, "西安");
+    e.edit4->setText("王师傅");
+    e.edit5->setText("西安市雁塔路1号");
+    e.edit6->setText("陕A12345");
+    e.edit7->setText("029-8888");
+    e.edit9->setText("13900000000");
+    e.edit8->setText("王五");
+    e.edit10->setText("JZ001");
+    e.edit11->setText("610100");
+    e.baoxzh->setText("BX01");
+    e.suosdw->setText("恒途车队");
+    e.date2->setText("2024-03-02");
+    e.date3->setText("2024-03-04");
+    e.edit12->setText("李四");
+    e.edit17->setText("易碎");
+    e.edit21->setValue(1000);
+    e.edit22->setValue(200);
+    e.bj->setValue(5000);
+}
+
+QString rowText(const QString &number, const QStringList &columns)
+{
+    const RowSet rs = db().query(QStringLiteral("select %1 from 委托单 where 委托单号=?").arg(columns.join(u',')), {number});
+    if (rs.rows.isEmpty())
+        return QString();
+    QStringList out;
+    for (const QVariant &v : rs.rows[0])
+        out << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString());
+    return out.join(u'|');
+}
+
+void setRule(const QString &rule, int counter = 0)
+{
+    db().exec("update 单据资料 set 号码规则=?, 当前号码=?, 单据前缀=? where 单据名称=?", {rule, counter, "WT", "委托单"});
+}
+
+int counter() { return count("select 当前号码 from 单据资料 where 单据名称=?", {"委托单"}); }
+
+// While alive, modal dialogs go to the function instead of being shown.
+struct ModalScript {
+    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
+    ~ModalScript() { Modal::setRunner({}); }
+};
+
+} // namespace
+
+class OrderEditorTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+    // A saved driver trip WT000001 with the given lines' owner.
+    QString savedOrder()
+    {
+        TF_yw_wtd e;
+        fillDriverTrip(e);
+        if (e.bbSaveClick() != TF_yw_wtd::SaveResult::Saved)
+            return QString();
+        return e.Edit1->text();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        QVERIFY2(env->ok(), qPrintable(env->error()));
+        QVERIFY(env->loginAdmin());
+        addBranches();
+        QDir(env->folder()).mkpath("rep");
+        QVERIFY(QProcess::execute("cp", {"-r", qEnvironmentVariable("HENGTU_SOURCE_DIR") + "/rep", env->folder()}) == 0);
+    }
+    void cleanupTestCase() { env.reset(); }
+    void init()
+    {
+        clearOrderData();
+        setRule("自动加一");
+        FrmQdck->XiaoShu = "2";
+        Msg::clearShown();
+    }
+    void cleanup() { Modal::setRunner({}); }
+
+    // --- New orders --------------------------------------------------------------
+
+    void newOrderOfEachTripType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("carrier");
+        QTest::newRow("own driver") << "司机发车" << "王师傅|陕A12345|西安市雁塔路1号||";
+        QTest::newRow("partner carrier") << "同行外包" << "顺达物流|陕A12345|西安市雁塔路1号|TH-77|月结";
+        QTest::newRow("short delivery") << "短途送货" << "王师傅|陕A12345|西安市雁塔路1号||";
+    }
+    void newOrderOfEachTripType()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, carrier);
+        TF_yw_wtd e;
+        QCOMPARE(e.Edit1->text(), QString("WT000001"));
+        QCOMPARE(e.facbm->text(), QString("A"));
+        QCOMPARE(e.edit16->text(), FrmQdck->User_Name);
+        fillDriverTrip(e);
+        e.setTripType(type);
+        if (type == "同行外包") {
+            e.edit4->setText("顺达物流");
+            e.thdh->setText("TH-77");
+            e.fukfs->setText("月结");
+        }
+        e.edit17->setText(kHostile);
+        QCOMPARE(e.bbSaveClick(), TF_yw_wtd::SaveResult::Saved);
+        QCOMPARE(rowText("WT000001", {"业务备注"}), kHostile);
+        QVERIFY(!e.Edit1->isEnabled());
+        QVERIFY(!e.bbSave->isEnabled());
+        QCOMPARE(rowText("WT000001", {"发车类型", "单据状态", "单据类型", "单据编号", "提付收款标志", "代收收款标志",
+                                      "核销标志", "发车标志", "到车标志"}),
+                 type + "|未发车|发货单||未核销|未核销|未核销|0|0");
+        QCOMPARE(rowText("WT000001", {"承运人名称", "车牌号码", "承运人地址", "同行单号", "同行结算"}), carrier);
+        // Saved before loading: empty counts, the typed money, the payable equal to the freight.
+        QCOMPARE(rowText("WT000001", {"总票数", "总数量", "总重量", "总体积", "运费总额", "预付运费", "回付金额", "本车支出",
+                                      "应付款", "已付运费", "应付余额", "保价总计"}),
+                 QString("||||1000|200|800|1000|1000|0|1000|5000"));
+        QCOMPARE(rowText("WT000001", {"网点编号", "单位编码", "发车网点", "发车网点编码", "目的网点", "目的网点编码",
+                                      "目的地", "制单人", "委托日期", "文本日期"}),
+                 QStringList({"A", "A", FrmQdck->Filiale1, "A", "西安", "B", "西安", FrmQdck->User_Name,
+                              e.date1->text(), e.date1->text()})
+                     .join(u'|'));
+        QCOMPARE(counter(), 1);
+        QCOMPARE(logRows(), QStringList{"WT000001|新增委托单|新增|配载发货"});
+    }
+
+    // Each check in its order; the first that fails is shown and nothing is saved.
+    void checksByTripType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("filled"); // fields given a value
+        QTest::addColumn<QString>("message");
+        const QStringList driver{"edit6", "edit3", "edit4"};
+        QTest::newRow("driver, everything empty") << "司机发车" << QStringList{} << "注意：车牌号码不能为空！";
+        QTest::newRow("driver, no destination") << "司机发车" << QStringList{"edit6"} << "注意：目的地不能为空！";
+        QTest::newRow("short trip, no carrier") << "短途送货" << QStringList{"edit6", "edit3"}
+                                                << "注意：承运方名称不能为空！";
+        QTest::newRow("partner, no carrier") << "同行外包" << QStringList{} << "注意：中转同行不能为空！";
+        QTest::newRow("partner, no departure branch") << "同行外包" << QStringList{"edit4", "nofacwd"}
+                                                      << "注意：发车网点不能为空！";
+        QTest::newRow("partner needs neither plate nor destination") << "同行外包" << QStringList{"edit4"} << "";
+        QTest::newRow("empty number") << "司机发车" << QStringList{"edit6", "edit3", "edit4", "noEdit1"}
+                                      << "注意：委托单号不能为空！";
+    }
+    void checksByTripType()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, filled);
+        QFETCH(QString, message);
+        TF_yw_wtd e;
+        e.setTripType(type);
+        for (const QString &f : filled)
+            if (auto *l = e.findChild<QLineEdit *>(f))
+                l->setText("X");
+        if (filled.contains("nofacwd"))
+            e.facwd->setCurrentIndex(-1);
+        if (filled.contains("noEdit1"))
+            e.Edit1->clear();
+        const auto result = e.bbSaveClick();
+        if (message.isEmpty()) {
+            QCOMPARE(result, TF_yw_wtd::SaveResult::Saved);
+            return;
+        }
+        QCOMPARE(result, TF_yw_wtd::SaveResult::Refused);
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        QCOMPARE(count("select count(*) from 委托单"), 0);
+        QCOMPARE(counter(), 0);
+    }
+
+    // The save draws again while its number is taken; a draw that repeats
+    // the number stops with a message and writes nothing.
+    void numberingByRule_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("typed");   // empty: keep the proposal
+        QTest::addColumn<QString>("saved");   // empty: refused
+        QTest::addColumn<int>("counterAfter");
+        QTest::newRow("counting, free") << "自动加一" << QStringList{} << "" << "WT000001" << 1;
+        QTest::newRow("counting, two taken: third draw") << "自动加一" << QStringList{"WT000001", "WT000002"} << ""
+                                                         << "WT000003" << 3;
+        QTest::newRow("by date, free") << "日期产生" << QStringList{} << "" << "WTA" + QDate::currentDate().toString("yyMMdd") + "001" << 1;
+        QTest::newRow("by date, taken: the draw repeats") << "日期产生" << QStringList{"WTA" + QDate::currentDate().toString("yyMMdd") + "001"}
+                                                          << "" << "" << 0;
+        QTest::newRow("typed, free") << "手工输入" << QStringList{"WT-9"} << "WT-10" << "WT-10" << 1;
+        QTest::newRow("typed, taken") << "手工输入" << QStringList{"WT-9"} << "WT-9" << "" << 0;
+    }
+    void numberingByRule()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(int, counterAfter);
+        setRule(rule);
+        TF_yw_wtd e;
+        // Numbers another workstation stored after this window proposed its own.
+        for (const QString &n : existing)
+            insertRow("委托单", {{"委托单号", n}, {"网点编号", "B"}, {"委托日期", "2020-01-01"}});
+        fillDriverTrip(e);
+        if (!typed.isEmpty())
+            e.Edit1->setText(typed);
+        const auto result = e.bbSaveClick();
+        QCOMPARE(counter(), counterAfter);
+        if (saved.isEmpty()) {
+            QCOMPARE(result, TF_yw_wtd::SaveResult::NumberTaken);
+            QVERIFY(Msg::lastText().contains("已经存在"));
+            QCOMPARE(count("select count(*) from 委托单"), existing.size());
+            QVERIFY(e.bbSave->isEnabled());
+            QCOMPARE(logRows(), QStringList{});
+            return;
+        }
+        QCOMPARE(result, TF_yw_wtd::SaveResult::Saved);
+        QCOMPARE(e.Edit1->text(), saved);
+        QCOMPARE(count("select count(*) from 委托单 where 委托单号=? and 制单人=?", {saved, FrmQdck->User_Name}), 1);
+    }
+
+    void vehicleOfThePlate_data()
+    {
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("vehicle");
+        QTest::newRow("first vehicle of the plate") << "陕A12345" << "准备发车|WT000001|2024-03-02;空闲||";
+        QTest::newRow("no vehicle of the plate") << "陕B00000" << "空闲||;空闲||";
+    }
+    void vehicleOfThePlate()
+    {
+        QFETCH(QString, plate);
+        QFETCH(QString, vehicle);
+        insertRow("车辆档案", {{"车牌号", "陕A12345"}, {"车辆状态", "空闲"}});
+        insertRow("车辆档案", {{"车牌号", "陕A12345"}, {"车辆状态", "空闲"}});
+        TF_yw_wtd e;
+        fillDriverTrip(e);
+        e.edit6->setText(plate);
+        QCOMPARE(e.bbSaveClick(), TF_yw_wtd::SaveResult::Saved);
+        QStringList rows;
+        for (const auto &r : db().query("select 车辆状态, 当前委托单, 出车日期 from 车辆档案 order by ID").rows)
+            rows << QStringList{r[0].toString(), r[1].toString(), r[2].toString()}.join(u'|');
+        QCOMPARE(rows.join(u';'), vehicle);
+    }
+
+    // --- Change rule -------------------------------------------------------------------
+
+    // A change rewrites the order from the fields and keeps what payments,
+    // departure and settlements wrote.
+    void changeRuleKeepsPaymentsAndStates()
+    {
+        const QString number = savedOrder();
+        QCOMPARE(number, QString("WT000001"));
+        db().exec("update 委托单 set 已付运费=300, 应付余额=700, 核销标志='部分核销', 提付收款标志='已核销', "
+                  "单据状态='在途中', 发车标志='1' where 委托单号=?",
+                  {number});
+        db().exec("delete from 操作日志");
+        TF_yw_wtd e;
+        e.setOpening(TF_yw_wtd::Opening::Editable, "在途中");
+        fillDriverTrip(e);
+        e.Edit1->setText(number);
+        e.edit21->setValue(1200);
+        e.edit4->setText("赵师傅");
+        QCOMPARE(e.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+        QVERIFY(!e.bbxiugai->isEnabled());
+        QCOMPARE(rowText(number, {"运费总额", "应付款", "本车支出", "已付运费", "应付余额", "承运人名称", "核销标志",
+                                  "提付收款标志", "代收收款标志", "单据状态", "发车标志"}),
+                 QString("1200|1200|1200|300|900|赵师傅|部分核销|已核销|未核销|在途中|1"));
+        QCOMPARE(logRows(), QStringList{"WT000001|修改委托单|修改|配载发货"});
+    }
+
+    void changeRuleWritesNothing_data()
+    {
+        QTest::addColumn<bool>("orderExists");
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<int>("result");
+        QTest::newRow("no order of the number") << false << "陕A12345" << int(TF_yw_wtd::ChangeResult::NoOrder);
+        QTest::newRow("a check refuses") << true << "" << int(TF_yw_wtd::ChangeResult::Refused);
+    }
+    void changeRuleWritesNothing()
+    {
+        QFETCH(bool, orderExists);
+        QFETCH(QString, plate);
+        QFETCH(int, result);
+        if (orderExists)
+            savedOrder();
+        db().exec("delete from 操作日志");
+        const QString before = rowText("WT000001", {"承运人名称", "运费总额", "制单时间"});
+        TF_yw_wtd e;
+        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        fillDriverTrip(e);
+        e.Edit1->setText("WT000001");
+        e.edit4->setText("赵师傅");
+        e.edit6->setText(plate);
+        QCOMPARE(int(e.bbxiugaiClick()), result);
+        QCOMPARE(rowText("WT000001", {"承运人名称", "运费总额", "制单时间"}), before);
+        QVERIFY(e.bbxiugai->isEnabled());
+        QCOMPARE(logRows(), QStringList{});
+    }
+
+    // --- Balance, profit, capitals and totals in the fields -----------------------------
+
+    void balanceAndProfitFields_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<double>("profit");
+        QTest::newRow("2") << "2" << 649.80 << 450.15;
+        QTest::newRow("1") << "1" << 649.8 << 450.2;
+        QTest::newRow("5") << "5" << 650.0 << 450.0;
+        QTest::newRow("0") << "0" << 649.0 << 450.0;
+        QTest::newRow("no scheme: unchanged") << "" << 0.0 << 1450.15;
+    }
+    void balanceAndProfitFields()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(double, balance);
+        QFETCH(double, profit);
+        TF_yw_wtd e;
+        FrmQdck->XiaoShu = "";
+        e.edit33->setValue(1500);
+        e.edit34->setValue(20.35);
+        e.edit35->setValue(70.2);
+        FrmQdck->XiaoShu = scheme;
+        e.edit22->setValue(200);
+        e.edit23->setValue(100.2);
+        e.edit24->setValue(50);
+        // The freight typed last, as a clerk would.
+        e.edit21->setValue(1000);
+        QCOMPARE(e.edit26->value(), balance);
+        QCOMPARE(e.edit36->value(), profit);
+        QCOMPARE(e.chibig->text(), QString("壹仟元整"));
+        QCOMPARE(e.b[2]->text(), QString("壹"));
+        // The profit rule itself does not round.
+        e.edit34->setValue(20.36);
+        QCOMPARE(e.edit36->value(), 1500 + 20.36 - 1000 - 70.2);
+    }
+
+    void totalsFromLines()
+    {
+        const QString number = savedOrder();
+        addLine(number, "W1", "发货单", 4, 10, 1);
+        addLine(number, "W2", "发货单", 3, 3, 2);
+        addLine(number, "W3", "到货单", 2.5, 6, 20, "B");
+        TF_yw_wtd e;
+        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        fillDriverTrip(e);
+        e.Edit1->setText(number);
+        e.CClick();
+        e.BClick();
+        QCOMPARE((QStringList{e.Edit50->text(), e.edit18->text(), e.edit19->text(), e.edit20->text()}),
+                 (QStringList{"3", "9.5", "7.5", "1.5"}));
+        QCOMPARE(e.edit33->value(), 3.0);
+        QCOMPARE(e.edit29->value(), 23.0);
+        QCOMPARE(e.edit30->value(), 23.0);
+        // BClick ends with the change rule, which stores the money totals.
+        QCOMPARE(rowText(number, {"本车收入", "总提付款", "总货款", "现结总计", "到付总计", "保费总计", "总中转费",
+                                  "总派送费", "回扣总额", "赔款总额", "本车毛利"}),
+                 QString("3|23|23|3|3|3|3|3|3|3|-997"));
+        e.AClick();
+        QCOMPARE(e.edit15->text(), QString("西安,西安")); // one place per delivering branch
+        QCOMPARE(count("select count(*) from 委托单网点帐 where 委托单号=?", {number}), 2);
+    }
+
+    // --- Return of lines from the editor ------------------------------------------------
+
+    void removeTheSecondOfThree()
+    {
+        const QString number = savedOrder();
+        for (const char *no : {"W1", "W2", "W3"}) {
+            addWaybill(no, 5);
+            addLine(number, no, "发货单", 5, 5, 10);
+        }
+        TF_yw_wtd e;
+        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        fillDriverTrip(e);
+        e.Edit1->setText(number);
+        e.openLines();
+        QVERIFY(e.SpeedButton2->isEnabled());
+        e.ADOStoredProc1->moveTo(1);
+        Msg::scriptAnswers({false});
+        QVERIFY(!e.SpeedButton2Click());
+        QCOMPARE(count("select count(*) from 配载清单"), 3);
+        Msg::scriptAnswers({true});
+        QVERIFY(e.SpeedButton2Click());
+        QCOMPARE(column("select 运单号 from 配载清单 order by ID"), (QStringList{"W1", "W3"}));
+        QCOMPARE(column("select 运单号 from 库存表"), QStringList{"W2"});
+        QCOMPARE(e.ADOStoredProc1->recordCount(), 2);
+        QCOMPARE(rowText(number, {"总票数", "总数量", "本车收入"}), QString("2|10|20"));
+    }
+
+    // Once counted and all removed again: 总票数 "0", three empty texts, every total 0.
+    void clearEveryLine()
+    {
+        const QString number = savedOrder();
+        for (const char *no : {"W1", "W2", "W3"}) {
+            addWaybill(no, 5);
+            addLine(number, no, "发货单", 5, 5, 10);
+        }
+        TF_yw_wtd e;
+        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        fillDriverTrip(e);
+        e.Edit1->setText(number);
+        e.openLines();
+        e.CClick();
+        e.BClick();
+        QCOMPARE(rowText(number, {"总票数", "本车收入"}), QString("3|30"));
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        QVERIFY(e.SpeedButton3Click());
+        QCOMPARE(count("select count(*) from 配载清单"), 0);
+        QCOMPARE(count("select count(*) from 库存表"), 3);
+        QVERIFY(!e.SpeedButton2->isEnabled() && !e.SpeedButton3->isEnabled());
+        QVERIFY(Msg::shown().size() == 2 && Msg::shown().last().text == "数据清除成功！");
+        QCOMPARE(rowText(number, {"总票数", "总数量", "总重量", "总体积", "本车收入", "总提付款", "现结总计"}),
+                 QString("0||||0|0|0"));
+    }
+
+    // A partner code typed for 同行外包 brings the partner's name, telephone,
+    // payment and contact, once the partner tables exist.
+    void partnerLookup_data()
+    {
+        QTest::addColumn<bool>("tables");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("expected"); // edit4|edit7|fukfs|edit8
+        QTest::newRow("partner tables not there: typed") << false << "同行外包" << "TH01|||";
+        QTest::newRow("partner code") << true << "同行外包" << "顺达|029-5555|月结|钱七";
+        QTest::newRow("driver trip: no lookup") << true << "司机发车" << "TH01|||";
+    }
+    void partnerLookup()
+    {
+        QFETCH(bool, tables);
+        QFETCH(QString, type);
+        QFETCH(QString, expected);
+        const QString id = db().dialect().identityColumn();
+        if (tables) {
+            db().exec(QStringLiteral("CREATE TABLE 同行 (%1, 同行编码 TEXT, 同行简称 TEXT, 办公电话 TEXT, 付款方式 TEXT)").arg(id));
+            db().exec(QStringLiteral("CREATE TABLE 同行联系人 (%1, 同行编码 TEXT, 联系人 TEXT)").arg(id));
+            insertRow("同行", {{"同行编码", "TH01"}, {"同行简称", "顺达"}, {"办公电话", "029-5555"}, {"付款方式", "月结"}});
+            insertRow("同行联系人", {{"同行编码", "TH01"}, {"联系人", "钱七"}});
+        }
+        TF_yw_wtd e;
+        e.setTripType(type);
+        e.edit4->setText("TH01");
+        e.edit4Exit();
+        if (tables) {
+            db().exec("DROP TABLE 同行");
+            db().exec("DROP TABLE 同行联系人");
+        }
+        QCOMPARE((QStringList{e.edit4->text(), e.edit7->text(), e.fukfs->text(), e.edit8->text()}).join(u'|'), expected);
+    }
+
+    void loadingBeforeSaveIsRefused()
+    {
+        TF_yw_wtd e;
+        e.SpeedButton1Click();
+        QCOMPARE(Msg::lastText(), QString("注意：请先保存当前委托单！"));
+        // The loading window is not there yet: its button stays off.
+        QVERIFY(!e.SpeedButton1->isEnabled());
+    }
+
+    // --- Openings ----------------------------------------------------------------------
+
+    void openings_data()
+    {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("withLines");
+        QTest::newRow("editable, not departed, with lines") << true << "未发车" << true;
+        QTest::newRow("editable, not departed, no lines") << true << "未发车" << false;
+        QTest::newRow("editable, on the road") << true << "在途中" << true;
+        QTest::newRow("read-only, not departed") << false << "未发车" << true;
+        QTest::newRow("read-only, arrived") << false << "到终点" << true;
+    }
+    void openings()
+    {
+        QFETCH(bool, editable);
+        QFETCH(QString, state);
+        QFETCH(bool, withLines);
+        const QString number = savedOrder();
+        db().exec("update 委托单 set 单据状态=?, 已付运费=300, 应付余额=700, 总票数=' 2 ', 服务评分='5', "
+                  "发车类型='同行外包', 文本日期='2024-03-01' where 委托单号=?",
+                  {state, number});
+        if (withLines) {
+            addLine(number, "W1", "发货单", 4, 10);
+            addLine(number, "W2", "到货单", 1, 1, 1, "B");
+            db().exec("update 配载清单 set 发货人=? where 运单号=?", {"赵六", "W2"});
+        }
+        int shown = 0;
+        ModalScript script([&](QDialog *d) {
+            auto *e = qobject_cast<TF_yw_wtd *>(d);
+            if (!e)
+                return 0;
+            ++shown;
+            EXPECT_EQ(e, F_yw_wtd.data());
+            EXPECT(!e->bbSave->isEnabled());
+            EXPECT_EQ(e->bbxiugai->isEnabled(), editable);
+            const bool open = state == "未发车";
+            if (editable) {
+                EXPECT(!e->Edit1->isEnabled());
+                EXPECT_EQ(!e->SpeedButton2->isHidden(), open);
+                EXPECT_EQ(e->SpeedButton2->isEnabled(), withLines);
+                EXPECT_EQ(e->SpeedButton3->isEnabled(), withLines);
+            } else {
+                for (QPushButton *p : {e->SpeedButton1, e->SpeedButton2, e->SpeedButton3}) {
+                    EXPECT(!p->isHidden());
+                    EXPECT(!p->isEnabled());
+                }
+            }
+            EXPECT_EQ(e->Edit1->text(), number);
+            EXPECT_EQ(e->date1->text(), QString("2024-03-01"));
+            EXPECT(e->RButton2->isChecked());
+            EXPECT(!e->edit6->isVisibleTo(e) && e->thdh->isVisibleTo(e));
+            EXPECT_EQ(e->edit21->value(), 1000.0); // the full freight, partly paid or not
+            EXPECT_EQ(e->edit26->value(), 800.0);
+            EXPECT_EQ(e->Edit50->text(), QString(" 2 "));
+            EXPECT_EQ(e->PF->text(), QString("5"));
+            EXPECT_EQ(e->chibig->text(), QString("壹仟元整"));
+            EXPECT_EQ(e->ADOStoredProc1->recordCount(), withLines ? 2 : 0);
+            EXPECT_EQ(e->Edita[1]->count(), withLines ? 3 : 0);
+            if (withLines)
+                EXPECT(e->Edita[1]->findText("赵六") > 0 && e->Edita[1]->itemText(0).isEmpty());
+            return 0;
+        });
+        F_report->Edita = number;
+        if (editable)
+            TF_yw_wtd::WClick(number);
+        else
+            TF_yw_wtd::CWClick(number);
+        QCOMPARE(shown, 1);
+        QVERIFY(F_yw_wtd.isNull());
+    }
+
+    // Closing asks while a change is pending; a refused change keeps it open.
+    void closing_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("carrier");
+        QTest::newRow("nothing pending: no question") << false << QList<bool>{} << "陕A12345" << true << "王师傅";
+        QTest::newRow("pending, No: closes unwritten") << true << QList<bool>{false} << "陕A12345" << true << "王师傅";
+        QTest::newRow("pending, Yes: written") << true << QList<bool>{true} << "陕A12345" << true << "赵师傅";
+        QTest::newRow("pending, Yes, refused: stays open") << true << QList<bool>{true} << "" << false << "王师傅";
+    }
+    void closing()
+    {
+        QFETCH(bool, pending);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QString, plate);
+        QFETCH(bool, closed);
+        QFETCH(QString, carrier);
+        TF_yw_wtd e;
+        fillDriverTrip(e);
+        QCOMPARE(e.bbSaveClick(), TF_yw_wtd::SaveResult::Saved);
+        e.bbxiugai->setEnabled(pending);
+        e.edit4->setText("赵师傅");
+        e.edit6->setText(plate);
+        e.show();
+        Msg::clearShown();
+        Msg::scriptAnswers(answers);
+        e.reject();
+        QCOMPARE(Msg::shown().isEmpty(), !pending);
+        QCOMPARE(e.isVisible(), !closed);
+        QCOMPARE(rowText("WT000001", {"承运人名称"}), carrier);
+        QCOMPARE(count("select count(*) from 操作日志 where 操作=? and 窗口名称=?", {"退出", "配载发货"}), closed ? 1 : 0);
+    }
+
+    // --- Prints and pictures ------------------------------------------------------------
+
+    void agreementPrintsTheWindowsValues()
+    {
+        TF_yw_wtd e;
+        fillDriverTrip(e);
+        e.edit21->setValue(12345.6);
+        QCOMPARE(e.bbSaveClick(), TF_yw_wtd::SaveResult::Saved);
+        const QString pdf = QDir(env->folder()).filePath("agreement.pdf");
+        ModalScript script([&](QDialog *d) {
+            if (d == F_report)
+                F_report->report().printToPdf(pdf);
+            return 0;
+        });
+        e.printAgreement();
+        const QString text = pdfText(pdf);
+        for (const char *s : {"货物运输委托协议书", "WT000001", "王师傅", "陕A12345", "12345.60", "壹万贰仟叁佰肆拾伍元陆角"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)), qPrintable(text));
+        QCOMPARE(F_report->editb, QString("报表名称:委托协议书"));
+    }
+
+    void editorPages()
+    {
+        const QString number = savedOrder();
+        for (const char *no : {"W1", "W2", "W3"})
+            addLine(number, no, "发货单", QString(no) == "W2" ? 3 : 5, 5, 120);
+        TF_yw_wtd e;
+        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        fillDriverTrip(e);
+        e.Edit1->setText(number);
+        e.openLines();
+        e.CClick();
+        e.BClick();
+        e.bbBlankout->setChecked(true);
+        e.panelClick(0);
+        QCOMPARE(e.panels->currentIndex(), 1);
+        e.resize(1180, 760);
+        e.pages->setCurrentIndex(0);
+        grab(&e, "order_editor_basic");
+        e.pages->setCurrentIndex(1);
+        grab(&e, "order_editor_lines");
+        QCOMPARE(e.MainGrid->footerText("运单号"), QString("票数: 3"));
+        e.hide();
+    }
+};
+
+HENGTU_DB_TEST_MAIN(OrderEditorTest)
+#include "dbt_orders_editor.moc"

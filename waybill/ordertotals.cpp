@@ -1,0 +1,163 @@
+#include "waybill/ordertotals.h"
+#include "waybill/freight.h"
+#include "platform/db/connection.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace orders {
+
+namespace {
+
+// A sum as the field shows it: empty when there was nothing to sum.
+QString sumText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    return QString::number(v.toDouble(), 'g', 15);
+}
+
+} // namespace
+
+QuantityTotals quantityTotals(DbConnection &db, const QString &orderNumber)
+{
+    const RowSet rs = db.query(QStringLiteral("SELECT COUNT(*), SUM(已发数量), SUM(总重量), SUM(总体积) "
+                                              "FROM 配载清单 WHERE 委托单号=?"),
+                               {orderNumber.trimmed()});
+    QuantityTotals t;
+    const auto &r = rs.rows.value(0);
+    t.count = QString::number(r.value(0).toLongLong());
+    t.quantity = sumText(r.value(1));
+    t.weight = sumText(r.value(2));
+    t.volume = sumText(r.value(3));
+    return t;
+}
+
+MoneyTotals moneyTotals(DbConnection &db, const QString &orderNumber)
+{
+    const RowSet rs = db.query(
+        QStringLiteral("SELECT TRIM(单据类型), SUM(现付), SUM(月结), SUM(提付), SUM(回结), SUM(运单总金额), "
+                       "SUM(代收货款), SUM(佣金), SUM(本单赔款), SUM(派送费), SUM(中转费), SUM(保险费) "
+                       "FROM 配载清单 WHERE 委托单号=? GROUP BY TRIM(单据类型)"),
+        {orderNumber.trimmed()});
+    MoneyTotals t;
+    for (const auto &r : rs.rows) {
+        const QString kind = r.value(0).toString();
+        auto n = [&r](int i) { return r.value(i).toDouble(); };
+        if (kind == QStringLiteral("发货单")) {
+            t.cash += n(1);
+            t.monthly += n(2);
+            t.collect += n(3);
+            t.onReceipt += n(4);
+            t.income += n(5);
+            t.collectAll += n(3);
+            t.cod += n(6);
+            t.commission += n(7);
+            t.claims += n(8);
+            t.delivery += n(9);
+            t.transfer += n(10);
+            t.premium += n(11);
+        } else if (kind == QStringLiteral("到货单")) {
+            t.collectAll += n(3);
+            t.cod += n(6);
+        }
+    }
+    return t;
+}
+
+double balance(const Freight &f) { return f.total - f.prepaid - f.collected - f.branchPaid - f.deduction; }
+
+double profit(double income, double otherIncome, double freightTotal, double otherCost)
+{
+    return income + otherIncome - freightTotal - otherCost;
+}
+
+std::optional<BalanceAndProfit> balanceAndProfit(const Freight &f, double income, double otherIncome,
+                                                 double otherCost, const QString &xiaoShu)
+{
+    const auto b = waybill::roundTotal(balance(f), xiaoShu);
+    const auto p = waybill::roundTotal(profit(income, otherIncome, f.total, otherCost), xiaoShu);
+    if (!b || !p)
+        return std::nullopt;
+    return BalanceAndProfit{*b, *p};
+}
+
+QString capitalDigit(int digit)
+{
+    static const char *const numerals[10] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
+    return digit >= 0 && digit <= 9 ? QString::fromUtf8(numerals[digit]) : QString();
+}
+
+std::array<QString, 8> capitalBoxes(double amount)
+{
+    qint64 cents = waybill::toCents(std::fabs(amount));
+    std::array<QString, 8> boxes;
+    for (int box = 7; box >= 0; --box) {
+        boxes[box] = capitalDigit(int(cents % 10));
+        cents /= 10;
+    }
+    return boxes;
+}
+
+QString capitalCaption(const std::array<QString, 8> &b)
+{
+    const QString zero = capitalDigit(0);
+    auto isZero = [&](int i) { return b[i] == zero; };
+    QString s;
+    if (!isZero(0))
+        s += b[0] + QStringLiteral("拾");
+    if (!(isZero(0) && isZero(1)))
+        s += isZero(1) ? QStringLiteral("万") : b[1] + QStringLiteral("万");
+    if (!isZero(2))
+        s += b[2] + QStringLiteral("仟");
+    if (!isZero(3))
+        s += b[3] + QStringLiteral("佰");
+    if (!isZero(4))
+        s += b[4] + QStringLiteral("拾");
+    else if (!(isZero(0) && isZero(1) && isZero(2) && isZero(3)) && !isZero(5))
+        s += zero;
+    s += isZero(5) ? QStringLiteral("元") : b[5] + QStringLiteral("元");
+    if (isZero(6) && isZero(7))
+        return s + QStringLiteral("整");
+    s += isZero(6) ? zero : b[6] + QStringLiteral("角");
+    if (!isZero(7))
+        s += b[7] + QStringLiteral("分");
+    return s;
+}
+
+QString capitalText(double amount)
+{
+    const QString caption = capitalCaption(capitalBoxes(amount));
+    return waybill::toCents(amount) < 0 ? QStringLiteral("负") + caption : caption;
+}
+
+QString rebuildBranchAccount(DbConnection &db, const QString &orderNumber, const QString &branchCode,
+                             const QString &branchName)
+{
+    const QString number = orderNumber.trimmed();
+    const RowSet groups = db.query(QStringLiteral("SELECT 提送网点, Filiale2, COUNT(*), SUM(提付), SUM(代收货款), "
+                                                  "SUM(中转费) FROM 配载清单 WHERE 委托单号=? "
+                                                  "GROUP BY 提送网点, Filiale2 ORDER BY 提送网点, Filiale2"),
+                                   {number});
+    QStringList places;
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM 委托单网点帐 WHERE 委托单号=?"), {number});
+    for (const auto &g : groups.rows) {
+        const QString place = g.value(0).toString();
+        if (place.trimmed() != QStringLiteral("<司机>"))
+            places << place.trimmed();
+        const double collect = g.value(3).toDouble();
+        const double cod = g.value(4).toDouble();
+        const double transfer = g.value(5).toDouble();
+        db.exec(QStringLiteral("INSERT INTO 委托单网点帐 (委托单号, 始发代码, 始发名称, 提送代码, 提送网点, 总票数, "
+                               "应收提付款, 应收货款, 应付派送费, 网点代付运费, 应收款, 已收款, 应收余额, 应付款, "
+                               "已付款, 应付余额) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {number, branchCode, branchName, g.value(1).toString(), place, g.value(2).toDouble(), collect, cod,
+                 transfer, 0.0, collect + cod, 0.0, collect + cod, transfer, 0.0, transfer});
+    }
+    tx.commit();
+    return places.join(u',');
+}
+
+} // namespace orders

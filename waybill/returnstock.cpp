@@ -1,0 +1,129 @@
+#include "waybill/returnstock.h"
+#include "schema/schema.h"
+#include "platform/db/storedproc.h"
+
+namespace orders {
+
+QVariant LoadingLine::value(const QString &column) const
+{
+    if (!rows)
+        return QVariant();
+    const int c = rows->column(column);
+    if (c < 0 || row < 0 || row >= rows->rows.size())
+        return QVariant();
+    return rows->rows[row][c];
+}
+
+QStringList returnedMoneyColumns(ReturnKind kind)
+{
+    switch (kind) {
+    case ReturnKind::Remove: return {QStringLiteral("总运费")};
+    case ReturnKind::Clear: return {};
+    case ReturnKind::Delete: break;
+    }
+    return {"总运费", "保险金额", "保险费", "包装费", "送货费", "取货费", "附加费", "运单总金额", "实际收入",
+            "现付", "提付", "回结", "月结", "中转费", "派送费", "代收货款", "佣金", "本单毛利"};
+}
+
+void ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kind, bool orderArrived)
+{
+    const QString waybillNo = line.text(QStringLiteral("运单号"));
+    const QString type = line.text(QStringLiteral("单据类型"));
+    const QString holder = line.text(QStringLiteral("Filiale1"));
+    const double loaded = line.number(QStringLiteral("已发数量"));
+
+    // The arrival of this order wrote the line's goods into the receiving
+    // branch's stock; an order taken back must not leave them there too.
+    if (kind == ReturnKind::Delete && orderArrived) {
+        const QString receiver = line.text(QStringLiteral("Filiale2"));
+        if (receiver != holder)
+            db.exec(QStringLiteral("DELETE FROM 库存表 WHERE 运单号=? AND 单据类型=? AND Filiale1=?"),
+                    {waybillNo, QStringLiteral("到货单"), receiver});
+    }
+
+    // Only the row the goods came from: another branch's row of the same
+    // waybill (an arrival, a transfer) holds other goods.
+    const RowSet stock = db.query(QStringLiteral("SELECT ID FROM 库存表 WHERE 运单号=? AND 单据类型=? AND Filiale1=? "
+                                                 "ORDER BY ID") + db.dialect().limit(1),
+                                  {waybillNo, type, holder});
+    if (stock.rows.isEmpty()) {
+        ProcParams p;
+        if (kind == ReturnKind::Delete) {
+            for (const QString &name : schema::stockInsertParameters())
+                p.insert(name, line.value(name));
+        } else {
+            p.insert(QStringLiteral("运单号"), line.value(QStringLiteral("运单号")));
+            p.insert(QStringLiteral("货物编号"), line.value(QStringLiteral("货物编号")));
+            p.insert(QStringLiteral("单据类型"), line.value(QStringLiteral("单据类型")));
+        }
+        p.insert(QStringLiteral("库存数量"), loaded);
+        if (kind != ReturnKind::Delete)
+            p.insert(QStringLiteral("已发数量"), loaded);
+        Procedures::call(db, QStringLiteral("P_INSERT_库存表"), p);
+    } else {
+        // In place, so a concurrent return to the same row is not lost.
+        QStringList sets{QStringLiteral("库存数量=COALESCE(库存数量,0)+?"),
+                         QStringLiteral("已发数量=COALESCE(总数量,0)-(COALESCE(库存数量,0)+?)")};
+        QVariantList params{loaded, loaded};
+        for (const QString &c : returnedMoneyColumns(kind)) {
+            sets << QStringLiteral("%1=COALESCE(%1,0)+?").arg(c);
+            params << line.number(c);
+        }
+        params << stock.rows[0][0];
+        db.exec(QStringLiteral("UPDATE 库存表 SET %1 WHERE ID=?").arg(sets.join(u',')), params);
+    }
+
+    if (type == QStringLiteral("发货单")) {
+        ProcParams off{{QStringLiteral("单据状态"), QStringLiteral("在始发仓")},
+                       {QStringLiteral("承运人名称"), QString()},
+                       {QStringLiteral("承运人电话"), QString()},
+                       {QStringLiteral("承运人车牌号"), QString()},
+                       {QStringLiteral("委托单号"), QString()},
+                       {QStringLiteral("中转单号"), QString()},
+                       {QStringLiteral("运单号"), waybillNo}};
+        Procedures::call(db, QStringLiteral("P_update_发货单_配车"), off);
+        Procedures::call(db, QStringLiteral("P_update_货物信息"),
+                         {{QStringLiteral("状态"), QStringLiteral("在始发仓")}, {QStringLiteral("运单号"), waybillNo}});
+        db.exec(QStringLiteral("DELETE FROM 货物流程 WHERE 运单号=? AND 状态=?"), {waybillNo, QStringLiteral("正在配载")});
+    }
+
+    db.exec(QStringLiteral("DELETE FROM 配载清单 WHERE ID=?"), {line.value(QStringLiteral("ID"))});
+}
+
+namespace {
+RowSet linesOf(DbConnection &db, const QString &orderNumber)
+{
+    return Procedures::call(db, QStringLiteral("P_select_配载清单"), {{QStringLiteral("委托单号"), orderNumber}});
+}
+}
+
+int ClearOrderLines(DbConnection &db, const QString &orderNumber)
+{
+    const QString number = orderNumber.trimmed();
+    Transaction tx(db);
+    const RowSet lines = linesOf(db, number);
+    for (int r = 0; r < lines.rows.size(); ++r)
+        ReturnLineToStock(db, LoadingLine{&lines, r}, ReturnKind::Clear);
+    db.exec(QStringLiteral("DELETE FROM 配载清单 WHERE 委托单号=?"), {number});
+    tx.commit();
+    return lines.rows.size();
+}
+
+int ReturnOrderForDelete(DbConnection &db, const QString &orderNumber)
+{
+    const QString number = orderNumber.trimmed();
+    Transaction tx(db);
+    const bool arrived = db.scalar(QStringLiteral("SELECT 单据状态 FROM 委托单 WHERE 委托单号=?"), {number})
+                             .toString()
+                             .trimmed()
+                         == QStringLiteral("到终点");
+    const RowSet lines = linesOf(db, number);
+    for (int r = 0; r < lines.rows.size(); ++r)
+        ReturnLineToStock(db, LoadingLine{&lines, r}, ReturnKind::Delete, arrived);
+    for (const char *table : {"配载清单", "网点往来帐", "委托单网点帐"})
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE 委托单号=?").arg(QString::fromUtf8(table)), {number});
+    tx.commit();
+    return lines.rows.size();
+}
+
+} // namespace orders

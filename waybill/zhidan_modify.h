@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+class DbConnection;
+class TF_zhidan;
+
+// The stored-waybill commands of the entry form, and the guards they share
+// with the waybill list.
+
+// Why the waybill may not be modified, as the clerk is told; empty when it
+// may. A modify resets quantities, receipt and audit marks and the ledgers,
+// so it is allowed only in the origin stock with no money settled.
+QString ModifyRefusal(DbConnection &db, const QString &number);
+
+// Sets or clears the audit mark with the user and today.
+void SetAudit(DbConnection &db, const QString &number, bool audited);
+
+// Connects the form's 修改, 入库, the two audits and 货运单套打 to the
+// commands below and enables them as the form's mode allows.
+void WireStoredWaybillCommands(TF_zhidan *f);
+
+// "修改": question, checks, then the waybill, its goods lines, its origin
+// stock row and cargo record in one transaction; closes the form. False when
+// declined, refused or failed (shown).
+bool ModifyWaybill(TF_zhidan *f);
+// "入库": the origin stock row of the stored waybill.
+bool StockIn(TF_zhidan *f);
+// "确认审核(单笔)" / "取消审核(单笔)" from the form; closes it.
+bool AuditFromForm(TF_zhidan *f, bool audited);
+// "货运单套打".
+void PrintFormTemplate(TF_zhidan *f);
