@@ -5,11 +5,15 @@ target_link_libraries(hengtu_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql
 target_precompile_headers(hengtu_pch PUBLIC ${CMAKE_SOURCE_DIR}/cmake/pch.h)
 set_target_properties(hengtu_pch PROPERTIES AUTOMOC OFF)
 
-# hengtu_folder_library(name DEPS ...): every .cpp of the calling folder.
+# hengtu_folder_library(name [NO_UNITY] DEPS ...): every .cpp of the calling
+# folder, compiled several to a batch so the Qt headers are read once per batch.
 function(hengtu_folder_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${srcs})
+  if(NOT A_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Qt6::Widgets Qt6::Sql)
   target_precompile_headers(${name} REUSE_FROM hengtu_pch)

@@ -5,12 +5,6 @@ namespace schema {
 
 namespace {
 
-QString text(const ProcParams &p, const QString &name)
-{
-    const QString v = p.value(name).toString();
-    return v.isNull() ? QStringLiteral("") : v;
-}
-
 QList<Column> stockColumns()
 {
     for (const Table &t : waybillTables())
@@ -50,10 +44,10 @@ RowSet insertStock(DbConnection &c, const ProcParams &p)
         values.insert(it.key(), it.value());
 
     if (!p.contains(QStringLiteral("Filiale1"))) {
-        const QString kind = text(p, QStringLiteral("单据类型")).trimmed();
+        const QString kind = paramText(p, QStringLiteral("单据类型")).trimmed();
         const bool destination = kind == QStringLiteral("到货单");
         const RowSet w = c.query(QStringLiteral("SELECT * FROM 发货单 WHERE 运单号=? ORDER BY ID") + c.dialect().limit(1),
-                                 {text(p, QStringLiteral("运单号")).trimmed()});
+                                 {paramText(p, QStringLiteral("运单号")).trimmed()});
         if (!w.rows.isEmpty())
             for (const Column &col : columns) {
                 if (values.contains(col.name) || col.name == QStringLiteral("单据状态"))
@@ -108,9 +102,9 @@ void registerOrderProcedures()
                     [](DbConnection &c, const ProcParams &p) {
                         c.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=?, 承运人名称=?, 承运人电话=?, 承运人车牌号=?, "
                                               "委托单号=?, 中转单号=? WHERE 运单号=?"),
-                               {text(p, "单据状态"), text(p, "承运人名称"), text(p, "承运人电话"),
-                                text(p, "承运人车牌号"), text(p, "委托单号"), text(p, "中转单号"),
-                                text(p, "运单号").trimmed()});
+                               {paramText(p, "单据状态"), paramText(p, "承运人名称"), paramText(p, "承运人电话"),
+                                paramText(p, "承运人车牌号"), paramText(p, "委托单号"), paramText(p, "中转单号"),
+                                paramText(p, "运单号").trimmed()});
                         return RowSet();
                     });
 
@@ -121,7 +115,7 @@ void registerOrderProcedures()
 
     Procedures::add(QStringLiteral("P_select_配载清单"), {"@委托单号"}, [](DbConnection &c, const ProcParams &p) {
         return c.query(QStringLiteral("SELECT * FROM 配载清单 WHERE 委托单号=? ORDER BY ID"),
-                       {text(p, "委托单号").trimmed()});
+                       {paramText(p, "委托单号").trimmed()});
     });
 }
 

@@ -3,10 +3,6 @@
 
 namespace schema {
 
-static QString text(const ProcParams &p, const char *name)
-{
-    return p.value(QString::fromUtf8(name)).toString();
-}
 
 void registerProcedures()
 {
@@ -19,12 +15,12 @@ void registerProcedures()
                     [](DbConnection &c, const ProcParams &p) {
                         return c.query(QStringLiteral("SELECT 角色名称, 权限名称 FROM 角色权限 "
                                                       "WHERE 角色名称=? AND 权限名称=?"),
-                                       {text(p, "角色名称"), text(p, "权限名称")});
+                                       {paramText(p, "角色名称"), paramText(p, "权限名称")});
                     });
 
     // The counter moves in place, so two workstations never read-modify-write it.
     Procedures::add(QStringLiteral("P_update_单据资料"), {"@单据名称"}, [](DbConnection &c, const ProcParams &p) {
-        c.exec(QStringLiteral("UPDATE 单据资料 SET 当前号码=COALESCE(当前号码,0)+1 WHERE 单据名称=?"), {text(p, "单据名称")});
+        c.exec(QStringLiteral("UPDATE 单据资料 SET 当前号码=COALESCE(当前号码,0)+1 WHERE 单据名称=?"), {paramText(p, "单据名称")});
         return RowSet();
     });
 

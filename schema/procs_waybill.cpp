@@ -3,14 +3,6 @@
 
 namespace schema {
 
-namespace {
-// An unset parameter leaves its column empty rather than NULL.
-QString text(const ProcParams &p, const QString &name)
-{
-    const QString v = p.value(name).toString();
-    return v.isNull() ? QStringLiteral("") : v;
-}
-}
 
 // Cargo tracking: one event appended, the record's state moved.
 void registerWaybillProcedures()
@@ -22,7 +14,7 @@ void registerWaybillProcedures()
     Procedures::add(QStringLiteral("P_insert_货物流程"), at, [](DbConnection &c, const ProcParams &p) {
         QVariantList values;
         for (const QString &n : eventColumns)
-            values << text(p, n);
+            values << paramText(p, n);
         c.exec(QStringLiteral("INSERT INTO 货物流程 (%1) VALUES (%2)")
                    .arg(eventColumns.join(u','), QStringList(eventColumns.size(), QStringLiteral("?")).join(u',')),
                values);
@@ -31,7 +23,7 @@ void registerWaybillProcedures()
 
     Procedures::add(QStringLiteral("P_update_货物信息"), {"@状态", "@运单号"}, [](DbConnection &c, const ProcParams &p) {
         c.exec(QStringLiteral("UPDATE 货物信息 SET 状态=? WHERE 运单号=?"),
-               {text(p, QStringLiteral("状态")), text(p, QStringLiteral("运单号"))});
+               {paramText(p, QStringLiteral("状态")), paramText(p, QStringLiteral("运单号"))});
         return RowSet();
     });
 }

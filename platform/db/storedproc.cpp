@@ -72,3 +72,9 @@ void StoredProc::openProc()
         throw DbError(QStringLiteral("存储过程没有连接"));
     setRows(Procedures::call(*connection(), m_name, m_params));
 }
+
+QString paramText(const ProcParams &params, const QString &name)
+{
+    const QString v = params.value(name).toString();
+    return v.isNull() ? QStringLiteral("") : v;
+}

@@ -17,6 +17,9 @@ QStringList parameters(const QString &name);
 RowSet call(DbConnection &conn, const QString &name, const ProcParams &params);
 }
 
+// A parameter as text; an unset one is the empty text rather than NULL.
+QString paramText(const ProcParams &params, const QString &name);
+
 class StoredProc : public DataSet {
     Q_OBJECT
 public:
