@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QPointer<TF_yw_zdlist> F_yw_zdlist;
 
@@ -75,10 +76,10 @@ QStringList tableColumns(const QString &table)
     return out;
 }
 
-// Shows the frame's busy indicator while the stock query runs.
-class StockBusy {
+// Shows the frame's busy indicator while a query runs, also when it throws.
+class QueryBusy {
 public:
-    explicit StockBusy(QWidget *indicator) : m_w(indicator)
+    explicit QueryBusy(QWidget *indicator) : m_w(indicator)
     {
         QWidget *area = m_w->parentWidget();
         m_w->move((area->width() - m_w->width()) / 2, (area->height() - m_w->height()) / 2);
@@ -88,7 +89,7 @@ public:
         if (m_w->isVisible())
             m_w->repaint();
     }
-    ~StockBusy()
+    ~QueryBusy()
     {
         m_w->hide();
         QApplication::restoreOverrideCursor();
@@ -510,7 +511,6 @@ TF_yw_zdlist::Statement TF_yw_zdlist::statementFor(Query q) const
     auto day = [](const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); };
     QString table = kWaybills;
     QString branch = QStringLiteral("Filiale1");
-    QString order = QStringLiteral(" ORDER BY 运单号");
     SqlWhere w;
     auto dateRange = [&] { w.add(QStringLiteral("托运日期 BETWEEN ? AND ?"), {d1, d2}); };
     // Ranges on 托运日期 use its index; the same days as a LIKE on 文本日期.
@@ -557,15 +557,16 @@ TF_yw_zdlist::Statement TF_yw_zdlist::statementFor(Query q) const
     case Query::Voided: table = kVoided; break;
     }
     w.add(Edit5->clause(branch));
-    return {QStringLiteral("select %1 from %2%3%4").arg(selectList(table), table, w.text(), order), w.params()};
+    return {QStringLiteral("select %1 from %2%3").arg(selectList(table), table, w.text()), w.params(),
+            QStringLiteral("运单号")};
 }
 
 TF_yw_zdlist::Statement TF_yw_zdlist::findStatement() const
 {
     SqlWhere w;
     w.add(frame->findPanel->condition()).add(frame->findPanel->scope->clause(QStringLiteral("Filiale1")));
-    return {QStringLiteral("select %1 from 发货单%2 ORDER BY 托运日期 DESC").arg(selectList(kWaybills), w.text()),
-            w.params()};
+    return {QStringLiteral("select %1 from 发货单%2").arg(selectList(kWaybills), w.text()), w.params(),
+            QStringLiteral("托运日期"), true};
 }
 
 TF_yw_zdlist::Statement TF_yw_zdlist::stockStatement() const
@@ -626,15 +627,44 @@ bool TF_yw_zdlist::Buttonz5Click()
     return runWaybillStatement(findStatement());
 }
 
+RowSet TF_yw_zdlist::fetch(const Statement &s) const
+{
+    RowSet rs = CDS_SQL->connection()->query(s.sql, s.params);
+    const int c = rs.column(s.orderBy);
+    if (c < 0)
+        return rs;
+    // Keys first, so the sort compares strings and moves row handles only.
+    QVector<QPair<QString, int>> keys;
+    keys.reserve(rs.rows.size());
+    for (int r = 0; r < rs.rows.size(); ++r)
+        keys.append({rs.rows.at(r).at(c).toString(), r});
+    std::stable_sort(keys.begin(), keys.end(), [&s](const auto &a, const auto &b) {
+        return s.descending ? b.first < a.first : a.first < b.first;
+    });
+    QVector<QVector<QVariant>> ordered;
+    ordered.reserve(rs.rows.size());
+    for (const auto &k : std::as_const(keys))
+        ordered.append(std::move(rs.rows[k.second]));
+    rs.rows = std::move(ordered);
+    return rs;
+}
+
 bool TF_yw_zdlist::runWaybillStatement(const Statement &s)
 {
     m_querying = true;
-    try {
-        frame->runQuery(s.sql, s.params, false);
-    } catch (...) {
-        m_querying = false;
-        throw;
+    {
+        QueryBusy busy(frame->busyIndicator);
+        CDS_SQL->close();
+        try {
+            CDS_SQL->setRows(fetch(s));
+        } catch (...) {
+            // Nothing is listed, so nothing may act on a row.
+            m_querying = false;
+            frame->setRowCommandsEnabled(false);
+            throw;
+        }
     }
+    m_last = s;
     m_querying = false;
     showStock(false);
     AClick();
@@ -653,7 +683,7 @@ bool TF_yw_zdlist::listStock()
     frame->findPanel->hide();
     showStock(true);
     {
-        StockBusy busy(frame->busyIndicator);
+        QueryBusy busy(frame->busyIndicator);
         m_querying = true;
         const Statement s = stockStatement();
         try {
@@ -678,8 +708,12 @@ void TF_yw_zdlist::bbshuaxinClick()
     // Only views holding rows run their query again; no empty-result check.
     m_querying = true;
     try {
-        if (!CDS_SQL->isEmpty())
-            CDS_SQL->reopen();
+        if (!CDS_SQL->isEmpty()) {
+            const int row = CDS_SQL->recNo();
+            CDS_SQL->setRows(fetch(m_last));
+            if (row >= 0)
+                CDS_SQL->moveTo(qMin(row, CDS_SQL->recordCount() - 1));
+        }
         if (!CDS_SQL1->isEmpty())
             CDS_SQL1->reopen();
     } catch (...) {

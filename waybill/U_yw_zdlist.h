@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/workwindow.h"
+#include "platform/db/connection.h"
 #include "platform/ui/sqlfilter.h"
 
 #include <QColor>
@@ -86,11 +87,17 @@ public:
     QLineEdit *editc;     // its value
     BranchScope *Edit5;   // 单位 with Check1 "含下级"
 
-    // The statement of a query (waybill view) without asking anything.
+    // The statement of a query (waybill view) without asking anything. The
+    // rows are put in order by the client: a month of a large company sorted
+    // by the server spills to disk.
     struct Statement {
         QString sql;
         QVariantList params;
+        QString orderBy;         // column the rows are listed by
+        bool descending = false;
     };
+    // Runs a waybill-view statement and orders its rows.
+    RowSet fetch(const Statement &s) const;
     Statement statementFor(Query q) const;
     Statement findStatement() const;
     Statement stockStatement() const;
@@ -148,6 +155,7 @@ private:
     QAction *m_exportList = nullptr;
     QAction *m_exportStock = nullptr;
     QMenu *m_queryMenu = nullptr;
+    Statement m_last;       // the waybill view's last query, for "刷新"
     bool m_voided = false;
     bool m_querying = false;
 };

@@ -5,8 +5,10 @@ class DbConnection;
 
 namespace waybill {
 
-// Why the waybill cannot be voided, as the clerk is told; empty when it can.
-// A number that no waybill has is refused too.
+// Why the waybill cannot be voided, as the clerk is told; empty when it can:
+// not audited, still in the origin stock, and every money flag (freight, cash
+// on delivery both ways, claim, commission, salesman share) "未核销". A number
+// that no waybill has is refused too.
 QString voidRefusal(DbConnection &db, const QString &number);
 
 // Voids the waybill in one transaction: the copy into 发货单作废表, then its

@@ -728,8 +728,6 @@ void DataGrid::updateFixedWidth()
         if (!m_fixedView->isColumnHidden(i))
             w += m_fixedView->columnWidth(i);
     w += 2 * m_fixedView->frameWidth();
-    if (m_model->grouped)
-        w += m_fixedView->indentation();
     m_fixedPane->setFixedWidth(w);
 }
 

@@ -4,7 +4,9 @@
 // the backend HENGTU_TEST_BACKEND names, like the database tests:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_zdlist
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_zdlist
-// An optional first argument sets the number of waybills.
+// An optional first argument sets the number of waybills. BENCH_KEEP=1 keeps
+// the PostgreSQL database for EXPLAIN; BENCH_STATEMENT_FIRST=1 also times each
+// statement before the window runs it.
 #include "support/testenv.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
@@ -164,7 +166,7 @@ int main(int argc, char **argv)
             {"one month, region AB with its 6 branches", "2026-11-01", "2026-11-30", "AB", true},
             {"one month, every branch (A with sub-branches)", "2026-11-01", "2026-11-30", "A", true},
         };
-        say(QStringLiteral("%1 | rows | first ms | best of 3 ms | statement ms | RSS MB")
+        say(QStringLiteral("%1 | rows | first ms | best of 3 ms | fetch ms | RSS MB")
                 .arg(QStringLiteral("query 查询"), -48));
         for (const Scenario &s : scenarios) {
             w->date1->setText(s.from);
@@ -172,6 +174,13 @@ int main(int argc, char **argv)
             w->Edit5->code->setCurrentIndex(w->Edit5->code->findData(s.branch));
             w->Edit5->sub->setChecked(s.sub);
             QList<qint64> runs;
+            if (qEnvironmentVariableIsSet("BENCH_STATEMENT_FIRST")) {
+                const TF_yw_zdlist::Statement st = w->statementFor(TF_yw_zdlist::Query::Quick);
+                QElapsedTimer q;
+                q.start();
+                const RowSet rs = w->fetch(st);
+                say(QStringLiteral("  statement before the window: %1 ms").arg(q.elapsed()));
+            }
             for (int i = 0; i < 4; ++i) {
                 // From the command to the grid painted with its rows.
                 QElapsedTimer q;
@@ -187,7 +196,7 @@ int main(int argc, char **argv)
             const TF_yw_zdlist::Statement st = w->statementFor(TF_yw_zdlist::Query::Quick);
             QElapsedTimer q;
             q.start();
-            const RowSet rs = db.query(st.sql, st.params);
+            const RowSet rs = w->fetch(st);
             const qint64 statement = q.elapsed();
             const qint64 first = runs.takeFirst();
             say(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6")
@@ -204,7 +213,9 @@ int main(int argc, char **argv)
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (!pgDatabase.isEmpty()) {
+    if (!pgDatabase.isEmpty() && qEnvironmentVariableIsSet("BENCH_KEEP"))
+        say(QStringLiteral("kept: %1").arg(pgDatabase));
+    else if (!pgDatabase.isEmpty()) {
         // The filled database is large; it goes with the run.
         PgSettings s;
         s.host = qEnvironmentVariable("HENGTU_PG_HOST");

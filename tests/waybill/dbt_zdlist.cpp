@@ -8,6 +8,7 @@
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
 #include "shell/commands.h"
+#include "system/U_xz_xianl.h"
 #include "waybill/U_yw_zdlist.h"
 #include "platform/db/dataset.h"
 #include "platform/os/sysinfo.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/picklist.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -245,6 +247,11 @@ private slots:
         QCOMPARE(origin, (QStringList{"", "恒途物流", "网点AB", "网点ABC", "网点AC"}));
         QCOMPARE(all, (QStringList{"", "恒途物流", "网点AB", "网点ABC", "网点AC", "网点B"}));
         QCOMPARE(w->TABLE->text(), QStringLiteral("发货单"));
+        // The route pick list writes the chosen destination into 目的地.
+        QVERIFY(TF_xz_xianl::targets().write("F_yw_zdlist", [](const QString &c) {
+            return c == QStringLiteral("到达地") ? QVariant(" 杭州 ") : QVariant();
+        }));
+        QCOMPARE(w->edit3->text(), QStringLiteral("杭州"));
         const RowSet log = db().query("select 备注, 操作, 窗口名称 from 操作日志 ORDER BY ID");
         QCOMPARE(log.rows.last().value(0).toString(), QStringLiteral("打开窗口"));
         QCOMPARE(log.rows.last().value(2).toString(), QStringLiteral("收货开单"));
@@ -998,6 +1005,12 @@ private slots:
         QVERIFY(moveTo(w, "W02"));
         QCoreApplication::processEvents();
         w->grab().save(QDir(dir).filePath("zdlist_waybills.png"));
+        w->MainGrid->actShowGroups->trigger();
+        w->MainGrid->setGroupField("单据状态");
+        w->MainGrid->actExpand->trigger();
+        QCoreApplication::processEvents();
+        w->grab().save(QDir(dir).filePath("zdlist_grouped.png"));
+        w->MainGrid->actShowGroups->trigger();
         QVERIFY(w->listStock());
         QCoreApplication::processEvents();
         w->grab().save(QDir(dir).filePath("zdlist_stock.png"));

@@ -325,6 +325,10 @@ private slots:
         F_report->Edita = "NO-SUCH";
         QVERIFY(!CYClick());
         QVERIFY(!DClick());
+        // Other areas open waybills through the command targets.
+        Msg::clearShown();
+        QVERIFY(Commands::runTarget("F_report.CYClick", " NO-SUCH "));
+        QCOMPARE(Msg::shown().size(), 1);
         QCOMPARE(dialogs, 0);
         QCOMPARE(Msg::lastText(), QStringLiteral("运单 NO-SUCH 不存在！"));
         QVERIFY(!F_zhidan);
@@ -357,6 +361,12 @@ private slots:
         });
         (stock ? w->MainGrid2 : w->MainGrid)->rowDoubleClicked();
         QCOMPARE(opened, stock ? QStringLiteral("YD011") : QStringLiteral("YD010"));
+        QVERIFY(readOnly);
+        // The same opening as a command target, with the number as argument.
+        opened.clear();
+        readOnly = false;
+        QVERIFY(Commands::runTarget("F_report.CYClick", "YD011"));
+        QCOMPARE(opened, QStringLiteral("YD011"));
         QVERIFY(readOnly);
     }
 
