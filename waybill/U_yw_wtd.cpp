@@ -47,8 +47,8 @@ namespace {
 const QString kTitle = QStringLiteral("提示信息");
 const QString kOrderKind = QStringLiteral("委托单");
 const QString kUnsettled = QStringLiteral("未核销");
-// Lines of a waybill loaded in parts.
-const QColor kSplitColour(0xE9, 0xCB, 0x56);
+// The columns of the hidden line filters Edita1..Edita4.
+const char *const kLineFilterColumns[4] = {"目的站", "发货人", "收货人", "提送网点"};
 
 DbConnection &db() { return DM->ADOAccess; }
 
@@ -62,11 +62,17 @@ QLineEdit *textField(QWidget *parent, const char *name, bool readOnly = false)
     return e;
 }
 
-OrderAmountEdit *amountField(QWidget *parent, const char *name, bool readOnly = false, int decimals = 2)
+AmountEdit *amountField(QWidget *parent, const char *name, bool readOnly = false, int decimals = 2)
 {
-    auto *e = new OrderAmountEdit(decimals, parent);
+    auto *e = new AmountEdit(decimals, parent);
     e->setObjectName(QString::fromUtf8(name));
     e->setReadOnly(readOnly);
+    e->setText(e->format(0));
+    // The typed value stays; only its display is tidied.
+    QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
+        const QSignalBlocker block(e);
+        e->setText(e->format(e->value()));
+    });
     return e;
 }
 
@@ -87,6 +93,25 @@ QLabel *addPair(QGridLayout *g, int row, int col, const QString &label, QWidget 
     return l;
 }
 
+// A field of a money group: where it goes, its name, caption and whether it is typed.
+struct AmountSlot {
+    AmountEdit **field;
+    const char *name;
+    const char *caption;
+    bool readOnly;
+};
+
+// The group's money fields two to a row, in reading order.
+void placeAmounts(QGroupBox *group, QGridLayout *g, std::initializer_list<AmountSlot> fields)
+{
+    int i = 0;
+    for (const AmountSlot &s : fields) {
+        *s.field = amountField(group, s.name, s.readOnly);
+        addPair(g, i / 2, i % 2, QString::fromUtf8(s.caption), *s.field);
+        ++i;
+    }
+}
+
 QAction *addButtonTo(QLineEdit *e, const QString &name, QObject *ctx, std::function<void()> run)
 {
     QAction *a = e->addAction(e->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
@@ -98,32 +123,6 @@ QAction *addButtonTo(QLineEdit *e, const QString &name, QObject *ctx, std::funct
 QString numberText(double v) { return QString::number(v, 'g', 15); }
 
 } // namespace
-
-// --- OrderAmountEdit --------------------------------------------------------------
-
-OrderAmountEdit::OrderAmountEdit(int decimals, QWidget *parent) : QLineEdit(parent), m_decimals(decimals)
-{
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setText(QString::number(0.0, 'f', m_decimals));
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
-        QString s = t;
-        s.remove(u',');
-        m_value = s.trimmed().toDouble();
-        emit valueChanged(m_value);
-    });
-    // The typed value stays; only its display is tidied.
-    connect(this, &QLineEdit::editingFinished, this, [this] {
-        const QSignalBlocker block(this);
-        setText(QString::number(m_value, 'f', m_decimals));
-    });
-}
-
-void OrderAmountEdit::setValue(double v)
-{
-    m_value = v;
-    setText(QString::number(v, 'f', m_decimals));
-    emit valueChanged(v);
-}
 
 // --- TF_yw_wtd ------------------------------------------------------------------------
 
@@ -288,32 +287,18 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
 
     auto *freight = new QGroupBox(QStringLiteral("运费信息"), basic);
     auto *fg = new QGridLayout(freight);
-    edit21 = amountField(freight, "edit21");
-    edit22 = amountField(freight, "edit22");
-    edit23 = amountField(freight, "edit23");
-    edit24 = amountField(freight, "edit24");
-    edit25 = amountField(freight, "edit25");
-    edit26 = amountField(freight, "edit26", true);
-    addPair(fg, 0, 0, QStringLiteral("运费总额"), edit21);
-    addPair(fg, 0, 1, QStringLiteral("预付运费"), edit22);
-    addPair(fg, 1, 0, QStringLiteral("客户处提"), edit23);
-    addPair(fg, 1, 1, QStringLiteral("分点运费"), edit24);
-    addPair(fg, 2, 0, QStringLiteral("扣款金额"), edit25);
-    addPair(fg, 2, 1, QStringLiteral("回付金额"), edit26);
+    placeAmounts(freight, fg,
+                 {{&edit21, "edit21", "运费总额", false}, {&edit22, "edit22", "预付运费", false},
+                  {&edit23, "edit23", "客户处提", false}, {&edit24, "edit24", "分点运费", false},
+                  {&edit25, "edit25", "扣款金额", false}, {&edit26, "edit26", "回付金额", true}});
 
     auto *settle = new QGroupBox(QStringLiteral("结算信息"), basic);
     auto *sg = new QGridLayout(settle);
+    placeAmounts(settle, sg,
+                 {{&edit28, "edit28", "总中转费", true}, {&edit29, "edit29", "总提付款", true},
+                  {&edit30, "edit30", "货款总额", true}, {&zpsf, "zpsf", "总派送费", true},
+                  {&bj, "bj", "保价值", false}});
     edit27 = textField(settle, "edit27");
-    edit28 = amountField(settle, "edit28", true);
-    edit29 = amountField(settle, "edit29", true);
-    edit30 = amountField(settle, "edit30", true);
-    zpsf = amountField(settle, "zpsf", true);
-    bj = amountField(settle, "bj");
-    addPair(sg, 0, 0, QStringLiteral("总中转费"), edit28);
-    addPair(sg, 0, 1, QStringLiteral("总提付款"), edit29);
-    addPair(sg, 1, 0, QStringLiteral("货款总额"), edit30);
-    addPair(sg, 1, 1, QStringLiteral("总派送费"), zpsf);
-    addPair(sg, 2, 0, QStringLiteral("保价值"), bj);
     addPair(sg, 2, 1, QStringLiteral("财务备注"), edit27);
 
     // The four panels in one place.
@@ -327,18 +312,10 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     panels->addWidget(hint);
     auto *cost = new QGroupBox(QStringLiteral("单车成本及毛利"));
     auto *og = new QGridLayout(cost);
-    edit31 = amountField(cost, "edit31", true);
-    edit33 = amountField(cost, "edit33");
-    edit35 = amountField(cost, "edit35");
-    edit34 = amountField(cost, "edit34");
-    edit36 = amountField(cost, "edit36", true);
-    edit32 = amountField(cost, "edit32", true);
-    addPair(og, 0, 0, QStringLiteral("本车收入"), edit33);
-    addPair(og, 0, 1, QStringLiteral("回扣总额"), edit31);
-    addPair(og, 1, 0, QStringLiteral("其他收入"), edit34);
-    addPair(og, 1, 1, QStringLiteral("其他成本"), edit35);
-    addPair(og, 2, 0, QStringLiteral("本车毛利"), edit36);
-    addPair(og, 2, 1, QStringLiteral("赔款总额"), edit32);
+    placeAmounts(cost, og,
+                 {{&edit33, "edit33", "本车收入", false}, {&edit31, "edit31", "回扣总额", true},
+                  {&edit34, "edit34", "其他收入", false}, {&edit35, "edit35", "其他成本", false},
+                  {&edit36, "edit36", "本车毛利", true}, {&edit32, "edit32", "赔款总额", true}});
     panels->addWidget(cost);
     auto *rating = new QGroupBox(QStringLiteral("服务评分"));
     auto *rl = new QHBoxLayout(rating);
@@ -463,11 +440,7 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
         GridColumn::text(QStringLiteral("网点编号")).hide(),
         GridColumn::text(QStringLiteral("网点名称")),
     });
-    MainGrid->setRowColour([this](int row) {
-        const double total = ADOStoredProc1->valueAt(row, QStringLiteral("总数量")).toDouble();
-        const double loaded = ADOStoredProc1->valueAt(row, QStringLiteral("已发数量")).toDouble();
-        return std::llround(total * 100) != std::llround(loaded * 100) ? kSplitColour : QColor();
-    });
+    MainGrid->setRowColour([this](int row) { return orders::splitLineColour(ADOStoredProc1, row); });
     connect(MainGrid, &DataGrid::rowDoubleClicked, this, [this] {
         if (!ADOStoredProc1->isEmpty())
             Commands::runTarget(QStringLiteral("F_report.CYClick"), ADOStoredProc1->trimmed(QStringLiteral("运单号")));
@@ -478,7 +451,7 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     swatch->setFixedSize(28, 14);
     swatch->setAutoFillBackground(true);
     QPalette pal = swatch->palette();
-    pal.setColor(QPalette::Window, kSplitColour);
+    pal.setColor(QPalette::Window, QColor(0xE9, 0xCB, 0x56));
     swatch->setPalette(pal);
     legend->addWidget(swatch);
     legend->addWidget(new QLabel(QStringLiteral("表示此货运单是分次走货，在本委托单中不再汇总统计该单的财务信息。"
@@ -493,10 +466,10 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     connect(mudwd, &QComboBox::currentTextChanged, this, [this] { lookupBranchCode(mudwd, mudbm); });
     connect(edit3, &QLineEdit::editingFinished, this, [this] { edit3Exit(); });
     connect(edit4, &QLineEdit::editingFinished, this, [this] { edit4Exit(); });
-    for (OrderAmountEdit *e : {edit21, edit22, edit23, edit24, edit25})
-        connect(e, &OrderAmountEdit::valueChanged, this, [this] { balanceRule(); });
-    for (OrderAmountEdit *e : {edit31, edit33, edit35, edit34, edit36, edit32})
-        connect(e, &OrderAmountEdit::valueChanged, this, [this] { profitRule(); });
+    for (AmountEdit *e : {edit21, edit22, edit23, edit24, edit25})
+        connect(e, &AmountEdit::valueChanged, this, [this] { balanceRule(); });
+    for (AmountEdit *e : {edit31, edit33, edit35, edit34, edit36, edit32})
+        connect(e, &AmountEdit::valueChanged, this, [this] { profitRule(); });
 
     // Opening: the user's branch and name, the start station, today, the
     // proposed number, the branch lists.
@@ -795,12 +768,11 @@ void TF_yw_wtd::openLines()
 
 void TF_yw_wtd::fillLineFilters()
 {
-    static const char *const columns[4] = {"目的站", "发货人", "收货人", "提送网点"};
     for (int i = 0; i < 4; ++i) {
         const QSignalBlocker block(Edita[i]);
         Edita[i]->clear();
         Edita[i]->addItem(QString());
-        const QString c = QString::fromUtf8(columns[i]);
+        const QString c = QString::fromUtf8(kLineFilterColumns[i]);
         const RowSet rs = db().query(QStringLiteral("SELECT %1 FROM 配载清单 WHERE 委托单号=? GROUP BY %1 ORDER BY %1").arg(c),
                                      {trimmedText(Edit1)});
         for (const auto &r : rs.rows) {
@@ -816,9 +788,8 @@ void TF_yw_wtd::EditaChange()
 {
     SqlWhere where;
     where.equals(QStringLiteral("委托单号"), trimmedText(Edit1));
-    static const char *const columns[4] = {"目的站", "发货人", "收货人", "提送网点"};
     for (int i = 0; i < 4; ++i)
-        where.contains(QString::fromUtf8(columns[i]), Edita[i]->currentText().trimmed());
+        where.contains(QString::fromUtf8(kLineFilterColumns[i]), Edita[i]->currentText().trimmed());
     CDS_SQLC->open(QStringLiteral("SELECT * FROM 配载清单") + where.text() + QStringLiteral(" ORDER BY ID"),
                    where.params());
 }
@@ -1069,7 +1040,7 @@ void TF_yw_wtd::loadOrder(const DataSet &row)
              {Edit50, "总票数"}, {edit18, "总数量"}, {edit19, "总重量"}, {edit20, "总体积"}})
         t.first->setText(row.text(QString::fromUtf8(t.second)));
     edit17->setText(text("业务备注"));
-    const QList<QPair<OrderAmountEdit *, const char *>> amounts{
+    const QList<QPair<AmountEdit *, const char *>> amounts{
         {edit21, "运费总额"}, {edit23, "客户处提"}, {edit24, "分点运费"}, {edit22, "预付运费"},
         {edit26, "回付金额"}, {edit25, "扣款金额"}, {edit28, "总中转费"}, {zpsf, "总派送费"},
         {edit29, "总提付款"}, {edit30, "总货款"}, {edit33, "本车收入"}, {edit31, "回扣总额"},

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/entrydialog.h"
 #include "platform/ui/picklist.h"
+#include "waybill/amountedit.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -18,24 +19,6 @@ class QRadioButton;
 class QStackedWidget;
 class QTabWidget;
 class StoredProc;
-
-// A money or count field of the order: keeps the amount as typed or
-// computed and shows it with its decimals; valueChanged fires for typing and
-// for setValue alike, which drives the balance and profit rules.
-class OrderAmountEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit OrderAmountEdit(int decimals = 2, QWidget *parent = nullptr);
-    double value() const { return m_value; }
-    void setValue(double v);
-
-signals:
-    void valueChanged(double v);
-
-private:
-    int m_decimals;
-    double m_value = 0;
-};
 
 // "配载发货": the consignment order editor. A new order is written and saved
 // here, a stored one opened for modification or viewing (WClick, CWClick);
@@ -88,8 +71,8 @@ public:
     DateEdit *date2;           // 发车日期
     DateEdit *date3;           // 预计到达
     DateEdit *date4;           // 到达日期
-    OrderAmountEdit *edit14;   // 运输天数
-    OrderAmountEdit *edit13;   // 延误天数
+    AmountEdit *edit14;        // 运输天数
+    AmountEdit *edit13;        // 延误天数
     QLineEdit *edit12;         // 随车人员 (employee pick list)
     QLineEdit *edit15;         // 途经地点
     QLineEdit *edit16;         // 制单人员
@@ -100,27 +83,27 @@ public:
     QLineEdit *edit20;         // 总体积
 
     // --- 运费信息, 结算信息 --------------------------------------------------------
-    OrderAmountEdit *edit21;   // 运费总额
-    OrderAmountEdit *edit22;   // 预付运费
-    OrderAmountEdit *edit23;   // 客户处提
-    OrderAmountEdit *edit24;   // 分点运费
-    OrderAmountEdit *edit25;   // 扣款金额
-    OrderAmountEdit *edit26;   // 回付金额
+    AmountEdit *edit21;        // 运费总额
+    AmountEdit *edit22;        // 预付运费
+    AmountEdit *edit23;        // 客户处提
+    AmountEdit *edit24;        // 分点运费
+    AmountEdit *edit25;        // 扣款金额
+    AmountEdit *edit26;        // 回付金额
     QLineEdit *edit27;         // 财务备注 (not stored)
-    OrderAmountEdit *edit28;   // 总中转费
-    OrderAmountEdit *edit29;   // 总提付款
-    OrderAmountEdit *edit30;   // 货款总额
-    OrderAmountEdit *zpsf;     // 总派送费
-    OrderAmountEdit *bj;       // 保价值
+    AmountEdit *edit28;        // 总中转费
+    AmountEdit *edit29;        // 总提付款
+    AmountEdit *edit30;        // 货款总额
+    AmountEdit *zpsf;          // 总派送费
+    AmountEdit *bj;            // 保价值
 
     // --- Panels: 单车成本及毛利, rating, 里程信息 ------------------------------------
     QStackedWidget *panels;    // hint, cost, rating, mileage
-    OrderAmountEdit *edit31;   // 回扣总额
-    OrderAmountEdit *edit33;   // 本车收入
-    OrderAmountEdit *edit35;   // 其他成本
-    OrderAmountEdit *edit34;   // 其他收入
-    OrderAmountEdit *edit36;   // 本车毛利
-    OrderAmountEdit *edit32;   // 赔款总额
+    AmountEdit *edit31;        // 回扣总额
+    AmountEdit *edit33;        // 本车收入
+    AmountEdit *edit35;        // 其他成本
+    AmountEdit *edit34;        // 其他收入
+    AmountEdit *edit36;        // 本车毛利
+    AmountEdit *edit32;        // 赔款总额
     QLabel *PF;                // 服务评分
     QPlainTextEdit *pjMemo;    // 服务评价, read only
     QLineEdit *Edit37;         // 初始里程
@@ -129,11 +112,11 @@ public:
     QLineEdit *Edit40;         // 累计里程
 
     // --- Hidden carriers of values ---------------------------------------------
-    OrderAmountEdit *xianj;    // 现结总计
-    OrderAmountEdit *tif;      // 提付总计 (到付总计)
-    OrderAmountEdit *yuej;     // 月结总计
-    OrderAmountEdit *huij;     // 回结总计
-    OrderAmountEdit *bxf;      // 保费总计
+    AmountEdit *xianj;         // 现结总计
+    AmountEdit *tif;           // 提付总计 (到付总计)
+    AmountEdit *yuej;          // 月结总计
+    AmountEdit *huij;          // 回结总计
+    AmountEdit *bxf;           // 保费总计
     QLabel *chibig;            // 运费总额 in capitals
     std::array<QLabel *, 8> b; // b1..b8
     QPushButton *A;            // hidden: rebuilds the per-branch account

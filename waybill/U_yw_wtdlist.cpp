@@ -1,6 +1,7 @@
 #include "waybill/U_yw_wtdlist.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/orderprint.h"
+#include "waybill/ordertotals.h"
 #include "waybill/returnstock.h"
 #include "shell/DM.h"
 #include "shell/U_report.h"
@@ -129,13 +130,29 @@ TF_yw_wtdlist::TF_yw_wtdlist() : WorkWindow(QStringLiteral("配载发货"))
 
     frame->addRefresh();
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    auto *prints = new QMenu(this);
+    prints = new QMenu(this);
     prints->addAction(QStringLiteral("打印委托清单"), this, [this] { printOrders(); });
     prints->addAction(QStringLiteral("配载装车清单"), this, [this] { printLoadingList(); });
-    QAction *trip = prints->addAction(QStringLiteral("打印随车清单"), this, [this] { printTripList(); });
-    trip->setVisible(false);
-    actMonthPrint = prints->addAction(QStringLiteral("打印月收入报表（上货）"), this, [this] { printMonth(); });
-    actMonthPrint->setVisible(false);
+    // Entries that are not offered; the two order sheets are off as well.
+    struct Hidden {
+        const char *caption;
+        std::function<void()> run;
+        bool enabled;
+    };
+    const Hidden hidden[] = {
+        {"委托清单(单张)", [this] { printOrderSheets(); }, false},
+        {"委托清单(多张)", [this] { printOrderSheets(); }, false},
+        {"打印随车清单", [this] { printTripList(); }, true},
+        {"打印门市余额报表（上货）", [this] { printShopLoading(); }, true},
+        {"打印门市余额报表（下货）", [this] { printShopUnloading(); }, true},
+        {"下货配载门市应收报表", [this] { printShopReceivable(); }, true},
+        {"打印月收入报表（上货）", [this] { printMonth(); }, true}};
+    for (const Hidden &h : hidden) {
+        QAction *a = prints->addAction(QString::fromUtf8(h.caption), this, h.run);
+        a->setVisible(false);
+        a->setEnabled(h.enabled);
+    }
+    actMonthPrint = prints->actions().constLast();
     dropDown(frame->toolBar, print, prints, QToolButton::InstantPopup);
     frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), windowTitle() + QStringLiteral(".xlsx"),
                      QStringLiteral("导出委托清单"));
@@ -254,11 +271,7 @@ TF_yw_wtdlist::TF_yw_wtdlist() : WorkWindow(QStringLiteral("配载发货"))
         GridColumn::text(QStringLiteral("签收日期")),
         GridColumn::text(QStringLiteral("签收备注")),
     });
-    MainGrid2->setRowColour([this](int row) {
-        const double total = ADOStoredProc1->valueAt(row, QStringLiteral("总数量")).toDouble();
-        const double loaded = ADOStoredProc1->valueAt(row, QStringLiteral("已发数量")).toDouble();
-        return std::llround(total * 100) != std::llround(loaded * 100) ? QColor(0xE9, 0xCB, 0x56) : QColor();
-    });
+    MainGrid2->setRowColour([this](int row) { return orders::splitLineColour(ADOStoredProc1, row); });
     MainGrid2->setEnabled(false);
     connect(MainGrid2, &DataGrid::rowDoubleClicked, this, [this] { MainGrid2DblClick(); });
     dl->addWidget(MainGrid2);
@@ -352,6 +365,11 @@ bool TF_yw_wtdlist::query(Query q)
         break;
     case Query::Find:
         w.add(frame->findPanel->condition());
+        order = QStringLiteral(" ORDER BY 委托日期 DESC");
+        break;
+    case Query::DriverTrips:
+        dates(w);
+        w.equals(QStringLiteral("发车类型"), QStringLiteral("司机发车"));
         order = QStringLiteral(" ORDER BY 委托日期 DESC");
         break;
     }
@@ -536,4 +554,44 @@ void TF_yw_wtdlist::printMonth()
     orders::PrintOrderTemplate(QStringLiteral("专用报表"), QStringLiteral("月收入报表(上货)"),
                                QStringLiteral("报表名称:月收入上货报表报表"), QString(), windowTitle(), {monthData->model()},
                                {{QStringLiteral("月份"), edita->text()}}, false);
+}
+
+void TF_yw_wtdlist::printOrderSheets()
+{
+    // No command fills a second order set, so the sheets bind the listed orders only.
+    orders::PrintOrderTemplate(QStringLiteral("业务"), QStringLiteral("配载委托清单"), QString(), QString(), windowTitle(),
+                               {CDS_SQL->model()}, {}, false);
+}
+
+bool TF_yw_wtdlist::printShopLoading()
+{
+    const QString question = QStringLiteral("注意：打印门市余额报表(上货)报表，系统将查询 %1 至 %2 的始发《司机发车》数据。")
+                                 .arg(frame->date1->text().trimmed(), frame->date2->text().trimmed());
+    if (!Msg::question(question, QStringLiteral("提示"), this))
+        return false;
+    query(Query::DriverTrips);
+    return orders::PrintOrderTemplate(QStringLiteral("专用报表"), QStringLiteral("门市余额报表(上货)"),
+                                      QStringLiteral("报表名称:门市余额上货报表"), QString(), windowTitle(),
+                                      {CDS_SQL->model()},
+                                      {{QStringLiteral("开始日期"), frame->date1->text().trimmed()},
+                                       {QStringLiteral("结束日期"), frame->date2->text().trimmed()}},
+                                      false);
+}
+
+void TF_yw_wtdlist::printShopUnloading()
+{
+    orders::PrintOrderTemplate(QStringLiteral("专用报表"), QStringLiteral("门市余额报表(下货)"),
+                               QStringLiteral("报表名称:门市余额下货报表"), QString(), windowTitle(), {CDS_SQL->model()},
+                               {}, false);
+}
+
+void TF_yw_wtdlist::printShopReceivable()
+{
+    // The current order read again heads the report; its lines are the rows.
+    auto *order = new DataSet(&db(), this);
+    order->open(kSelect + QStringLiteral(" WHERE 委托单号=? ORDER BY ID"), {CDS_SQL->trimmed(QStringLiteral("委托单号"))});
+    orders::PrintOrderTemplate(QStringLiteral("专用报表"), QStringLiteral("下货配载门市应收报表"),
+                               QStringLiteral("报表名称:下货配载门市应收报表"), QString(), windowTitle(),
+                               {ADOStoredProc1->model(), order->model()}, {}, false);
+    order->deleteLater();
 }

@@ -13,6 +13,7 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class StoredProc;
 
 // "配载发货": the consignment order list. It lists orders by date, branch,
@@ -35,7 +36,8 @@ public:
         ThisMonth,             // 列出本月委托单
         ThisYear,              // 列出本年委托单
         All,                   // 列出所有委托单 (asks first)
-        Find                   // 模糊查询 of the find panel
+        Find,                  // 模糊查询 of the find panel
+        DriverTrips            // the driver trips of the date range, for 门市余额报表（上货）
     };
 
     TF_yw_wtdlist();
@@ -61,6 +63,7 @@ public:
     QLineEdit *TABLE;          // hidden: "委托单", for the query tool
     QLineEdit *edita;          // hidden: the month of the statistic
 
+    QMenu *prints;             // the drop-down of 打印
     QAction *actMonthStatistic; // 统计上货月收入 (not shown)
     QAction *actMonthPrint;     // 打印月收入报表（上货） (not shown)
     bool monthPrintReady = false; // set by the month statistic; a hidden entry is never enabled
@@ -82,6 +85,10 @@ public:
     void printLoadingList();   // 配载装车清单
     void printTripList();      // 打印随车清单
     void printMonth();         // 打印月收入报表（上货）
+    void printOrderSheets();   // 委托清单(单张) and (多张), never offered
+    bool printShopLoading();   // 打印门市余额报表（上货）: asks, lists the driver trips, prints
+    void printShopUnloading(); // 打印门市余额报表（下货）
+    void printShopReceivable(); // 下货配载门市应收报表
 
     void picked(const QString &) override {}
 

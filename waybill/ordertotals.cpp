@@ -1,6 +1,7 @@
 #include "waybill/ordertotals.h"
 #include "waybill/freight.h"
 #include "platform/db/connection.h"
+#include "platform/db/dataset.h"
 
 #include <QStringList>
 
@@ -158,6 +159,13 @@ QString rebuildBranchAccount(DbConnection &db, const QString &orderNumber, const
     }
     tx.commit();
     return places.join(u',');
+}
+
+QColor splitLineColour(const DataSet *lines, int row)
+{
+    const double total = lines->valueAt(row, QStringLiteral("总数量")).toDouble();
+    const double loaded = lines->valueAt(row, QStringLiteral("已发数量")).toDouble();
+    return std::llround(total * 100) != std::llround(loaded * 100) ? QColor(0xE9, 0xCB, 0x56) : QColor();
 }
 
 } // namespace orders

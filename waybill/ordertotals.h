@@ -1,9 +1,11 @@
 #pragma once
+#include <QColor>
 #include <QString>
 
 #include <array>
 #include <optional>
 
+class DataSet;
 class DbConnection;
 
 // The money and quantity rules of a consignment order: totals from its
@@ -75,6 +77,11 @@ std::array<QString, 8> capitalBoxes(double amount);
 QString capitalCaption(const std::array<QString, 8> &boxes);
 // The caption for an amount; a negative freight reads "负" and its size.
 QString capitalText(double amount);
+
+// The colour of a loading line whose waybill travels in parts (its 总数量
+// differs from its 已发数量), for the editor's and the list's line grids; no
+// colour otherwise.
+QColor splitLineColour(const DataSet *lines, int row);
 
 // AClick: rebuilds the order's 委托单网点帐 rows, one per delivering branch
 // of its lines, in one transaction. Returns the delivering places joined by

@@ -13,6 +13,7 @@
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -487,6 +488,103 @@ private slots:
         QCOMPARE(Msg::lastText(), QString("注意：请先保存当前委托单！"));
         // The loading window is not there yet: its button stays off.
         QVERIFY(!e.SpeedButton1->isEnabled());
+    }
+
+    // Enter walks the fields in the trip type's order and wraps to the carrier.
+    void enterOrder_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("walk");
+        const QStringList head{"date1", "edit2", "edit3", "facwd", "mudwd", "edit4"};
+        const QStringList tail{"edit21", "edit22", "edit23", "edit24", "edit25", "date2", "date3", "date4",
+                               "edit12", "edit15", "edit17", "edit27", "bj", "edit4"};
+        QTest::newRow("own driver") << "司机发车"
+                                    << head + QStringList{"edit5", "edit6", "edit7", "edit8", "edit9", "suosdw", "baoxzh",
+                                                          "edit10", "edit11"} + tail;
+        QTest::newRow("partner carrier") << "同行外包" << head + QStringList{"thdh", "edit7", "edit8", "fukfs"} + tail;
+        QTest::newRow("short delivery") << "短途送货"
+                                        << head + QStringList{"edit5", "edit6", "edit7", "edit8", "edit9", "suosdw",
+                                                              "baoxzh", "edit10", "edit11"} + tail;
+    }
+    void enterOrder()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, walk);
+        TF_yw_wtd e;
+        e.setTripType(type);
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.Edit1->setFocus();
+        QStringList got;
+        for (int i = 0; i < walk.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            got << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(got, walk);
+        e.hide();
+    }
+
+    // The hidden filter boxes offer the order's distinct values after an empty
+    // item, and a change reads the order's lines containing every box's text.
+    void lineFilters_data()
+    {
+        QTest::addColumn<QStringList>("boxes"); // Edita1..Edita4
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("all empty: every line") << QStringList{"", "", "", ""} << QStringList{"W1", "W2", "W3", "W4"};
+        QTest::newRow("two boxes together") << QStringList{"西", "张", "", ""} << QStringList{"W1"};
+        QTest::newRow("LIKE signs are plain") << QStringList{"", "100%_", "", ""} << QStringList{"W2"};
+        QTest::newRow("quote and backslash") << QStringList{"", "", "O'Brien\\", ""} << QStringList{"W4"};
+        QTest::newRow("delivering branch") << QStringList{"", "", "", "兰"} << QStringList{"W2"};
+        QTest::newRow("nothing matches") << QStringList{"", "", "", kHostile} << QStringList{};
+    }
+    void lineFilters()
+    {
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, lines);
+        const QString number = savedOrder();
+        for (const char *no : {"W1", "W2", "W3", "W4"})
+            addLine(number, no, "发货单", 1, 1);
+        addLine("WT-other", "W9", "发货单", 1, 1);
+        db().exec("update 配载清单 set 目的站='兰州', 提送网点='兰州', 发货人=' 100%_A ' where 运单号='W2'");
+        db().exec("update 配载清单 set 发货人='100xxA' where 运单号='W3'");
+        db().exec("update 配载清单 set 发货人='', 收货人=? where 运单号='W4'", {"O'Brien\\"});
+        QList<QStringList> items;
+        QStringList got;
+        ModalScript script([&](QDialog *d) {
+            auto *e = qobject_cast<TF_yw_wtd *>(d);
+            if (!e)
+                return 0;
+            for (QComboBox *box : e->Edita) {
+                EXPECT(box->isHidden());
+                QStringList texts;
+                for (int i = 0; i < box->count(); ++i)
+                    texts << box->itemText(i);
+                items << texts;
+            }
+            // Each box changed, an empty one too.
+            for (int i = 0; i < 4; ++i) {
+                e->Edita[i]->setCurrentText("?");
+                e->Edita[i]->setCurrentText(boxes[i]);
+            }
+            for (int r = 0; r < e->CDS_SQLC->recordCount(); ++r)
+                got << e->CDS_SQLC->valueAt(r, "运单号").toString();
+            return 0;
+        });
+        TF_yw_wtd::WClick(number);
+        QCOMPARE(items.size(), 4);
+        // Each list: the empty item, then the distinct values trimmed, an empty one left out.
+        const QList<QStringList> values{{"兰州", "西安"}, {"100%_A", "100xxA", "张三"}, {"O'Brien\\", "李四"}, {"兰州", "西安"}};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(items[i].value(0), QString());
+            QStringList rest = items[i].mid(1);
+            rest.sort();
+            QStringList expected = values[i];
+            expected.sort();
+            QCOMPARE(rest, expected);
+        }
+        got.sort();
+        QCOMPARE(got, lines);
     }
 
     // --- Openings ----------------------------------------------------------------------

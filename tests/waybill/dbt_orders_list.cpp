@@ -15,9 +15,11 @@
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMenu>
 
 using namespace ordertest;
 
@@ -508,12 +510,97 @@ private slots:
         QCOMPARE(F_report->editb, QString("报表名称:配载装车清单"));
     }
 
+    // The entries of 打印 that are not offered: each prints its template with
+    // rows and sums; the two order sheets are off; No to the question does nothing.
+    void hiddenPrints_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("answer");    // to the question of 上货
+        QTest::addColumn<QString>("remark"); // empty: nothing printed
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("order sheet, single: off") << "委托清单(单张)" << true << "" << QStringList{} << QStringList{};
+        QTest::newRow("order sheets: off") << "委托清单(多张)" << true << "" << QStringList{} << QStringList{};
+        QTest::newRow("trip list") << "打印随车清单" << true << "报表名称:随车清单"
+                                   << QStringList{"随车清单", "W1", "W2", "陕A111", "合计：2 票", "75.00"} << QStringList{};
+        // The driver trips of the range, newest first; O3 went to a partner.
+        QTest::newRow("shop balance, loading") << "打印门市余额报表（上货）" << true << "报表名称:门市余额上货报表"
+                                               << QStringList{"门市余额报表（上货）", "2020-03-01 至 2020-03-31", "O7",
+                                                              "O1", "合计：2 车", "400.00", "200.00"}
+                                               << QStringList{"O3", "O4"};
+        QTest::newRow("shop balance, loading, No") << "打印门市余额报表（上货）" << false << "" << QStringList{}
+                                                   << QStringList{};
+        // Receivable 25 + 0 and transfer 10 on each listed order.
+        QTest::newRow("shop balance, unloading") << "打印门市余额报表（下货）" << true << "报表名称:门市余额下货报表"
+                                                 << QStringList{"门市余额报表（下货）", "O1", "O4", "O7", "合计：3 车",
+                                                                "75.00", "30.00", "45.00"}
+                                                 << QStringList{"O3"};
+        // The current order's lines: collect 30 + 45, with cash on delivery 150 receivable.
+        QTest::newRow("shop receivable") << "下货配载门市应收报表" << true << "报表名称:下货配载门市应收报表"
+                                         << QStringList{"下货配载门市应收报表", "委托单号：O1", "陕A111", "司机O1", "W1",
+                                                        "W2", "合计：2 票", "75.00", "150.00"}
+                                         << QStringList{"O4"};
+    }
+    void hiddenPrints()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, answer);
+        QFETCH(QString, remark);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        addLine("O1", "W1", "发货单", 4, 10, 30);
+        addLine("O1", "W2", "发货单", 2, 2, 45);
+        db().exec("update 委托单 set 发车类型='同行外包' where 委托单号='O3'");
+        TF_yw_wtdlist &w = window();
+        QVERIFY(w.query(Q::Unsent));
+        QAction *a = nullptr;
+        for (QAction *x : w.prints->actions())
+            if (x->text() == entry)
+                a = x;
+        QVERIFY(a);
+        QVERIFY(!a->isVisible());
+        const QString pdf = QDir(env->folder()).filePath("hidden.pdf");
+        QFile::remove(pdf);
+        F_report->editb.clear();
+        int printed = 0;
+        ModalScript script([&](QDialog *d) {
+            if (d == F_report) {
+                ++printed;
+                F_report->report().printToPdf(pdf);
+            }
+            return 0;
+        });
+        Msg::clearShown();
+        Msg::scriptAnswers({answer});
+        a->trigger();
+        if (remark.isEmpty()) {
+            // A hidden entry still runs when triggered, unless it is off.
+            QCOMPARE(printed, 0);
+            QCOMPARE(listed(w), (QStringList{"O1", "O4", "O7"}));
+            if (entry.contains("上货")) {
+                QCOMPARE(Msg::shown().size(), 1);
+                QCOMPARE(Msg::lastText(),
+                         QString("注意：打印门市余额报表(上货)报表，系统将查询 2020-03-01 至 2020-03-31 的始发《司机发车》数据。"));
+                QCOMPARE(Msg::shown().last().title, QString("提示"));
+            }
+            return;
+        }
+        QCOMPARE(printed, 1);
+        QCOMPARE(F_report->editb, remark);
+        const QString text = pdfText(pdf);
+        for (const QString &p : present)
+            QVERIFY2(text.contains(p), qPrintable(p + "\n" + text));
+        for (const QString &p : absent)
+            QVERIFY2(!text.contains(p), qPrintable(p + "\n" + text));
+    }
+
     // Every template the order windows print loads.
     void templatesLoad_data()
     {
         QTest::addColumn<QString>("file");
         for (const char *f : {"业务/配载委托清单", "业务/配载委托清单明细", "业务/委托单协议书", "业务/出港_配载拼货清单1",
-                              "专用报表/随车清单", "专用报表/月收入报表(上货)"})
+                              "专用报表/随车清单", "专用报表/月收入报表(上货)", "专用报表/门市余额报表(上货)",
+                              "专用报表/门市余额报表(下货)", "专用报表/下货配载门市应收报表"})
             QTest::newRow(f) << QString::fromUtf8(f);
     }
     void templatesLoad()
