@@ -3,19 +3,12 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/listframe.h"
 
-#include <QVBoxLayout>
-
 QPointer<TF_sz_djzl> F_sz_djzl;
 
 TF_sz_djzl::TF_sz_djzl() : WorkWindow(QStringLiteral("单据资料"))
 {
     setObjectName(QStringLiteral("F_sz_djzl"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
-    MainGrid = frame->MainGrid;
+    setUpFrame(this);
     CDS_SQL->setTable(QStringLiteral("单据资料"));
 
     frame->addCommand(QStringLiteral("bbSave"), QStringLiteral("修改"), [this] { bbSaveClick(); },

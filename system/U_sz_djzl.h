@@ -1,22 +1,15 @@
 #pragma once
 #include "shell/workwindow.h"
+#include "platform/ui/listwindow.h"
 
 #include <QPointer>
 
-class DataGrid;
-class DataSet;
-class ListFrame;
-
 // "单据资料": the number rule of each document kind. Rows are seeded at set-up
 // and only ever changed here, never added or removed.
-class TF_sz_djzl : public WorkWindow {
+class TF_sz_djzl : public WorkWindow, public ListWindowParts {
     Q_OBJECT
 public:
     TF_sz_djzl();
-
-    ListFrame *frame;
-    DataSet *CDS_SQL;
-    DataGrid *MainGrid;
 
     // "修改": the rule editor on the current row.
     void bbSaveClick();

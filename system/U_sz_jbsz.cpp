@@ -7,7 +7,6 @@
 #include "platform/ui/uiservices.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 QPointer<TF_sz_jbsz> F_sz_jbsz;
 
@@ -38,20 +37,12 @@ bool OpenLookupList(const QString &category)
 TF_sz_jbsz::TF_sz_jbsz() : WorkWindow(QStringLiteral("基本设置"))
 {
     setObjectName(QStringLiteral("F_sz_jbsz"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
-    MainGrid = frame->MainGrid;
+    setUpFrame(this);
     CDS_SQL->setTable(QStringLiteral("通用资料"));
 
-    frame->addCommand(QStringLiteral("bbTianJia"), QStringLiteral("添加"), [this] { bbTianJiaClick(); },
-                      QStringLiteral("新增权限"));
-    frame->addCommand(QStringLiteral("bbSave"), QStringLiteral("修改"), [this] { bbSaveClick(); },
-                      QStringLiteral("修改权限"));
-    frame->addCommand(QStringLiteral("bbDel"), QStringLiteral("删除"), [this] { bbDelClick(); },
-                      QStringLiteral("删除权限"));
+    frame->addEditCommands({QStringLiteral("bbTianJia"), QStringLiteral("添加"), [this] { bbTianJiaClick(); }},
+                           {QStringLiteral("bbSave"), QStringLiteral("修改"), [this] { bbSaveClick(); }},
+                           {QStringLiteral("bbDel"), QStringLiteral("删除"), [this] { bbDelClick(); }});
     frame->addRefresh();
     frame->addColumnFilterToggle(QStringLiteral("dxBarLargeButton4"));
     frame->addFindToggle(QStringLiteral("bbshanchu"));
@@ -65,8 +56,7 @@ TF_sz_jbsz::TF_sz_jbsz() : WorkWindow(QStringLiteral("基本设置"))
                          {QStringLiteral("名称"), QStringLiteral("名称")},
                          {QStringLiteral("备注"), QStringLiteral("备注")}},
                         QStringLiteral("名称"), false, [this] { Buttonz5Click(); });
-    frame->setTitleToggleTarget(frame->findPanel);
-    frame->titlePanel->hide();
+    frame->findPanelAsTitle();
 }
 
 bool TF_sz_jbsz::setCategory(const QString &category)

@@ -1,22 +1,16 @@
 #pragma once
 #include "shell/workwindow.h"
+#include "platform/ui/listwindow.h"
 
 #include <QPointer>
 
-class DataGrid;
-class DataSet;
-class ListFrame;
-
 // The lookup list window "基本设置": one work window for every lookup
 // category, pointed at one category at a time by the menu.
-class TF_sz_jbsz : public WorkWindow {
+class TF_sz_jbsz : public WorkWindow, public ListWindowParts {
     Q_OBJECT
 public:
     TF_sz_jbsz();
 
-    ListFrame *frame;
-    DataSet *CDS_SQL;
-    DataGrid *MainGrid;
     QString edita; // the category shown
 
     // Points the window at a category and lists its rows; false (and

@@ -7,7 +7,6 @@
 #include "platform/ui/uiservices.h"
 
 #include <QComboBox>
-#include <QVBoxLayout>
 
 QPointer<TF_sz_xlsz> F_sz_xlsz;
 
@@ -45,6 +44,24 @@ bool DeleteRoute(DataSet *routes, QWidget *window)
     return true;
 }
 
+void ListAllRoutes(ListFrame *frame) { frame->runQuery(kAll, {}, false); }
+
+bool FindRoutes(ListFrame *frame)
+{
+    SqlWhere where;
+    where.add(frame->findPanel->condition());
+    return frame->runQuery(QStringLiteral("select * from ZL_线路") + where.text() + QStringLiteral(" ORDER BY 编码"),
+                           where.params());
+}
+
+void RegroupRoutes(DataGrid *grid)
+{
+    const QString field = grid->groupField();
+    grid->setGroupField(QString());
+    grid->setGroupField(field);
+    grid->expandAll();
+}
+
 TF_sz_xlsz *OpenRouteList()
 {
     ShowWorkWindow(F_sz_xlsz);
@@ -56,20 +73,12 @@ TF_sz_xlsz *OpenRouteList()
 TF_sz_xlsz::TF_sz_xlsz() : WorkWindow(QStringLiteral("线路资料"))
 {
     setObjectName(QStringLiteral("F_sz_xlsz"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
-    MainGrid = frame->MainGrid;
+    setUpFrame(this);
     CDS_SQL->setTable(QStringLiteral("ZL_线路"));
 
-    frame->addCommand(QStringLiteral("bbTianJia"), QStringLiteral("添加"), [this] { bbTianJiaClick(); },
-                      QStringLiteral("新增权限"));
-    frame->addCommand(QStringLiteral("bbSave"), QStringLiteral("修改"), [this] { bbSaveClick(); },
-                      QStringLiteral("修改权限"));
-    frame->addCommand(QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); },
-                      QStringLiteral("删除权限"));
+    frame->addEditCommands({QStringLiteral("bbTianJia"), QStringLiteral("添加"), [this] { bbTianJiaClick(); }},
+                           {QStringLiteral("bbSave"), QStringLiteral("修改"), [this] { bbSaveClick(); }},
+                           {QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); }});
     frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
     frame->addColumnFilterToggle(QStringLiteral("dxBarLargeButton4"));
     frame->addFindToggle(QStringLiteral("bbDel"));
@@ -85,13 +94,12 @@ TF_sz_xlsz::TF_sz_xlsz() : WorkWindow(QStringLiteral("线路资料"))
                          {QStringLiteral("到达地"), QStringLiteral("到达地")},
                          {QStringLiteral("备注"), QStringLiteral("备注")}},
                         QStringLiteral("编码"), false, [this] { Buttonz5Click(); });
-    frame->setTitleToggleTarget(frame->findPanel);
-    frame->titlePanel->hide();
+    frame->findPanelAsTitle();
 }
 
 void TF_sz_xlsz::loadAll()
 {
-    frame->runQuery(kAll, {}, false);
+    ListAllRoutes(frame);
     // The whole list again: what an empty find disabled comes back.
     frame->setRowCommandsEnabled(true);
     MainGrid->expandAll();
@@ -105,14 +113,7 @@ void TF_sz_xlsz::reload()
     MainGrid->expandAll();
 }
 
-void TF_sz_xlsz::showChanged()
-{
-    // A changed class moves the row to another group.
-    const QString field = MainGrid->groupField();
-    MainGrid->setGroupField(QString());
-    MainGrid->setGroupField(field);
-    MainGrid->expandAll();
-}
+void TF_sz_xlsz::showChanged() { RegroupRoutes(MainGrid); }
 
 void TF_sz_xlsz::bbTianJiaClick() { TF_sz_srxl::open(this, TF_sz_srxl::kAdd, *CDS_SQL, true); }
 
@@ -128,9 +129,6 @@ void TF_sz_xlsz::bbshuaxinClick()
 
 void TF_sz_xlsz::Buttonz5Click()
 {
-    SqlWhere where;
-    where.add(frame->findPanel->condition());
-    if (frame->runQuery(QStringLiteral("select * from ZL_线路") + where.text() + QStringLiteral(" ORDER BY 编码"),
-                        where.params()))
+    if (FindRoutes(frame))
         MainGrid->expandAll();
 }

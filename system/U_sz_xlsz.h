@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/workwindow.h"
 #include "system/U_sz_srxl.h"
+#include "platform/ui/listwindow.h"
 
 #include <QPointer>
 
@@ -9,14 +10,10 @@ class DataSet;
 class ListFrame;
 
 // "线路资料": the routes, grouped by their class.
-class TF_sz_xlsz : public WorkWindow, public RouteCaller {
+class TF_sz_xlsz : public WorkWindow, public RouteCaller, public ListWindowParts {
     Q_OBJECT
 public:
     TF_sz_xlsz();
-
-    ListFrame *frame;
-    DataSet *CDS_SQL;
-    DataGrid *MainGrid;
 
     // Every route, all groups expanded.
     void loadAll();
@@ -41,3 +38,10 @@ TF_sz_xlsz *OpenRouteList();
 void SetUpRouteGrid(DataGrid *grid, bool withDistance);
 // Deletes the current route after the question; true when deleted and logged.
 bool DeleteRoute(DataSet *routes, QWidget *window);
+// Every route into the frame's list, without the empty-result notice.
+void ListAllRoutes(ListFrame *frame);
+// The routes the find panel asks for; false when none (the notice was shown).
+bool FindRoutes(ListFrame *frame);
+// After a change of the current row: a changed class moves the row to another
+// group; all groups expanded.
+void RegroupRoutes(DataGrid *grid);

@@ -9,7 +9,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 QPointer<TF_xt_dwsz> F_xt_dwsz;
 
@@ -22,19 +21,12 @@ const char *const kSelect =
 TF_xt_dwsz::TF_xt_dwsz() : WorkWindow(QStringLiteral("单位设置"))
 {
     setObjectName(QStringLiteral("F_xt_dwsz"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
-    MainGrid = frame->MainGrid;
+    setUpFrame(this);
     CDS_SQL->setTable(QStringLiteral("单位设置"));
 
-    frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("新增"), [this] { bbDanjuClick(); }, QStringLiteral("新增权限"));
-    frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); },
-                      QStringLiteral("修改权限"));
-    frame->addCommand(QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); },
-                      QStringLiteral("删除权限"));
+    frame->addEditCommands({QStringLiteral("bbDanju"), QStringLiteral("新增"), [this] { bbDanjuClick(); }},
+                           {QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); }},
+                           {QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); }});
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
     frame->addRefresh();
     frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), QStringLiteral("单位资料.xlsx"),

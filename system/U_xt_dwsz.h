@@ -1,22 +1,17 @@
 #pragma once
 #include "shell/workwindow.h"
+#include "platform/ui/listwindow.h"
 
 #include <QPointer>
 
-class DataGrid;
-class DataSet;
-class ListFrame;
 class QLineEdit;
 
 // "单位设置": the head office and the branches.
-class TF_xt_dwsz : public WorkWindow {
+class TF_xt_dwsz : public WorkWindow, public ListWindowParts {
     Q_OBJECT
 public:
     TF_xt_dwsz();
 
-    ListFrame *frame;
-    DataSet *CDS_SQL;
-    DataGrid *MainGrid;
     QLineEdit *Edit1;  // 单位编码
     QLineEdit *Edit2;  // 单位名称
     QLineEdit *Edit3;  // 打印名称

@@ -58,10 +58,7 @@ TF_xt_dwxz::TF_xt_dwxz(QWidget *parent) : QDialog(parent)
 
 void TF_xt_dwxz::pick(const QString &tag, QWidget *parent)
 {
-    TF_xt_dwxz dlg(parent);
-    F_xt_dwxz = &dlg;
-    dlg.Edit1 = tag;
-    Modal::exec(&dlg);
+    ShowPickList(F_xt_dwxz, &TF_xt_dwxz::Edit1, tag, parent);
 }
 
 void TF_xt_dwxz::buildTree()

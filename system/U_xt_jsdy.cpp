@@ -11,25 +11,17 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 QPointer<TF_xt_jsdy> F_xt_jsdy;
 
 TF_xt_jsdy::TF_xt_jsdy() : WorkWindow(QStringLiteral("角色定义"))
 {
     setObjectName(QStringLiteral("F_xt_jsdy"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
-    MainGrid = frame->MainGrid;
+    setUpFrame(this);
 
-    frame->addCommand(QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }, QStringLiteral("新增权限"));
-    frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); },
-                      QStringLiteral("修改权限"));
-    frame->addCommand(QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); },
-                      QStringLiteral("删除权限"));
+    frame->addEditCommands({QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }},
+                           {QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); }},
+                           {QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); }});
     frame->addCommand(QStringLiteral("waybill"), QStringLiteral("权限"), [this] { waybillClick(); });
     frame->addRefresh();
     frame->addFindToggle(QStringLiteral("dxBarLargeButton4"));

@@ -1,21 +1,14 @@
 #pragma once
 #include "shell/workwindow.h"
+#include "platform/ui/listwindow.h"
 
 #include <QPointer>
 
-class DataGrid;
-class DataSet;
-class ListFrame;
-
 // "角色定义": the roles, their add, change and delete, and the way to their rights.
-class TF_xt_jsdy : public WorkWindow {
+class TF_xt_jsdy : public WorkWindow, public ListWindowParts {
     Q_OBJECT
 public:
     TF_xt_jsdy();
-
-    ListFrame *frame;
-    DataSet *CDS_SQL;
-    DataGrid *MainGrid;
 
     void bbAddClick();
     void bbxiugaiClick();

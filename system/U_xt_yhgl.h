@@ -1,24 +1,19 @@
 #pragma once
 #include "shell/workwindow.h"
+#include "platform/ui/listwindow.h"
 
 #include <QPointer>
 
 class BranchScope;
-class DataGrid;
-class DataSet;
-class ListFrame;
 class QComboBox;
 class QLineEdit;
 
 // "用户管理": the operators, their filters, and add, change and delete.
-class TF_xt_yhgl : public WorkWindow {
+class TF_xt_yhgl : public WorkWindow, public ListWindowParts {
     Q_OBJECT
 public:
     TF_xt_yhgl();
 
-    ListFrame *frame;
-    DataSet *CDS_SQL;
-    DataGrid *MainGrid;
     QLineEdit *edit1;      // 用户工号
     QLineEdit *edit2;      // 用户姓名
     QLineEdit *edit3;      // 用户角色, from the role pick list

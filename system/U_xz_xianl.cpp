@@ -6,13 +6,7 @@
 #include "platform/ui/msg.h"
 #include "platform/ui/picklist.h"
 
-#include <QVBoxLayout>
-
 QPointer<TF_xz_xianl> F_xz_xianl;
-
-namespace {
-const QString kAll = QStringLiteral("select * from ZL_线路 ORDER BY 编码");
-}
 
 const PickTable &TF_xz_xianl::targets()
 {
@@ -37,21 +31,13 @@ TF_xz_xianl::TF_xz_xianl(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_xz_xianl"));
     setWindowTitle(QStringLiteral("选择线路"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
-    MainGrid = frame->MainGrid;
+    setUpFrame(this);
     CDS_SQL->setTable(QStringLiteral("ZL_线路"));
 
     frame->addCommand(QStringLiteral("bbSelect"), QStringLiteral("选择"), [this] { bbSelectClick(); });
-    frame->addCommand(QStringLiteral("bbCopy"), QStringLiteral("添加"), [this] { bbCopyClick(); },
-                      QStringLiteral("新增权限"));
-    frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); },
-                      QStringLiteral("修改权限"));
-    frame->addCommand(QStringLiteral("bbDel"), QStringLiteral("删除"), [this] { bbDelClick(); },
-                      QStringLiteral("删除权限"));
+    frame->addEditCommands({QStringLiteral("bbCopy"), QStringLiteral("添加"), [this] { bbCopyClick(); }},
+                           {QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); }},
+                           {QStringLiteral("bbDel"), QStringLiteral("删除"), [this] { bbDelClick(); }});
     frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
     frame->addColumnFilterToggle(QStringLiteral("dxBarLargeButton4"));
     frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), QStringLiteral("选择线路.xlsx"),
@@ -64,10 +50,9 @@ TF_xz_xianl::TF_xz_xianl(QWidget *parent) : QDialog(parent)
                          {QStringLiteral("到达地"), QStringLiteral("到达地")},
                          {QStringLiteral("备注"), QStringLiteral("备注")}},
                         QStringLiteral("线路"), false, [this] { Buttonz5Click(); });
-    frame->setTitleToggleTarget(frame->findPanel);
-    frame->titlePanel->hide();
+    frame->findPanelAsTitle();
 
-    frame->runQuery(kAll, {}, false);
+    ListAllRoutes(frame);
     showRows();
     resize(760, 520);
     setFixedSize(size());
@@ -75,10 +60,7 @@ TF_xz_xianl::TF_xz_xianl(QWidget *parent) : QDialog(parent)
 
 void TF_xz_xianl::pick(const QString &tag, QWidget *parent)
 {
-    TF_xz_xianl dlg(parent);
-    F_xz_xianl = &dlg;
-    dlg.Edita = tag;
-    Modal::exec(&dlg);
+    ShowPickList(F_xz_xianl, &TF_xz_xianl::Edita, tag, parent);
 }
 
 void TF_xz_xianl::showRows()
@@ -93,14 +75,7 @@ void TF_xz_xianl::reload()
     showRows();
 }
 
-void TF_xz_xianl::showChanged()
-{
-    // A changed class moves the row to another group.
-    const QString field = MainGrid->groupField();
-    MainGrid->setGroupField(QString());
-    MainGrid->setGroupField(field);
-    MainGrid->expandAll();
-}
+void TF_xz_xianl::showChanged() { RegroupRoutes(MainGrid); }
 
 bool TF_xz_xianl::bbSelectClick()
 {
@@ -131,9 +106,6 @@ void TF_xz_xianl::bbshuaxinClick()
 
 void TF_xz_xianl::Buttonz5Click()
 {
-    SqlWhere where;
-    where.add(frame->findPanel->condition());
-    frame->runQuery(QStringLiteral("select * from ZL_线路") + where.text() + QStringLiteral(" ORDER BY 编码"),
-                    where.params());
+    FindRoutes(frame);
     showRows();
 }

@@ -1,12 +1,11 @@
 #pragma once
 #include "system/U_sz_srxl.h"
+#include "platform/ui/listwindow.h"
 
 #include <QDialog>
 #include <QPointer>
 
-class DataGrid;
 class DataSet;
-class ListFrame;
 class PickTable;
 
 // "选择线路": the route pick list of the destination fields. It also adds,
@@ -17,15 +16,12 @@ class PickTable;
 //     PickCallers::set(QStringLiteral("F_zhidan"), this);   // fields xianl, mudz
 //     TF_xz_xianl::pick(QStringLiteral("F_zhidan.mudz"), this);
 // A caller that must react to the pick also implements PickReceiver.
-class TF_xz_xianl : public QDialog, public RouteCaller {
+class TF_xz_xianl : public QDialog, public RouteCaller, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TF_xz_xianl(QWidget *parent = nullptr);
 
     QString Edita;        // the caller's tag
-    ListFrame *frame;
-    DataSet *CDS_SQL;
-    DataGrid *MainGrid;
 
     DataSet *routes() override { return CDS_SQL; }
     void reload() override;

@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 QPointer<TF_xz_xzjs> F_xz_xzjs;
 
@@ -29,19 +28,12 @@ TF_xz_xzjs::TF_xz_xzjs(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_xz_xzjs"));
     setWindowTitle(QStringLiteral("角色选择"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
-    MainGrid = frame->MainGrid;
+    setUpFrame(this);
 
     frame->addCommand(QStringLiteral("bbSelect"), QStringLiteral("选择"), [this] { bbSelectClick(); });
-    frame->addCommand(QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }, QStringLiteral("新增权限"));
-    frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); },
-                      QStringLiteral("修改权限"));
-    frame->addCommand(QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); },
-                      QStringLiteral("删除权限"));
+    frame->addEditCommands({QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }},
+                           {QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); }},
+                           {QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); }});
     frame->addRefresh();
     frame->addFindToggle(QStringLiteral("dxBarLargeButton4"));
     frame->addColumnFilterToggle(QStringLiteral("bbFilter"));
@@ -59,10 +51,7 @@ TF_xz_xzjs::TF_xz_xzjs(QWidget *parent) : QDialog(parent)
 
 void TF_xz_xzjs::pick(const QString &tag, QWidget *parent)
 {
-    TF_xz_xzjs dlg(parent);
-    F_xz_xzjs = &dlg;
-    dlg.Edita = tag;
-    Modal::exec(&dlg);
+    ShowPickList(F_xz_xzjs, &TF_xz_xzjs::Edita, tag, parent);
 }
 
 void TF_xz_xzjs::bbSelectClick()

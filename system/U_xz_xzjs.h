@@ -1,24 +1,20 @@
 #pragma once
+#include "platform/ui/listwindow.h"
+
 #include <QDialog>
 #include <QPointer>
 
-class DataGrid;
-class DataSet;
-class ListFrame;
 class PickTable;
 class QAction;
 
 // "角色选择": the role pick list of the user list and the user editor, which
 // also adds, changes and deletes roles on the spot.
-class TF_xz_xzjs : public QDialog {
+class TF_xz_xzjs : public QDialog, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TF_xz_xzjs(QWidget *parent = nullptr);
 
     QString Edita; // the caller's tag
-    ListFrame *frame;
-    DataSet *CDS_SQL;
-    DataGrid *MainGrid;
     QAction *waybill; // "权限", not on the tool bar
 
     void bbSelectClick();

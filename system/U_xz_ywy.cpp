@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 QPointer<TF_xz_ywy> F_xz_ywy;
 
@@ -40,19 +39,13 @@ TF_xz_ywy::TF_xz_ywy(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_xz_ywy"));
     setWindowTitle(QStringLiteral("选择员工"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
-    MainGrid = frame->MainGrid;
+    setUpFrame(this);
     CDS_SQL->setTable(QStringLiteral("员工档案"), QStringLiteral("员工号"));
 
     frame->addCommand(QStringLiteral("bbSelect"), QStringLiteral("选择"), [this] { bbSelectClick(); });
-    frame->addCommand(QStringLiteral("bbCopy"), QStringLiteral("添加"), [this] { bbCopyClick(); }, QStringLiteral("新增权限"));
-    frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); },
-                      QStringLiteral("修改权限"));
-    frame->addCommand(QStringLiteral("bbDel"), QStringLiteral("删除"), [this] { bbDelClick(); }, QStringLiteral("删除权限"));
+    frame->addEditCommands({QStringLiteral("bbCopy"), QStringLiteral("添加"), [this] { bbCopyClick(); }},
+                           {QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); }},
+                           {QStringLiteral("bbDel"), QStringLiteral("删除"), [this] { bbDelClick(); }});
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
     frame->addRefresh();
     frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), QStringLiteral("选择员工.xlsx"),
@@ -96,10 +89,7 @@ TF_xz_ywy::TF_xz_ywy(QWidget *parent) : QDialog(parent)
 
 void TF_xz_ywy::pick(const QString &tag, QWidget *parent)
 {
-    TF_xz_ywy dlg(parent);
-    F_xz_ywy = &dlg;
-    dlg.Edita = tag;
-    Modal::exec(&dlg);
+    ShowPickList(F_xz_ywy, &TF_xz_ywy::Edita, tag, parent);
 }
 
 bool TF_xz_ywy::bbchaxClick()

@@ -1,26 +1,22 @@
 #pragma once
+#include "platform/ui/listwindow.h"
+
 #include <QDialog>
 #include <QPointer>
 
 class BranchScope;
-class DataGrid;
-class DataSet;
 class FieldChooser;
-class ListFrame;
 class PickTable;
 class QLineEdit;
 
 // "选择员工": the employee pick list, which also hands employees to the
 // employee editor of the personnel records and deletes them.
-class TF_xz_ywy : public QDialog {
+class TF_xz_ywy : public QDialog, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TF_xz_ywy(QWidget *parent = nullptr);
 
     QString Edita;         // the caller's tag
-    ListFrame *frame;
-    DataSet *CDS_SQL;
-    DataGrid *MainGrid;
     FieldChooser *Edit2;   // 姓名 / 员工号 / 员工类型
     QLineEdit *Edit3;
     FieldChooser *edit4;   // 部门名称 / 职位名称

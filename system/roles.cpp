@@ -24,8 +24,7 @@ void setUp(ListFrame *frame, bool stopAsTick)
                                  GridColumn::text(QStringLiteral("备注")).widthOf(260), stop});
     frame->addFindPanel({{QStringLiteral("名称"), QStringLiteral("名称")}, {QStringLiteral("编码"), QStringLiteral("编码")}},
                         QStringLiteral("名称"), false, [frame] { find(frame); });
-    frame->setTitleToggleTarget(frame->findPanel);
-    frame->titlePanel->hide();
+    frame->findPanelAsTitle();
     frame->setRowCommands({QStringLiteral("bbxiugai"), QStringLiteral("bbshanchu"), QStringLiteral("bbshuaxin")});
 }
 

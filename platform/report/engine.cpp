@@ -1,4 +1,5 @@
 #include "platform/report/engine.h"
+#include "platform/report/modelcells.h"
 
 #include "platform/os/routines.h"
 
@@ -37,9 +38,7 @@ struct Source {
         rows = 0;
         if (!model)
             return;
-        // A print needs every row, also of models that fetch lazily.
-        while (model->canFetchMore(QModelIndex()))
-            model->fetchMore(QModelIndex());
+        fetchAllRows(model); // a print needs every row
         rows = model->rowCount();
         for (int c = 0; c < model->columnCount(); ++c) {
             const QString name = model->headerData(c, Qt::Horizontal).toString().trimmed().toLower();
@@ -52,11 +51,7 @@ struct Source {
     {
         if (!model || row < 0 || row >= rows || col < 0)
             return {};
-        const QModelIndex idx = model->index(row, col);
-        QVariant v = model->data(idx, Qt::EditRole);
-        if (!v.isValid())
-            v = model->data(idx, Qt::DisplayRole);
-        return v;
+        return cellValue(model, model->index(row, col));
     }
 };
 
@@ -239,25 +234,6 @@ public:
     }
 };
 
-bool isNumeric(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString groupDigits(const QString &digits)
 {
     QString out;
@@ -318,7 +294,7 @@ QString formatValue(const QVariant &v, const QString &fmt)
     default:
         break;
     }
-    if (isNumeric(v))
+    if (isNumericValue(v))
         return formatNumber(v.toDouble(), fmt);
     return v.toString();
 }

@@ -1,4 +1,5 @@
 #include "platform/report/xlsxexport.h"
+#include "platform/report/modelcells.h"
 
 #include "platform/ui/msg.h"
 
@@ -21,25 +22,6 @@ namespace {
 
 constexpr int kMaxRows = 1048576; // Excel's sheet limit, caption row included
 constexpr int kMaxText = 32767;   // Excel's cell text limit
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Display width in Excel's character units; Chinese characters take two.
 int textWidth(const QString &s)
@@ -97,8 +79,7 @@ bool writeXlsx(const QString &file, const GridSheet &sheet, QString *error)
             cols << c;
     QList<int> rows = sheet.rows;
     if (sheet.allRows) {
-        while (m->canFetchMore(QModelIndex()))
-            m->fetchMore(QModelIndex());
+        fetchAllRows(m);
         rows.clear();
         for (int r = 0; r < m->rowCount(); ++r)
             rows << r;
@@ -129,15 +110,12 @@ bool writeXlsx(const QString &file, const GridSheet &sheet, QString *error)
     for (int k = 0; k < rows.size(); ++k) {
         const lxw_row_t row = lxw_row_t(k + 1);
         for (int i = 0; i < cols.size(); ++i) {
-            const QModelIndex idx = m->index(rows[k], cols[i]);
-            QVariant v = m->data(idx, Qt::EditRole);
-            if (!v.isValid())
-                v = m->data(idx, Qt::DisplayRole);
+            const QVariant v = cellValue(m, m->index(rows[k], cols[i]));
             if (!v.isValid() || v.isNull())
                 continue;
             const lxw_col_t col = lxw_col_t(i);
             QString shown;
-            if (isNumber(v)) {
+            if (isNumericValue(v)) {
                 const double d = v.toDouble();
                 if (!std::isfinite(d))
                     continue;

@@ -1,4 +1,5 @@
 #include "platform/ui/listframe.h"
+#include "platform/ui/listwindow.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
@@ -254,6 +255,13 @@ QAction *ListFrame::addCommand(const QString &name, const QString &caption, std:
         run();
     });
     return a;
+}
+
+void ListFrame::addEditCommands(EditCommand add, EditCommand change, EditCommand remove)
+{
+    addCommand(add.name, add.caption, std::move(add.run), QStringLiteral("新增权限"));
+    addCommand(change.name, change.caption, std::move(change.run), QStringLiteral("修改权限"));
+    addCommand(remove.name, remove.caption, std::move(remove.run), QStringLiteral("删除权限"));
 }
 
 QAction *ListFrame::command(const QString &name) const { return m_commands.value(name); }
@@ -522,4 +530,20 @@ void ListFrame::refresh()
 void ListFrame::setTitleToggleTarget(QWidget *w)
 {
     m_titleTarget = w ? w : titlePanel;
+}
+
+void ListFrame::findPanelAsTitle()
+{
+    setTitleToggleTarget(findPanel);
+    titlePanel->hide();
+}
+
+void ListWindowParts::setUpFrame(QWidget *owner)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame = new ListFrame(owner);
+    layout->addWidget(frame);
+    CDS_SQL = frame->CDS_SQL;
+    MainGrid = frame->MainGrid;
 }

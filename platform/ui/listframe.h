@@ -73,6 +73,13 @@ public:
     SqlClause condition() const;  // empty when no value is given
 };
 
+// One of the add, change and delete commands: name, caption and action.
+struct EditCommand {
+    QString name;
+    QString caption;
+    std::function<void()> run;
+};
+
 // The frame of every list window and list pick dialog: tool bar of commands,
 // title panel with the filter fields, find panel, MainGrid over CDS_SQL, a busy
 // indicator while a query runs and the empty-result rule. The owner is the
@@ -101,6 +108,10 @@ public:
     bool isCommandEnabled(const QString &name) const;
     // A locked command stays disabled whatever the row state says.
     void setLocked(const QString &name, bool locked);
+
+    // Add, change and delete, in that order, behind "新增权限", "修改权限"
+    // and "删除权限".
+    void addEditCommands(EditCommand add, EditCommand change, EditCommand remove);
 
     // The standard commands.
     QAction *addRefresh(const QString &name = QStringLiteral("bbshuaxin"), const QString &caption = QStringLiteral("刷新"));
@@ -152,6 +163,9 @@ public:
 
     // "隐藏标题"/"显示标题" hides this widget (the title panel by default).
     void setTitleToggleTarget(QWidget *w);
+    // For lists searched by the find panel only: the title panel hidden and
+    // the toggle showing or hiding the find panel instead.
+    void findPanelAsTitle();
     QAction *actTitle;
 
     QString caption() const;

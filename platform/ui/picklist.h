@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/ui/msg.h"
+
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -50,3 +53,14 @@ public:
 private:
     QList<PickTarget> m_targets;
 };
+
+// Opens pick list T for a caller: the tag into its tag field, the dialog in
+// its global while it is open, shown through Modal::exec.
+template <class T>
+void ShowPickList(QPointer<T> &global, QString T::*tagField, const QString &tag, QWidget *parent)
+{
+    T dlg(parent);
+    global = &dlg;
+    dlg.*tagField = tag;
+    Modal::exec(&dlg);
+}

@@ -31,13 +31,7 @@ class FramesDbTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        Msg::clearShown();
-    }
+    void init() { StartLoggedIn(env); }
     void cleanup() { env.reset(); }
 
     void scopeOffersOnlyTheUsersBranches_data()

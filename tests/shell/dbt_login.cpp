@@ -22,11 +22,8 @@ class LoginTest : public QObject {
     int count(const QString &sql, const QVariantList &p = {}) { return db().scalar(sql, p).toInt(); }
     bool attempt(const QString &user, const QString &password)
     {
-        TFrmLogin login;
-        login.edtAliasName->setText(user);
-        login.edtPassword->setText(password);
         Msg::clearShown();
-        return login.btnOKClick();
+        return LogInAs(user, password);
     }
 
 private slots:

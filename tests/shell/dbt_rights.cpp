@@ -15,13 +15,7 @@ class RightsTest : public QObject {
     DbConnection &db() { return DM->ADOAccess; }
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        Msg::clearShown();
-    }
+    void init() { StartLoggedIn(env); }
     void cleanup() { env.reset(); }
 
     void grantedAndRefused()

@@ -2,15 +2,12 @@
 // their failure messages, the single-instance guard.
 #include "support/testenv.h"
 #include "shell/DM.h"
-#include "shell/U_Login.h"
 #include "shell/U_Qdck.h"
-#include "shell/U_report.h"
 #include "platform/os/des.h"
 #include "platform/os/inifile.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/msg.h"
 
-#include <QLineEdit>
 #include <QtTest>
 
 class StartupTest : public QObject {
@@ -64,29 +61,16 @@ private slots:
         Q_UNUSED(user);
 
         // The client starts on it and the first user logs in with the given password.
-        DM = new TDM(dir.filePath("prog"));
-        QVERIFY(DM->DataModuleCreate());
-        FrmQdck = new TFrmQdck;
-        F_report = new TF_report;
+        QVERIFY(CreateShellGlobals(dir.filePath("prog")));
         DM->ADOAccess.exec("insert into 单位设置 (单位编码, 单位名称) values (?, ?)", {"A", "总部"});
-        {
-            TFrmLogin login;
-            login.edtAliasName->setText("admin");
-            login.edtPassword->setText("初次 口令");
-            QVERIFY(login.btnOKClick());
-        }
+        QVERIFY(LogInAs("admin", "初次 口令"));
         QCOMPARE(FrmQdck->Role, QString("系统管理员"));
         RowSet docs = DM->ADOAccess.query("select 单据名称 from 单据资料 order by ID");
         QCOMPARE(docs.rows.size(), 5);
         QCOMPARE(DM->ADOAccess.scalar("select count(*) from 帐套信息").toInt(), 1);
         QCOMPARE(DM->ADOAccess.scalar("select count(*) from 系统设置").toInt(), 1);
         QCOMPARE(DM->ADOAccess.scalar("select Password from Tab_User").toString().size(), 32);
-        delete F_report;
-        F_report = nullptr;
-        delete FrmQdck;
-        FrmQdck = nullptr;
-        delete DM;
-        DM = nullptr;
+        DeleteShellGlobals();
         if (!pgDb.isEmpty()) {
             DbConnection admin("startup_drop");
             PgSettings s{qEnvironmentVariable("HENGTU_PG_HOST"), qEnvironmentVariable("HENGTU_PG_PORT").toInt(),

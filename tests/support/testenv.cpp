@@ -170,17 +170,26 @@ TestEnv::TestEnv()
     writeDbIni(m_dir.path(), m_ini);
     SetupApplicationFont();
     ServerClock::reset();
-    DM = new TDM(m_dir.path());
-    if (!DM->DataModuleCreate()) {
+    if (!CreateShellGlobals(m_dir.path())) {
         m_error = Msg::lastText();
         return;
     }
-    FrmQdck = new TFrmQdck;
-    F_report = new TF_report;
     m_ok = true;
 }
 
-TestEnv::~TestEnv()
+TestEnv::~TestEnv() { DeleteShellGlobals(); }
+
+bool CreateShellGlobals(const QString &folder)
+{
+    DM = new TDM(folder);
+    if (!DM->DataModuleCreate())
+        return false;
+    FrmQdck = new TFrmQdck;
+    F_report = new TF_report;
+    return true;
+}
+
+void DeleteShellGlobals()
 {
     delete F_report;
     F_report = nullptr;
@@ -192,12 +201,26 @@ TestEnv::~TestEnv()
 
 bool TestEnv::isPostgres() const { return postgresRequested(); }
 
-bool TestEnv::loginAdmin()
+bool LogInAs(const QString &user, const QString &password)
 {
     TFrmLogin login;
-    login.edtAliasName->setText(QStringLiteral("admin"));
-    login.edtPassword->setText(QString::fromUtf8(adminPassword()));
+    login.edtAliasName->setText(user);
+    login.edtPassword->setText(password);
     return login.btnOKClick();
+}
+
+bool TestEnv::loginAdmin() { return LogInAs(QStringLiteral("admin"), QString::fromUtf8(adminPassword())); }
+
+bool StartLoggedIn(std::unique_ptr<TestEnv> &env, const std::function<void()> &seed)
+{
+    env = std::make_unique<TestEnv>();
+    if (!QTest::qVerify(env->ok(), "env->ok()", qPrintable(env->error()), __FILE__, __LINE__)
+        || !QTest::qVerify(env->loginAdmin(), "env->loginAdmin()", "", __FILE__, __LINE__))
+        return false;
+    if (seed)
+        seed();
+    Msg::clearShown();
+    return true;
 }
 
 int runDbTest(int argc, char **argv, QObject *test)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class TDM;
@@ -37,6 +38,20 @@ private:
     bool m_ok = false;
     QString m_error;
 };
+
+// The shell's globals (DM, FrmQdck, F_report) on a program folder; false
+// when the data module could not start (FrmQdck and F_report are then not made).
+bool CreateShellGlobals(const QString &folder);
+void DeleteShellGlobals();
+
+// Fills the login dialog and presses its OK, without showing it; true when the
+// user was let in (the login context is then filled).
+bool LogInAs(const QString &user, const QString &password);
+
+// The usual start of a database test: a fresh env, the administrator logged
+// in, seed() run, no message shown yet. False, with the running test failed,
+// when the database or the login could not be made.
+bool StartLoggedIn(std::unique_ptr<TestEnv> &env, const std::function<void()> &seed = {});
 
 // In a test's main: skip on PostgreSQL when no server is configured.
 int runDbTest(int argc, char **argv, QObject *test);

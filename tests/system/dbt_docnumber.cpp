@@ -30,12 +30,7 @@ class DocNumberTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-    }
+    void init() { StartLoggedIn(env); }
     void cleanup() { env.reset(); }
 
     void seededRules()

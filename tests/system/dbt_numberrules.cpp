@@ -58,14 +58,7 @@ class NumberRulesTest : public QObject {
 
 private slots:
     void initTestCase() { RegisterSystemCommands(); }
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        clearLog();
-        Msg::clearShown();
-    }
+    void init() { startLoggedIn(env); }
     void cleanup()
     {
         delete F_sz_djzl.data();

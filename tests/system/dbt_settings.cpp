@@ -19,13 +19,7 @@ class SettingsTest : public QObject {
     DbConnection &db() { return DM->ADOAccess; }
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        Msg::clearShown();
-    }
+    void init() { StartLoggedIn(env); }
     void cleanup() { env.reset(); }
 
     void readsAnOldGbkFileAndWritesUtf8()

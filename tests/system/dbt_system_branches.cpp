@@ -74,17 +74,14 @@ private slots:
     {
         if (QTest::currentTestFunction() == QByteArray("codeRule"))
             return; // no database needed
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        addBranch("AB", "东区", "东区分公司", "恒途物流");
-        addBranch("ABC", "东一", "东一站", "东区");
-        addBranch("AC", "西区", "西区分公司", "恒途物流");
-        addBranch("B", "外埠", "外埠", "");
-        db().exec("insert into 通用资料 (分类, 编码, 名称, 备注, 停用) values (?, ?, ?, ?, ?)",
-                  {"单位级别", "01", "分公司", QString(), "0"});
-        clearLog();
-        Msg::clearShown();
+        startLoggedIn(env, [this] {
+            addBranch("AB", "东区", "东区分公司", "恒途物流");
+            addBranch("ABC", "东一", "东一站", "东区");
+            addBranch("AC", "西区", "西区分公司", "恒途物流");
+            addBranch("B", "外埠", "外埠", "");
+            db().exec("insert into 通用资料 (分类, 编码, 名称, 备注, 停用) values (?, ?, ?, ?, ?)",
+                      {"单位级别", "01", "分公司", QString(), "0"});
+        });
     }
     void cleanup()
     {

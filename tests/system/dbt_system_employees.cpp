@@ -52,19 +52,16 @@ private slots:
     void initTestCase() { RegisterSystemCommands(); }
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        for (const char *c : {"AB", "ABC", "B"})
-            db().exec("insert into 单位设置 (单位编码, 单位名称) values (?, ?)",
-                      {QString::fromUtf8(c), "网点" + QString::fromUtf8(c)});
-        addEmployee("E01", "张三", "正式", "业务部", "业务员", "A");
-        addEmployee("E02", "张小三", "临时", "财务部", "会计", "AB", "离职");
-        addEmployee("E03", "李_四", "正式", "业务部", "司机", "ABC");
-        addEmployee("E04", "王五", "正式", "业务部", "业务员", "B");
-        addEmployee("E05", "赵%六", "正式", "财务部", "出纳", "A");
-        clearLog();
-        Msg::clearShown();
+        startLoggedIn(env, [this] {
+            for (const char *c : {"AB", "ABC", "B"})
+                db().exec("insert into 单位设置 (单位编码, 单位名称) values (?, ?)",
+                          {QString::fromUtf8(c), "网点" + QString::fromUtf8(c)});
+            addEmployee("E01", "张三", "正式", "业务部", "业务员", "A");
+            addEmployee("E02", "张小三", "临时", "财务部", "会计", "AB", "离职");
+            addEmployee("E03", "李_四", "正式", "业务部", "司机", "ABC");
+            addEmployee("E04", "王五", "正式", "业务部", "业务员", "B");
+            addEmployee("E05", "赵%六", "正式", "财务部", "出纳", "A");
+        });
     }
     void cleanup() { env.reset(); }
 

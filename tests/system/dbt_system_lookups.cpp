@@ -65,14 +65,7 @@ class LookupsTest : public QObject {
 
 private slots:
     void initTestCase() { RegisterSystemCommands(); }
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        clearLog();
-        Msg::clearShown();
-    }
+    void init() { startLoggedIn(env); }
     void cleanup()
     {
         for (QWidget *w : QList<QWidget *>{F_sz_jbsz, F_xt_jsdy, F_xt_yhgl})

@@ -19,14 +19,7 @@ class PasswordTest : public QObject {
 
 private slots:
     void initTestCase() { RegisterSystemCommands(); }
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        clearLog();
-        Msg::clearShown();
-    }
+    void init() { startLoggedIn(env); }
     void cleanup() { env.reset(); }
 
     void showsTheLoginContext()
@@ -96,10 +89,7 @@ private slots:
         QCOMPARE(oldDigest(), MD5Hex(" 新 pw "));
         QCOMPARE(logRows(), QStringList{"admin|修改登陆密码|修改|更换操作员密码"});
         for (const auto &attempt : {std::pair<const char *, bool>{" 新 pw ", true}, {"新 pw", false}}) {
-            TFrmLogin login;
-            login.edtAliasName->setText("admin");
-            login.edtPassword->setText(QString::fromUtf8(attempt.first));
-            QCOMPARE(login.btnOKClick(), attempt.second);
+            QCOMPARE(LogInAs("admin", QString::fromUtf8(attempt.first)), attempt.second);
         }
     }
 

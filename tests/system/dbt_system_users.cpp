@@ -1,7 +1,6 @@
 // The user list and the user editor: filters and find panel, the editor's
 // refusals, passwords, changes, deletes and the pick lists that fill it.
 #include "systest.h"
-#include "shell/U_Login.h"
 #include "shell/commands.h"
 #include "system/U_xt_dwxz.h"
 #include "system/U_xt_xzyhgl.h"
@@ -67,21 +66,18 @@ private slots:
     void initTestCase() { RegisterSystemCommands(); }
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        for (const char *c : {"AB", "ABC"})
-            addBranch(QString::fromUtf8(c), "网点" + QString::fromUtf8(c));
-        addBranch("AC", "网点AC", 0);
-        addBranch("B", "网点B");
-        addUser("1001", "张三", "AB", "调度员", "司机");
-        addUser("1002", "李四", "A", "会计", QVariant());
-        addUser("1003", "O'Brien", "ABC", "调度员", "文员");
-        addUser("2001", "王五", "B", "调度员", "文员");
-        db().exec("insert into 通用资料 (分类, 编码, 名称, 备注, 停用) values (?, ?, ?, ?, ?)",
-                  {"职位名称", "01", "司机", QString(), "0"});
-        clearLog();
-        Msg::clearShown();
+        startLoggedIn(env, [this] {
+            for (const char *c : {"AB", "ABC"})
+                addBranch(QString::fromUtf8(c), "网点" + QString::fromUtf8(c));
+            addBranch("AC", "网点AC", 0);
+            addBranch("B", "网点B");
+            addUser("1001", "张三", "AB", "调度员", "司机");
+            addUser("1002", "李四", "A", "会计", QVariant());
+            addUser("1003", "O'Brien", "ABC", "调度员", "文员");
+            addUser("2001", "王五", "B", "调度员", "文员");
+            db().exec("insert into 通用资料 (分类, 编码, 名称, 备注, 停用) values (?, ?, ?, ?, ?)",
+                      {"职位名称", "01", "司机", QString(), "0"});
+        });
     }
     void cleanup()
     {
@@ -271,10 +267,7 @@ private slots:
         // The new operator logs in with exactly what was typed.
         db().exec("update Tab_User set 停用标识=? where User_Id=?", {"0", "3001"});
         for (const auto &attempt : {std::pair<const char *, bool>{" Pw 1 ", true}, {"Pw 1", false}}) {
-            TFrmLogin login;
-            login.edtAliasName->setText("3001");
-            login.edtPassword->setText(QString::fromUtf8(attempt.first));
-            QCOMPARE(login.btnOKClick(), attempt.second);
+            QCOMPARE(LogInAs("3001", QString::fromUtf8(attempt.first)), attempt.second);
         }
     }
 

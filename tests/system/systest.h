@@ -51,6 +51,15 @@ inline QStringList column(const QString &sql, const QVariantList &params = {})
 
 inline int count(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params).toInt(); }
 
+// StartLoggedIn with an empty log as well.
+inline bool startLoggedIn(std::unique_ptr<TestEnv> &env, const std::function<void()> &seed = {})
+{
+    if (!StartLoggedIn(env, seed))
+        return false;
+    clearLog();
+    return true;
+}
+
 inline void revokeRight(const QString &right)
 {
     db().exec("delete from 角色权限 where 角色名称=? and 权限名称=?", {FrmQdck->Role, right});
