@@ -172,11 +172,12 @@ void TF_zhidan::buildTools()
     bbDanju->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     ShenHe = addTool(QStringLiteral("ShenHe"), QStringLiteral("审核"), [] {});
     auto *audit = new QMenu(this);
-    audit->addAction(QStringLiteral("确认审核(单笔)"))->setEnabled(false);
-    audit->addAction(QStringLiteral("取消审核(单笔)"))->setEnabled(false);
+    auditConfirm = audit->addAction(QStringLiteral("确认审核(单笔)"));
+    auditConfirm->setObjectName(QStringLiteral("auditConfirm"));
+    auditCancel = audit->addAction(QStringLiteral("取消审核(单笔)"));
+    auditCancel->setObjectName(QStringLiteral("auditCancel"));
     ShenHe->setMenu(audit);
     CaiWu = addTool(QStringLiteral("CaiWu"), QStringLiteral("入库"), [] {});
-    CaiWu->setEnabled(false);
     bbPrint = addTool(QStringLiteral("bbPrint"), QStringLiteral("打印"), [this] { printFullClick(); });
     bbPrint->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     auto *prints = new QMenu(this);
@@ -750,8 +751,11 @@ void TF_zhidan::setMode(Mode m)
     EA->setText(m == Mode::New ? QStringLiteral("0") : QStringLiteral("1"));
     bbSave->setEnabled(m == Mode::New);
     TianJia->setEnabled(m != Mode::StoredReadOnly);
-    bbDanju->setEnabled(m == Mode::StoredEditable);
-    ShenHe->setEnabled(m == Mode::StoredEditable);
+    // Modify, stock-in and the audits act on the stored waybill; a read-only
+    // opening and a form turned new by 添加 have none to act on.
+    const bool stored = m == Mode::StoredEditable;
+    for (QAction *a : {bbDanju, ShenHe, auditConfirm, auditCancel, CaiWu})
+        a->setEnabled(stored);
     if (m != Mode::StoredReadOnly) {
         waybill->setEnabled(m == Mode::New);
         SeSkinButton3->setEnabled(m == Mode::New);

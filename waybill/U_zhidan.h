@@ -124,6 +124,7 @@ public:
     // Tool bar.
     QAction *TianJia, *bbSave, *bbDanju, *ShenHe, *CaiWu, *bbPrint, *bbjsq, *bbExit;
     QAction *printFull, *printForm, *printLabel;
+    QAction *auditConfirm, *auditCancel; // 确认审核(单笔), 取消审核(单笔) under 审核
 
     // --- Commands ----------------------------------------------------------------
     SaveResult bbSaveClick();

@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QSpinBox>
 
 namespace {
@@ -166,19 +165,11 @@ void SetAudit(DbConnection &db, const QString &number, bool audited)
 
 void WireStoredWaybillCommands(TF_zhidan *f)
 {
-    const bool editable = f->mode() == TF_zhidan::Mode::StoredEditable;
+    // Which of them are enabled is the form's mode (setMode), not the wiring's.
     QObject::connect(f->bbDanju, &QAction::triggered, f, [f] { ModifyWaybill(f); });
-    // Stock-in only for a stored waybill opened for editing.
-    f->CaiWu->setEnabled(editable);
     QObject::connect(f->CaiWu, &QAction::triggered, f, [f] { StockIn(f); });
-    const QList<QAction *> audits = f->ShenHe->menu() ? f->ShenHe->menu()->actions() : QList<QAction *>();
-    for (int i = 0; i < audits.size() && i < 2; ++i) {
-        QAction *a = audits.at(i);
-        a->setObjectName(i == 0 ? QStringLiteral("auditConfirm") : QStringLiteral("auditCancel"));
-        a->setEnabled(editable);
-        const bool on = i == 0;
-        QObject::connect(a, &QAction::triggered, f, [f, on] { AuditFromForm(f, on); });
-    }
+    QObject::connect(f->auditConfirm, &QAction::triggered, f, [f] { AuditFromForm(f, true); });
+    QObject::connect(f->auditCancel, &QAction::triggered, f, [f] { AuditFromForm(f, false); });
     f->printForm->setEnabled(true);
     QObject::connect(f->printForm, &QAction::triggered, f, [f] { PrintFormTemplate(f); });
 }
@@ -250,10 +241,11 @@ bool ModifyWaybill(TF_zhidan *f)
         ("制单人", text(f->zhidr))("制单日期", text(f->zdDate))("制单时间", now)
         ("Filiale2", text(f->Edit1))("Filiale2N", delivering);
 
+    // The origin branch stays the creating one, as in the waybill and its
+    // stock row: a clerk of a parent branch may modify it.
     Values cargo;
-    cargo("运单号", number)("货物编号", code)("始发网点编号", FrmQdck->Filiale1ID)("始发网点", FrmQdck->Filiale1)
-        ("始发站", text(f->shifz))("线路", text(f->xianl))("目的站", text(f->mudz))("目的网点编号", text(f->Edit1))
-        ("目的网点", delivering)("托运方式", text(f->tuoyfs))("提货方式", text(f->tisfs))("发货人", text(f->Edit5))
+    cargo("运单号", number)("货物编号", code)("始发站", text(f->shifz))("线路", text(f->xianl))
+        ("目的站", text(f->mudz))("目的网点编号", text(f->Edit1))("目的网点", delivering)("托运方式", text(f->tuoyfs))("提货方式", text(f->tisfs))("发货人", text(f->Edit5))
         ("收货人", text(f->Edit13))("受理日期", text(f->zdDate))("受理时间", now)("品名", f->sums.names)
         ("包装", f->sums.packings)("件数", f->sums.quantity)("重量", f->sums.weight)("体积", f->sums.volume)
         ("送货网点", delivering);

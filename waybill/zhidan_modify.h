@@ -16,7 +16,7 @@ QString ModifyRefusal(DbConnection &db, const QString &number);
 void SetAudit(DbConnection &db, const QString &number, bool audited);
 
 // Connects the form's 修改, 入库, the two audits and 货运单套打 to the
-// commands below and enables them as the form's mode allows.
+// commands below and enables 货运单套打; the others follow the form's mode.
 void WireStoredWaybillCommands(TF_zhidan *f);
 
 // "修改": question, checks, then the waybill, its goods lines, its origin

@@ -2,53 +2,34 @@
 // filters and questions, the find panel, the empty result, the row-state
 // rule and colours, the stock view, the audits, the void with its refusals
 // and a failure rolled back, the print and the export.
-#include "support/testenv.h"
-#include "schema/schema.h"
-#include "shell/DM.h"
-#include "shell/U_Qdck.h"
-#include "shell/U_report.h"
-#include "shell/commands.h"
+#include "zdlistfixture.h"
 #include "system/U_xz_xianl.h"
-#include "waybill/U_yw_zdlist.h"
-#include "platform/db/dataset.h"
-#include "platform/os/sysinfo.h"
 #include "platform/report/engine.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/editors.h"
-#include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/picklist.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTreeView>
-#include <QtTest>
 
 using Query = TF_yw_zdlist::Query;
 Q_DECLARE_METATYPE(TF_yw_zdlist::Query)
 
+using namespace zdlisttest;
+
 namespace {
 
-DbConnection &db() { return DM->ADOAccess; }
-int count(const QString &sql, const QVariantList &p = {}) { return db().scalar(sql, p).toInt(); }
-QString today() { return ServerClock::today(); }
 QDate todayDate() { return QDate::fromString(today(), QStringLiteral("yyyy-MM-dd")); }
 QString day(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
-const QString kOpen = QStringLiteral("未核销");
 
 // One waybill of the fixture; extra columns override the defaults.
 struct Bill {
     QString number, date, from, to, state;
     QVariantHash extra;
 };
-
-QString branchName(const QString &code) { return code == QLatin1String("A") ? QStringLiteral("恒途物流") : "网点" + code; }
 
 void insertBill(const Bill &b)
 {
@@ -62,48 +43,15 @@ void insertBill(const Bill &b)
                    {"总数量", 10.0},            {"总运费", 100.0},          {"运单总金额", 120.0},
                    {"代收货款", 50.0},          {"要求回单", "0"},          {"签收标志", "0"},
                    {"运单核销标志", "0"},       {"中转标识", "0"},          {"已审核", 0},
-                   {"已回单", 0},               {"核销标志", kOpen},        {"货款收款核销", kOpen},
-                   {"货款放款核销", kOpen},     {"赔款核销标志", kOpen},    {"佣金核销标志", kOpen},
-                   {"提成核销标志", kOpen}};
-    for (auto it = b.extra.begin(); it != b.extra.end(); ++it)
-        v.insert(it.key(), it.value());
-    QStringList names;
-    QVariantList values;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        names << it.key();
-        values << it.value();
-    }
-    db().exec(QStringLiteral("insert into 发货单 (%1) values (%2)")
-                  .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-              values);
+                   {"已回单", 0}};
+    v.insert(openLedgers());
+    insertWith("发货单", v, b.extra);
 }
 
 void insertStock(const QString &number, const QString &kind, const QString &holder)
 {
     db().exec("insert into 库存表 (运单号, 单据类型, Filiale1, 库存数量, 已发数量) values (?, ?, ?, ?, ?)",
               {number, kind, holder, 10.0, 0.0});
-}
-
-QStringList numbers(DataSet *ds)
-{
-    QStringList out;
-    for (int r = 0; r < ds->recordCount(); ++r)
-        out << ds->valueAt(r, QStringLiteral("运单号")).toString();
-    return out;
-}
-
-QStringList logRows()
-{
-    QStringList out;
-    for (const auto &r : db().query("select 单据号码, 备注, 操作, 窗口名称 from 操作日志 ORDER BY ID").rows) {
-        QStringList parts;
-        for (const QVariant &v : r)
-            parts << v.toString();
-        if (parts[2] == QStringLiteral("打开") || parts[2] == QStringLiteral("退出"))
-            continue;
-        out << parts.join(u'|');
-    }
-    return out;
 }
 
 bool lastShown(const QString &text, const QString &title)
@@ -133,21 +81,6 @@ class ZdlistTest : public QObject {
     std::unique_ptr<TestEnv> env;
     QList<Bill> bills;
 
-    TF_yw_zdlist *openList()
-    {
-        Commands::runTarget(QStringLiteral("TF_yw_zdlist"), QString());
-        return F_yw_zdlist;
-    }
-    void scope(TF_yw_zdlist *w, const QString &code, bool sub)
-    {
-        w->Edit5->code->setCurrentIndex(w->Edit5->code->findData(code));
-        w->Edit5->sub->setChecked(sub);
-    }
-    void dates(TF_yw_zdlist *w, const QString &from, const QString &until)
-    {
-        w->date1->setText(from);
-        w->date2->setText(until);
-    }
     // Runs a query that asks first, answering Yes.
     void run(TF_yw_zdlist *w, Query q)
     {
@@ -163,29 +96,14 @@ class ZdlistTest : public QObject {
         std::sort(out.begin(), out.end());
         return out;
     }
-    bool moveTo(TF_yw_zdlist *w, const QString &number)
-    {
-        DataSet *ds = w->stockShown() ? w->CDS_SQL1 : w->CDS_SQL;
-        return ds->locate(QStringLiteral("运单号"), number);
-    }
 
 private slots:
-    void initTestCase()
-    {
-        RegisterWaybillCommands();
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        for (const char *c : {"AB", "ABC", "AC", "B"})
-            db().exec("insert into 单位设置 (单位编码, 单位名称) values (?, ?)",
-                      {QString::fromUtf8(c), branchName(QString::fromUtf8(c))});
-    }
+    void initTestCase() { startDatabase(env); }
     void cleanupTestCase() { env.reset(); }
 
     void init()
     {
-        for (const schema::Table &t : schema::waybillTables())
-            db().exec(QStringLiteral("delete from %1").arg(t.name));
+        resetData();
         const QDate t = todayDate();
         bills = {
             {"W01", "2025-03-01", "A", "AB", "在始发仓", {{"发货人", "张三"}}},
@@ -208,19 +126,8 @@ private slots:
                   {"V01", "2025-01-01", "A", "在始发仓"});
         db().exec("insert into 发货单作废表 (运单号, 托运日期, Filiale1, 单据状态) values (?, ?, ?, ?)",
                   {"V02", "2025-01-02", "AB", "在始发仓"});
-        db().exec("delete from 操作日志");
-        db().exec("delete from 角色权限 where 角色名称=?", {FrmQdck->Role});
-        for (const QString &r : schema::allRightNames())
-            db().exec("insert into 角色权限 (角色名称, 权限名称) values (?, ?)", {FrmQdck->Role, r});
-        Msg::clearShown();
     }
-    void cleanup()
-    {
-        Modal::setRunner({});
-        if (F_yw_zdlist)
-            F_yw_zdlist->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { closeWindows(); }
 
     void opensEmptyOnToday()
     {
@@ -332,7 +239,7 @@ private slots:
         QFETCH(bool, sub);
         QFETCH(QStringList, expected);
         TF_yw_zdlist *w = openList();
-        dates(w, filters[0], filters[1]);
+        setDates(w, filters[0], filters[1]);
         w->edit1->setCurrentText(filters[2]);
         w->edit2->setCurrentText(filters[3]);
         w->edit3->setText(filters[4]);
@@ -341,7 +248,7 @@ private slots:
         // Only the user's branch and those below it are offered.
         if (w->Edit5->code->findData(branch) < 0)
             QCOMPARE(expected, QStringList{});
-        scope(w, branch, sub);
+        setScope(w, branch, sub);
         Msg::scriptAnswers({true});
         QVERIFY(w->runQuery(query));
         QCOMPARE(numbers(w->CDS_SQL), expected);
@@ -369,8 +276,8 @@ private slots:
         const QDate until = range == 0 ? t.addDays(1) : range == 1 ? from.addMonths(1) : from.addYears(1);
         TF_yw_zdlist *w = openList();
         // The date edits play no part.
-        dates(w, "2025-03-01", "2025-03-31");
-        scope(w, "A", true);
+        setDates(w, "2025-03-01", "2025-03-31");
+        setScope(w, "A", true);
         run(w, query);
         QCOMPARE(numbers(w->CDS_SQL),
                  expectedBy([&](const Bill &b) { return b.from.startsWith("A") && inRange(b.date, from, until); }));
@@ -395,8 +302,8 @@ private slots:
         QFETCH(Query, query);
         QFETCH(QString, question);
         TF_yw_zdlist *w = openList();
-        dates(w, "2025-03-01", "2025-03-31");
-        scope(w, "A", true);
+        setDates(w, "2025-03-01", "2025-03-31");
+        setScope(w, "A", true);
         QVERIFY(w->runQuery(Query::Loading));
         Msg::clearShown();
         Msg::scriptAnswers({false});
@@ -465,10 +372,7 @@ private slots:
         QFETCH(bool, modify);
         QFETCH(bool, voidIt);
         QFETCH(bool, audit);
-        TF_yw_zdlist *w = openList();
-        dates(w, "2020-01-01", "2099-12-31");
-        scope(w, "A", true);
-        run(w, Query::All);
+        TF_yw_zdlist *w = listAll();
         QVERIFY(moveTo(w, "W06"));
         QVERIFY(w->frame->isCommandEnabled("bbxiugai"));
         QVERIFY(moveTo(w, number));
@@ -478,6 +382,12 @@ private slots:
         // Their windows do not exist yet, so these stay off whatever the state.
         for (const char *c : {"bbqianshou", "bbhuidan", "bbpeizai", "bbpeikuan"})
             QVERIFY2(!w->frame->isCommandEnabled(c), c);
+        QVERIFY(!w->printAction("打印货物标签")->isEnabled());
+        QAction *queryTool = nullptr;
+        for (QAction *a : w->findChildren<QAction *>())
+            if (a->text() == QStringLiteral("万能查询"))
+                queryTool = a;
+        QVERIFY(queryTool && !queryTool->isEnabled());
         QVERIFY(w->frame->isCommandEnabled("bbPrint"));
         QVERIFY(w->frame->isCommandEnabled("bbshuaxin"));
     }
@@ -511,10 +421,7 @@ private slots:
 
     void rowColours()
     {
-        TF_yw_zdlist *w = openList();
-        dates(w, "2020-01-01", "2099-12-31");
-        scope(w, "A", true);
-        run(w, Query::All);
+        TF_yw_zdlist *w = listAll();
         const QHash<QString, QColor> want{{"W01", w->palette().color(QPalette::Base)},
                                           {"W02", QColor(0xDF, 0xE5, 0xF5)},
                                           {"W03", QColor(0xC1, 0xFF, 0xC1)},
@@ -535,8 +442,8 @@ private slots:
         // Amounts show as plain decimals, not as 1e+05 or binary leftovers.
         db().exec("update 发货单 set 总运费=?, 代收货款=? where 运单号=?", {100000.0, 0.1 + 0.2, "W01"});
         TF_yw_zdlist *w = openList();
-        dates(w, "2025-03-01", "2025-03-31");
-        scope(w, "A", true);
+        setDates(w, "2025-03-01", "2025-03-31");
+        setScope(w, "A", true);
         run(w, Query::All);
         const QList<GridBand> bands = w->MainGrid->bands();
         QCOMPARE(bands.size(), 2);
@@ -578,7 +485,7 @@ private slots:
         insertStock("W04", "到货单", "AB");
         insertStock("W03", "到货单", "AC");
         TF_yw_zdlist *w = openList();
-        scope(w, "AB", false);
+        setScope(w, "AB", false);
         QVERIFY(w->listStock());
         QVERIFY(w->stockShown());
         QVERIFY(w->MainGrid->isHidden());
@@ -596,14 +503,14 @@ private slots:
         QVERIFY(!w->frame->isCommandEnabled("bbzuofei"));
         QCOMPARE(w->currentNumber(), QStringLiteral("W04"));
 
-        scope(w, "A", true);
+        setScope(w, "A", true);
         QVERIFY(w->listStock());
         QCOMPARE(numbers(w->CDS_SQL1), (QStringList{"W01", "W03", "W04"}));
         QCOMPARE(w->MainGrid2->view()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
                  QColor(0xC1, 0xFE, 0xFF));
         QCOMPARE(w->MainGrid2->footerText("库存数量"), QStringLiteral("30"));
 
-        scope(w, "ABC", false);
+        setScope(w, "ABC", false);
         Msg::clearShown();
         QVERIFY(!w->listStock());
         QVERIFY(lastShown("没有相关数据！", "物流管理系统"));
@@ -612,7 +519,7 @@ private slots:
             QVERIFY2(!w->frame->isCommandEnabled(c), c);
 
         // A waybill query brings the waybill view back.
-        scope(w, "A", false);
+        setScope(w, "A", false);
         QVERIFY(w->runQuery(Query::Unaudited));
         QVERIFY(!w->stockShown());
         QVERIFY(!w->MainGrid->isHidden());
@@ -622,7 +529,7 @@ private slots:
     {
         TF_yw_zdlist *w = openList();
         w->frame->run("bbshuaxin"); // disabled: nothing listed
-        scope(w, "A", false);
+        setScope(w, "A", false);
         QVERIFY(w->runQuery(Query::Unaudited));
         QCOMPARE(numbers(w->CDS_SQL).size(), 5);
         db().exec("update 发货单 set 已审核=1 where 运单号=?", {"W06"});
@@ -652,7 +559,7 @@ private slots:
         QFETCH(QString, right);
         QFETCH(QString, command);
         TF_yw_zdlist *w = openList();
-        scope(w, "A", false);
+        setScope(w, "A", false);
         QVERIFY(w->runQuery(Query::Unaudited));
         QVERIFY(moveTo(w, "W01"));
         const int audited = count("select count(*) from 发货单 where 已审核=1");
@@ -684,8 +591,8 @@ private slots:
     void auditOneAndUndo()
     {
         TF_yw_zdlist *w = openList();
-        scope(w, "A", false);
-        dates(w, "2025-03-01", "2025-03-31");
+        setScope(w, "A", false);
+        setDates(w, "2025-03-01", "2025-03-31");
         run(w, Query::All);
         QVERIFY(moveTo(w, "W01"));
         Msg::clearShown();
@@ -725,10 +632,7 @@ private slots:
     void auditAllListed()
     {
         db().exec("update 发货单 set 已审核=2 where 运单号=?", {"W06"});
-        TF_yw_zdlist *w = openList();
-        scope(w, "A", false);
-        dates(w, "2020-01-01", "2099-12-31");
-        run(w, Query::All);
+        TF_yw_zdlist *w = listAll("A", false);
         QVERIFY(moveTo(w, "W01"));
         const QStringList listed = numbers(w->CDS_SQL);
         Msg::scriptAnswers({true});
@@ -783,7 +687,7 @@ private slots:
         QFETCH(QString, message);
         insertStock("W01", "发货单", "A");
         TF_yw_zdlist *w = openList();
-        scope(w, "A", false);
+        setScope(w, "A", false);
         QVERIFY(w->runQuery(Query::Unaudited));
         QVERIFY(moveTo(w, "W01"));
         QVERIFY(w->frame->isCommandEnabled("bbzuofei"));
@@ -813,7 +717,7 @@ private slots:
         db().exec("insert into 发货清单 (运单号, 品名) values (?, ?)", {"W01", "钢材"});
         db().exec("insert into 发货清单 (运单号, 品名) values (?, ?)", {"W07", "木材"});
         TF_yw_zdlist *w = openList();
-        scope(w, "A", false);
+        setScope(w, "A", false);
         QVERIFY(w->runQuery(Query::Unaudited));
         QVERIFY(moveTo(w, "W01"));
         const int row = w->CDS_SQL->recNo();
@@ -856,7 +760,7 @@ private slots:
         insertStock("W01", "发货单", "A");
         insertStock("W06", "发货单", "A");
         TF_yw_zdlist *w = openList();
-        scope(w, "A", false);
+        setScope(w, "A", false);
         QVERIFY(w->runQuery(Query::Unaudited));
         QVERIFY(moveTo(w, "W07")); // the hidden view's row is not the one acted on
         QVERIFY(w->listStock());
@@ -875,7 +779,7 @@ private slots:
         insertStock("W01", "发货单", "A");
         db().exec("insert into 货物信息 (运单号, 状态) values (?, ?)", {"W01", "在始发仓"});
         TF_yw_zdlist *w = openList();
-        scope(w, "A", false);
+        setScope(w, "A", false);
         QVERIFY(w->runQuery(Query::Unaudited));
         QVERIFY(moveTo(w, "W01"));
         // A statement in the middle fails: its table is gone.
@@ -900,7 +804,7 @@ private slots:
     void voidedListOffersNoRowCommands()
     {
         TF_yw_zdlist *w = openList();
-        scope(w, "A", true);
+        setScope(w, "A", true);
         QVERIFY(w->runQuery(Query::Voided));
         QCOMPARE(numbers(w->CDS_SQL), (QStringList{"V01", "V02"}));
         for (const char *c : {"bbxiugai", "bbzuofei", "bbshenhe"})
@@ -926,8 +830,8 @@ private slots:
         QFile::remove(TF_report::templatePath(folder, report));
         QVERIFY(QFile::copy(source + "/rep/" + folder + "/" + report + ".rmf", TF_report::templatePath(folder, report)));
         TF_yw_zdlist *w = openList();
-        scope(w, "A", true);
-        dates(w, "2025-03-01", "2025-03-31");
+        setScope(w, "A", true);
+        setDates(w, "2025-03-01", "2025-03-31");
         run(w, Query::All);
         const QString pdf = QDir(env->folder()).filePath("list.pdf");
         Modal::setRunner([&](QDialog *d) {
@@ -938,7 +842,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         w->printAction(transfer ? "打印中转清单" : "打印收货清单")->trigger();
-        const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
+        const QString text = pdfText(pdf);
         for (const char *n : {"W01", "W02", "W03", "W04", "W10"})
             QVERIFY2(text.contains(QString::fromUtf8(n)), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("合计：5 票")), qPrintable(text));
@@ -959,7 +863,7 @@ private slots:
         QFETCH(bool, chosen);
         insertStock("W01", "发货单", "A");
         TF_yw_zdlist *w = openList();
-        scope(w, "A", false);
+        setScope(w, "A", false);
         QVERIFY(w->runQuery(Query::Unaudited));
         if (stock)
             QVERIFY(w->listStock());
@@ -989,31 +893,38 @@ private slots:
         QCOMPARE(logRows(), QStringList{stock ? "|报表名称:库存清单|导出|收货开单" : "|报表名称:收货清单|导出|收货开单"});
     }
 
+    // Pictures of both views with their bands, row colours and footers.
     void grabBothViews()
     {
         const QString dir = qEnvironmentVariable("HENGTU_GRAB_DIR");
         if (dir.isEmpty())
-            QSKIP("HENGTU_GRAB_DIR not set");
+            QSKIP("HENGTU_GRAB_DIR names no folder");
+        db().exec("update 发货单 set 始发站=?, 提货方式=?, 发货单位=?, 收货单位=?, 总重量=?, 总体积=?, 保险费=?, 提付=?",
+                  {"广州", "送货", "广州五金", "上海机电", 25.5, 1.2, 3.0, 20.0});
         insertStock("W01", "发货单", "A");
+        insertStock("W06", "发货单", "A");
         insertStock("W04", "到货单", "A");
-        TF_yw_zdlist *w = openList();
+        insertStock("W10", "到货单", "A");
+        TF_yw_zdlist *w = listAll();
         w->resize(1400, 560);
         w->show();
-        scope(w, "A", true);
-        dates(w, "2020-01-01", "2099-12-31");
-        run(w, Query::All);
-        QVERIFY(moveTo(w, "W02"));
+        // The current row is one painted in the window colour anyway, so
+        // every state colour shows.
+        QVERIFY(moveTo(w, "W01"));
+        w->MainGrid->setFocus();
         QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath("zdlist_waybills.png"));
+        QVERIFY(w->grab().save(QDir(dir).filePath("zdlist_waybills.png")));
         w->MainGrid->actShowGroups->trigger();
         w->MainGrid->setGroupField("单据状态");
         w->MainGrid->actExpand->trigger();
         QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath("zdlist_grouped.png"));
+        QVERIFY(w->grab().save(QDir(dir).filePath("zdlist_grouped.png")));
         w->MainGrid->actShowGroups->trigger();
         QVERIFY(w->listStock());
+        QVERIFY(moveTo(w, "W06"));
+        w->MainGrid2->setFocus();
         QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath("zdlist_stock.png"));
+        QVERIFY(w->grab().save(QDir(dir).filePath("zdlist_stock.png")));
     }
 };
 

@@ -1,43 +1,26 @@
 // What the waybill register does through the entry form: the opening of a
 // stored waybill (every group of fields, read-only and editable), the modify
 // with its guard and transaction, stock-in, the audits and the form print.
-#include "support/testenv.h"
-#include "schema/schema.h"
-#include "shell/DM.h"
-#include "shell/U_Qdck.h"
-#include "shell/U_report.h"
-#include "shell/commands.h"
-#include "waybill/U_yw_zdlist.h"
+#include "zdlistfixture.h"
 #include "waybill/U_zhidan.h"
 #include "waybill/amountedit.h"
 #include "waybill/zhidan_modify.h"
 #include "waybill/zhidan_open.h"
-#include "platform/db/dataset.h"
-#include "platform/os/sysinfo.h"
 #include "platform/report/engine.h"
-#include "platform/ui/editors.h"
 #include "platform/ui/entrydialog.h"
-#include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QtTest>
+
+using namespace zdlisttest;
 
 using Check = std::function<QString(TF_zhidan *)>;
 
 namespace {
-
-DbConnection &db() { return DM->ADOAccess; }
-int count(const QString &sql, const QVariantList &p = {}) { return db().scalar(sql, p).toInt(); }
-QString today() { return ServerClock::today(); }
-const QString kOpen = QStringLiteral("未核销");
 
 QString num(double v) { return QString::number(v); }
 QString text(QWidget *w) { return fieldText(w); }
@@ -141,24 +124,12 @@ QList<Shown> storedWaybill()
     };
 }
 
-void insertRow(const QString &table, const QVariantHash &v)
-{
-    QStringList names;
-    QVariantList values;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        names << it.key();
-        values << it.value();
-    }
-    db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-              values);
-}
-
 // A waybill in the origin stock, everything unsettled, paid in full at the
 // counter, with one goods line, its stock row and cargo record.
 void insertEditable(const QString &number, const QVariantHash &extra = {})
 {
-    QVariantHash v{{"运单号", number}, {"货物编号", "HH1"}, {"单据类型", "发货单"}, {"单据状态", "在始发仓"},
+    QVariantHash v = openLedgers();
+    v.insert({{"运单号", number}, {"货物编号", "HH1"}, {"单据类型", "发货单"}, {"单据状态", "在始发仓"},
                    {"网点编号", "A"}, {"网点名称", "恒途物流"}, {"始发站", "广州"}, {"收货网点", "恒途物流"},
                    {"目的站", "上海"}, {"目的网点", "网点AB"}, {"提送网点", "网点AB"}, {"托运日期", "2025-03-01"},
                    {"文本日期", "2025-03-01"}, {"发货人", "张三"}, {"收货人", "李四"}, {"品名", "钢材"},
@@ -167,12 +138,9 @@ void insertEditable(const QString &number, const QVariantHash &extra = {})
                    {"已收运费", 100.0}, {"应收余额", 0.0}, {"核销标志", "已核销"}, {"核销备注", "收货开单现付"},
                    {"运单核销标志", "1"}, {"代收货款", 50.0}, {"已收货款", 0.0}, {"货款收款余额", 50.0},
                    {"货款放款余额", 50.0}, {"已审核", 1}, {"审核人", "钱七"}, {"已回单", 1}, {"要求回单", "0"},
-                   {"赔款核销标志", kOpen}, {"佣金核销标志", kOpen}, {"提成核销标志", kOpen},
-                   {"货款收款核销", kOpen}, {"货款放款核销", kOpen}, {"Filiale1", "A"}, {"Filiale1N", "恒途物流"},
-                   {"Filiale2", "AB"}, {"Filiale2N", "网点AB"}, {"本单赔款", 9.0}, {"签收标志", "0"}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        v.insert(it.key(), it.value());
-    insertRow("发货单", v);
+                   {"Filiale1", "A"}, {"Filiale1N", "恒途物流"}, {"Filiale2", "AB"}, {"Filiale2N", "网点AB"},
+                   {"本单赔款", 9.0}, {"签收标志", "0"}});
+    insertWith("发货单", v, extra);
     insertRow("发货清单", {{"运单号", number}, {"货号", "HH1"}, {"品名", "钢材"}, {"包装", "纸箱"}, {"数量", 10.0},
                            {"重量", 20.0}, {"体积", 1.0}, {"单价", 5.0}, {"运费", 100.0}, {"保额", 0.0},
                            {"保价费", 0.0}});
@@ -181,23 +149,9 @@ void insertEditable(const QString &number, const QVariantHash &extra = {})
     insertRow("货物信息", {{"运单号", number}, {"状态", "在始发仓"}, {"收货人", "李四"}});
 }
 
-QStringList logRows()
-{
-    QStringList out;
-    for (const auto &r : db().query("select 单据号码, 备注, 操作, 窗口名称 from 操作日志 ORDER BY ID").rows) {
-        QStringList parts;
-        for (const QVariant &v : r)
-            parts << v.toString();
-        if (parts[2] == QStringLiteral("打开") || parts[2] == QStringLiteral("退出"))
-            continue;
-        out << parts.join(u'|');
-    }
-    return out;
-}
-
 QAction *auditAction(TF_zhidan *f, bool confirm)
 {
-    return f->findChild<QAction *>(confirm ? QStringLiteral("auditConfirm") : QStringLiteral("auditCancel"));
+    return confirm ? f->auditConfirm : f->auditCancel;
 }
 
 } // namespace
@@ -206,48 +160,19 @@ class ZdlistFormTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
 
+    // The register listing every waybill, on the given one.
     TF_yw_zdlist *openList(const QString &number)
     {
-        Commands::runTarget(QStringLiteral("TF_yw_zdlist"), QString());
-        TF_yw_zdlist *w = F_yw_zdlist;
-        w->date1->setText("2020-01-01");
-        w->date2->setText("2099-12-31");
-        w->Edit5->sub->setChecked(true);
-        Msg::scriptAnswers({true});
-        w->runQuery(TF_yw_zdlist::Query::All);
+        TF_yw_zdlist *w = listAll();
         w->CDS_SQL->locate("运单号", number);
         return w;
     }
 
 private slots:
-    void initTestCase()
-    {
-        RegisterWaybillCommands();
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(env->loginAdmin());
-        for (const char *c : {"AB", "ABC", "AC"})
-            db().exec("insert into 单位设置 (单位编码, 单位名称) values (?, ?)",
-                      {QString::fromUtf8(c), QStringLiteral("网点") + QString::fromUtf8(c)});
-    }
+    void initTestCase() { startDatabase(env); }
     void cleanupTestCase() { env.reset(); }
-    void init()
-    {
-        for (const schema::Table &t : schema::waybillTables())
-            db().exec(QStringLiteral("delete from %1").arg(t.name));
-        db().exec("delete from 操作日志");
-        db().exec("delete from 角色权限 where 角色名称=?", {FrmQdck->Role});
-        for (const QString &r : schema::allRightNames())
-            db().exec("insert into 角色权限 (角色名称, 权限名称) values (?, ?)", {FrmQdck->Role, r});
-        Msg::clearShown();
-    }
-    void cleanup()
-    {
-        Modal::setRunner({});
-        if (F_yw_zdlist)
-            F_yw_zdlist->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { resetData(); }
+    void cleanup() { closeWindows(); }
 
     void openingShowsEveryGroup_data()
     {
@@ -372,7 +297,10 @@ private slots:
 
     void modifyThroughTheList()
     {
-        insertEditable("YD020", {{"货款收款余额", 12.0}, {"已收货款", 38.0}});
+        // Written by branch AB, modified by a clerk of A above it.
+        insertEditable("YD020", {{"货款收款余额", 12.0}, {"已收货款", 38.0}, {"网点编号", "AB"}, {"网点名称", "网点AB"},
+                                 {"Filiale1", "AB"}, {"Filiale1N", "网点AB"}});
+        db().exec("update 货物信息 set 始发网点编号=?, 始发网点=? where 运单号=?", {"AB", "网点AB", "YD020"});
         TF_yw_zdlist *w = openList("YD020");
         QVERIFY(w->frame->isCommandEnabled("bbxiugai"));
         QString mode;
@@ -409,6 +337,12 @@ private slots:
         QCOMPARE(s.rows[0][1].toDouble(), 0.0);
         QCOMPARE(s.rows[0][3].toString(), QStringLiteral("新收货人"));
         QCOMPARE(db().scalar("select 收货人 from 货物信息 where 运单号=?", {"YD020"}).toString(), QStringLiteral("新收货人"));
+        const RowSet origin = db().query("select b.网点编号, c.始发网点编号, c.始发网点 from 库存表 b, 货物信息 c "
+                                         "where b.运单号=? and c.运单号=b.运单号",
+                                         {"YD020"});
+        QCOMPARE(origin.rows.size(), 1);
+        QCOMPARE((QStringList{origin.rows[0][0].toString(), origin.rows[0][1].toString(), origin.rows[0][2].toString()}),
+                 (QStringList{"AB", "AB", "网点AB"}));
         QCOMPARE(count("select count(*) from 发货清单 where 运单号=? and 数量=12", {"YD020"}), 1);
         QCOMPARE(count("select count(*) from 发货清单 where 运单号=?", {"YD020"}), 1);
         // The list's row shows the change.
@@ -541,20 +475,52 @@ private slots:
         QCOMPARE(logRows(), QStringList{}); // stock-in is not logged
     }
 
-    void stockInOnlyInAnEditableOpening()
+    // 修改, 入库 and the two audits act on the stored waybill the form shows:
+    // only the editable opening has one; 添加 turns it into a new waybill.
+    void storedCommandsFollowTheMode_data()
     {
-        insertEditable("YD051");
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("new") << "new" << false;
+        QTest::newRow("read-only") << "read-only" << false;
+        QTest::newRow("editable") << "editable" << true;
+        QTest::newRow("editable, then 添加") << "added" << false;
+        QTest::newRow("new, waybill shown as stored") << "new, stored number" << false;
+    }
+    void storedCommandsFollowTheMode()
+    {
+        QFETCH(QString, opening);
+        QFETCH(bool, stored);
+        insertEditable("YD051", {{"已审核", 0}});
         db().exec("delete from 库存表");
-        std::unique_ptr<TF_zhidan> ro(CreateStoredWaybillForm("YD051", false, nullptr));
-        QVERIFY(!ro->CaiWu->isEnabled());
-        QVERIFY(!StockIn(ro.get()));
-        auto *fresh = new TF_zhidan;
-        std::unique_ptr<TF_zhidan> added(fresh);
-        WireStoredWaybillCommands(fresh);
-        QVERIFY(!fresh->CaiWu->isEnabled());
-        fresh->waybill->setText("YD051");
-        QVERIFY(!StockIn(fresh));
-        QCOMPARE(count("select count(*) from 库存表"), 0);
+        std::unique_ptr<TF_zhidan> f;
+        if (opening.startsWith("new")) {
+            f.reset(new TF_zhidan);
+            f->setMode(TF_zhidan::Mode::New);
+            WireStoredWaybillCommands(f.get());
+            if (opening.contains("stored"))
+                f->waybill->setText("YD051");
+        } else {
+            f.reset(CreateStoredWaybillForm("YD051", opening != "read-only", nullptr));
+        }
+        if (opening == "added")
+            f->TianJiaClick();
+        for (QAction *a : {f->bbDanju, f->ShenHe, f->auditConfirm, f->auditCancel, f->CaiWu})
+            QVERIFY2(a->isEnabled() == stored, qPrintable(a->text()));
+        QVERIFY(f->printForm->isEnabled());
+        QVERIFY(!f->printLabel->isEnabled()); // the label window is not built yet
+        // The commands themselves refuse outside the editable opening.
+        if (!stored) {
+            QVERIFY(!StockIn(f.get()));
+            QVERIFY(!AuditFromForm(f.get(), true));
+            QVERIFY(!ModifyWaybill(f.get()));
+        }
+        Msg::scriptAnswers({true, true});
+        f->CaiWu->trigger();
+        f->auditConfirm->trigger();
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {"YD051"}), int(stored));
+        QCOMPARE(count("select 已审核 from 发货单 where 运单号=?", {"YD051"}), int(stored));
+        QCOMPARE(Msg::shown().isEmpty(), !stored);
     }
 
     void auditFromTheForm_data()
@@ -605,10 +571,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         f->printForm->trigger();
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        p.waitForFinished();
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = pdfText(pdf);
         for (const char *s : {"YD070", "张三", "李四", "钢材", "壹佰元整"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), qPrintable(text));
         QCOMPARE(F_report->editb, QStringLiteral("报表名称:托运单套打"));
