@@ -1,4 +1,5 @@
 #include "waybill/U_yw_wtd.h"
+#include "waybill/waybillui.h"
 #include "waybill/U_yw_wtdlist.h"
 #include "waybill/orderprint.h"
 #include "waybill/ordertotals.h"
@@ -44,13 +45,13 @@ QPointer<TF_yw_wtd> F_yw_wtd;
 
 namespace {
 
-const QString kTitle = QStringLiteral("提示信息");
+using waybill::kInfo;
 const QString kOrderKind = QStringLiteral("委托单");
 const QString kUnsettled = QStringLiteral("未核销");
 // The columns of the hidden line filters Edita1..Edita4.
 const char *const kLineFilterColumns[4] = {"目的站", "发货人", "收货人", "提送网点"};
 
-DbConnection &db() { return DM->ADOAccess; }
+using waybill::db;
 
 QString trimmedText(const QLineEdit *e) { return e->text().trimmed(); }
 
@@ -618,7 +619,7 @@ bool TF_yw_wtd::checkFields()
                   {edit4, "注意：承运方名称不能为空！"}};
     for (const Check &c : checks)
         if (fieldText(c.field).trimmed().isEmpty())
-            return refuse(QString::fromUtf8(c.message), c.field, kTitle);
+            return refuse(QString::fromUtf8(c.message), c.field, kInfo);
     return true;
 }
 
@@ -665,7 +666,7 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
         return SaveResult::Refused;
     QString number = trimmedText(Edit1);
     if (number.isEmpty()) {
-        refuse(QStringLiteral("注意：委托单号不能为空！"), Edit1, kTitle);
+        refuse(QStringLiteral("注意：委托单号不能为空！"), Edit1, kInfo);
         return SaveResult::Refused;
     }
     bool taken = false;
@@ -710,7 +711,7 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
     }
     if (taken) {
         // Shown after the rollback, so no lock is held while the user reads it.
-        refuse(QStringLiteral("注意：委托单号 < %1 > 已经存在，请重新输入！").arg(number), Edit1, kTitle);
+        refuse(QStringLiteral("注意：委托单号 < %1 > 已经存在，请重新输入！").arg(number), Edit1, kInfo);
         return SaveResult::NumberTaken;
     }
     Edit1->setEnabled(false);
@@ -797,7 +798,7 @@ void TF_yw_wtd::EditaChange()
 void TF_yw_wtd::SpeedButton1Click()
 {
     if (bbSave->isEnabled()) {
-        Msg::information(QStringLiteral("注意：请先保存当前委托单！"), kTitle, this);
+        Msg::information(QStringLiteral("注意：请先保存当前委托单！"), kInfo, this);
         return;
     }
     Commands::runTarget(QStringLiteral("TF_yw_pzzc"), trimmedText(Edit1));
@@ -837,7 +838,7 @@ bool TF_yw_wtd::SpeedButton3Click()
     SpeedButton3->setEnabled(false);
     BClick();
     CClick();
-    Msg::information(QStringLiteral("数据清除成功！"), kTitle, this);
+    Msg::information(QStringLiteral("数据清除成功！"), kInfo, this);
     bbxiugaiClick();
     return true;
 }
@@ -967,7 +968,7 @@ void TF_yw_wtd::printLoadingList()
     auto *lines = new DataSet(&db(), this);
     lines->open(QStringLiteral("SELECT * FROM 配载清单 WHERE 委托单号=? ORDER BY ID"), {trimmedText(Edit1)});
     if (lines->isEmpty()) {
-        Msg::information(QStringLiteral("委托单 < %1 > 还没有配载清单信息，请先配载！").arg(trimmedText(Edit1)), kTitle, this);
+        Msg::information(QStringLiteral("委托单 < %1 > 还没有配载清单信息，请先配载！").arg(trimmedText(Edit1)), kInfo, this);
         lines->deleteLater();
         return;
     }

@@ -1,4 +1,5 @@
 #include "waybill/U_yw_wtdlist.h"
+#include "waybill/waybillui.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/orderprint.h"
 #include "waybill/ordertotals.h"
@@ -29,10 +30,10 @@ QPointer<TF_yw_wtdlist> F_yw_wtdlist;
 
 namespace {
 
-const QString kTitle = QStringLiteral("提示信息");
+using waybill::kInfo;
 const QString kSelect = QStringLiteral("SELECT * FROM 委托单");
 
-DbConnection &db() { return DM->ADOAccess; }
+using waybill::db;
 
 // The commands that open the dispatch area's windows, by their targets.
 struct Foreign {
@@ -428,7 +429,7 @@ void TF_yw_wtdlist::bbxiugaiClick()
         if (CDS_SQL->trimmed(QString::fromUtf8(g.first)) != QStringLiteral("未核销")) {
             Msg::information(QStringLiteral("注意：< %1 > 单据 <%2> 已经结算过，不能修改，若需修改，请取消核销！")
                                  .arg(number, QString::fromUtf8(g.second)),
-                             kTitle, this);
+                             kInfo, this);
             return;
         }
     F_report->Edita = number;
@@ -460,7 +461,7 @@ void TF_yw_wtdlist::bbshanchuClick()
     const QVariant stored = db().scalar(QStringLiteral("SELECT 核销标志 FROM 委托单 WHERE 委托单号=?"), {number});
     const QString flag = (stored.isValid() ? stored.toString() : CDS_SQL->text(QStringLiteral("核销标志"))).trimmed();
     if (flag != QStringLiteral("未核销")) {
-        Msg::information(QStringLiteral("注意：已核销单据不能删除，如要删除请先在财务模块进行相关单据的反核销操作！"), kTitle,
+        Msg::information(QStringLiteral("注意：已核销单据不能删除，如要删除请先在财务模块进行相关单据的反核销操作！"), kInfo,
                          this);
         return;
     }
@@ -477,7 +478,7 @@ void TF_yw_wtdlist::bbshanchuClick()
         CDS_SQL->reopen();
         throw;
     }
-    Msg::information(QStringLiteral("此委托单已删除！"), kTitle, this);
+    Msg::information(QStringLiteral("此委托单已删除！"), kInfo, this);
     MainGridClick();
     F_report->log(number, QStringLiteral("删除委托单"), QStringLiteral("删除"), windowTitle());
 }

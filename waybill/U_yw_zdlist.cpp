@@ -1,4 +1,5 @@
 #include "waybill/U_yw_zdlist.h"
+#include "waybill/waybillui.h"
 #include "waybill/waybill_void.h"
 #include "waybill/zhidan_modify.h"
 #include "waybill/zhidan_open.h"
@@ -38,7 +39,7 @@ namespace {
 const QString kWaybills = QStringLiteral("发货单");
 const QString kVoided = QStringLiteral("发货单作废表");
 const QString kInfoTitle = QStringLiteral("提示信息");
-const QString kAsk = QStringLiteral("提示");
+using waybill::kAsk;
 const QString kListTitle = QStringLiteral("物流管理系统");
 
 // The row-state rule. An entry with no receipt value matches any.

@@ -1,4 +1,5 @@
 #include "waybill/U_zhidan.h"
+#include "waybill/waybillui.h"
 #include "waybill/amountedit.h"
 #include "waybill/freight.h"
 #include "waybill/frequent.h"
@@ -40,7 +41,7 @@ QPointer<TF_zhidan> F_zhidan;
 namespace {
 
 const QString kCaption = QStringLiteral("发货开单");
-const QString kInfo = QStringLiteral("提示信息");
+using waybill::kInfo;
 const QString kDriver = QStringLiteral("<司机>");
 // The customer picker of the customer records; its tag names the field.
 const QString kCustomerPicker = QStringLiteral("TF_sc_khxx");

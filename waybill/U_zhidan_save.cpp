@@ -1,6 +1,7 @@
 // The waybill save: confirmation, checks, goods totals, the insert in one
 // transaction, the log, and the offers to print and to go on.
 #include "waybill/U_zhidan.h"
+#include "waybill/waybillui.h"
 #include "waybill/amountedit.h"
 #include "waybill/freight.h"
 #include "waybill/frequent.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-const QString kInfo = QStringLiteral("提示信息");
-const QString kAsk = QStringLiteral("提示");
+using waybill::kAsk;
+using waybill::kInfo;
 const QString kNoErrors = QStringLiteral("没有错误");
 const QString kDuplicate = QStringLiteral("运单号重复！");
 const QString kCargoDuplicate = QStringLiteral("货物信息表运单号重复！");

@@ -1,4 +1,5 @@
 #include "waybill/zhidan_modify.h"
+#include "waybill/waybillui.h"
 #include "waybill/U_yw_zdlist.h"
 #include "waybill/U_zhidan.h"
 #include "waybill/amountedit.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-const QString kInfo = QStringLiteral("提示信息");
-const QString kAsk = QStringLiteral("提示");
+using waybill::kAsk;
+using waybill::kInfo;
 const QString kOpen = QStringLiteral("未核销");
 
 // Names and values of one statement, in the order they are added.

@@ -21,7 +21,8 @@
 
 namespace Rpt {
 
-namespace {
+// The layout types belong to ReportData, so they cannot be file-local.
+namespace layout {
 
 // Drawing unit: 1/100 mm, so fonts can take an integer pixel size without
 // visible rounding and every device shows the same line breaks.
@@ -71,6 +72,11 @@ struct PageLayout {
     QVector<Placed> placed;
     QVector<int> rows[4];
 };
+
+} // namespace layout
+using namespace layout;
+
+namespace {
 
 struct ListDef {
     int source = 0;
