@@ -72,20 +72,13 @@ TF_yw_wtdlist::TF_yw_wtdlist() : WorkWindow(QStringLiteral("配载发货"))
     setObjectName(QStringLiteral("F_yw_wtdlist"));
     F_yw_wtdlist = this;
     PickCallers::set(QStringLiteral("F_yw_wtdlist"), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
-    MainGrid = frame->MainGrid;
+    setUpFrame(this);
     CDS_SQL->setTable(QStringLiteral("委托单"));
 
     // Tool bar.
-    frame->addCommand(QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }, QStringLiteral("新增权限"));
-    frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); },
-                      QStringLiteral("修改权限"));
-    frame->addCommand(QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); },
-                      QStringLiteral("删除权限"));
+    frame->addEditCommands({QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }},
+                           {QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); }},
+                           {QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); }});
     QStringList rowCommands{QStringLiteral("bbxiugai"), QStringLiteral("bbshanchu"), QStringLiteral("bbshuaxin"),
                             QStringLiteral("bbPrint")};
     for (const Foreign &f : kForeign) {

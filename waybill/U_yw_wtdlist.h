@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/workwindow.h"
+#include "platform/ui/listwindow.h"
 #include "platform/ui/picklist.h"
 
 #include <QPointer>
@@ -21,7 +22,7 @@ class StoredProc;
 // carries the commands on the current order. Other windows reach into it
 // while it is open: the editor's change rule reopens CDS_SQL, and departure
 // and arrival write the current row.
-class TF_yw_wtdlist : public WorkWindow, public PickReceiver {
+class TF_yw_wtdlist : public WorkWindow, public ListWindowParts, public PickReceiver {
     Q_OBJECT
 public:
     enum class Query {
@@ -43,9 +44,6 @@ public:
     TF_yw_wtdlist();
     ~TF_yw_wtdlist() override;
 
-    ListFrame *frame;
-    DataSet *CDS_SQL;          // the orders
-    DataGrid *MainGrid;
     QGroupBox *detailBox;      // 明细单
     DataGrid *MainGrid2;       // the current order's lines
     StoredProc *ADOStoredProc1;

@@ -240,13 +240,8 @@ TF_yw_zdlist::TF_yw_zdlist() : WorkWindow(QStringLiteral("收货开单"))
 {
     setObjectName(QStringLiteral("F_yw_zdlist"));
     PickCallers::set(QStringLiteral("F_yw_zdlist"), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame = new ListFrame(this);
-    layout->addWidget(frame);
-    CDS_SQL = frame->CDS_SQL;
+    setUpFrame(this);
     CDS_SQL->setTable(kWaybills);
-    MainGrid = frame->MainGrid;
     CDS_SQL1 = new DataSet(CDS_SQL->connection(), this);
     CDS_SQL1->setObjectName(QStringLiteral("CDS_SQL1"));
     CDS_SQL1->setTable(QStringLiteral("库存表"));

@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/workwindow.h"
 #include "platform/db/connection.h"
+#include "platform/ui/listwindow.h"
 #include "platform/ui/sqlfilter.h"
 
 #include <QColor>
@@ -45,7 +46,7 @@ QColor StockKindColour(const QString &kind);
 // "收货开单": the waybill register. Two views: the waybills (CDS_SQL, MainGrid)
 // and the stock (CDS_SQL1, MainGrid2), one shown at a time. The commands act on
 // the current row of the view that is shown.
-class TF_yw_zdlist : public WorkWindow {
+class TF_yw_zdlist : public WorkWindow, public ListWindowParts {
     Q_OBJECT
 public:
     TF_yw_zdlist();
@@ -71,10 +72,7 @@ public:
         Voided,         // 列出已作废单据
     };
 
-    ListFrame *frame;
-    DataSet *CDS_SQL;     // waybill view
     DataSet *CDS_SQL1;    // stock view
-    DataGrid *MainGrid;
     DataGrid *MainGrid2;
     QLineEdit *TABLE;     // hidden: "发货单", for the query tool
 
