@@ -91,6 +91,26 @@ class OrderEditorTest : public QObject {
         return e.Edit1->text();
     }
 
+    // A saved order with three whole waybills W1..W3.
+    QString orderWithThreeLines()
+    {
+        const QString number = savedOrder();
+        for (const char *no : {"W1", "W2", "W3"}) {
+            addWaybill(no, 5);
+            addLine(number, no, "发货单", 5, 5, 10);
+        }
+        return number;
+    }
+
+    // The editor opened for editing on a stored order's lines.
+    static void openForEditing(TF_yw_wtd &e, const QString &number)
+    {
+        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        fillDriverTrip(e);
+        e.Edit1->setText(number);
+        e.openLines();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -397,16 +417,9 @@ private slots:
 
     void removeTheSecondOfThree()
     {
-        const QString number = savedOrder();
-        for (const char *no : {"W1", "W2", "W3"}) {
-            addWaybill(no, 5);
-            addLine(number, no, "发货单", 5, 5, 10);
-        }
+        const QString number = orderWithThreeLines();
         TF_yw_wtd e;
-        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
-        fillDriverTrip(e);
-        e.Edit1->setText(number);
-        e.openLines();
+        openForEditing(e, number);
         QVERIFY(e.SpeedButton2->isEnabled());
         e.ADOStoredProc1->moveTo(1);
         Msg::scriptAnswers({false});
@@ -423,16 +436,9 @@ private slots:
     // Once counted and all removed again: 总票数 "0", three empty texts, every total 0.
     void clearEveryLine()
     {
-        const QString number = savedOrder();
-        for (const char *no : {"W1", "W2", "W3"}) {
-            addWaybill(no, 5);
-            addLine(number, no, "发货单", 5, 5, 10);
-        }
+        const QString number = orderWithThreeLines();
         TF_yw_wtd e;
-        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
-        fillDriverTrip(e);
-        e.Edit1->setText(number);
-        e.openLines();
+        openForEditing(e, number);
         e.CClick();
         e.BClick();
         QCOMPARE(rowText(number, {"总票数", "本车收入"}), QString("3|30"));
@@ -722,10 +728,7 @@ private slots:
         for (const char *no : {"W1", "W2", "W3"})
             addLine(number, no, "发货单", QString(no) == "W2" ? 3 : 5, 5, 120);
         TF_yw_wtd e;
-        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
-        fillDriverTrip(e);
-        e.Edit1->setText(number);
-        e.openLines();
+        openForEditing(e, number);
         e.CClick();
         e.BClick();
         e.bbBlankout->setChecked(true);
