@@ -19,6 +19,30 @@ const QString kSystemTitle = QStringLiteral("物流管理系统");
 const QString kInfoTitle = QStringLiteral("提示信息");
 }
 
+void RecordLogin(DbConnection &db, const LoginStamp &s)
+{
+    db.exec(db.dialect().upsert(QStringLiteral("登陆日志"),
+                                {QStringLiteral("员工号"), QStringLiteral("单位编码"), QStringLiteral("姓名"),
+                                 QStringLiteral("单位名称"), QStringLiteral("打印名称"), QStringLiteral("上次登陆时间"),
+                                 QStringLiteral("上次登陆日期"), QStringLiteral("登陆次数"), QStringLiteral("岗位")},
+                                {QStringLiteral("员工号")},
+                                {QStringLiteral("上次登陆时间=excluded.上次登陆时间"),
+                                 QStringLiteral("上次登陆日期=excluded.上次登陆日期"),
+                                 QStringLiteral("登陆次数=COALESCE(登陆日志.登陆次数,0)+1")}),
+            {s.userId, s.branchId, s.userName, s.branch, s.printName, s.now, s.today, 1, s.dept});
+    QStringList macUpdates;
+    for (const char *c : {"IP", "机器名", "员工号", "单位编码", "姓名", "单位名称", "上次登陆时间", "上次登陆日期", "岗位"})
+        macUpdates << QStringLiteral("%1=excluded.%1").arg(QString::fromUtf8(c));
+    macUpdates << QStringLiteral("登陆次数=COALESCE(MAC库.登陆次数,0)+1");
+    db.exec(db.dialect().upsert(QStringLiteral("MAC库"),
+                                {QStringLiteral("IP"), QStringLiteral("机器名"), QStringLiteral("员工号"),
+                                 QStringLiteral("单位编码"), QStringLiteral("姓名"), QStringLiteral("单位名称"),
+                                 QStringLiteral("上次登陆时间"), QStringLiteral("上次登陆日期"), QStringLiteral("岗位"),
+                                 QStringLiteral("MAC"), QStringLiteral("登陆次数")},
+                                {QStringLiteral("MAC")}, macUpdates),
+            {s.ip, s.computer, s.userId, s.branchId, s.userName, s.branch, s.now, s.today, s.dept, s.mac, 1});
+}
+
 TFrmLogin::TFrmLogin(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("登陆〖恒途软件〗"));
@@ -186,25 +210,12 @@ bool TFrmLogin::btnOKClick()
                                    "登陆次数=COALESCE(登陆次数,0)+1 where MAC地址=?"),
                     {now, computer, ip, address});
 
-        if (db.exec(QStringLiteral("update 登陆日志 set 上次登陆时间=?, 上次登陆日期=?, 登陆次数=COALESCE(登陆次数,0)+1 "
-                                   "where 员工号=?"),
-                    {now, today, identifier}) == 0)
-            db.exec(QStringLiteral("insert into 登陆日志 (员工号, 单位编码, 姓名, 单位名称, 打印名称, 上次登陆时间, "
-                                   "上次登陆日期, 登陆次数, 岗位) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {identifier, q->Filiale1ID, q->User_Name, q->Filiale1, q->Sub_Name, now, today, 1, q->Dept});
-
         q->MAC = address;
         q->ComputerIP = ip;
         q->ComputerName = computer;
 
-        const QVariantList common{ip, computer, identifier, q->Filiale1ID, q->User_Name, q->Filiale1, now, today,
-                                  q->Dept};
-        if (db.exec(QStringLiteral("update MAC库 set IP=?, 机器名=?, 员工号=?, 单位编码=?, 姓名=?, 单位名称=?, "
-                                   "上次登陆时间=?, 上次登陆日期=?, 岗位=?, 登陆次数=COALESCE(登陆次数,0)+1 where MAC=?"),
-                    common + QVariantList{address}) == 0)
-            db.exec(QStringLiteral("insert into MAC库 (IP, 机器名, 员工号, 单位编码, 姓名, 单位名称, 上次登陆时间, "
-                                   "上次登陆日期, 岗位, MAC, 登陆次数) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    common + QVariantList{address, 1});
+        RecordLogin(db, {identifier, q->Filiale1ID, q->User_Name, q->Filiale1, q->Sub_Name, q->Dept, now, today, ip,
+                         computer, address});
 
         StatusPanels::set(0, q->gongsjc);
         StatusPanels::set(2, q->Filiale1);

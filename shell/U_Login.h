@@ -1,9 +1,19 @@
 #pragma once
 #include <QDialog>
 
+class DbConnection;
 class QLineEdit;
 class QPushButton;
 class QLabel;
+
+// What a login stamps into 登陆日志 (by account) and MAC库 (by workstation).
+struct LoginStamp {
+    QString userId, branchId, userName, branch, printName, dept;
+    QString now, today;
+    QString ip, computer, mac;
+};
+// One upsert each, so simultaneous logins all succeed and all count.
+void RecordLogin(DbConnection &db, const LoginStamp &s);
 
 // The login dialog "登陆〖恒途软件〗".
 class TFrmLogin : public QDialog {

@@ -91,15 +91,23 @@ bool TF_sz_djzlxz::bbSaveClick()
         reject();
         return false;
     }
-    callerData->edit();
-    callerData->setValue(QStringLiteral("单据前缀"), Edit3->text().trimmed());
-    callerData->setValue(QStringLiteral("号码长度"), Edit4->value());
-    callerData->setValue(QStringLiteral("号码规则"), Edit5->currentText().trimmed());
-    callerData->setValue(QStringLiteral("当前号码"), Edit6->value());
-    callerData->setValue(QStringLiteral("备注"), Edit7->text().trimmed());
-    callerData->post();
+    try {
+        Transaction tx(*callerData->connection());
+        callerData->edit();
+        callerData->setValue(QStringLiteral("单据前缀"), Edit3->text().trimmed());
+        callerData->setValue(QStringLiteral("号码长度"), Edit4->value());
+        callerData->setValue(QStringLiteral("号码规则"), Edit5->currentText().trimmed());
+        callerData->setValue(QStringLiteral("当前号码"), Edit6->value());
+        callerData->setValue(QStringLiteral("备注"), Edit7->text().trimmed());
+        callerData->post();
+        logAction(Edit1->text().trimmed(), QStringLiteral("修改单据资料"), QStringLiteral("修改"));
+        tx.commit();
+    } catch (...) {
+        // The list shows what the database kept.
+        callerData->reopen();
+        throw;
+    }
     Msg::information(QStringLiteral("保存成功！"), TitleInfo(), this);
     accept();
-    logAction(Edit1->text().trimmed(), QStringLiteral("修改单据资料"), QStringLiteral("修改"));
     return true;
 }

@@ -116,8 +116,8 @@ void TF_sz_jbsz::bbDelClick()
         return;
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
         return;
-    CDS_SQL->remove();
-    UiServices::log(QString(), QStringLiteral("删除基本资料") + edita, QStringLiteral("删除"), windowTitle());
+    UiServices::removeLogged(*CDS_SQL, QString(), QStringLiteral("删除基本资料") + edita, QStringLiteral("删除"),
+                             windowTitle());
 }
 
 void TF_sz_jbsz::Buttonz5Click()

@@ -108,10 +108,10 @@ bool TF_sz_jbzl::addRow()
         own.setValue(QStringLiteral("备注"), Edit3->text().trimmed());
         own.setValue(QStringLiteral("停用"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         own.post();
+        logAction(code, edita == QStringLiteral("角色选择") ? QStringLiteral("新增角色定义") : QStringLiteral("新增") + category,
+                  QStringLiteral("新增"));
         tx.commit();
     }
-    logAction(code, edita == QStringLiteral("角色选择") ? QStringLiteral("新增角色定义") : QStringLiteral("新增") + category,
-              QStringLiteral("新增"));
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (callerData)
         callerData->reopen();
@@ -152,8 +152,8 @@ bool TF_sz_jbzl::changeRow(bool writeCode, bool role, const QString &remark)
     callerData->setValue(QStringLiteral("备注"), Edit3->text().trimmed());
     callerData->setValue(QStringLiteral("停用"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     callerData->post();
-    tx.commit();
     logAction(logCode, remark, QStringLiteral("修改"));
+    tx.commit();
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     accept();
     return true;

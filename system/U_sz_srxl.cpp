@@ -102,13 +102,13 @@ bool TF_sz_srxl::addRoute()
         db.exec(QStringLiteral("insert into ZL_线路 (编码, 线路, 到达地, 备注, 停用) values (?, ?, ?, ?, ?)"),
                 {code, edit1->currentText().trimmed(), edit3->text().trimmed(), edit4->text().trimmed(),
                  Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+        logAction(code, QStringLiteral("新增线路资料"), QStringLiteral("新增"));
         tx.commit();
     }
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (RouteCaller *c = caller())
         c->reload();
     accept();
-    logAction(code, QStringLiteral("新增线路资料"), QStringLiteral("新增"));
     return true;
 }
 
@@ -138,6 +138,7 @@ bool TF_sz_srxl::changeRoute()
         routes->setValue(QStringLiteral("停用"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         try {
             routes->post();
+            logAction(code, QStringLiteral("修改线路资料"), QStringLiteral("修改"));
         } catch (...) {
             routes->cancel();
             throw;
@@ -147,7 +148,6 @@ bool TF_sz_srxl::changeRoute()
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     c->showChanged();
     accept();
-    logAction(code, QStringLiteral("修改线路资料"), QStringLiteral("修改"));
     return true;
 }
 

@@ -39,8 +39,7 @@ bool DeleteRoute(DataSet *routes, QWidget *window)
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), window))
         return false;
     const QString code = routes->trimmed(QStringLiteral("编码"));
-    routes->remove();
-    UiServices::log(code, QStringLiteral("删除线路资料"), QStringLiteral("删除"), window->windowTitle());
+    UiServices::removeLogged(*routes, code, QStringLiteral("删除线路资料"), QStringLiteral("删除"), window->windowTitle());
     return true;
 }
 

@@ -110,6 +110,5 @@ void TF_xt_dwsz::bbshanchuClick()
     }
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
         return;
-    CDS_SQL->remove();
-    UiServices::log(code, QStringLiteral("删除单位资料"), QStringLiteral("删除"), windowTitle());
+    UiServices::removeLogged(*CDS_SQL, code, QStringLiteral("删除单位资料"), QStringLiteral("删除"), windowTitle());
 }

@@ -181,9 +181,9 @@ bool TF_xt_dwsznew::SeSkinButton3Click()
         own.insert();
         writeRow(own, true);
         own.post();
+        logAction(code, QStringLiteral("新增单位"), QStringLiteral("新增"));
         tx.commit();
     }
-    logAction(code, QStringLiteral("新增单位"), QStringLiteral("新增"));
     Msg::information(QStringLiteral("操作成功！"), TitleSystem(), this);
     if (listData)
         listData->reopen();
@@ -204,10 +204,14 @@ bool TF_xt_dwsznew::SeSkinButton4Click()
     if (own.isEmpty())
         return refuse(QStringLiteral("本单位已被删除，请重新查询！"), Edit1);
     own.setTable(QStringLiteral("单位设置"));
-    own.edit();
-    writeRow(own, false);
-    own.post();
-    logAction(code, QStringLiteral("修改单位"), QStringLiteral("修改"));
+    {
+        Transaction tx(db);
+        own.edit();
+        writeRow(own, false);
+        own.post();
+        logAction(code, QStringLiteral("修改单位"), QStringLiteral("修改"));
+        tx.commit();
+    }
     Msg::information(QStringLiteral("操作成功！"), TitleSystem(), this);
     listData->reopen();
     accept();

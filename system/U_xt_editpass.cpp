@@ -60,8 +60,12 @@ bool TF_xt_editpass::btnOKClick()
     }
     if (MD5Hex(oldpass->text()) != rs.rows[0].value(0).toString().trimmed())
         return refuse(QStringLiteral("旧密码错误！"), oldpass, title);
-    db.exec(QStringLiteral("update Tab_User set Password=? where User_Id=?"), {MD5Hex(pass1->text()), id});
-    logAction(id, QStringLiteral("修改登陆密码"), QStringLiteral("修改"));
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("update Tab_User set Password=? where User_Id=?"), {MD5Hex(pass1->text()), id});
+        logAction(id, QStringLiteral("修改登陆密码"), QStringLiteral("修改"));
+        tx.commit();
+    }
     Msg::information(QStringLiteral("修改密码成功！"), title, this);
     accept();
     return true;

@@ -183,9 +183,9 @@ bool TF_xt_qxsz::button1Click()
         db.exec(QStringLiteral("delete from 角色权限 where 角色名称=?"), {role});
         for (const QString &right : tickedRights())
             db.exec(QStringLiteral("insert into 角色权限 (角色名称, 权限名称) values (?, ?)"), {role, right});
+        UiServices::log(QString(), QStringLiteral("新增角色权限"), QStringLiteral("新增"), windowTitle());
         tx.commit();
     }
-    UiServices::log(QString(), QStringLiteral("新增角色权限"), QStringLiteral("新增"), windowTitle());
     Msg::information(QStringLiteral("角色权限添加成功！"), TitleSystem(), this);
     accept();
     return true;

@@ -113,9 +113,9 @@ bool TF_xt_xzyhgl::addUser()
         own.setValue(QStringLiteral("用户备注"), edit9->text().trimmed());
         own.setValue(QStringLiteral("停用标识"), check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         own.post();
+        logAction(id, QStringLiteral("新增用户"), QStringLiteral("新增"));
         tx.commit();
     }
-    logAction(id, QStringLiteral("新增用户"), QStringLiteral("新增"));
     Msg::information(QStringLiteral("用户保存成功！"), TitleSystem(), this);
     accept();
     if (listData)
@@ -146,6 +146,7 @@ bool TF_xt_xzyhgl::changeUser()
     }
     // The operator keeps his login id; the log names the row that changed.
     const QString id = listData->trimmed(QStringLiteral("User_Id"));
+    Transaction tx(SystemDb());
     listData->edit();
     if (newPassword)
         listData->setValue(QStringLiteral("Password"), MD5Hex(edit3->text()));
@@ -158,6 +159,7 @@ bool TF_xt_xzyhgl::changeUser()
     listData->setValue(QStringLiteral("停用标识"), check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     listData->post();
     logAction(id, QStringLiteral("修改用户"), QStringLiteral("修改"));
+    tx.commit();
     Msg::information(QStringLiteral("修改成功！"), TitleSystem(), this);
     accept();
     return true;

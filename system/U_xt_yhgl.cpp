@@ -121,6 +121,5 @@ void TF_xt_yhgl::bbshanchuClick()
     }
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
         return;
-    CDS_SQL->remove();
-    UiServices::log(userId, QStringLiteral("删除用户"), QStringLiteral("删除"), windowTitle());
+    UiServices::removeLogged(*CDS_SQL, userId, QStringLiteral("删除用户"), QStringLiteral("删除"), windowTitle());
 }

@@ -132,6 +132,5 @@ void TF_xz_ywy::bbDelClick()
     }
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
         return;
-    CDS_SQL->remove();
-    UiServices::log(number, QStringLiteral("删除员工档案"), QStringLiteral("删除"), windowTitle());
+    UiServices::removeLogged(*CDS_SQL, number, QStringLiteral("删除员工档案"), QStringLiteral("删除"), windowTitle());
 }

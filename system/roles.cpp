@@ -80,8 +80,15 @@ bool confirmRemove(QWidget *parent, DataSet *roles, const QString &remark, const
         return false;
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), parent))
         return false;
-    const QString code = removeCurrent(*roles);
-    UiServices::log(code, remark, QStringLiteral("删除"), caption);
+    try {
+        Transaction tx(SystemDb());
+        const QString code = removeCurrent(*roles);
+        UiServices::log(code, remark, QStringLiteral("删除"), caption);
+        tx.commit();
+    } catch (...) {
+        roles->reopen();
+        throw;
+    }
     return true;
 }
 

@@ -605,6 +605,8 @@ void TF_yw_wtd::picked(const QString &) {}
 
 bool TF_yw_wtd::checkFields()
 {
+    if (!checkInputText())
+        return false;
     struct Check {
         QWidget *field;
         const char *message;
@@ -812,16 +814,12 @@ bool TF_yw_wtd::SpeedButton2Click()
         return false;
     const RowSet lines = ADOStoredProc1->rows();
     const int row = qMax(0, ADOStoredProc1->recNo());
-    {
-        Transaction tx(db());
-        orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, row}, orders::ReturnKind::Remove);
-        tx.commit();
-    }
+    if (!returnWithTotals([&] {
+            orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, row}, orders::ReturnKind::Remove);
+        }))
+        return false;
     openLines();
     fillLineFilters();
-    BClick();
-    CClick();
-    bbxiugaiClick();
     return true;
 }
 
@@ -831,15 +829,41 @@ bool TF_yw_wtd::SpeedButton3Click()
         return false;
     if (!Msg::question(QStringLiteral("您确认要清空当前的装车清单吗？"), QStringLiteral("提示"), this))
         return false;
-    orders::ClearOrderLines(db(), trimmedText(Edit1));
+    if (!returnWithTotals([&] { orders::ClearOrderLines(db(), trimmedText(Edit1)); }))
+        return false;
     openLines();
     fillLineFilters();
     SpeedButton2->setEnabled(false);
     SpeedButton3->setEnabled(false);
-    BClick();
-    CClick();
     Msg::information(QStringLiteral("数据清除成功！"), kInfo, this);
-    bbxiugaiClick();
+    return true;
+}
+
+// The goods go back and the order's totals, computed from the lines that
+// remain, are written in one transaction: a failure leaves both as they were.
+bool TF_yw_wtd::returnWithTotals(const std::function<void()> &giveBack)
+{
+    // The order's own checks first, so nothing is refused half-way.
+    if (!checkFields())
+        return false;
+    try {
+        Transaction tx(db());
+        giveBack();
+        BClick();
+        CClick();
+        if (bbxiugaiClick() != ChangeResult::Written)
+            throw DbError(QStringLiteral("本记录不存在或已被删除，本次操作无效！"));
+        tx.commit();
+    } catch (const DbError &e) {
+        // Show what the database kept.
+        showMoneyTotals();
+        CClick();
+        openLines();
+        fillLineFilters();
+        bbxiugai->setEnabled(true);
+        Msg::error(e.message(), this);
+        return false;
+    }
     return true;
 }
 
@@ -856,6 +880,12 @@ void TF_yw_wtd::CClick()
 
 void TF_yw_wtd::BClick()
 {
+    showMoneyTotals();
+    bbxiugaiClick();
+}
+
+void TF_yw_wtd::showMoneyTotals()
+{
     const orders::MoneyTotals t = orders::moneyTotals(db(), trimmedText(Edit1));
     xianj->setValue(t.cash);
     yuej->setValue(t.monthly);
@@ -869,7 +899,6 @@ void TF_yw_wtd::BClick()
     zpsf->setValue(t.delivery);
     edit28->setValue(t.transfer);
     bxf->setValue(t.premium);
-    bbxiugaiClick();
 }
 
 void TF_yw_wtd::AClick()

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "platform/ui/entrydialog.h"
 #include "platform/ui/picklist.h"
 #include "waybill/amountedit.h"
@@ -157,10 +158,12 @@ public:
     void SpeedButton1Click();   // 配载
     bool SpeedButton2Click();   // 剔除: true when a line was returned
     bool SpeedButton3Click();   // 清空
+    bool returnWithTotals(const std::function<void()> &giveBack);
 
     // Totals and money rules, names kept for the loading window.
     void CClick();
     void BClick();
+    void showMoneyTotals();   // BClick's fields, without its write
     void AClick();
     void EClick();
     void FClick();

@@ -465,6 +465,7 @@ void TF_yw_wtdlist::bbshanchuClick()
         Transaction tx(db());
         orders::ReturnOrderForDelete(db(), number);
         CDS_SQL->remove();
+        F_report->log(number, QStringLiteral("删除委托单"), QStringLiteral("删除"), windowTitle());
         tx.commit();
     } catch (...) {
         // The list shows what the database kept.
@@ -473,7 +474,6 @@ void TF_yw_wtdlist::bbshanchuClick()
     }
     Msg::information(QStringLiteral("此委托单已删除！"), kInfo, this);
     MainGridClick();
-    F_report->log(number, QStringLiteral("删除委托单"), QStringLiteral("删除"), windowTitle());
 }
 
 bool TF_yw_wtdlist::monthStatistic()

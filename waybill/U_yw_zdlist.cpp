@@ -836,11 +836,9 @@ bool TF_yw_zdlist::auditOne(bool confirm)
                                : QStringLiteral("注意：是否确定取消(单笔)审核此运单？"),
                        kAsk, this))
         return false;
-    SetAudit(db, number, confirm);
+    SetAudit(db, number, confirm, windowTitle());
     Msg::information(confirm ? QStringLiteral("运单(单笔)审核成功") : QStringLiteral("运单(单笔)取消审核成功"),
                      kInfoTitle, this);
-    F_report->log(number, confirm ? QStringLiteral("审核运单") : QStringLiteral("取消审核运单"),
-                  QStringLiteral("审核"), windowTitle());
     reloadWaybill(number);
     return true;
 }
@@ -873,12 +871,12 @@ bool TF_yw_zdlist::auditAll(bool confirm)
                 db.exec(QStringLiteral("update 发货单 set 已审核=0, 审核人=?, 审核日期=? where 运单号=?"),
                         {QString(), QString(), n});
         }
+        F_report->log(QString(), confirm ? QStringLiteral("批量审核运单") : QStringLiteral("批量取消审核运单"),
+                      QStringLiteral("审核"), windowTitle());
         tx.commit();
     }
     Msg::information(confirm ? QStringLiteral("运单(批量)审核成功") : QStringLiteral("运单取消(批量)审核成功"),
                      kInfoTitle, this);
-    F_report->log(QString(), confirm ? QStringLiteral("批量审核运单") : QStringLiteral("批量取消审核运单"),
-                  QStringLiteral("审核"), windowTitle());
     // The view shows what was written.
     bbshuaxinClick();
     return true;
@@ -899,14 +897,15 @@ bool TF_yw_zdlist::bbzuofeiClick()
     }
     if (!Msg::question(QStringLiteral("注意：是否确定作废运单 %1 吗？").arg(number), kAsk, this))
         return false;
-    refusal = waybill::voidWaybill(db, number);
+    refusal = waybill::voidWaybill(db, number, [&] {
+        F_report->log(number, QStringLiteral("作废运单"), QStringLiteral("作废"), windowTitle());
+    });
     if (!refusal.isEmpty()) {
         Msg::information(refusal, kInfoTitle, this);
         return false;
     }
     reloadWaybill(number);
     Msg::information(QStringLiteral("该运单作废成功"), kInfoTitle, this);
-    F_report->log(number, QStringLiteral("作废运单"), QStringLiteral("作废"), windowTitle());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "waybill/amountedit.h"
 #include "waybill/freight.h"
 #include "waybill/frequent.h"
+#include "waybill/waybill_store.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
@@ -31,24 +32,7 @@ const QString kNoErrors = QStringLiteral("没有错误");
 const QString kDuplicate = QStringLiteral("运单号重复！");
 const QString kCargoDuplicate = QStringLiteral("货物信息表运单号重复！");
 
-// Column names and bound values of one INSERT, in the order they are added.
-struct Row {
-    QStringList names;
-    QVariantList values;
-    Row &operator()(const QString &name, const QVariant &v)
-    {
-        names << name;
-        values << v;
-        return *this;
-    }
-    Row &operator()(const char *name, const QVariant &v) { return (*this)(QString::fromUtf8(name), v); }
-    void insertInto(DbConnection &db, const QString &table) const
-    {
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                values);
-    }
-};
+using waybill::Row;
 
 QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -150,6 +134,8 @@ TF_zhidan::SaveResult TF_zhidan::bbSaveClick()
         return SaveResult::NotNewMode;
     if (!Msg::question(QStringLiteral("注意：是否录入此运单？"), kAsk, this))
         return SaveResult::Declined;
+    if (!checkInputText())
+        return SaveResult::Refused;
     bbcuowuClick();
     AClick();
     if (bbcuowu->text() != kNoErrors)
@@ -166,7 +152,6 @@ TF_zhidan::SaveResult TF_zhidan::bbSaveClick()
     } catch (const DbError &e) {
         Msg::error(e.message(), this);
     }
-    F_report->log(number, QStringLiteral("新增运单"), QStringLiteral("新增"), windowTitle());
     if (Msg::question(QStringLiteral("录入成功，是否打印发货单？"), kAsk, this))
         printFullClick();
     if (Msg::question(QStringLiteral("是否继续录入下一单？"), kAsk, this))
@@ -265,30 +250,15 @@ TF_zhidan::SaveResult TF_zhidan::SClick()
     // Messages wait until the transaction is over, so no lock is held while the clerk reads.
     QString refusal;
     try {
-        Transaction tx(db);
-        if (db.scalar(QStringLiteral("select count(*) from 发货单 where 运单号=?"), {number}).toInt() > 0) {
+        waybill::NewWaybill nw{number, code, today, now, QStringLiteral("到达") + trimmedText(shouhwd), user, w, goods,
+                               cargo};
+        const waybill::StoreOutcome outcome = waybill::storeNewWaybill(db, nw, [&] {
+            F_report->log(number, QStringLiteral("新增运单"), QStringLiteral("新增"), windowTitle());
+        });
+        if (outcome == waybill::StoreOutcome::Duplicate)
             refusal = kDuplicate;
-        } else if (db.scalar(QStringLiteral("select count(*) from 货物信息 where 运单号=?"), {number}).toInt() > 0) {
+        else if (outcome == waybill::StoreOutcome::CargoDuplicate)
             refusal = kCargoDuplicate;
-        } else {
-            w.insertInto(db, QStringLiteral("发货单"));
-            for (const Row &g : goods)
-                g.insertInto(db, QStringLiteral("发货清单"));
-            cargo.insertInto(db, QStringLiteral("货物信息"));
-            StoredProc &sp = DM->ADOStoredProc1;
-            sp.close();
-            sp.setProcName(QStringLiteral("P_insert_货物流程"));
-            sp.setParam(QStringLiteral("@货物编号"), code);
-            sp.setParam(QStringLiteral("@状态"), QStringLiteral("在始发仓"));
-            sp.setParam(QStringLiteral("@日期"), today);
-            sp.setParam(QStringLiteral("@时间"), now);
-            sp.setParam(QStringLiteral("@流程"), QStringLiteral("到达") + trimmedText(shouhwd));
-            sp.setParam(QStringLiteral("@运单号"), number);
-            sp.setParam(QStringLiteral("@操作员"), user);
-            sp.execProc();
-            AdvanceDocumentCounter(QStringLiteral("发货单"));
-            tx.commit();
-        }
     } catch (const DbError &e) {
         // Another workstation may have stored the number between the test and the insert.
         bool taken = false;

@@ -78,7 +78,7 @@ RowSet flags(DbConnection &db, const QString &number)
 
 QString voidRefusal(DbConnection &db, const QString &number) { return refusalOf(flags(db, number)); }
 
-QString voidWaybill(DbConnection &db, const QString &number)
+QString voidWaybill(DbConnection &db, const QString &number, const std::function<void()> &log)
 {
     Transaction tx(db);
     const QString refusal = refusalOf(flags(db, number));
@@ -98,6 +98,8 @@ QString voidWaybill(DbConnection &db, const QString &number)
     const int n = db.exec(QStringLiteral("delete from 发货单 where ") + guard, params);
     if (n != 1)
         throw DbError(QStringLiteral("运单 %1 已被其他用户更改，请刷新后再作废").arg(number));
+    if (log)
+        log();
     tx.commit();
     return QString();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QString>
 
 class DbConnection;
@@ -15,7 +16,8 @@ QString voidRefusal(DbConnection &db, const QString &number);
 // stock rows, cargo record, cargo events, goods lines and the waybill itself.
 // The checks run again inside the transaction, so a waybill settled or loaded
 // meanwhile is refused (the refusal is returned and nothing is written). A
-// database error rolls everything back and is thrown.
-QString voidWaybill(DbConnection &db, const QString &number);
+// database error rolls everything back and is thrown. The log, when given,
+// writes its row last inside the transaction.
+QString voidWaybill(DbConnection &db, const QString &number, const std::function<void()> &log = {});
 
 } // namespace waybill

@@ -154,14 +154,18 @@ QString ModifyRefusal(DbConnection &db, const QString &number)
     return refusalOf(guardRow(db, number.trimmed()), number.trimmed());
 }
 
-void SetAudit(DbConnection &db, const QString &number, bool audited)
+void SetAudit(DbConnection &db, const QString &number, bool audited, const QString &caption)
 {
+    Transaction tx(db);
     if (audited)
         db.exec(QStringLiteral("update 发货单 set 已审核=1, 审核人=?, 审核日期=? where 运单号=?"),
                 {FrmQdck->User_Name, ServerClock::today(), number});
     else
         db.exec(QStringLiteral("update 发货单 set 已审核=0, 审核人=?, 审核日期=? where 运单号=?"),
                 {QStringLiteral(""), QStringLiteral(""), number});
+    F_report->log(number, audited ? QStringLiteral("审核运单") : QStringLiteral("取消审核运单"), QStringLiteral("审核"),
+                  caption);
+    tx.commit();
 }
 
 void WireStoredWaybillCommands(TF_zhidan *f)
@@ -287,6 +291,7 @@ bool ModifyWaybill(TF_zhidan *f)
             QVariantList cp = cargo.values;
             cp << number;
             db.exec(QStringLiteral("update 货物信息 set %1 where 运单号=?").arg(cargo.sets()), cp);
+            logForm(f, number, QStringLiteral("修改运单"), QStringLiteral("修改"));
             tx.commit();
         }
     } catch (const DbError &e) {
@@ -298,7 +303,6 @@ bool ModifyWaybill(TF_zhidan *f)
         return false;
     }
     Msg::information(QStringLiteral("修改成功"), kInfo, f);
-    logForm(f, number, QStringLiteral("修改运单"), QStringLiteral("修改"));
     f->accept();
     reloadList(number);
     return true;
@@ -351,9 +355,8 @@ bool AuditFromForm(TF_zhidan *f, bool audited)
                        kAsk, f))
         return false;
     const QString number = text(f->waybill);
-    SetAudit(DM->ADOAccess, number, audited);
+    SetAudit(DM->ADOAccess, number, audited, f->windowTitle());
     Msg::information(audited ? QStringLiteral("运单(单笔)审核成功") : QStringLiteral("运单(单笔)取消审核成功"), kInfo, f);
-    logForm(f, number, audited ? QStringLiteral("审核运单") : QStringLiteral("取消审核运单"), QStringLiteral("审核"));
     f->accept();
     reloadList(number);
     return true;

@@ -4,6 +4,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
 
 int RowSet::column(const QString &name) const
 {
@@ -23,6 +26,36 @@ bool isSafeIdentifier(const QString &name)
         return false;
     }
     return !name.at(0).isDigit();
+}
+
+const QString kConnectionLostMessage = QStringLiteral("与数据库服务器的连接已断开，请重试！");
+const QString kInvalidTextMessage = QStringLiteral("输入内容含有无效字符！");
+
+bool isStorableText(const QString &text)
+{
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() == 0)
+            return false;
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= n || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+bool startsAsRead(const QString &sql)
+{
+    const QString s = sql.trimmed();
+    return s.startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+           || s.startsWith(QLatin1String("with"), Qt::CaseInsensitive);
+}
 }
 
 DbConnection::DbConnection(const QString &name) : m_name(name) {}
@@ -47,7 +80,7 @@ bool DbConnection::openSqlite(const QString &file, bool mustExist)
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     if (!db.open()) {
         m_lastError = db.lastError().text();
         return false;
@@ -55,6 +88,9 @@ bool DbConnection::openSqlite(const QString &file, bool mustExist)
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    m_kind = Kind::SQLite;
+    m_file = file;
+    ++m_session;
     return true;
 }
 
@@ -62,14 +98,25 @@ bool DbConnection::openPostgres(const PgSettings &s)
 {
     close();
     m_dialect = Dialect(Dialect::PostgreSQL);
+    m_kind = Kind::Postgres;
+    m_pg = s;
+    return reopen();
+}
+
+bool DbConnection::reopen()
+{
+    if (m_kind != Kind::Postgres)
+        return isOpen();
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                     : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    if (db.isOpen())
+        db.close();
     // Separate setters: no value ever becomes part of a connection string.
-    db.setHostName(s.host);
-    db.setPort(s.port);
-    db.setUserName(s.user);
-    db.setPassword(s.password);
-    db.setDatabaseName(s.database);
+    db.setHostName(m_pg.host);
+    db.setPort(m_pg.port);
+    db.setUserName(m_pg.user);
+    db.setPassword(m_pg.password);
+    db.setDatabaseName(m_pg.database);
     db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     if (!db.open()) {
         m_lastError = db.lastError().text();
@@ -77,6 +124,7 @@ bool DbConnection::openPostgres(const PgSettings &s)
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    ++m_session;
     return true;
 }
 
@@ -88,6 +136,8 @@ void DbConnection::close()
             db.close();
     }
     m_depth = 0;
+    m_rollbackOnly = false;
+    m_lostInTransaction = false;
 }
 
 bool DbConnection::isOpen() const
@@ -95,37 +145,77 @@ bool DbConnection::isOpen() const
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-QSqlQuery DbConnection::run(const QString &sql, const QVariantList &params)
+bool DbConnection::serverGone(const QSqlError &error) const
 {
+    if (m_kind != Kind::Postgres)
+        return false;
     QSqlDatabase db = database();
     if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库连接未打开"));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (params.isEmpty()) {
+        return true;
+    // The server's own farewell (administrator shutdown, crash) or a
+    // connection failure; libpq may not have seen the closed socket yet.
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith(QLatin1String("57P")) || state.startsWith(QLatin1String("08")))
+        return true;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *conn = *static_cast<PGconn *const *>(h.constData());
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+// The server session is gone: whatever the open transaction did is lost with
+// it. Open a new session now, so the next action can run.
+void DbConnection::connectionLost()
+{
+    if (m_depth > 0) {
+        m_lostInTransaction = true;
+        m_rollbackOnly = true;
+    }
+    reopen();
+}
+
+bool DbConnection::execute(QSqlQuery &q, const QString &sql, const QVariantList &params)
+{
+    if (params.isEmpty())
         // Statements without values (DDL among them) go unprepared.
-        if (!q.exec(sql)) {
-            m_lastError = q.lastError().text();
-            throw DbError(m_lastError);
-        }
-        return q;
-    }
-    if (!q.prepare(sql)) {
-        m_lastError = q.lastError().text();
-        throw DbError(m_lastError + QStringLiteral("\n") + sql);
-    }
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
-    if (!q.exec()) {
+    return q.exec();
+}
+
+QSqlQuery DbConnection::run(const QString &sql, const QVariantList &params, bool repeatable)
+{
+    for (const QVariant &v : params)
+        if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
+            throw DbError(kInvalidTextMessage);
+    if (m_lostInTransaction)
+        throw DbError(kConnectionLostMessage);
+    if (!isOpen() && (m_kind != Kind::Postgres || !reopen()))
+        throw DbError(m_kind == Kind::Postgres ? kConnectionLostMessage : QStringLiteral("数据库连接未打开"));
+    // A read outside a transaction is repeated once on a new connection; a
+    // write may have been done before the connection broke, so it is not.
+    const bool mayRepeat = repeatable && m_depth == 0 && startsAsRead(sql);
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (execute(q, sql, params))
+            return q;
         m_lastError = q.lastError().text();
-        throw DbError(m_lastError);
+        if (!serverGone(q.lastError()))
+            throw DbError(m_lastError);
+        connectionLost();
+        if (!mayRepeat || attempt > 0 || !isOpen())
+            throw DbError(kConnectionLostMessage);
     }
-    return q;
 }
 
 RowSet DbConnection::query(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql, params);
+    QSqlQuery q = run(sql, params, true);
     RowSet rs;
     QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -143,13 +233,13 @@ RowSet DbConnection::query(const QString &sql, const QVariantList &params)
 
 int DbConnection::exec(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql, params);
+    QSqlQuery q = run(sql, params, false);
     return q.numRowsAffected();
 }
 
 qint64 DbConnection::insertReturningId(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql + m_dialect.returningId(), params);
+    QSqlQuery q = run(sql + m_dialect.returningId(), params, false);
     if (!q.next())
         throw DbError(QStringLiteral("插入后没有返回编号"));
     return q.value(0).toLongLong();
@@ -157,8 +247,21 @@ qint64 DbConnection::insertReturningId(const QString &sql, const QVariantList &p
 
 QVariant DbConnection::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql, params);
+    QSqlQuery q = run(sql, params, true);
     return q.next() ? q.value(0) : QVariant();
+}
+
+// BEGIN, COMMIT and ROLLBACK as plain statements, so a failure reports its
+// own message rather than whatever the driver kept from before. False on a
+// failure, with m_lastError and m_lastGone set.
+bool DbConnection::control(const QString &statement)
+{
+    QSqlQuery q(database());
+    if (q.exec(statement))
+        return true;
+    m_lastError = q.lastError().text();
+    m_lastGone = serverGone(q.lastError());
+    return false;
 }
 
 void DbConnection::begin()
@@ -166,9 +269,24 @@ void DbConnection::begin()
     if (m_depth++ > 0)
         return;
     m_rollbackOnly = false;
-    if (!database().transaction()) {
-        m_depth = 0;
-        throw DbError(database().lastError().text());
+    m_lostInTransaction = false;
+    const QString statement = m_dialect.isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    // Nothing has run yet, so a start that meets a lost connection may try again.
+    for (int attempt = 0;; ++attempt) {
+        if (!isOpen() && (m_kind != Kind::Postgres || !reopen())) {
+            m_depth = 0;
+            throw DbError(m_kind == Kind::Postgres ? kConnectionLostMessage : QStringLiteral("数据库连接未打开"));
+        }
+        QSqlQuery q(database());
+        if (q.exec(statement))
+            return;
+        m_lastError = q.lastError().text();
+        const bool gone = serverGone(q.lastError());
+        if (!gone || attempt > 0) {
+            m_depth = 0;
+            throw DbError(gone ? kConnectionLostMessage : m_lastError);
+        }
+        reopen();
     }
 }
 
@@ -178,15 +296,25 @@ void DbConnection::commit()
         return;
     if (--m_depth > 0)
         return;
+    if (m_lostInTransaction) {
+        m_lostInTransaction = false;
+        throw DbError(kConnectionLostMessage);
+    }
     if (m_rollbackOnly) {
-        database().rollback();
+        if (!control(QStringLiteral("ROLLBACK")) && m_lastGone)
+            reopen();
         throw DbError(QStringLiteral("事务已回滚"));
     }
-    if (!database().commit()) {
-        QString e = database().lastError().text();
-        database().rollback();
-        throw DbError(e);
+    if (control(QStringLiteral("COMMIT")))
+        return;
+    const QString error = m_lastError;
+    if (m_lastGone) {
+        reopen();
+        throw DbError(kConnectionLostMessage);
     }
+    if (!control(QStringLiteral("ROLLBACK")) && m_lastGone)
+        reopen();
+    throw DbError(error);
 }
 
 void DbConnection::rollback()
@@ -198,5 +326,11 @@ void DbConnection::rollback()
         m_rollbackOnly = true;
         return;
     }
-    database().rollback();
+    if (m_lostInTransaction) {
+        // The server ended that transaction with the old session.
+        m_lostInTransaction = false;
+        return;
+    }
+    if (!control(QStringLiteral("ROLLBACK")) && m_lastGone)
+        reopen();
 }

@@ -3,6 +3,7 @@
 #include "platform/db/dberror.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -22,7 +23,18 @@ struct PgSettings {
     QString database;
 };
 
+// The message of a statement that found the server connection gone.
+extern const QString kConnectionLostMessage;
+// The message for text a database cannot store (a NUL, a lone surrogate).
+extern const QString kInvalidTextMessage;
+
+// True when every character of the text can be stored in a text column.
+bool isStorableText(const QString &text);
+
 // One database connection. Every statement binds its values; errors throw DbError.
+// A server connection found gone is opened again with the same settings: a
+// read outside a transaction is repeated once, anything else fails with
+// kConnectionLostMessage, and the next action runs on the new connection.
 class DbConnection {
 public:
     explicit DbConnection(const QString &name);
@@ -40,6 +52,9 @@ public:
     const Dialect &dialect() const { return m_dialect; }
     QSqlDatabase database() const;
     QString name() const { return m_name; }
+    // Counts the openings: a holder of something tied to the server session
+    // (an advisory lock) sees a changed value after a reconnect.
+    quint64 session() const { return m_session; }
 
     RowSet query(const QString &sql, const QVariantList &params = {});
     // Runs a statement; returns the number of rows it changed.
@@ -49,19 +64,33 @@ public:
     // First value of the first row, or an invalid QVariant.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
 
-    // Nested calls share the outermost transaction.
+    // Nested calls share the outermost transaction. On SQLite the outermost
+    // one takes the write lock at once (BEGIN IMMEDIATE), waiting out the busy
+    // timeout, since every transaction here writes.
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
 
 private:
-    QSqlQuery run(const QString &sql, const QVariantList &params);
+    QSqlQuery run(const QString &sql, const QVariantList &params, bool repeatable);
+    bool execute(QSqlQuery &q, const QString &sql, const QVariantList &params);
+    bool control(const QString &statement);
+    bool serverGone(const QSqlError &error) const;
+    bool reopen();
+    void connectionLost();
     QString m_name;
     Dialect m_dialect;
     QString m_lastError;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_lostInTransaction = false;
+    bool m_lastGone = false;
+    quint64 m_session = 0;
+    // What the connection was opened with, for a reopen.
+    enum class Kind { None, SQLite, Postgres } m_kind = Kind::None;
+    QString m_file;
+    PgSettings m_pg;
 };
 
 // Commits on commit(); rolls back when left without it (an exception, a return).

@@ -76,6 +76,8 @@ bool openSharedDatabase(DbConnection &c, const QString &programFolder, const DbI
         s.database = v.databaseName;
         ok = c.openPostgres(s);
     }
+    if (ok)
+        Dialect::setShared(c.dialect());
     if (!ok && error)
         *error = c.lastError();
     return ok;

@@ -13,3 +13,24 @@ QString Dialect::serverTimeSelect() const
         return QStringLiteral("select to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS.MS') as sqltime");
     return QStringLiteral("select strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime') as sqltime");
 }
+
+namespace {
+Dialect g_shared;
+}
+
+const Dialect &Dialect::shared() { return g_shared; }
+void Dialect::setShared(const Dialect &d) { g_shared = d; }
+
+QString Dialect::likeNoCase(const QString &column) const
+{
+    return column + (m_backend == PostgreSQL ? QStringLiteral(" ILIKE ? ESCAPE '\\'") : QStringLiteral(" LIKE ? ESCAPE '\\'"));
+}
+
+QString Dialect::upsert(const QString &table, const QStringList &columns, const QStringList &key,
+                        const QStringList &updates) const
+{
+    // Both backends speak the same form (SQLite since 3.24).
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
+        .arg(table, columns.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+             key.join(QStringLiteral(", ")), updates.join(QStringLiteral(", ")));
+}

@@ -23,6 +23,22 @@ public:
     // First-N rows, appended to a SELECT.
     QString limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
+    // " column LIKE ? ESCAPE '\'" that ignores ASCII case on both backends
+    // (SQLite's LIKE already does; PostgreSQL needs ILIKE).
+    QString likeNoCase(const QString &column) const;
+
+    // One INSERT that updates the row instead when the key exists, so
+    // simultaneous writers never meet a duplicate key. Values bind in the
+    // order of columns; updates are "column=expression" texts, where
+    // excluded.<column> is the value offered and <table>.<column> the stored one.
+    QString upsert(const QString &table, const QStringList &columns, const QStringList &key,
+                   const QStringList &updates) const;
+
+    // The dialect of the shared database, set when it opens; find and filter
+    // clauses that do not name one are rendered for it.
+    static const Dialect &shared();
+    static void setShared(const Dialect &d);
+
 private:
     Backend m_backend;
 };

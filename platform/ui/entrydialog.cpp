@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -193,6 +194,32 @@ bool EntryDialog::refuse(const QString &text, QWidget *focus, const QString &tit
     if (focus)
         focus->setFocus();
     return false;
+}
+
+bool EntryDialog::checkInputText()
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        QString text;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            text = e->text();
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            text = p->toPlainText();
+        else if (auto *t = qobject_cast<QTextEdit *>(w))
+            text = t->toPlainText();
+        else
+            continue;
+        if (isStorableText(text))
+            continue;
+        // An editable combo's line edit is labelled through its combo.
+        QWidget *field = qobject_cast<QComboBox *>(w->parentWidget()) ? w->parentWidget() : w;
+        const QLabel *label = labelOf(field);
+        QString name = label ? label->text().trimmed() : QString();
+        while (name.endsWith(u'：') || name.endsWith(u':'))
+            name.chop(1);
+        return refuse(name.isEmpty() ? kInvalidTextMessage : QStringLiteral("%1：%2").arg(name, kInvalidTextMessage),
+                      field);
+    }
+    return true;
 }
 
 void EntryDialog::logAction(const QString &number, const QString &remark, const QString &verb)

@@ -151,6 +151,7 @@ FindPanel::FindPanel(const QList<FieldChoice> &fields, const QString &defaultCap
     editz2 = new QLineEdit(this);
     editz2->setObjectName(QStringLiteral("editz2"));
     editz2->setMinimumWidth(160);
+    editz2->setMaxLength(kMaxFilterLength);
     l->addWidget(editz2);
     if (withScope) {
         l->addWidget(new QLabel(QStringLiteral("单位"), this));
@@ -164,7 +165,15 @@ FindPanel::FindPanel(const QList<FieldChoice> &fields, const QString &defaultCap
     connect(editz2, &QLineEdit::returnPressed, Buttonz5, &QPushButton::click);
 }
 
-SqlClause FindPanel::condition() const { return likeContains(field->column(), editz2->text().trimmed()); }
+SqlClause FindPanel::condition() const
+{
+    try {
+        return likeContains(field->column(), editz2->text().trimmed());
+    } catch (const DbError &e) {
+        // Name the field the refused value was typed for.
+        throw DbError(QStringLiteral("%1：%2").arg(field->caption(), e.message()));
+    }
+}
 
 // --- ListFrame -------------------------------------------------------------
 
@@ -407,6 +416,7 @@ QLineEdit *ListFrame::addText(const QString &name, const QString &label)
     auto *e = new QLineEdit;
     e->setObjectName(name);
     e->setMinimumWidth(100);
+    e->setMaxLength(kMaxFilterLength);
     addFilterWidget(e, label);
     return e;
 }
@@ -416,6 +426,8 @@ QComboBox *ListFrame::addChoice(const QString &name, const QString &label, const
     auto *c = new QComboBox;
     c->setObjectName(name);
     c->setEditable(editable);
+    if (c->lineEdit())
+        c->lineEdit()->setMaxLength(kMaxFilterLength);
     c->addItems(items);
     c->setMinimumContentsLength(8);
     addFilterWidget(c, label);

@@ -25,10 +25,19 @@ QString likeEscape(const QString &value)
 
 SqlClause likeContains(const QString &column, const QString &value)
 {
+    return likeContains(Dialect::shared(), column, value);
+}
+
+SqlClause likeContains(const Dialect &dialect, const QString &column, const QString &value)
+{
     requireIdentifier(column);
     if (value.isEmpty())
         return {};
-    return {column + kLike, {QStringLiteral("%") + likeEscape(value) + u'%'}};
+    if (value.size() > kMaxFilterLength)
+        throw DbError(QStringLiteral("查询内容不能超过%1个字符！").arg(kMaxFilterLength));
+    if (!isStorableText(value))
+        throw DbError(kInvalidTextMessage);
+    return {dialect.likeNoCase(column), {QStringLiteral("%") + likeEscape(value) + u'%'}};
 }
 
 SqlClause likePrefix(const QString &column, const QString &value)

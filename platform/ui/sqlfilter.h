@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class Dialect;
+
 // A piece of a WHERE clause: SQL text with ? placeholders and the values for
 // them. Column names in the text are fixed identifiers from code, never input.
 struct SqlClause {
@@ -13,8 +15,15 @@ struct SqlClause {
 
 // The value with \, % and _ escaped for a LIKE ... ESCAPE '\' pattern.
 QString likeEscape(const QString &value);
-// "column LIKE ? ESCAPE '\'" matching the value anywhere; empty value: no clause.
+// The longest text a find or filter field takes.
+constexpr int kMaxFilterLength = 100;
+
+// "column LIKE ? ESCAPE '\'" matching the value anywhere, without regard to
+// ASCII case, for the shared database (or the dialect given); empty value: no
+// clause. A value over kMaxFilterLength characters or holding a character no
+// database stores is refused with DbError.
 SqlClause likeContains(const QString &column, const QString &value);
+SqlClause likeContains(const Dialect &dialect, const QString &column, const QString &value);
 // Matching rows whose column starts with the value.
 SqlClause likePrefix(const QString &column, const QString &value);
 

@@ -1,5 +1,5 @@
 #include "platform/ui/uiservices.h"
-#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
 #include "platform/ui/msg.h"
 
 namespace UiServices {
@@ -33,6 +33,22 @@ void log(const QString &number, const QString &remark, const QString &verb, cons
 {
     if (hooks().log)
         hooks().log(number, remark, verb, caption);
+}
+
+void removeLogged(DataSet &ds, const QString &number, const QString &remark, const QString &verb,
+                  const QString &caption)
+{
+    DbConnection &db = ds.connection() ? *ds.connection() : *database();
+    try {
+        Transaction tx(db);
+        ds.remove();
+        log(number, remark, verb, caption);
+        tx.commit();
+    } catch (...) {
+        // The list shows what the database kept.
+        ds.reopen();
+        throw;
+    }
 }
 
 bool canExport() { return bool(hooks().exportGrid); }

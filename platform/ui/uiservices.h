@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class DataSet;
 class DbConnection;
 class QAbstractItemModel;
 class QWidget;
@@ -40,6 +41,10 @@ QString userBranch();
 QString userId();
 bool checkRight(const QString &right);
 void log(const QString &number, const QString &remark, const QString &verb, const QString &caption);
+// Deletes the data set's current row and writes its log row in one
+// transaction; on a failure the data set is read again and the error thrown.
+void removeLogged(DataSet &ds, const QString &number, const QString &remark, const QString &verb,
+                  const QString &caption);
 bool canExport();
 bool canPrint();
 

@@ -98,18 +98,19 @@ private slots:
         QTest::newRow("comment") << "--" << QStringList{"x--y"};
         QTest::newRow("semicolon") << ";" << QStringList{"semi;colon"};
         QTest::newRow("chinese") << "中" << QStringList{"中文名称", "中%文"};
+        QTest::newRow("ASCII case ignored") << "casemix" << QStringList{"CaseMIX"};
         QTest::newRow("injection finds nothing") << "'; delete from 通用资料; --" << QStringList{};
         QTest::newRow("or-true finds nothing") << "x' or '1'='1" << QStringList{};
         QTest::newRow("blanks trimmed, empty means all")
             << "  " << QStringList{"100%", "1000", "a_b", "axb", "back\\slash", "backslash", "O'Brien", "x--y",
-                                    "semi;colon", "中文名称", "中%文"};
+                                    "semi;colon", "中文名称", "中%文", "CaseMIX"};
     }
     void hostileFindText()
     {
         QFETCH(QString, value);
         QFETCH(QStringList, found);
         const QStringList names{"100%", "1000", "a_b", "axb", "back\\slash", "backslash", "O'Brien", "x--y",
-                                "semi;colon", "中文名称", "中%文"};
+                                "semi;colon", "中文名称", "中%文", "CaseMIX"};
         for (const QString &n : names)
             addItem(n);
         QWidget owner;
@@ -131,6 +132,32 @@ private slots:
         QCOMPARE(db().scalar("select count(*) from 通用资料 where 分类=?", {"货物名称"}).toInt(), names.size());
         QCOMPARE(f.isCommandEnabled("bbxiugai"), !found.isEmpty());
         QCOMPARE(Msg::lastText() == QStringLiteral("没有相关数据！"), found.isEmpty());
+    }
+
+    // A find value no database can take is refused with its own message,
+    // naming the field, before any statement runs.
+    void unusableFindValues()
+    {
+        QWidget owner;
+        ListFrame f(&owner);
+        f.addFindPanel({{"名称", "名称"}}, "名称", false, [] {});
+        QCOMPARE(f.findPanel->editz2->maxLength(), 100);
+        const QList<QPair<QString, QString>> cases{
+            {QString::fromUtf16(u"a\u0000b", 3), "名称：输入内容含有无效字符！"},
+            {QString(101, u'x'), "名称：查询内容不能超过100个字符！"},
+            {QString(50000, u'x'), "名称：查询内容不能超过100个字符！"}};
+        for (const auto &c : cases) {
+            f.findPanel->editz2->setMaxLength(100000);
+            f.findPanel->editz2->setText(c.first);
+            try {
+                f.findPanel->condition();
+                QFAIL("the value must be refused");
+            } catch (const DbError &e) {
+                QCOMPARE(e.message(), c.second);
+            }
+        }
+        f.findPanel->editz2->setText(QString(100, u'x'));
+        QCOMPARE(f.findPanel->condition().params.value(0).toString().size(), 102);
     }
 
     void emptyResultRule()

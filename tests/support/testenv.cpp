@@ -232,3 +232,24 @@ int runDbTest(int argc, char **argv, QObject *test)
     Msg::startScript();
     return QTest::qExec(test, argc, argv);
 }
+
+void InjectFailure(DbConnection &c, const QString &table, const QString &when)
+{
+    if (c.dialect().isPostgres()) {
+        c.exec(QStringLiteral("CREATE OR REPLACE FUNCTION injected_failure() RETURNS trigger LANGUAGE plpgsql AS "
+                              "$$ BEGIN RAISE EXCEPTION 'injected failure'; END $$"));
+        c.exec(QStringLiteral("CREATE TRIGGER injected_failure BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION injected_failure()")
+                   .arg(when, table));
+    } else {
+        c.exec(QStringLiteral("CREATE TRIGGER injected_failure BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                   .arg(when, table));
+    }
+}
+
+void RemoveFailure(DbConnection &c, const QString &table)
+{
+    if (c.dialect().isPostgres())
+        c.exec(QStringLiteral("DROP TRIGGER IF EXISTS injected_failure ON %1").arg(table));
+    else
+        c.exec(QStringLiteral("DROP TRIGGER IF EXISTS injected_failure"));
+}

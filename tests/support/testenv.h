@@ -53,6 +53,11 @@ bool LogInAs(const QString &user, const QString &password);
 // when the database or the login could not be made.
 bool StartLoggedIn(std::unique_ptr<TestEnv> &env, const std::function<void()> &seed = {});
 
+// A trigger that makes every INSERT or UPDATE (when) of the table fail with
+// "injected failure", on either backend; RemoveFailure drops it again.
+void InjectFailure(DbConnection &c, const QString &table, const QString &when);
+void RemoveFailure(DbConnection &c, const QString &table);
+
 // In a test's main: skip on PostgreSQL when no server is configured.
 int runDbTest(int argc, char **argv, QObject *test);
 #define HENGTU_DB_TEST_MAIN(Class) \

@@ -453,6 +453,40 @@ private slots:
                  QString("0||||0|0|0"));
     }
 
+    // The goods and the order's totals go back together or not at all.
+    void failedTotalsLeaveLinesStockAndTotals_data()
+    {
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("剔除") << false;
+        QTest::newRow("清空") << true;
+    }
+    void failedTotalsLeaveLinesStockAndTotals()
+    {
+        QFETCH(bool, clear);
+        const QString number = orderWithThreeLines();
+        TF_yw_wtd e;
+        openForEditing(e, number);
+        e.CClick();
+        e.BClick();
+        const QString totals = rowText(number, {"总票数", "总数量", "本车收入", "总提付款", "现结总计"});
+        const QStringList states = column("select 单据状态 from 发货单 order by 运单号");
+        InjectFailure(db(), "委托单", "UPDATE");
+        e.ADOStoredProc1->moveTo(1);
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        QVERIFY(!(clear ? e.SpeedButton3Click() : e.SpeedButton2Click()));
+        RemoveFailure(db(), "委托单");
+        QVERIFY(!Msg::shown().isEmpty() && Msg::shown().last().text.contains("injected failure"));
+        QCOMPARE(column("select 运单号 from 配载清单 order by ID"), (QStringList{"W1", "W2", "W3"}));
+        QCOMPARE(count("select count(*) from 库存表"), 0);
+        QCOMPARE(column("select 单据状态 from 发货单 order by 运单号"), states);
+        QCOMPARE(rowText(number, {"总票数", "总数量", "本车收入", "总提付款", "现结总计"}), totals);
+        // The editor shows what the database kept.
+        QCOMPARE(e.ADOStoredProc1->recordCount(), 3);
+        QCOMPARE(e.Edit50->text(), QString("3"));
+        QCOMPARE(e.edit33->value(), 30.0);
+    }
+
     // A partner code typed for 同行外包 brings the partner's name, telephone,
     // payment and contact, once the partner tables exist.
     void partnerLookup_data()

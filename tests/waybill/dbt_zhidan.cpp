@@ -838,6 +838,42 @@ private slots:
         QCOMPARE(logRows().last(), QStringLiteral("|退出窗口|退出|发货开单"));
     }
 
+    // The log row belongs to the save: when it cannot be written, nothing is.
+    void failedLogLeavesNoWaybill()
+    {
+        TF_zhidan *f = open();
+        fillValid(f);
+        const QString number = f->waybill->text();
+        const QString before = counter();
+        InjectFailure(db(), "操作日志", "INSERT");
+        Msg::scriptAnswers({true, false, false});
+        const TF_zhidan::SaveResult r = f->bbSaveClick();
+        RemoveFailure(db(), "操作日志");
+        QCOMPARE(r, TF_zhidan::SaveResult::Failed);
+        QVERIFY(Msg::lastText().contains("injected failure"));
+        QStringList counts;
+        for (const char *t : {"发货单", "发货清单", "货物信息", "货物流程"})
+            counts << QString::fromUtf8(t) + db().scalar(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(t))).toString();
+        QCOMPARE(counts.join(u' '), QStringLiteral("发货单0 发货清单0 货物信息0 货物流程0"));
+        QCOMPARE(counter(), before);
+        // The same waybill saves once the log can be written.
+        Msg::scriptAnswers({true, false, false});
+        QCOMPARE(f->bbSaveClick(), TF_zhidan::SaveResult::Saved);
+        QCOMPARE(db().scalar("select count(*) from 操作日志 where 单据号码=? and 备注=?", {number, "新增运单"}).toInt(), 1);
+    }
+
+    // Text no database stores (a pasted NUL) is refused before any statement.
+    void unstorableTextIsRefused()
+    {
+        TF_zhidan *f = open();
+        fillValid(f);
+        f->Edit7->setText(QString::fromUtf16(u"广州\u0000五金", 5));
+        Msg::scriptAnswers({true});
+        QCOMPARE(f->bbSaveClick(), TF_zhidan::SaveResult::Refused);
+        QVERIFY(Msg::lastText().endsWith(QStringLiteral("输入内容含有无效字符！")));
+        QCOMPARE(db().scalar("select count(*) from 发货单").toInt(), 0);
+    }
+
     void freightReceipt_data()
     {
         QTest::addColumn<Setup>("pay");
