@@ -114,9 +114,10 @@ protected:
     {
         if (o == m_field && e->type() == QEvent::FocusIn) {
             const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            // Coming back from a popup or another window keeps where the cursor was.
             if (r == Qt::MouseFocusReason)
                 m_clicked = m_byMouse;
-            else if (r != Qt::PopupFocusReason)
+            else if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason)
                 selectAll();
         } else if (o == m_edit && e->type() == QEvent::MouseButtonRelease && m_clicked) {
             // After the press that placed the cursor; a drag that selected stays.
