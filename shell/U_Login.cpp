@@ -78,8 +78,9 @@ TFrmLogin::TFrmLogin(QWidget *parent) : QDialog(parent)
     setTabOrder(edtAliasName, edtPassword);
     setTabOrder(edtPassword, btnOK);
     setTabOrder(btnOK, btnCancel);
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
+    // Down and Right move the focus onto the buttons, so Enter presses the focused one.
+    btnOK->setAutoDefault(true);
+    btnCancel->setAutoDefault(true);
 
     edtAliasName->installEventFilter(this);
     edtPassword->installEventFilter(this);

@@ -2,6 +2,7 @@
 #include "shell/DM.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/entrydialog.h"
 #include "platform/ui/msg.h"
 
 #include <QComboBox>
@@ -23,6 +24,7 @@ TF_zt_gsxx::TF_zt_gsxx(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("帐套初始设置-公司信息"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    installDialogKeys(this);
     auto *top = new QVBoxLayout(this);
     auto *header = new QLabel(QStringLiteral("帐套初始设置—总公司信息"));
     QFont f = header->font();

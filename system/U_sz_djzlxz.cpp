@@ -1,6 +1,7 @@
 #include "system/U_sz_djzlxz.h"
 #include "system/common.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@ QSpinBox *numberField(const QString &name)
     s->setGroupSeparatorShown(true);
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
     s->setAlignment(Qt::AlignRight);
+    selectAllOnFocus(s);
     return s;
 }
 }

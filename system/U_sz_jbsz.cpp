@@ -114,7 +114,7 @@ void TF_sz_jbsz::bbDelClick()
 {
     if (CDS_SQL->value(QStringLiteral("ID")).isNull())
         return;
-    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this, Msg::Icon::Information))
         return;
     UiServices::removeLogged(*CDS_SQL, QString(), QStringLiteral("删除基本资料") + edita, QStringLiteral("删除"),
                              windowTitle());

@@ -3,6 +3,7 @@
 #include "shell/DM.h"
 #include "shell/rights.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/entrydialog.h"
 #include "platform/ui/msg.h"
 
 #include <QFormLayout>
@@ -69,6 +70,8 @@ TF_sz_xtsz::TF_sz_xtsz(QWidget *parent) : QDialog(parent)
     pages->addTab(footer, QStringLiteral("打印报表页角设置"));
 
     new EnterNavigator({Edit3, Edit4, Edit5, Edit6}, Edit7, this);
+    selectAllOnFocus(Edit6);
+    installDialogKeys(this);
     connect(save, &QAction::triggered, this, [this] {
         if (bbSaveClick())
             accept();

@@ -108,7 +108,7 @@ void TF_xt_dwsz::bbshanchuClick()
         Msg::information(QStringLiteral("该单位还有操作人员，不能删除！"), TitleSystem(), this);
         return;
     }
-    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this, Msg::Icon::Information))
         return;
     UiServices::removeLogged(*CDS_SQL, code, QStringLiteral("删除单位资料"), QStringLiteral("删除"), windowTitle());
 }

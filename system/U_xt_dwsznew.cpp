@@ -61,6 +61,8 @@ TF_xt_dwsznew::TF_xt_dwsznew(QWidget *parent) : EntryDialog(QStringLiteral("单�
     Edit17 = addLine(QStringLiteral("Edit17"), QStringLiteral("备    注："), 8, 0, 2);
     Edit18 = addDate(QStringLiteral("Edit18"), QStringLiteral("成立时间："), 9, 0);
     Edit19 = addDate(QStringLiteral("Edit19"), QStringLiteral("修改时间："), 9, 1);
+    Edit18->setAllowEmpty(true);
+    Edit19->setAllowEmpty(true);
     check2 = addCheck(QStringLiteral("check2"), QStringLiteral("使用系统"), 10, 0);
     check2->setChecked(true);
     Edit21 = new QLineEdit(this);
@@ -144,8 +146,8 @@ bool TF_xt_dwsznew::checkCommon(bool adding)
         if (!rule.isEmpty())
             return refuse(rule, Edit1);
     }
-    if (!Edit18->isEmptyDate() && !Edit18->date().isValid())
-        return refuse(QStringLiteral("成立时间不是有效的日期！"), Edit18);
+    if (!Edit18->isAcceptable())
+        return refuse(DateEdit::formatMessage(), Edit18);
     return true;
 }
 

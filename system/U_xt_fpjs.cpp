@@ -1,5 +1,6 @@
 #include "system/U_xt_fpjs.h"
 #include "shell/U_Qdck.h"
+#include "platform/ui/entrydialog.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/uiservices.h"
 
@@ -46,6 +47,7 @@ TF_xt_fpjs::TF_xt_fpjs(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_xt_fpjs"));
     setWindowTitle(kCaption);
+    installDialogKeys(this);
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(kCaption, this);
     QFont f = title->font();

@@ -1,6 +1,7 @@
 #include "system/U_xt_qxsz.h"
 #include "system/common.h"
 #include "platform/db/connection.h"
+#include "platform/ui/entrydialog.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/uiservices.h"
 
@@ -64,6 +65,7 @@ TF_xt_qxsz::TF_xt_qxsz(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_xt_qxsz"));
     setWindowTitle(QStringLiteral("权限设置"));
+    installDialogKeys(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(this);
 

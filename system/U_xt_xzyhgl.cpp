@@ -138,7 +138,7 @@ bool TF_xt_xzyhgl::changeUser()
         // A password of blanks alone is no password, as on an add.
         if (edit3->text().trimmed().isEmpty())
             return refuse(QStringLiteral("用户密码不能为空！"), edit3);
-        if (!Msg::question(QStringLiteral("本次修改设置了新密码，是否更新系统以前密码？"), TitleSystem(), this))
+        if (!Msg::question(QStringLiteral("本次修改设置了新密码，是否更新系统以前密码？"), TitleSystem(), this, Msg::Icon::Information))
             return false;
         if (edit4->text() != edit3->text())
             return refuse(QStringLiteral("两次输入的密码不相同，请重新确认密码！"), edit4);

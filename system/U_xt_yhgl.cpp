@@ -119,7 +119,7 @@ void TF_xt_yhgl::bbshanchuClick()
         Msg::information(QStringLiteral("不能删除最后一个操作员！"), TitleSystem(), this);
         return;
     }
-    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this, Msg::Icon::Information))
         return;
     UiServices::removeLogged(*CDS_SQL, userId, QStringLiteral("删除用户"), QStringLiteral("删除"), windowTitle());
 }

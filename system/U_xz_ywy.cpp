@@ -130,7 +130,7 @@ void TF_xz_ywy::bbDelClick()
         Msg::information(QStringLiteral("该员工是系统操作人员，不能删除！"), TitleSystem(), this);
         return;
     }
-    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this))
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this, Msg::Icon::Information))
         return;
     UiServices::removeLogged(*CDS_SQL, number, QStringLiteral("删除员工档案"), QStringLiteral("删除"), windowTitle());
 }

@@ -78,7 +78,7 @@ bool confirmRemove(QWidget *parent, DataSet *roles, const QString &remark, const
 {
     if (roles->value(QStringLiteral("ID")).isNull())
         return false;
-    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), parent))
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), parent, Msg::Icon::Information))
         return false;
     try {
         Transaction tx(SystemDb());

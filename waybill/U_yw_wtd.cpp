@@ -260,6 +260,9 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     date2 = dateField(business, "date2");
     date3 = dateField(business, "date3");
     date4 = dateField(business, "date4");
+    // Departure and arrival are not known when the order is written.
+    for (DateEdit *d : {date2, date3, date4})
+        d->setAllowEmpty(true);
     edit14 = amountField(business, "edit14", true, 0);
     edit13 = amountField(business, "edit13", true, 0);
     edit12 = textField(business, "edit12");
@@ -339,6 +342,8 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     Edit38 = textField(mileage, "Edit38");
     Edit39 = textField(mileage, "Edit39", true);
     Edit40 = textField(mileage, "Edit40", true);
+    selectAllOnFocus(Edit37);
+    selectAllOnFocus(Edit38);
     addPair(mg, 0, 0, QStringLiteral("初始里程"), Edit37);
     addPair(mg, 0, 1, QStringLiteral("终点里程"), Edit38);
     addPair(mg, 1, 0, QStringLiteral("运行里程"), Edit39);
@@ -480,9 +485,10 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
                                     {likeEscape(own) + u'%'})
                              .rows)
         facwd->addItem(r.value(0).toString().trimmed());
-    mudwd->addItem(QString());
+    // The branch names only: an empty choice would leave the code of the branch chosen before.
     for (const auto &r : db().query(QStringLiteral("SELECT 单位名称 FROM 单位设置 ORDER BY 单位编码")).rows)
         mudwd->addItem(r.value(0).toString().trimmed());
+    mudwd->setCurrentIndex(-1);
     setFieldText(facwd, FrmQdck->Filiale1.trimmed());
     lookupBranchCode(facwd, facbm);
     edit16->setText(FrmQdck->User_Name);
@@ -622,6 +628,9 @@ bool TF_yw_wtd::checkFields()
     for (const Check &c : checks)
         if (fieldText(c.field).trimmed().isEmpty())
             return refuse(QString::fromUtf8(c.message), c.field, kInfo);
+    for (DateEdit *d : {date1, date2, date3, date4})
+        if (!d->isAcceptable())
+            return refuse(DateEdit::formatMessage(), d, kInfo);
     return true;
 }
 
@@ -810,7 +819,8 @@ bool TF_yw_wtd::SpeedButton2Click()
 {
     if (ADOStoredProc1->isEmpty())
         return false;
-    if (!Msg::question(QStringLiteral("您确认要剔除所选货物吗？"), QStringLiteral("提示"), this))
+    if (!Msg::question(QStringLiteral("您确认要剔除所选货物吗？"), QStringLiteral("提示"), this,
+                       Msg::Icon::Information))
         return false;
     const RowSet lines = ADOStoredProc1->rows();
     const int row = qMax(0, ADOStoredProc1->recNo());
@@ -827,7 +837,8 @@ bool TF_yw_wtd::SpeedButton3Click()
 {
     if (ADOStoredProc1->isEmpty())
         return false;
-    if (!Msg::question(QStringLiteral("您确认要清空当前的装车清单吗？"), QStringLiteral("提示"), this))
+    if (!Msg::question(QStringLiteral("您确认要清空当前的装车清单吗？"), QStringLiteral("提示"), this,
+                       Msg::Icon::Information))
         return false;
     if (!returnWithTotals([&] { orders::ClearOrderLines(db(), trimmedText(Edit1)); }))
         return false;
@@ -1013,7 +1024,7 @@ void TF_yw_wtd::done(int result)
 {
     if (bbxiugai->isEnabled()
         && Msg::question(QStringLiteral("您还没有保存配载结果，请单击 [是] 保存，单击 [否] 退出！"), QStringLiteral("提示"),
-                         this)
+                         this, Msg::Icon::Information)
         && bbxiugaiClick() == ChangeResult::Refused)
         return; // a refused change keeps the window open
     logAction(QString(), QStringLiteral("退出窗口"), QStringLiteral("退出"));

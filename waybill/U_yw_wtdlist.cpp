@@ -459,7 +459,7 @@ void TF_yw_wtdlist::bbshanchuClick()
         return;
     }
     if (!Msg::question(QStringLiteral("注意：是否删除此委托单？删除后将删除此单相关的网点往来帐目信息，并且已删除数据不能恢复！"),
-                       QStringLiteral("提示"), this))
+                       QStringLiteral("提示"), this, Msg::Icon::None))
         return;
     try {
         Transaction tx(db());

@@ -834,7 +834,7 @@ bool TF_yw_zdlist::auditOne(bool confirm)
     }
     if (!Msg::question(confirm ? QStringLiteral("注意：是否确认(单笔)审核此运单？")
                                : QStringLiteral("注意：是否确定取消(单笔)审核此运单？"),
-                       kAsk, this))
+                       kAsk, this, Msg::Icon::None))
         return false;
     SetAudit(db, number, confirm, windowTitle());
     Msg::information(confirm ? QStringLiteral("运单(单笔)审核成功") : QStringLiteral("运单(单笔)取消审核成功"),
@@ -849,7 +849,7 @@ bool TF_yw_zdlist::auditAll(bool confirm)
         return false;
     if (!Msg::question(confirm ? QStringLiteral("注意：是否确定确认(批量)审核此运单？")
                                : QStringLiteral("注意：是否确定确认取消(批量)审核此运单？"),
-                       kAsk, this))
+                       kAsk, this, Msg::Icon::None))
         return false;
     // The waybills of the shown view, in one transaction.
     DataSet *ds = stockShown() ? CDS_SQL1 : CDS_SQL;
@@ -895,7 +895,7 @@ bool TF_yw_zdlist::bbzuofeiClick()
         Msg::information(refusal, kInfoTitle, this);
         return false;
     }
-    if (!Msg::question(QStringLiteral("注意：是否确定作废运单 %1 吗？").arg(number), kAsk, this))
+    if (!Msg::question(QStringLiteral("注意：是否确定作废运单 %1 吗？").arg(number), kAsk, this, Msg::Icon::None))
         return false;
     refusal = waybill::voidWaybill(db, number, [&] {
         F_report->log(number, QStringLiteral("作废运单"), QStringLiteral("作废"), windowTitle());

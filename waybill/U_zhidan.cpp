@@ -323,6 +323,7 @@ void TF_zhidan::buildOptions(QWidget *box)
     for (QSpinBox *s : {shdfs, fpfs}) {
         s->setRange(0, 999);
         s->setFixedWidth(56);
+        selectAllOnFocus(s);
     }
     h->addWidget(caption(QStringLiteral("提货方式")));
     h->addWidget(tisfs);
@@ -504,6 +505,7 @@ void TF_zhidan::buildTabs()
     fapse = amount(QStringLiteral("fapse"), 2, 90);
     faprq = new DateEdit;
     faprq->setObjectName(QStringLiteral("faprq"));
+    faprq->setAllowEmpty(true);
     faprq->setFixedWidth(120);
     lingpry = line(QStringLiteral("lingpry"), 100);
     const QList<QPair<QString, QWidget *>> inv{{"发票代码", fapdm}, {"发票号码", faphm}, {"发票税额", fapse},

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabWidget>
 
 namespace {
 
@@ -64,8 +65,13 @@ QString branchCode(const QString &name)
 bool TF_zhidan::checkFailed(const QString &text, QWidget *focus)
 {
     Msg::information(text, kInfo, this);
-    if (focus)
+    if (focus) {
+        // A field on another page brings its page forward.
+        for (QWidget *p = focus; p; p = p->parentWidget())
+            if (const int t = tabs->indexOf(p); t >= 0)
+                tabs->setCurrentIndex(t);
         focus->setFocus();
+    }
     return false;
 }
 
@@ -92,6 +98,10 @@ bool TF_zhidan::bbcuowuClick()
         return checkFailed(QStringLiteral("注意：必须输入一种货物！"), pinm[0]);
     if (!waybill::anyModeTicked(split))
         return checkFailed(QStringLiteral("注意：请至少选择一种支付方式！"), nullptr);
+    // The consignment date goes into three columns and the numbers built from it.
+    for (DateEdit *d : {tydate, faprq})
+        if (!d->isAcceptable())
+            return checkFailed(DateEdit::formatMessage(), d);
     // Looked up each time: a code left from the previous waybill would send
     // this one to that branch.
     Edit1->setText(branchCode(trimmedText(mudwd)));
@@ -132,7 +142,7 @@ TF_zhidan::SaveResult TF_zhidan::bbSaveClick()
 {
     if (EA->text().trimmed() != QStringLiteral("0"))
         return SaveResult::NotNewMode;
-    if (!Msg::question(QStringLiteral("注意：是否录入此运单？"), kAsk, this))
+    if (!Msg::question(QStringLiteral("注意：是否录入此运单？"), kAsk, this, Msg::Icon::None))
         return SaveResult::Declined;
     if (!checkInputText())
         return SaveResult::Refused;
@@ -152,9 +162,9 @@ TF_zhidan::SaveResult TF_zhidan::bbSaveClick()
     } catch (const DbError &e) {
         Msg::error(e.message(), this);
     }
-    if (Msg::question(QStringLiteral("录入成功，是否打印发货单？"), kAsk, this))
+    if (Msg::question(QStringLiteral("录入成功，是否打印发货单？"), kAsk, this, Msg::Icon::None))
         printFullClick();
-    if (Msg::question(QStringLiteral("是否继续录入下一单？"), kAsk, this))
+    if (Msg::question(QStringLiteral("是否继续录入下一单？"), kAsk, this, Msg::Icon::None))
         SpeedButton3Click();
     else
         accept();

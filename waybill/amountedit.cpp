@@ -1,4 +1,5 @@
 #include "waybill/amountedit.h"
+#include "platform/ui/editors.h"
 
 #include <QLocale>
 #include <QRegularExpressionValidator>
@@ -8,6 +9,8 @@
 AmountEdit::AmountEdit(int decimals, QWidget *parent) : QLineEdit(parent), m_decimals(decimals)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Typing into a field that shows 0.00 replaces it.
+    selectAllOnFocus(this);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*\\.?[0-9]*")), this));
     connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_value = parse(t);

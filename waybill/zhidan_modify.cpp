@@ -183,7 +183,7 @@ bool ModifyWaybill(TF_zhidan *f)
 {
     if (f->mode() != TF_zhidan::Mode::StoredEditable)
         return false;
-    if (!Msg::question(QStringLiteral("注意：是否修改此运单？"), kAsk, f))
+    if (!Msg::question(QStringLiteral("注意：是否修改此运单？"), kAsk, f, Msg::Icon::None))
         return false;
     if (!f->bbcuowuClick())
         return false;
@@ -339,7 +339,7 @@ bool StockIn(TF_zhidan *f)
         return false;
     }
     // Yes and No both only close the box.
-    Msg::question(QStringLiteral("入库成功！"), kAsk, f);
+    Msg::question(QStringLiteral("入库成功！"), kAsk, f, Msg::Icon::Information);
     reloadList(number);
     return true;
 }
@@ -352,7 +352,7 @@ bool AuditFromForm(TF_zhidan *f, bool audited)
         return false;
     if (!Msg::question(audited ? QStringLiteral("注意：是否确认(单笔)审核此运单？")
                                : QStringLiteral("注意：是否确定取消(单笔)审核此运单？"),
-                       kAsk, f))
+                       kAsk, f, Msg::Icon::None))
         return false;
     const QString number = text(f->waybill);
     SetAudit(DM->ADOAccess, number, audited, f->windowTitle());

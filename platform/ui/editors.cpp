@@ -1,26 +1,296 @@
 #include "platform/ui/editors.h"
+#include "platform/os/sysinfo.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QTextCharFormat>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFormat = QStringLiteral("yyyy-MM-dd");
+
+bool isAsciiDigits(const QString &s)
+{
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Checks a date as it is typed: each keystroke that would make it anything
+// but the start of a "yyyy-MM-dd" date is refused.
+class DateValidator : public QValidator {
+public:
+    DateValidator(const bool *allowEmpty, QObject *parent) : QValidator(parent), m_allowEmpty(allowEmpty) {}
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.isEmpty())
+            return *m_allowEmpty ? Acceptable : Intermediate;
+        const QStringList parts = input.split(u'-');
+        if (parts.size() > 3)
+            return Invalid;
+        for (const QString &p : parts)
+            if (!isAsciiDigits(p))
+                return Invalid;
+        const QString &y = parts[0];
+        if (y.size() > 4 || (parts.size() > 1 && y.size() != 4))
+            return Invalid;
+        if (parts.size() == 1)
+            return Intermediate;
+        const QString &m = parts[1];
+        if (m.size() > 2 || (parts.size() == 3 && (m.isEmpty() || m.toInt() == 0)))
+            return Invalid;
+        if (m.size() == 2 && (m.toInt() < 1 || m.toInt() > 12))
+            return Invalid;
+        if (parts.size() == 2)
+            return Intermediate;
+        const QString &d = parts[2];
+        if (d.size() > 2)
+            return Invalid;
+        if (d.size() == 2 && !QDate(y.toInt(), m.toInt(), d.toInt()).isValid())
+            return Invalid;
+        return m.size() == 2 && d.size() == 2 ? Acceptable : Intermediate;
+    }
+
+    // "2026-3-5" as "2026-03-05"; anything else stays as it is.
+    void fixup(QString &input) const override
+    {
+        const QStringList parts = input.split(u'-');
+        if (parts.size() != 3 || parts[0].size() != 4)
+            return;
+        for (const QString &p : parts)
+            if (p.isEmpty() || !isAsciiDigits(p))
+                return;
+        const QDate d(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+        if (d.isValid())
+            input = d.toString(kFormat);
+    }
+
+private:
+    const bool *m_allowEmpty;
+};
+
+// The calendar drops down as a popup; Escape there closes only the calendar.
+class DatePopup : public QFrame {
+public:
+    explicit DatePopup(QWidget *owner) : QFrame(owner, Qt::Popup)
+    {
+        setFrameShape(QFrame::StyledPanel);
+    }
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Escape) {
+            hide();
+            return;
+        }
+        QFrame::keyPressEvent(e);
+    }
+};
+
+class SelectAllFilter : public QObject {
+public:
+    SelectAllFilter(QWidget *field, QLineEdit *edit, bool byMouse)
+        : QObject(field), m_field(field), m_edit(edit), m_byMouse(byMouse)
+    {
+        field->installEventFilter(this);
+        if (edit != field)
+            edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_field && e->type() == QEvent::FocusIn) {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            // Coming back from a popup or another window keeps where the cursor was.
+            if (r == Qt::MouseFocusReason)
+                m_clicked = m_byMouse;
+            else if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason)
+                selectAll();
+        } else if (o == m_edit && e->type() == QEvent::MouseButtonRelease && m_clicked) {
+            // After the press that placed the cursor; a drag that selected stays.
+            m_clicked = false;
+            if (!m_edit->hasSelectedText())
+                selectAll();
+        } else if (o == m_field && e->type() == QEvent::FocusOut) {
+            m_clicked = false;
+        }
+        return false;
+    }
+
+private:
+    void selectAll()
+    {
+        if (auto *s = qobject_cast<QAbstractSpinBox *>(m_field))
+            s->selectAll();
+        else
+            m_edit->selectAll();
+    }
+
+    QWidget *m_field;
+    QLineEdit *m_edit;
+    bool m_byMouse;
+    bool m_clicked = false;
+};
+
+} // namespace
 
 DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-    QAction *today = addAction(style()->standardIcon(QStyle::SP_BrowserReload), QLineEdit::TrailingPosition);
-    today->setToolTip(QStringLiteral("今天"));
-    connect(today, &QAction::triggered, this, [this] { setDate(QDate::currentDate()); });
+    setValidator(new DateValidator(&m_allowEmpty, this));
+    QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    drop->setObjectName(QStringLiteral("calendarButton"));
+    drop->setToolTip(QStringLiteral("日历"));
+    connect(drop, &QAction::triggered, this, [this] { showCalendar(); });
+    // A text the program puts in is the one a half-typed date goes back to;
+    // a typed one only when it is a date.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!isModified() || isAcceptable())
+            m_good = t;
+    });
+    selectAllOnFocus(this, false);
 }
 
 QDate DateEdit::date() const
 {
-    return QDate::fromString(text().trimmed(), QStringLiteral("yyyy-MM-dd"));
+    return QDate::fromString(text().trimmed(), kFormat);
 }
 
 void DateEdit::setDate(const QDate &d)
 {
-    setText(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    setText(d.isValid() ? d.toString(kFormat) : QString());
+}
+
+void DateEdit::setAllowEmpty(bool on)
+{
+    m_allowEmpty = on;
+    if (m_clear)
+        m_clear->setVisible(on);
+}
+
+bool DateEdit::isAcceptable() const
+{
+    const QString t = text();
+    if (t.isEmpty())
+        return m_allowEmpty;
+    return t.size() == 10 && date().isValid();
+}
+
+QDate DateEdit::today() { return ServerClock::now().date(); }
+
+void DateEdit::buildPopup()
+{
+    m_popup = new DatePopup(this);
+    m_popup->setObjectName(QStringLiteral("calendarPopup"));
+    auto *v = new QVBoxLayout(m_popup);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(2);
+    m_calendar = new QCalendarWidget(m_popup);
+    m_calendar->setObjectName(QStringLiteral("calendar"));
+    m_calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setGridVisible(true);
+    v->addWidget(m_calendar);
+    auto *row = new QHBoxLayout;
+    m_today = new QPushButton(QStringLiteral("今天"), m_popup);
+    m_today->setObjectName(QStringLiteral("todayButton"));
+    m_clear = new QPushButton(QStringLiteral("清空"), m_popup);
+    m_clear->setObjectName(QStringLiteral("clearButton"));
+    m_clear->setVisible(m_allowEmpty);
+    row->addWidget(m_today);
+    row->addStretch();
+    row->addWidget(m_clear);
+    v->addLayout(row);
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &d) { choose(d); });
+    connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate &d) { choose(d); });
+    connect(m_today, &QPushButton::clicked, this, [this] { choose(today()); });
+    connect(m_clear, &QPushButton::clicked, this, [this] { choose(QDate()); });
+}
+
+void DateEdit::showCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    if (!m_popup)
+        buildPopup();
+    const QDate now = today();
+    // The server's today stands out, whatever the workstation's clock says.
+    QTextCharFormat mark;
+    mark.setFontWeight(QFont::Bold);
+    mark.setFontUnderline(true);
+    m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    m_calendar->setDateTextFormat(now, mark);
+    m_calendar->setSelectedDate(date().isValid() ? date() : now);
+    m_popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *s = screen()) {
+        const QRect area = s->availableGeometry();
+        if (at.y() + m_popup->height() > area.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - m_popup->width())));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DateEdit::choose(const QDate &d)
+{
+    if (m_popup)
+        m_popup->hide();
+    setDate(d);
+    setFocus(Qt::PopupFocusReason);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) {
+        showCalendar();
+        return;
+    }
+    // The dashes come by themselves: 20260215 typed reads 2026-02-15.
+    const QString key = e->text();
+    const QString now = text();
+    const bool digit = key.size() == 1 && isAsciiDigits(key);
+    const bool yearDone = now.size() == 4 && isAsciiDigits(now);
+    const bool monthDone = now.size() == 7 && now[4] == u'-' && isAsciiDigits(now.left(4)) && isAsciiDigits(now.mid(5));
+    if (digit && !hasSelectedText() && cursorPosition() == now.size() && (yearDone || monthDone))
+        insert(QStringLiteral("-"));
+    QLineEdit::keyPressEvent(e);
+}
+
+void DateEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    const Qt::FocusReason r = e->reason();
+    // Leaving for the calendar or another window is not leaving the field.
+    if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason)
+        return;
+    if (isModified() && !isAcceptable())
+        setText(m_good);
+}
+
+void selectAllOnFocus(QWidget *field, bool byMouse)
+{
+    QLineEdit *edit = qobject_cast<QLineEdit *>(field);
+    if (!edit)
+        edit = field->findChild<QLineEdit *>();
+    if (edit)
+        new SelectAllFilter(field, edit, byMouse);
 }
 
 EnterNavigator::EnterNavigator(const QList<QWidget *> &order, QWidget *after, QObject *parent)

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,7 +17,40 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+class DialogKeys : public QObject {
+public:
+    explicit DialogKeys(QDialog *dialog) : QObject(dialog), m_dialog(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    // Sees the keys the fields left unhandled, on their way up to the dialog.
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o != m_dialog || e->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->matches(QKeySequence::Cancel))
+            return true;
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            return false;
+        QWidget *focus = m_dialog->focusWidget();
+        if (qobject_cast<QPushButton *>(focus) || qobject_cast<QToolButton *>(focus)) {
+            auto *b = static_cast<QAbstractButton *>(focus);
+            if (b->isEnabled() && b->isVisible())
+                b->click();
+        }
+        return true;
+    }
+
+private:
+    QDialog *m_dialog;
+};
+} // namespace
+
+void installDialogKeys(QDialog *dialog) { new DialogKeys(dialog); }
 
 QString fieldText(const QWidget *w)
 {
@@ -73,6 +107,7 @@ void writeFields(const QList<FieldBinding> &bindings, DataSet &ds)
 EntryDialog::EntryDialog(const QString &caption, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(caption);
+    installDialogKeys(this);
     auto *layout = new QVBoxLayout(this);
     auto *body = new QWidget(this);
     form = new QGridLayout(body);

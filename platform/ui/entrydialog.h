@@ -21,6 +21,12 @@ class QToolBar;
 QString fieldText(const QWidget *w);
 void setFieldText(QWidget *w, const QString &text);
 
+// The keys of a modal work dialog: Escape closes none of them (退出, its
+// shortcut and the close box do; a stray Escape must not throw away what was
+// typed), Enter on a focused button presses it, and Enter anywhere else is
+// left to the fields' own order, never to a default button.
+void installDialogKeys(QDialog *dialog);
+
 // A field and the column it shows and saves.
 struct FieldBinding {
     QWidget *widget;

@@ -450,7 +450,7 @@ void ListFrame::addDateRange(const QString &label)
     date1->setObjectName(QStringLiteral("date1"));
     date2 = new DateEdit;
     date2->setObjectName(QStringLiteral("date2"));
-    const QDate today = QDate::currentDate();
+    const QDate today = DateEdit::today();
     date1->setDate(QDate(today.year(), today.month(), 1));
     date2->setDate(today);
     addFilterWidget(date1, label);

@@ -8,10 +8,43 @@ bool g_script = false;
 QList<bool> g_answers;
 QList<Msg::Shown> g_shown;
 Modal::Runner g_runner;
+Msg::BoxRunner g_boxRunner;
 
-void record(Msg::Kind kind, const QString &title, const QString &text)
+QMessageBox::Icon qtIcon(Msg::Icon icon)
 {
-    g_shown.append({kind, title, text});
+    switch (icon) {
+    case Msg::Icon::Information: return QMessageBox::Information;
+    case Msg::Icon::Question: return QMessageBox::Question;
+    case Msg::Icon::Warning: return QMessageBox::Warning;
+    case Msg::Icon::Critical: return QMessageBox::Critical;
+    case Msg::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Records the box, then shows it (or hands it to the test's runner); returns
+// the button pressed, the escape button when the box was closed otherwise.
+QMessageBox::StandardButton show(Msg::Kind kind, Msg::Icon icon, const QString &title, const QString &text,
+                                 QWidget *parent, QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton, QMessageBox::StandardButton escapeButton)
+{
+    g_shown.append({kind, title, text, icon});
+    if (g_script && !g_boxRunner)
+        return QMessageBox::NoButton;
+    QMessageBox box(qtIcon(icon), title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(escapeButton);
+    if (g_boxRunner)
+        g_boxRunner(&box);
+    else
+        box.exec();
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    return pressed == QMessageBox::NoButton ? escapeButton : pressed;
+}
+
+void tell(Msg::Kind kind, Msg::Icon icon, const QString &title, const QString &text, QWidget *parent)
+{
+    show(kind, icon, title, text, parent, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 }
 }
 
@@ -19,32 +52,29 @@ namespace Msg {
 
 void information(const QString &text, const QString &title, QWidget *parent)
 {
-    record(Kind::Information, title, text);
-    if (!g_script)
-        QMessageBox::information(parent, title, text);
+    tell(Kind::Information, Icon::Information, title, text, parent);
 }
 
-bool question(const QString &text, const QString &title, QWidget *parent)
+bool question(const QString &text, const QString &title, QWidget *parent, Icon icon)
 {
-    record(Kind::Question, title, text);
-    if (g_script)
+    if (g_script && !g_boxRunner) {
+        g_shown.append({Kind::Question, title, text, icon});
         return g_answers.isEmpty() ? false : g_answers.takeFirst();
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    }
+    // Yes first and default, as the clerks' boxes always had it.
+    return show(Kind::Question, icon, title, text, parent, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+                QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void notice(const QString &text, QWidget *parent)
 {
-    record(Kind::Notice, QString(), text);
-    if (!g_script)
-        QMessageBox::information(parent, QString(), text);
+    tell(Kind::Notice, Icon::None, QString(), text, parent);
 }
 
 void error(const QString &text, QWidget *parent)
 {
-    record(Kind::Error, QString(), text);
-    if (!g_script)
-        QMessageBox::critical(parent, QStringLiteral("错误"), text);
+    tell(Kind::Error, Icon::Critical, QStringLiteral("错误"), text, parent);
 }
 
 void startScript() { g_script = true; g_answers.clear(); g_shown.clear(); }
@@ -54,6 +84,7 @@ void scriptAnswers(const QList<bool> &answers) { g_answers = answers; }
 QList<Shown> shown() { return g_shown; }
 QString lastText() { return g_shown.isEmpty() ? QString() : g_shown.last().text; }
 void clearShown() { g_shown.clear(); }
+void setBoxRunner(BoxRunner runner) { g_boxRunner = std::move(runner); }
 
 } // namespace Msg
 

@@ -304,7 +304,7 @@ void TF_Main::closeEvent(QCloseEvent *e)
         e->accept();
         return;
     }
-    if (!Msg::question(kExitQuestion, QStringLiteral("提示信息"), this)) {
+    if (!Msg::question(kExitQuestion, QStringLiteral("提示信息"), this, Msg::Icon::Information)) {
         e->ignore();
         return;
     }
@@ -320,7 +320,7 @@ void TF_Main::closeEvent(QCloseEvent *e)
 
 bool TF_Main::exitFromMenu()
 {
-    if (!Msg::question(kExitQuestion, QStringLiteral("提示信息"), this))
+    if (!Msg::question(kExitQuestion, QStringLiteral("提示信息"), this, Msg::Icon::Information))
         return false;
     WorkArea::closeAll();
     F_report->log(QString(), QStringLiteral("退出系统"), QStringLiteral("退出"), kCaption);
@@ -330,7 +330,7 @@ bool TF_Main::exitFromMenu()
 
 bool TF_Main::exitFromToolButton()
 {
-    if (!Msg::question(kExitQuestion, QStringLiteral("提示信息"), this))
+    if (!Msg::question(kExitQuestion, QStringLiteral("提示信息"), this, Msg::Icon::Information))
         return false;
     CloseDatabaseAndExit();
     return true;

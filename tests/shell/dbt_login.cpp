@@ -276,6 +276,36 @@ private slots:
         QCOMPARE(opened, (QStringList{"帐套初始设置-公司信息", "登陆〖恒途软件〗"}));
     }
 
+    void enterOnTheFocusedButton_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("登陆(&D)") << false;
+        QTest::newRow("取消(&N)") << true;
+    }
+    void enterOnTheFocusedButton()
+    {
+        // Down from the password puts the focus on 登陆; Tab goes on to 取消.
+        QFETCH(bool, cancel);
+        TFrmLogin login;
+        login.edtAliasName->setText("admin");
+        login.edtPassword->setText(TestEnv::adminPassword());
+        login.show();
+        QApplication::setActiveWindow(&login);
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        login.edtPassword->setFocus();
+        QTest::keyClick(login.edtPassword, Qt::Key_Down);
+        QVERIFY(login.btnOK->hasFocus());
+        if (cancel) {
+            QTest::keyClick(login.btnOK, Qt::Key_Tab);
+            QVERIFY(login.btnCancel->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!login.isVisible());
+        QCOMPARE(login.result(), cancel ? int(QDialog::Rejected) : int(QDialog::Accepted));
+        QCOMPARE(login.Edit2, cancel ? QString("0") : QString("1"));
+        QCOMPARE(count("select count(*) from 登陆日志"), cancel ? 0 : 1);
+    }
+
     void grabLoginDialog()
     {
         TFrmLogin login;

@@ -135,7 +135,7 @@ private slots:
                                                  << "本单位编码已经存在，请输入新的单位编码！" << "Edit1";
         QTest::newRow("not letters or digits") << "A" << "A%" << "" << "" << "单位编码只能由字母和数字组成！" << "Edit1";
         QTest::newRow("chinese code") << "A" << "A中" << "" << "" << "单位编码只能由字母和数字组成！" << "Edit1";
-        QTest::newRow("bad date") << "A" << "AD" << "" << "2024-13-40" << "成立时间不是有效的日期！" << "Edit18";
+        QTest::newRow("bad date") << "A" << "AD" << "" << "2024-13-40" << "日期格式不正确！" << "Edit18";
     }
     void addRefusals()
     {

@@ -1,0 +1,326 @@
+// The keyboard of the shared editors and frames: the date field (typing,
+// leaving, its calendar and the server's today), whole-text selection in
+// number fields, the message boxes' default button and icons, and the keys of
+// an entry dialog (Escape, Enter on a button).
+#include "platform/os/sysinfo.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/entrydialog.h"
+#include "platform/ui/msg.h"
+
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+// A window holding the field under test and a second field to leave it for.
+struct Window {
+    QWidget w;
+    QLineEdit *other;
+    explicit Window(QWidget *field)
+    {
+        auto *l = new QVBoxLayout(&w);
+        l->addWidget(field);
+        other = new QLineEdit(&w);
+        l->addWidget(other);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        if (!QTest::qWaitForWindowActive(&w))
+            qWarning("window not active");
+    }
+};
+
+// Presses a key on the box as a user would: on the button that has the focus.
+void press(QMessageBox *box, Qt::Key key)
+{
+    box->show();
+    QWidget *w = box->focusWidget();
+    QTest::keyClick(w ? w : box, key);
+}
+
+} // namespace
+
+class EditorsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Msg::startScript(); }
+    void cleanup()
+    {
+        ServerClock::reset();
+        Msg::setBoxRunner({});
+        Msg::startScript();
+    }
+
+    // --- Date field --------------------------------------------------------------
+
+    void dateTyping_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("allowEmpty");
+        QTest::addColumn<QString>("whileTyping");
+        QTest::addColumn<QString>("afterLeaving");
+        QTest::newRow("a date") << "2025-11-03" << false << "2025-11-03" << "2025-11-03";
+        QTest::newRow("dashes come by themselves") << "20251103" << false << "2025-11-03" << "2025-11-03";
+        QTest::newRow("impossible day refused") << "2026-02-30" << false << "2026-02-3" << "2026-02-03";
+        QTest::newRow("29 February of a common year") << "20250229" << false << "2025-02-2" << "2025-02-02";
+        QTest::newRow("29 February of a leap year") << "20240229" << false << "2024-02-29" << "2024-02-29";
+        QTest::newRow("month 13 refused") << "2026-13" << false << "2026-1" << "2024-06-01";
+        QTest::newRow("letters refused") << "abc" << false << "" << "2024-06-01";
+        QTest::newRow("letters inside refused") << "2025x-1y1-0z3" << false << "2025-11-03" << "2025-11-03";
+        QTest::newRow("single digits padded") << "2025-3-5" << false << "2025-3-5" << "2025-03-05";
+        QTest::newRow("half a date goes back") << "2025-0" << false << "2025-0" << "2024-06-01";
+        QTest::newRow("required field left empty goes back") << "" << false << "" << "2024-06-01";
+        QTest::newRow("optional field may be left empty") << "" << true << "" << "";
+        // The last date it held was none: the clerk had just emptied it.
+        QTest::newRow("optional field, half a date goes back") << "2025" << true << "2025" << "";
+    }
+    void dateTyping()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, allowEmpty);
+        QFETCH(QString, whileTyping);
+        QFETCH(QString, afterLeaving);
+        auto *d = new DateEdit;
+        d->setAllowEmpty(allowEmpty);
+        Window win(d);
+        d->setDate(QDate(2024, 6, 1));
+        win.other->setFocus();
+        d->setFocus(Qt::TabFocusReason);
+        QVERIFY(d->hasSelectedText()); // Tab selects: typing replaces the date
+        QTest::keyClick(d, Qt::Key_Delete);
+        QTest::keyClicks(d, keys);
+        QCOMPARE(d->text(), whileTyping);
+        win.other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(d->text(), afterLeaving);
+        QVERIFY(d->isAcceptable());
+    }
+
+    void programTextIsKeptButNotAcceptable()
+    {
+        // A stored value that is not a date is shown as stored; the form's save refuses it.
+        auto *d = new DateEdit;
+        Window win(d);
+        for (const QString &bad : {QStringLiteral("abc"), QStringLiteral("2026-02-30"), QStringLiteral("2026/1/2")}) {
+            d->setText(bad);
+            QVERIFY2(!d->isAcceptable(), qPrintable(bad));
+            d->setFocus(Qt::TabFocusReason);
+            win.other->setFocus(Qt::TabFocusReason);
+            QCOMPARE(d->text(), bad);
+        }
+        d->clear();
+        QVERIFY(!d->isAcceptable());
+        d->setAllowEmpty(true);
+        QVERIFY(d->isAcceptable());
+        QCOMPARE(DateEdit::formatMessage(), QStringLiteral("日期格式不正确！"));
+    }
+
+    void calendarTodayFollowsTheServerClock()
+    {
+        ServerClock::setServerTime(QDateTime::currentDateTime().addDays(1));
+        const QDate serverToday = QDate::currentDate().addDays(1);
+        QCOMPARE(DateEdit::today(), serverToday);
+        auto *d = new DateEdit;
+        Window win(d);
+        d->setDate(QDate(2024, 6, 1));
+        d->setFocus();
+        QTest::keyClick(d, Qt::Key_F4);
+        QVERIFY(d->calendarPopup() && d->calendarPopup()->isVisible());
+        QCOMPARE(d->calendar()->selectedDate(), QDate(2024, 6, 1));
+        // The server's today is marked in the calendar.
+        QVERIFY(d->calendar()->dateTextFormat(serverToday).fontUnderline());
+        d->todayButton()->click();
+        QVERIFY(!d->calendarPopup()->isVisible());
+        QCOMPARE(d->text(), serverToday.toString("yyyy-MM-dd"));
+    }
+
+    void calendarPicksAndEscapeClosesOnlyIt()
+    {
+        auto *d = new DateEdit;
+        Window win(d);
+        d->setDate(QDate(2024, 6, 1));
+        d->setFocus();
+        QTest::keyClick(d, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(d->calendarPopup()->isVisible());
+        // Keys move in the calendar, Enter takes the date.
+        QWidget *cells = d->calendar()->focusWidget();
+        QVERIFY(cells);
+        QTest::keyClick(cells, Qt::Key_Right);
+        QTest::keyClick(cells, Qt::Key_Return);
+        QVERIFY(!d->calendarPopup()->isVisible());
+        QCOMPARE(d->text(), QStringLiteral("2024-06-02"));
+        d->showCalendar();
+        QTest::keyClick(d->calendar()->focusWidget(), Qt::Key_Escape);
+        QVERIFY(!d->calendarPopup()->isVisible());
+        QVERIFY(win.w.isVisible());
+        QCOMPARE(d->text(), QStringLiteral("2024-06-02"));
+    }
+
+    void calendarClearsOnlyAnOptionalDate()
+    {
+        auto *d = new DateEdit;
+        Window win(d);
+        d->setDate(QDate(2024, 6, 1));
+        d->showCalendar();
+        auto *clear = d->calendarPopup()->findChild<QPushButton *>(QStringLiteral("clearButton"));
+        QVERIFY(clear);
+        QVERIFY(!clear->isVisible());
+        d->calendarPopup()->hide();
+        d->setAllowEmpty(true);
+        d->showCalendar();
+        QVERIFY(clear->isVisible());
+        clear->click();
+        QCOMPARE(d->text(), QString());
+    }
+
+    // --- Whole text selected on focus -----------------------------------------------
+
+    void numberFieldsSelectAllOnFocus_data()
+    {
+        QTest::addColumn<bool>("spin");
+        QTest::addColumn<int>("how"); // 0 mouse, 1 Tab, 2 Enter (setFocus by the Enter order)
+        for (bool spin : {false, true})
+            for (int how : {0, 1, 2})
+                QTest::newRow(qPrintable(QStringLiteral("%1 by %2")
+                                             .arg(spin ? "spin box" : "line edit")
+                                             .arg(QStringList{"mouse", "Tab", "Enter"}[how])))
+                    << spin << how;
+    }
+    void numberFieldsSelectAllOnFocus()
+    {
+        QFETCH(bool, spin);
+        QFETCH(int, how);
+        QWidget *field;
+        QLineEdit *edit;
+        if (spin) {
+            auto *s = new QSpinBox;
+            s->setRange(0, 9999);
+            s->setValue(5);
+            field = s;
+        } else {
+            edit = new QLineEdit(QStringLiteral("0.00"));
+            field = edit;
+        }
+        selectAllOnFocus(field);
+        Window win(field);
+        edit = spin ? field->findChild<QLineEdit *>() : static_cast<QLineEdit *>(field);
+        win.other->setFocus();
+        if (how == 0)
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
+        else if (how == 1)
+            QTest::keyClick(win.other, Qt::Key_Backtab);
+        else
+            field->setFocus();
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(spin ? field : edit, "200");
+        QCOMPARE(edit->text(), QStringLiteral("200"));
+    }
+
+    void dateClickPlacesTheCursor()
+    {
+        // A click into a date is to mend one part of it, not to retype it.
+        auto *d = new DateEdit;
+        Window win(d);
+        d->setDate(QDate(2024, 6, 1));
+        QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, d->height() / 2));
+        QVERIFY(d->hasFocus());
+        QVERIFY(!d->hasSelectedText());
+    }
+
+    // --- Message boxes ------------------------------------------------------------------
+
+    void questionDefaultsToYes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Enter is Yes") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape is No") << int(Qt::Key_Escape) << false;
+    }
+    void questionDefaultsToYes()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, answer);
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        Msg::setBoxRunner([&](QMessageBox *b) {
+            defaultButton = b->standardButton(b->defaultButton());
+            press(b, Qt::Key(key));
+        });
+        Msg::clearShown();
+        QCOMPARE(Msg::question(QStringLiteral("注意：是否录入此运单？"), QStringLiteral("提示")), answer);
+        QCOMPARE(defaultButton, QMessageBox::Yes);
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown().first().text, QStringLiteral("注意：是否录入此运单？"));
+        QCOMPARE(Msg::shown().first().title, QStringLiteral("提示"));
+    }
+
+    void iconsAreTheOnesAskedFor()
+    {
+        QList<QPair<QMessageBox::Icon, QString>> seen;
+        Msg::setBoxRunner([&](QMessageBox *b) {
+            seen << qMakePair(b->icon(), b->windowTitle());
+            press(b, Qt::Key_Return);
+        });
+        Msg::question(QStringLiteral("q1"), QStringLiteral("提示"), nullptr, Msg::Icon::None);
+        Msg::question(QStringLiteral("q2"), QStringLiteral("物流管理系统"), nullptr, Msg::Icon::Information);
+        Msg::question(QStringLiteral("q3"), QStringLiteral("提示"));
+        Msg::information(QStringLiteral("i"), QStringLiteral("提示信息"));
+        Msg::notice(QStringLiteral("n"));
+        const QList<QPair<QMessageBox::Icon, QString>> want{{QMessageBox::NoIcon, "提示"},
+                                                            {QMessageBox::Information, "物流管理系统"},
+                                                            {QMessageBox::Question, "提示"},
+                                                            {QMessageBox::Information, "提示信息"},
+                                                            {QMessageBox::NoIcon, ""}};
+        QCOMPARE(seen, want);
+    }
+
+    void scriptedAnswersStillWork()
+    {
+        Msg::clearShown();
+        Msg::scriptAnswers({true, false});
+        QVERIFY(Msg::question(QStringLiteral("a"), QStringLiteral("提示"), nullptr, Msg::Icon::None));
+        QVERIFY(!Msg::question(QStringLiteral("b"), QStringLiteral("提示")));
+        QVERIFY(!Msg::question(QStringLiteral("c"), QStringLiteral("提示")));
+        QCOMPARE(Msg::shown().size(), 3);
+        QCOMPARE(Msg::shown().first().icon, Msg::Icon::None);
+        QCOMPARE(Msg::shown().last().icon, Msg::Icon::Question);
+    }
+
+    // --- Entry dialog keys ------------------------------------------------------------------
+
+    void escapeKeepsTheEntryDialogOpen()
+    {
+        EntryDialog dlg(QStringLiteral("测试"));
+        QLineEdit *a = dlg.addLine(QStringLiteral("a"), QStringLiteral("甲"), 0, 0);
+        QLineEdit *b = dlg.addLine(QStringLiteral("b"), QStringLiteral("乙"), 1, 0);
+        int saved = 0;
+        QPushButton *save = dlg.addButton(QStringLiteral("save"), QStringLiteral("保存"), [&] { ++saved; });
+        dlg.setEnterOrder({a}, save);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        a->setFocus();
+        a->setText(QStringLiteral("未保存"));
+        QTest::keyClicks(a, "x");
+        QTest::keyClick(a, Qt::Key_Escape);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(a->text(), QStringLiteral("未保存x"));
+        // Enter in a field outside the order presses no button.
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(saved, 0);
+        // Enter moves to the button; Enter there presses it.
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QVERIFY(save->hasFocus());
+        QTest::keyClick(save, Qt::Key_Return);
+        QCOMPARE(saved, 1);
+        QVERIFY(dlg.isVisible());
+    }
+};
+
+QTEST_MAIN(EditorsTest)
+#include "tst_editors.moc"
