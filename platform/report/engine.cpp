@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QDataStream>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPointer>
 #include <QPrinter>
 #include <QSaveFile>
@@ -317,6 +319,12 @@ struct ReportData {
     QHash<QString, QVariant> vars; // lower-case name
     bool dirty = true;
     QVector<PageLayout> pages;
+    // Texts of each laid-out page, worked out when first searched.
+    QHash<int, QList<PageText>> texts;
+    // A prepared report loaded from a file: its pages as recorded.
+    bool prepared = false;
+    QVector<QPicture> recorded;
+    QVector<QList<PageText>> recordedTexts;
 
     void ensureLayout()
     {
@@ -324,7 +332,9 @@ struct ReportData {
             layout();
     }
     void layout();
-    void renderPage(QPainter *p, int page);
+    int pageCount() const { return prepared ? int(recorded.size()) : int(pages.size()); }
+    // Draws a page in drawing units; collect, when given, receives its texts.
+    void renderPage(QPainter *p, int page, QList<PageText> *collect = nullptr);
     QString evalText(const QString &text, const QString &fmt, const PageLayout &pg, int pageNo,
                      const Placed &pl) const;
 };
@@ -870,7 +880,10 @@ QFont itemFont(const Item &it, const Font &base)
 void ReportData::layout()
 {
     dirty = false;
+    if (prepared)
+        return; // recorded pages are never laid out again
     pages.clear();
+    texts.clear();
     if (!loaded)
         return;
     for (int s = 1; s <= 3; ++s)
@@ -878,8 +891,12 @@ void ReportData::layout()
     pages = Layouter(*this).run();
 }
 
-void ReportData::renderPage(QPainter *p, int page)
+void ReportData::renderPage(QPainter *p, int page, QList<PageText> *collect)
 {
+    if (prepared) {
+        p->drawPicture(0, 0, recorded[page]);
+        return;
+    }
     const PageLayout &pg = pages[page];
     for (const Placed &pl : pg.placed) {
         const Band &b = t.bands[pl.band];
@@ -910,6 +927,8 @@ void ReportData::renderPage(QPainter *p, int page)
             const QString text = evalText(it.text, it.format, pg, page, pl);
             if (text.isEmpty())
                 continue;
+            if (collect)
+                collect->append({text, QRectF(r.x() / kUnit, r.y() / kUnit, r.width() / kUnit, r.height() / kUnit)});
             p->setFont(itemFont(it, t.font));
             p->setPen(Qt::black);
             // Half a millimetre keeps text off framed cell borders.
@@ -972,6 +991,10 @@ void Report::clear()
     d->loaded = false;
     d->dirty = true;
     d->pages.clear();
+    d->texts.clear();
+    d->prepared = false;
+    d->recorded.clear();
+    d->recordedTexts.clear();
 }
 
 bool Report::isEmpty() const { return !d->loaded; }
@@ -984,6 +1007,9 @@ void Report::setTemplate(const Template &t)
     d->t = t;
     d->loaded = true;
     d->dirty = true;
+    d->prepared = false;
+    d->recorded.clear();
+    d->recordedTexts.clear();
 }
 
 void Report::setDataSource(int n, QAbstractItemModel *model)
@@ -1020,7 +1046,7 @@ void Report::prepare() { d->layout(); }
 int Report::pageCount()
 {
     d->ensureLayout();
-    return int(d->pages.size());
+    return d->pageCount();
 }
 
 QSizeF Report::pageSizeMm() const { return QSizeF(d->t.page.pageWidth(), d->t.page.pageHeight()); }
@@ -1028,7 +1054,7 @@ QSizeF Report::pageSizeMm() const { return QSizeF(d->t.page.pageWidth(), d->t.pa
 void Report::render(QPainter *painter, int page, const QRectF &target)
 {
     d->ensureLayout();
-    if (page < 0 || page >= d->pages.size())
+    if (page < 0 || page >= d->pageCount())
         return;
     const QSizeF mm = pageSizeMm();
     painter->save();
@@ -1071,7 +1097,7 @@ bool Report::printToPdf(const QString &file, QString *error)
         return false;
     }
     const QRectF target(0, 0, w.width(), w.height());
-    for (int i = 0; i < d->pages.size(); ++i) {
+    for (int i = 0; i < d->pageCount(); ++i) {
         if (i > 0)
             w.newPage();
         render(&p, i, target);
@@ -1129,6 +1155,139 @@ bool Report::print(QPrinter *printer)
         render(&p, order[k], target);
     }
     return p.end();
+}
+
+void Report::setPageSetup(const PageSetup &page)
+{
+    if (d->prepared)
+        return; // recorded pages keep the paper they were laid out on
+    d->t.page = page;
+    d->dirty = true;
+}
+
+QList<PageText> Report::pageTexts(int page)
+{
+    d->ensureLayout();
+    if (page < 0 || page >= d->pageCount())
+        return {};
+    if (d->prepared)
+        return d->recordedTexts.value(page);
+    auto it = d->texts.constFind(page);
+    if (it != d->texts.constEnd())
+        return *it;
+    QList<PageText> out;
+    QPicture scratch;
+    QPainter p(&scratch);
+    d->renderPage(&p, page, &out);
+    p.end();
+    d->texts.insert(page, out);
+    return out;
+}
+
+bool Report::isPrepared() const { return d->prepared; }
+
+namespace {
+const quint32 kPreparedMagic = 0x48545052; // "HTPR"
+const quint16 kPreparedVersion = 1;
+} // namespace
+
+bool Report::savePrepared(const QString &file, QString *error)
+{
+    const int n = pageCount();
+    if (n == 0) {
+        if (error)
+            *error = QStringLiteral("没有可保存的报表");
+        return false;
+    }
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f.errorString());
+        return false;
+    }
+    QDataStream out(&f);
+    out.setVersion(QDataStream::Qt_6_0);
+    const PageSetup &pg = d->t.page;
+    out << kPreparedMagic << kPreparedVersion
+        << (d->t.name.isEmpty() ? QFileInfo(d->file).completeBaseName() : d->t.name) << pg.paper << pg.width
+        << pg.height << pg.landscape << pg.left << pg.top << pg.right << pg.bottom << qint32(n);
+    for (int i = 0; i < n; ++i) {
+        QPicture pic;
+        QList<PageText> texts;
+        if (d->prepared) {
+            pic = d->recorded[i];
+            texts = d->recordedTexts.value(i);
+        } else {
+            QPainter p(&pic);
+            d->renderPage(&p, i, &texts);
+            p.end();
+        }
+        out << pic << qint32(texts.size());
+        for (const PageText &t : std::as_const(texts))
+            out << t.text << t.rect;
+    }
+    if (out.status() != QDataStream::Ok || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Report::loadPrepared(const QString &file, QString *error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法打开报表文件：%1（%2）").arg(file, f.errorString());
+        return false;
+    }
+    QDataStream in(&f);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint16 version = 0;
+    in >> magic >> version;
+    auto bad = [&] {
+        if (error)
+            *error = QStringLiteral("不是本系统保存的报表文件：%1").arg(file);
+        return false;
+    };
+    if (magic != kPreparedMagic || version != kPreparedVersion)
+        return bad();
+    Template t;
+    qint32 n = 0;
+    in >> t.name >> t.page.paper >> t.page.width >> t.page.height >> t.page.landscape >> t.page.left >> t.page.top
+        >> t.page.right >> t.page.bottom >> n;
+    if (in.status() != QDataStream::Ok || n <= 0 || n > 100000 || t.page.width <= 0 || t.page.height <= 0)
+        return bad();
+    QVector<QPicture> pics;
+    QVector<QList<PageText>> texts;
+    for (int i = 0; i < n; ++i) {
+        QPicture pic;
+        qint32 count = 0;
+        in >> pic >> count;
+        if (in.status() != QDataStream::Ok || count < 0)
+            return bad();
+        QList<PageText> page;
+        for (int k = 0; k < count && in.status() == QDataStream::Ok; ++k) {
+            PageText pt;
+            in >> pt.text >> pt.rect;
+            page.append(pt);
+        }
+        if (in.status() != QDataStream::Ok)
+            return bad();
+        pics.append(pic);
+        texts.append(page);
+    }
+    clear();
+    d->file = file;
+    d->t = t;
+    d->loaded = true;
+    d->prepared = true;
+    d->dirty = false;
+    d->recorded = pics;
+    d->recordedTexts = texts;
+    return true;
 }
 
 } // namespace Rpt
