@@ -12,7 +12,6 @@
 #include <QDataStream>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPicture>
 #include <QPointer>
 #include <QPrinter>
 #include <QSaveFile>
@@ -68,6 +67,18 @@ struct Placed {
     int scopeSource = 0; // aggregates over source scopeSource use scope
     Rows scope;
     bool pageScope = false; // aggregates over the rows of the page
+};
+
+// One thing a page draws, in drawing units: what the preview shows, the
+// printer prints and a prepared report keeps.
+struct DrawOp {
+    enum Kind : quint8 { Line, Box, Text };
+    Kind kind = Text;
+    QRectF rect;       // Box, Text; a Line runs from its top left to its bottom right
+    double pen = 0;    // Line, Box
+    QFont font;        // Text
+    int flags = 0;     // Text: alignment and wrapping
+    QString text;
 };
 
 struct PageLayout {
@@ -319,12 +330,9 @@ struct ReportData {
     QHash<QString, QVariant> vars; // lower-case name
     bool dirty = true;
     QVector<PageLayout> pages;
-    // Texts of each laid-out page, worked out when first searched.
-    QHash<int, QList<PageText>> texts;
     // A prepared report loaded from a file: its pages as recorded.
     bool prepared = false;
-    QVector<QPicture> recorded;
-    QVector<QList<PageText>> recordedTexts;
+    QVector<QVector<DrawOp>> recorded;
 
     void ensureLayout()
     {
@@ -333,8 +341,9 @@ struct ReportData {
     }
     void layout();
     int pageCount() const { return prepared ? int(recorded.size()) : int(pages.size()); }
-    // Draws a page in drawing units; collect, when given, receives its texts.
-    void renderPage(QPainter *p, int page, QList<PageText> *collect = nullptr);
+    // What a page draws, in drawing units: the recorded page, or the laid-out
+    // one with its expressions worked out.
+    QVector<DrawOp> pageOps(int page) const;
     QString evalText(const QString &text, const QString &fmt, const PageLayout &pg, int pageNo,
                      const Placed &pl) const;
 };
@@ -883,7 +892,6 @@ void ReportData::layout()
     if (prepared)
         return; // recorded pages are never laid out again
     pages.clear();
-    texts.clear();
     if (!loaded)
         return;
     for (int s = 1; s <= 3; ++s)
@@ -891,12 +899,11 @@ void ReportData::layout()
     pages = Layouter(*this).run();
 }
 
-void ReportData::renderPage(QPainter *p, int page, QList<PageText> *collect)
+QVector<DrawOp> ReportData::pageOps(int page) const
 {
-    if (prepared) {
-        p->drawPicture(0, 0, recorded[page]);
-        return;
-    }
+    if (prepared)
+        return recorded.value(page);
+    QVector<DrawOp> ops;
     const PageLayout &pg = pages[page];
     for (const Placed &pl : pg.placed) {
         const Band &b = t.bands[pl.band];
@@ -904,42 +911,89 @@ void ReportData::renderPage(QPainter *p, int page, QList<PageText> *collect)
         const double oy = pl.y;
         for (const Item &it : b.items) {
             const QRectF r((ox + it.x) * kUnit, (oy + it.y) * kUnit, it.w * kUnit, it.h * kUnit);
-            QPen pen(Qt::black, std::max(0.05, it.lineWidth) * kUnit);
-            pen.setCapStyle(Qt::SquareCap);
-            p->setPen(pen);
-            p->setBrush(Qt::NoBrush);
+            const double pen = std::max(0.05, it.lineWidth) * kUnit;
+            auto line = [&](const QPointF &a, const QPointF &z) {
+                ops.append({DrawOp::Line, QRectF(a, z), pen, {}, 0, {}});
+            };
             if (it.type == ItemType::Line) {
-                p->drawLine(r.topLeft(), r.topLeft() + QPointF(r.width(), r.height()));
+                line(r.topLeft(), r.topLeft() + QPointF(r.width(), r.height()));
                 continue;
             }
             if (it.type == ItemType::Box) {
-                p->drawRect(r);
+                ops.append({DrawOp::Box, r, pen, {}, 0, {}});
                 continue;
             }
             if (it.frame & FrameLeft)
-                p->drawLine(r.topLeft(), r.bottomLeft());
+                line(r.topLeft(), r.bottomLeft());
             if (it.frame & FrameTop)
-                p->drawLine(r.topLeft(), r.topRight());
+                line(r.topLeft(), r.topRight());
             if (it.frame & FrameRight)
-                p->drawLine(r.topRight(), r.bottomRight());
+                line(r.topRight(), r.bottomRight());
             if (it.frame & FrameBottom)
-                p->drawLine(r.bottomLeft(), r.bottomRight());
+                line(r.bottomLeft(), r.bottomRight());
             const QString text = evalText(it.text, it.format, pg, page, pl);
             if (text.isEmpty())
                 continue;
-            if (collect)
-                collect->append({text, QRectF(r.x() / kUnit, r.y() / kUnit, r.width() / kUnit, r.height() / kUnit)});
-            p->setFont(itemFont(it, t.font));
-            p->setPen(Qt::black);
             // Half a millimetre keeps text off framed cell borders.
             const double pad = it.w > 2 ? 0.5 * kUnit : 0;
             int flags = it.align;
             if (it.wrap)
                 flags |= Qt::TextWordWrap;
-            p->drawText(r.adjusted(pad, 0, -pad, 0), flags, text);
+            ops.append({DrawOp::Text, r.adjusted(pad, 0, -pad, 0), 0, itemFont(it, t.font), flags, text});
         }
     }
+    return ops;
 }
+
+namespace {
+void drawOps(QPainter *p, const QVector<DrawOp> &ops)
+{
+    for (const DrawOp &op : ops) {
+        if (op.kind == DrawOp::Text) {
+            p->setFont(op.font);
+            p->setPen(Qt::black);
+            p->drawText(op.rect, op.flags, op.text);
+            continue;
+        }
+        QPen pen(Qt::black, op.pen);
+        pen.setCapStyle(Qt::SquareCap);
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        if (op.kind == DrawOp::Line)
+            p->drawLine(op.rect.topLeft(), op.rect.bottomRight());
+        else
+            p->drawRect(op.rect);
+    }
+}
+} // namespace
+
+namespace layout {
+// The prepared-report file's form of a drawing.
+QDataStream &operator<<(QDataStream &out, const DrawOp &op)
+{
+    out << quint8(op.kind) << op.rect << op.pen;
+    if (op.kind == DrawOp::Text)
+        out << op.font << qint32(op.flags) << op.text;
+    return out;
+}
+
+QDataStream &operator>>(QDataStream &in, DrawOp &op)
+{
+    quint8 kind = 0;
+    in >> kind >> op.rect >> op.pen;
+    if (kind > DrawOp::Text) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return in;
+    }
+    op.kind = DrawOp::Kind(kind);
+    if (op.kind == DrawOp::Text) {
+        qint32 flags = 0;
+        in >> op.font >> flags >> op.text;
+        op.flags = flags;
+    }
+    return in;
+}
+} // namespace layout
 
 // ---- Report -------------------------------------------------------------------
 
@@ -991,10 +1045,8 @@ void Report::clear()
     d->loaded = false;
     d->dirty = true;
     d->pages.clear();
-    d->texts.clear();
     d->prepared = false;
     d->recorded.clear();
-    d->recordedTexts.clear();
 }
 
 bool Report::isEmpty() const { return !d->loaded; }
@@ -1009,7 +1061,6 @@ void Report::setTemplate(const Template &t)
     d->dirty = true;
     d->prepared = false;
     d->recorded.clear();
-    d->recordedTexts.clear();
 }
 
 void Report::setDataSource(int n, QAbstractItemModel *model)
@@ -1060,7 +1111,7 @@ void Report::render(QPainter *painter, int page, const QRectF &target)
     painter->save();
     painter->translate(target.topLeft());
     painter->scale(target.width() / (mm.width() * kUnit), target.height() / (mm.height() * kUnit));
-    d->renderPage(painter, page);
+    drawOps(painter, d->pageOps(page));
     painter->restore();
 }
 
@@ -1170,17 +1221,11 @@ QList<PageText> Report::pageTexts(int page)
     d->ensureLayout();
     if (page < 0 || page >= d->pageCount())
         return {};
-    if (d->prepared)
-        return d->recordedTexts.value(page);
-    auto it = d->texts.constFind(page);
-    if (it != d->texts.constEnd())
-        return *it;
     QList<PageText> out;
-    QPicture scratch;
-    QPainter p(&scratch);
-    d->renderPage(&p, page, &out);
-    p.end();
-    d->texts.insert(page, out);
+    for (const DrawOp &op : d->pageOps(page))
+        if (op.kind == DrawOp::Text)
+            out.append({op.text, QRectF(op.rect.x() / kUnit, op.rect.y() / kUnit, op.rect.width() / kUnit,
+                                        op.rect.height() / kUnit)});
     return out;
 }
 
@@ -1211,21 +1256,8 @@ bool Report::savePrepared(const QString &file, QString *error)
     out << kPreparedMagic << kPreparedVersion
         << (d->t.name.isEmpty() ? QFileInfo(d->file).completeBaseName() : d->t.name) << pg.paper << pg.width
         << pg.height << pg.landscape << pg.left << pg.top << pg.right << pg.bottom << qint32(n);
-    for (int i = 0; i < n; ++i) {
-        QPicture pic;
-        QList<PageText> texts;
-        if (d->prepared) {
-            pic = d->recorded[i];
-            texts = d->recordedTexts.value(i);
-        } else {
-            QPainter p(&pic);
-            d->renderPage(&p, i, &texts);
-            p.end();
-        }
-        out << pic << qint32(texts.size());
-        for (const PageText &t : std::as_const(texts))
-            out << t.text << t.rect;
-    }
+    for (int i = 0; i < n; ++i)
+        out << d->pageOps(i);
     if (out.status() != QDataStream::Ok || !f.commit()) {
         if (error)
             *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f.errorString());
@@ -1260,24 +1292,13 @@ bool Report::loadPrepared(const QString &file, QString *error)
         >> t.page.right >> t.page.bottom >> n;
     if (in.status() != QDataStream::Ok || n <= 0 || n > 100000 || t.page.width <= 0 || t.page.height <= 0)
         return bad();
-    QVector<QPicture> pics;
-    QVector<QList<PageText>> texts;
+    QVector<QVector<DrawOp>> pages;
     for (int i = 0; i < n; ++i) {
-        QPicture pic;
-        qint32 count = 0;
-        in >> pic >> count;
-        if (in.status() != QDataStream::Ok || count < 0)
-            return bad();
-        QList<PageText> page;
-        for (int k = 0; k < count && in.status() == QDataStream::Ok; ++k) {
-            PageText pt;
-            in >> pt.text >> pt.rect;
-            page.append(pt);
-        }
+        QVector<DrawOp> ops;
+        in >> ops;
         if (in.status() != QDataStream::Ok)
             return bad();
-        pics.append(pic);
-        texts.append(page);
+        pages.append(ops);
     }
     clear();
     d->file = file;
@@ -1285,8 +1306,7 @@ bool Report::loadPrepared(const QString &file, QString *error)
     d->loaded = true;
     d->prepared = true;
     d->dirty = false;
-    d->recorded = pics;
-    d->recordedTexts = texts;
+    d->recorded = pages;
     return true;
 }
 

@@ -79,9 +79,10 @@ public:
     // The texts of a page in drawing order, for finding them.
     QList<PageText> pageTexts(int page);
 
-    // The prepared report: the laid-out pages recorded as drawings (one
-    // QPicture per page) with the paper and the pages' texts, in a file of our
-    // own. A loaded one shows and prints as recorded, without template or data.
+    // The prepared report: the laid-out pages recorded as what they draw
+    // (lines, boxes, and texts with their fonts and places) with the paper, in
+    // a file of our own. A loaded one shows, finds and prints as recorded,
+    // without template or data.
     bool savePrepared(const QString &file, QString *error = nullptr);
     bool loadPrepared(const QString &file, QString *error = nullptr);
     bool isPrepared() const;
