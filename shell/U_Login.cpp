@@ -27,9 +27,10 @@ struct LoginContext {
 
     static LoginContext of(const TFrmQdck *q)
     {
-        return {q->User_Id,    q->User_Name,  q->Dept,  q->Role,    q->diqu, q->Filiale1,   q->Filiale2,
-                q->Filiale1ID, q->Filiale2ID, q->shuzm, q->Station, q->IP,   q->DaYin,      q->XiaoShu,
-                q->gongsmc,    q->gongsjc,    q->MAC,   q->ComputerIP,        q->ComputerName};
+        return {q->User_Id,  q->User_Name, q->Dept,       q->Role,       q->diqu,
+                q->Filiale1, q->Filiale2,  q->Filiale1ID, q->Filiale2ID, q->shuzm,
+                q->Station,  q->IP,        q->DaYin,      q->XiaoShu,    q->gongsmc,
+                q->gongsjc,  q->MAC,       q->ComputerIP, q->ComputerName};
     }
     void applyTo(TFrmQdck *q) const
     {
