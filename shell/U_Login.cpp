@@ -17,7 +17,45 @@
 namespace {
 const QString kSystemTitle = QStringLiteral("物流管理系统");
 const QString kInfoTitle = QStringLiteral("提示信息");
-}
+
+// What a login puts into the context. It is gathered aside and written only
+// once every check has passed, so a refused or failed login (after "切换用户")
+// leaves the previous user's context, and so his rights, as they were.
+struct LoginContext {
+    QString User_Id, User_Name, Dept, Role, diqu, Filiale1, Filiale2, Filiale1ID, Filiale2ID, shuzm, Station, IP,
+        DaYin, XiaoShu, gongsmc, gongsjc, MAC, ComputerIP, ComputerName;
+
+    static LoginContext of(const TFrmQdck *q)
+    {
+        return {q->User_Id,  q->User_Name, q->Dept,       q->Role,       q->diqu,
+                q->Filiale1, q->Filiale2,  q->Filiale1ID, q->Filiale2ID, q->shuzm,
+                q->Station,  q->IP,        q->DaYin,      q->XiaoShu,    q->gongsmc,
+                q->gongsjc,  q->MAC,       q->ComputerIP, q->ComputerName};
+    }
+    void applyTo(TFrmQdck *q) const
+    {
+        q->User_Id = User_Id;
+        q->User_Name = User_Name;
+        q->Dept = Dept;
+        q->Role = Role;
+        q->diqu = diqu;
+        q->Filiale1 = Filiale1;
+        q->Filiale2 = Filiale2;
+        q->Filiale1ID = Filiale1ID;
+        q->Filiale2ID = Filiale2ID;
+        q->shuzm = shuzm;
+        q->Station = Station;
+        q->IP = IP;
+        q->DaYin = DaYin;
+        q->XiaoShu = XiaoShu;
+        q->gongsmc = gongsmc;
+        q->gongsjc = gongsjc;
+        q->MAC = MAC;
+        q->ComputerIP = ComputerIP;
+        q->ComputerName = ComputerName;
+    }
+};
+} // namespace
 
 void RecordLogin(DbConnection &db, const LoginStamp &s)
 {
@@ -135,6 +173,8 @@ bool TFrmLogin::btnOKClick()
     const QString digest = MD5Hex(edtPassword->text());
     DbConnection &db = DM->ADOAccess;
     TFrmQdck *q = FrmQdck;
+    const LoginContext previous = LoginContext::of(q);
+    LoginContext next = previous;
     try {
         RowSet user = db.query(QStringLiteral("select * from Tab_User where User_Id=? and Password=?"),
                                {identifier, digest});
@@ -155,24 +195,24 @@ bool TFrmLogin::btnOKClick()
             int c = branch.column(QString::fromUtf8(col));
             return c < 0 || branch.rows.isEmpty() ? QString() : branch.rows[0][c].toString().trimmed();
         };
-        q->User_Id = u("User_Id");
-        q->User_Name = u("User_Name");
-        q->Dept = u("岗位");
-        q->Role = u("角色");
-        q->diqu = b("所属省份");
-        q->Filiale1 = u("单位名称");
-        q->Filiale2 = b("单位名称");
-        q->Filiale1ID = u("单位编码");
-        q->Filiale2ID = b("单位编码");
-        q->shuzm = b("数字码");
-        q->Station = GetLocalComputerName();
-        q->IP = GetLocalIP();
+        next.User_Id = u("User_Id");
+        next.User_Name = u("User_Name");
+        next.Dept = u("岗位");
+        next.Role = u("角色");
+        next.diqu = b("所属省份");
+        next.Filiale1 = u("单位名称");
+        next.Filiale2 = b("单位名称");
+        next.Filiale1ID = u("单位编码");
+        next.Filiale2ID = b("单位编码");
+        next.shuzm = b("数字码");
+        next.Station = GetLocalComputerName();
+        next.IP = GetLocalIP();
 
         RowSet footer = db.query(QStringLiteral("select 报表页脚 from 报表页脚 order by ID") + db.dialect().limit(1));
-        q->DaYin = footer.rows.isEmpty() ? QString() : footer.rows[0][0].toString();
+        next.DaYin = footer.rows.isEmpty() ? QString() : footer.rows[0][0].toString();
         RowSet settings = db.query(QStringLiteral("select 小数点 from 系统设置 order by ID") + db.dialect().limit(1));
-        q->XiaoShu = settings.rows.isEmpty() || settings.rows[0][0].isNull() ? QString()
-                                                                              : settings.rows[0][0].toString();
+        next.XiaoShu = settings.rows.isEmpty() || settings.rows[0][0].isNull() ? QString()
+                                                                                : settings.rows[0][0].toString();
 
         // The machine's clock is left alone: every time stamp adds the server's offset.
         QVariant serverTime = db.scalar(db.dialect().serverTimeSelect());
@@ -187,8 +227,8 @@ bool TFrmLogin::btnOKClick()
             int c = account.column(QString::fromUtf8(col));
             return c < 0 || account.rows.isEmpty() ? QString() : account.rows[0][c].toString().trimmed();
         };
-        q->gongsmc = a("公司全称");
-        q->gongsjc = a("公司简称");
+        next.gongsmc = a("公司全称");
+        next.gongsjc = a("公司简称");
 
         const QString now = ServerClock::timestamp();
         const QString today = ServerClock::today();
@@ -205,6 +245,10 @@ bool TFrmLogin::btnOKClick()
             }
         }
 
+        // Every check has passed: from here the context is the new user's,
+        // put back below if writing the login fails.
+        next.applyTo(q);
+
         Transaction tx(db);
         if (a("MAC") == QLatin1String("Y"))
             db.exec(QStringLiteral("update MAC set 上次登陆时间=?, 机器名称=?, IP地址=?, "
@@ -218,17 +262,18 @@ bool TFrmLogin::btnOKClick()
         RecordLogin(db, {identifier, q->Filiale1ID, q->User_Name, q->Filiale1, q->Sub_Name, q->Dept, now, today, ip,
                          computer, address});
 
+        purgeLogs(identifier.trimmed());
+        F_report->log(QString(), QStringLiteral("登陆系统"), QStringLiteral("登陆"), windowTitle());
+        tx.commit();
+
         StatusPanels::set(0, q->gongsjc);
         StatusPanels::set(2, q->Filiale1);
         StatusPanels::set(4, q->User_Name);
         StatusPanels::set(6, today);
         StatusPanels::set(10, QStringLiteral("诚信经营 · 货通天下"));
         StatusPanels::set(11, QStringLiteral("技术支持：恒途软件"));
-
-        purgeLogs(identifier.trimmed());
-        F_report->log(QString(), QStringLiteral("登陆系统"), QStringLiteral("登陆"), windowTitle());
-        tx.commit();
     } catch (const DbError &e) {
+        previous.applyTo(q);
         Msg::error(e.message(), this);
         return false;
     }

@@ -6,7 +6,6 @@
 #include "platform/ui/msg.h"
 #include "platform/ui/uiservices.h"
 
-#include <QComboBox>
 
 QPointer<TF_sz_xlsz> F_sz_xlsz;
 
@@ -24,10 +23,6 @@ void SetUpRouteGrid(DataGrid *grid, bool withDistance)
     columns << GridColumn::text(QStringLiteral("备注")).widthOf(240)
             << GridColumn::check(QStringLiteral("停用"));
     grid->setColumns(columns);
-    // The group choice offers shown columns only; the class stays choosable
-    // although its column is hidden.
-    if (auto *choice = grid->findChild<QComboBox *>(QStringLiteral("groupChoice")))
-        choice->addItem(QStringLiteral("线路"), QStringLiteral("线路"));
     grid->setGroupPanelVisible(true);
     grid->setGroupField(QStringLiteral("线路"));
 }

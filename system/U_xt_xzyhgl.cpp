@@ -144,8 +144,9 @@ bool TF_xt_xzyhgl::changeUser()
             return refuse(QStringLiteral("两次输入的密码不相同，请重新确认密码！"), edit4);
         newPassword = true;
     }
-    // The operator keeps his login id; the log names the row that changed.
-    const QString id = listData->trimmed(QStringLiteral("User_Id"));
+    // The operator keeps his login id (User_Id is not written); the log names
+    // the employee number the editor shows.
+    const QString id = Edit1->text().trimmed();
     Transaction tx(SystemDb());
     listData->edit();
     if (newPassword)

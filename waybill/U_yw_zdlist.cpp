@@ -567,8 +567,9 @@ TF_yw_zdlist::Statement TF_yw_zdlist::findStatement() const
 
 TF_yw_zdlist::Statement TF_yw_zdlist::stockStatement() const
 {
-    // The stock a branch holds is its own rows of 库存表: destination rows
-    // carry the holding branch in Filiale1.
+    // Scoped by the waybill's creating branch (b.Filiale1): a branch sees the
+    // stock of its own waybills wherever it is held. The loading window is the
+    // one that lists by holding branch.
     QStringList cols{QStringLiteral("a.ID"), QStringLiteral("a.运单号"), QStringLiteral("a.单据类型"),
                      QStringLiteral("a.已发数量"), QStringLiteral("a.库存数量")};
     for (const GridColumn &c : stockColumns())
@@ -576,7 +577,7 @@ TF_yw_zdlist::Statement TF_yw_zdlist::stockStatement() const
             cols << QStringLiteral("b.") + c.field;
     SqlClause scope = Edit5->clause(QStringLiteral("Filiale1"));
     if (scope.text.startsWith(QLatin1String("Filiale1")))
-        scope.text.prepend(QStringLiteral("a."));
+        scope.text.prepend(QStringLiteral("b."));
     SqlWhere w;
     w.add(scope);
     return {QStringLiteral("select %1 from 库存表 a left join 发货单 b on a.运单号=b.运单号%2 ORDER BY a.运单号")
@@ -868,8 +869,7 @@ bool TF_yw_zdlist::auditAll(bool confirm)
                 db.exec(QStringLiteral("update 发货单 set 已审核=1, 审核人=?, 审核日期=? where 运单号=? and 已审核=0"),
                         {FrmQdck->User_Name, ServerClock::today(), n});
             else
-                db.exec(QStringLiteral("update 发货单 set 已审核=0, 审核人=?, 审核日期=? where 运单号=?"),
-                        {QString(), QString(), n});
+                SetAudit(db, n, false);
         }
         F_report->log(QString(), confirm ? QStringLiteral("批量审核运单") : QStringLiteral("批量取消审核运单"),
                       QStringLiteral("审核"), windowTitle());

@@ -653,9 +653,11 @@ bool DesignerWindow::save()
     m_work->setTemplate(m_t);
     QString error;
     if (!m_work->save(file, &error)) {
+        m_saveFailed = true;
         Msg::error(error, this);
         return false;
     }
+    m_saveFailed = false;
     m_report->setTemplate(m_t);
     m_report->setFileName(file);
     m_modified = false;

@@ -44,6 +44,8 @@ public:
     void removeSelected();
     void moveSelected(int delta);  // -1 up, +1 down
     bool save();                   // asks for a file name when the report has none
+    // A save failed to write and no later save succeeded: the design ended in an error.
+    bool saveFailed() const { return m_saveFailed; }
 
     void done(int r) override;     // offers to save changes
 
@@ -52,6 +54,7 @@ private:
     Report *m_work; // preview of the copy
     Template m_t;
     bool m_modified = false;
+    bool m_saveFailed = false;
     bool m_loading = false;
     int m_band = -1, m_item = -1;
 

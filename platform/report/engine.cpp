@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QDataStream>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -66,6 +67,18 @@ struct Placed {
     int scopeSource = 0; // aggregates over source scopeSource use scope
     Rows scope;
     bool pageScope = false; // aggregates over the rows of the page
+};
+
+// One thing a page draws, in drawing units: what the preview shows, the
+// printer prints and a prepared report keeps.
+struct DrawOp {
+    enum Kind : quint8 { Line, Box, Text };
+    Kind kind = Text;
+    QRectF rect;       // Box, Text; a Line runs from its top left to its bottom right
+    double pen = 0;    // Line, Box
+    QFont font;        // Text
+    int flags = 0;     // Text: alignment and wrapping
+    QString text;
 };
 
 struct PageLayout {
@@ -317,6 +330,9 @@ struct ReportData {
     QHash<QString, QVariant> vars; // lower-case name
     bool dirty = true;
     QVector<PageLayout> pages;
+    // A prepared report loaded from a file: its pages as recorded.
+    bool prepared = false;
+    QVector<QVector<DrawOp>> recorded;
 
     void ensureLayout()
     {
@@ -324,7 +340,10 @@ struct ReportData {
             layout();
     }
     void layout();
-    void renderPage(QPainter *p, int page);
+    int pageCount() const { return prepared ? int(recorded.size()) : int(pages.size()); }
+    // What a page draws, in drawing units: the recorded page, or the laid-out
+    // one with its expressions worked out.
+    QVector<DrawOp> pageOps(int page) const;
     QString evalText(const QString &text, const QString &fmt, const PageLayout &pg, int pageNo,
                      const Placed &pl) const;
 };
@@ -870,6 +889,8 @@ QFont itemFont(const Item &it, const Font &base)
 void ReportData::layout()
 {
     dirty = false;
+    if (prepared)
+        return; // recorded pages are never laid out again
     pages.clear();
     if (!loaded)
         return;
@@ -878,8 +899,11 @@ void ReportData::layout()
     pages = Layouter(*this).run();
 }
 
-void ReportData::renderPage(QPainter *p, int page)
+QVector<DrawOp> ReportData::pageOps(int page) const
 {
+    if (prepared)
+        return recorded.value(page);
+    QVector<DrawOp> ops;
     const PageLayout &pg = pages[page];
     for (const Placed &pl : pg.placed) {
         const Band &b = t.bands[pl.band];
@@ -887,40 +911,89 @@ void ReportData::renderPage(QPainter *p, int page)
         const double oy = pl.y;
         for (const Item &it : b.items) {
             const QRectF r((ox + it.x) * kUnit, (oy + it.y) * kUnit, it.w * kUnit, it.h * kUnit);
-            QPen pen(Qt::black, std::max(0.05, it.lineWidth) * kUnit);
-            pen.setCapStyle(Qt::SquareCap);
-            p->setPen(pen);
-            p->setBrush(Qt::NoBrush);
+            const double pen = std::max(0.05, it.lineWidth) * kUnit;
+            auto line = [&](const QPointF &a, const QPointF &z) {
+                ops.append({DrawOp::Line, QRectF(a, z), pen, {}, 0, {}});
+            };
             if (it.type == ItemType::Line) {
-                p->drawLine(r.topLeft(), r.topLeft() + QPointF(r.width(), r.height()));
+                line(r.topLeft(), r.topLeft() + QPointF(r.width(), r.height()));
                 continue;
             }
             if (it.type == ItemType::Box) {
-                p->drawRect(r);
+                ops.append({DrawOp::Box, r, pen, {}, 0, {}});
                 continue;
             }
             if (it.frame & FrameLeft)
-                p->drawLine(r.topLeft(), r.bottomLeft());
+                line(r.topLeft(), r.bottomLeft());
             if (it.frame & FrameTop)
-                p->drawLine(r.topLeft(), r.topRight());
+                line(r.topLeft(), r.topRight());
             if (it.frame & FrameRight)
-                p->drawLine(r.topRight(), r.bottomRight());
+                line(r.topRight(), r.bottomRight());
             if (it.frame & FrameBottom)
-                p->drawLine(r.bottomLeft(), r.bottomRight());
+                line(r.bottomLeft(), r.bottomRight());
             const QString text = evalText(it.text, it.format, pg, page, pl);
             if (text.isEmpty())
                 continue;
-            p->setFont(itemFont(it, t.font));
-            p->setPen(Qt::black);
             // Half a millimetre keeps text off framed cell borders.
             const double pad = it.w > 2 ? 0.5 * kUnit : 0;
             int flags = it.align;
             if (it.wrap)
                 flags |= Qt::TextWordWrap;
-            p->drawText(r.adjusted(pad, 0, -pad, 0), flags, text);
+            ops.append({DrawOp::Text, r.adjusted(pad, 0, -pad, 0), 0, itemFont(it, t.font), flags, text});
         }
     }
+    return ops;
 }
+
+namespace {
+void drawOps(QPainter *p, const QVector<DrawOp> &ops)
+{
+    for (const DrawOp &op : ops) {
+        if (op.kind == DrawOp::Text) {
+            p->setFont(op.font);
+            p->setPen(Qt::black);
+            p->drawText(op.rect, op.flags, op.text);
+            continue;
+        }
+        QPen pen(Qt::black, op.pen);
+        pen.setCapStyle(Qt::SquareCap);
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        if (op.kind == DrawOp::Line)
+            p->drawLine(op.rect.topLeft(), op.rect.bottomRight());
+        else
+            p->drawRect(op.rect);
+    }
+}
+} // namespace
+
+namespace layout {
+// The prepared-report file's form of a drawing.
+QDataStream &operator<<(QDataStream &out, const DrawOp &op)
+{
+    out << quint8(op.kind) << op.rect << op.pen;
+    if (op.kind == DrawOp::Text)
+        out << op.font << qint32(op.flags) << op.text;
+    return out;
+}
+
+QDataStream &operator>>(QDataStream &in, DrawOp &op)
+{
+    quint8 kind = 0;
+    in >> kind >> op.rect >> op.pen;
+    if (kind > DrawOp::Text) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return in;
+    }
+    op.kind = DrawOp::Kind(kind);
+    if (op.kind == DrawOp::Text) {
+        qint32 flags = 0;
+        in >> op.font >> flags >> op.text;
+        op.flags = flags;
+    }
+    return in;
+}
+} // namespace layout
 
 // ---- Report -------------------------------------------------------------------
 
@@ -972,6 +1045,8 @@ void Report::clear()
     d->loaded = false;
     d->dirty = true;
     d->pages.clear();
+    d->prepared = false;
+    d->recorded.clear();
 }
 
 bool Report::isEmpty() const { return !d->loaded; }
@@ -984,6 +1059,8 @@ void Report::setTemplate(const Template &t)
     d->t = t;
     d->loaded = true;
     d->dirty = true;
+    d->prepared = false;
+    d->recorded.clear();
 }
 
 void Report::setDataSource(int n, QAbstractItemModel *model)
@@ -1020,7 +1097,7 @@ void Report::prepare() { d->layout(); }
 int Report::pageCount()
 {
     d->ensureLayout();
-    return int(d->pages.size());
+    return d->pageCount();
 }
 
 QSizeF Report::pageSizeMm() const { return QSizeF(d->t.page.pageWidth(), d->t.page.pageHeight()); }
@@ -1028,13 +1105,13 @@ QSizeF Report::pageSizeMm() const { return QSizeF(d->t.page.pageWidth(), d->t.pa
 void Report::render(QPainter *painter, int page, const QRectF &target)
 {
     d->ensureLayout();
-    if (page < 0 || page >= d->pages.size())
+    if (page < 0 || page >= d->pageCount())
         return;
     const QSizeF mm = pageSizeMm();
     painter->save();
     painter->translate(target.topLeft());
     painter->scale(target.width() / (mm.width() * kUnit), target.height() / (mm.height() * kUnit));
-    d->renderPage(painter, page);
+    drawOps(painter, d->pageOps(page));
     painter->restore();
 }
 
@@ -1071,7 +1148,7 @@ bool Report::printToPdf(const QString &file, QString *error)
         return false;
     }
     const QRectF target(0, 0, w.width(), w.height());
-    for (int i = 0; i < d->pages.size(); ++i) {
+    for (int i = 0; i < d->pageCount(); ++i) {
         if (i > 0)
             w.newPage();
         render(&p, i, target);
@@ -1129,6 +1206,108 @@ bool Report::print(QPrinter *printer)
         render(&p, order[k], target);
     }
     return p.end();
+}
+
+void Report::setPageSetup(const PageSetup &page)
+{
+    if (d->prepared)
+        return; // recorded pages keep the paper they were laid out on
+    d->t.page = page;
+    d->dirty = true;
+}
+
+QList<PageText> Report::pageTexts(int page)
+{
+    d->ensureLayout();
+    if (page < 0 || page >= d->pageCount())
+        return {};
+    QList<PageText> out;
+    for (const DrawOp &op : d->pageOps(page))
+        if (op.kind == DrawOp::Text)
+            out.append({op.text, QRectF(op.rect.x() / kUnit, op.rect.y() / kUnit, op.rect.width() / kUnit,
+                                        op.rect.height() / kUnit)});
+    return out;
+}
+
+bool Report::isPrepared() const { return d->prepared; }
+
+namespace {
+const quint32 kPreparedMagic = 0x48545052; // "HTPR"
+const quint16 kPreparedVersion = 1;
+} // namespace
+
+bool Report::savePrepared(const QString &file, QString *error)
+{
+    const int n = pageCount();
+    if (n == 0) {
+        if (error)
+            *error = QStringLiteral("没有可保存的报表");
+        return false;
+    }
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f.errorString());
+        return false;
+    }
+    QDataStream out(&f);
+    out.setVersion(QDataStream::Qt_6_0);
+    const PageSetup &pg = d->t.page;
+    out << kPreparedMagic << kPreparedVersion
+        << (d->t.name.isEmpty() ? QFileInfo(d->file).completeBaseName() : d->t.name) << pg.paper << pg.width
+        << pg.height << pg.landscape << pg.left << pg.top << pg.right << pg.bottom << qint32(n);
+    for (int i = 0; i < n; ++i)
+        out << d->pageOps(i);
+    if (out.status() != QDataStream::Ok || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Report::loadPrepared(const QString &file, QString *error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法打开报表文件：%1（%2）").arg(file, f.errorString());
+        return false;
+    }
+    QDataStream in(&f);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint16 version = 0;
+    in >> magic >> version;
+    auto bad = [&] {
+        if (error)
+            *error = QStringLiteral("不是本系统保存的报表文件：%1").arg(file);
+        return false;
+    };
+    if (magic != kPreparedMagic || version != kPreparedVersion)
+        return bad();
+    Template t;
+    qint32 n = 0;
+    in >> t.name >> t.page.paper >> t.page.width >> t.page.height >> t.page.landscape >> t.page.left >> t.page.top
+        >> t.page.right >> t.page.bottom >> n;
+    if (in.status() != QDataStream::Ok || n <= 0 || n > 100000 || t.page.width <= 0 || t.page.height <= 0)
+        return bad();
+    QVector<QVector<DrawOp>> pages;
+    for (int i = 0; i < n; ++i) {
+        QVector<DrawOp> ops;
+        in >> ops;
+        if (in.status() != QDataStream::Ok)
+            return bad();
+        pages.append(ops);
+    }
+    clear();
+    d->file = file;
+    d->t = t;
+    d->loaded = true;
+    d->prepared = true;
+    d->dirty = false;
+    d->recorded = pages;
+    return true;
 }
 
 } // namespace Rpt

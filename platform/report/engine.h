@@ -16,6 +16,12 @@ namespace Rpt {
 
 struct ReportData;
 
+// A text as a page shows it, and where (mm from the paper's top left corner).
+struct PageText {
+    QString text;
+    QRectF rect;
+};
+
 // A loaded template bound to up to three data sources (RMDBDataSet1..3) and
 // to the caller's variables. Pages are laid out on demand and laid out again
 // after anything they depend on changes; call prepare() when a bound model's
@@ -66,6 +72,20 @@ public:
     void setupPrinter(QPrinter *printer) const;
     // Honours the printer's page range, copy count and collation.
     bool print(QPrinter *printer);
+
+    // The template's paper, orientation and margins; changing them lays the
+    // pages out again (the template file is not touched).
+    void setPageSetup(const PageSetup &page);
+    // The texts of a page in drawing order, for finding them.
+    QList<PageText> pageTexts(int page);
+
+    // The prepared report: the laid-out pages recorded as what they draw
+    // (lines, boxes, and texts with their fonts and places) with the paper, in
+    // a file of our own. A loaded one shows, finds and prints as recorded,
+    // without template or data.
+    bool savePrepared(const QString &file, QString *error = nullptr);
+    bool loadPrepared(const QString &file, QString *error = nullptr);
+    bool isPrepared() const;
 
 private:
     std::unique_ptr<ReportData> d;

@@ -30,6 +30,8 @@ public:
     Report *report;
     int page = 0;
     QSizeF pagePx;
+    int markPage = -1;
+    QRectF mark; // mm on the paper
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -45,6 +47,25 @@ protected:
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setClipRect(r);
         report->render(&p, page, r);
+        if (markPage == page && !mark.isEmpty()) {
+            const QRectF m = markRect();
+            p.fillRect(m, QColor(255, 220, 0, 90));
+            p.setPen(QPen(QColor(230, 120, 0), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(m);
+        }
+    }
+
+public:
+    // The mark in the canvas's pixels.
+    QRectF markRect() const
+    {
+        const QSizeF mm = report->pageSizeMm();
+        if (mm.isEmpty())
+            return {};
+        const double sx = pagePx.width() / mm.width(), sy = pagePx.height() / mm.height();
+        return QRectF(kGap + mark.x() * sx, kGap + mark.y() * sy, mark.width() * sx, mark.height() * sy)
+            .adjusted(-2, -1, 2, 1);
     }
 };
 
@@ -107,6 +128,32 @@ PageViewer::PageViewer(Report *report, QWidget *parent) : QWidget(parent), m_rep
 }
 
 QWidget *PageViewer::canvas() const { return m_canvas; }
+
+void PageViewer::setReport(Report *report)
+{
+    m_report = report;
+    m_canvas->report = report;
+    m_canvas->markPage = -1;
+    m_page = 0;
+    refresh();
+    emit pageChanged(0);
+}
+
+void PageViewer::setHighlight(int page, const QRectF &mm)
+{
+    m_canvas->mark = mm;
+    m_canvas->markPage = mm.isEmpty() ? -1 : page;
+    if (m_canvas->markPage >= 0) {
+        setPage(page);
+        const QRectF m = m_canvas->markRect();
+        m_scroll->ensureVisible(int(m.center().x()), int(m.center().y()), int(m.width() / 2) + 40,
+                                int(m.height() / 2) + 40);
+    }
+    m_canvas->update();
+}
+
+QRectF PageViewer::highlight() const { return m_canvas->markPage >= 0 ? m_canvas->mark : QRectF(); }
+int PageViewer::highlightPage() const { return m_canvas->markPage; }
 
 double PageViewer::pxPerMm() const { return logicalDpiX() / 25.4; }
 

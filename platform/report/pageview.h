@@ -35,6 +35,15 @@ public:
     QToolBar *toolBar() const { return m_bar; }
     QWidget *canvas() const;
 
+    Report *report() const { return m_report; }
+    void setReport(Report *report); // shows another report from its first page
+
+    // A found text marked on a page (mm on the paper) and scrolled into view;
+    // an empty rectangle clears the mark.
+    void setHighlight(int page, const QRectF &mm);
+    QRectF highlight() const;
+    int highlightPage() const;
+
 signals:
     void pageChanged(int page);
 

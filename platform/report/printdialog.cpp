@@ -100,7 +100,8 @@ bool PrintDialog::design()
     // caller asked for.
     DesignerWindow w(m_report, this);
     Modal::exec(&w);
-    return true;
+    // A template that could not be saved has been shown as an error; no log row.
+    return !w.saveFailed();
 }
 
 void PrintDialog::logged(const QString &verb)

@@ -945,10 +945,11 @@ void DataGrid::setGroupPanelVisible(bool on)
 {
     m_groupPanel->setVisible(on);
     actShowGroups->setText(on ? QStringLiteral("隐藏分组") : QStringLiteral("显示分组"));
+    // Hiding hides the panel only: the rows stay grouped (a window may group
+    // by a column it does not show, which could not be chosen back).
     if (on) {
         collapseAll();
     } else {
-        setGroupField(QString());
         actExpand->setEnabled(false);
         actCollapse->setEnabled(false);
     }
@@ -961,8 +962,7 @@ void DataGrid::setGroupField(const QString &field)
     if (field == m_groupField)
         return;
     m_groupField = field;
-    int i = m_groupChoice->findData(field);
-    m_groupChoice->setCurrentIndex(i < 0 ? 0 : i);
+    updateGroupChoice();
     rebuild();
     if (groupPanelVisible())
         collapseAll();
@@ -995,8 +995,9 @@ void DataGrid::updateGroupChoice()
 {
     m_groupChoice->clear();
     m_groupChoice->addItem(QStringLiteral("(不分组)"), QString());
+    // Shown columns, and the one grouped by even when the window hides it.
     for (const GridColumn &c : m_columns)
-        if (!c.hidden)
+        if (!c.hidden || c.field == m_groupField)
             m_groupChoice->addItem(c.caption.isEmpty() ? c.field : c.caption, c.field);
     int i = m_groupChoice->findData(m_groupField);
     m_groupChoice->setCurrentIndex(i < 0 ? 0 : i);

@@ -9,6 +9,7 @@
 #include "platform/ui/sqlfilter.h"
 #include "platform/ui/uiservices.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeView>
@@ -260,13 +261,27 @@ private slots:
         v->setCurrentIndex(v->model()->index(1, 0, group));
         QCOMPARE(ds.recNo(), 2);
 
-        g.actCollapse->trigger();
-        QVERIFY(!g.isGroupExpanded(0));
+        // "隐藏分组" hides the panel only: the rows stay grouped as they were.
         g.actShowGroups->trigger();
         QVERIFY(!g.groupPanelVisible());
         QCOMPARE(g.actShowGroups->text(), QStringLiteral("显示分组"));
-        QCOMPARE(g.groupCount(), 0);
+        QCOMPARE(g.groupField(), QStringLiteral("单据状态"));
+        QCOMPARE(g.groupCount(), 3);
+        QVERIFY(g.isGroupExpanded(0));
         QVERIFY(!g.actExpand->isEnabled() && !g.actCollapse->isEnabled());
+        // "显示分组" shows it again with the groups collapsed.
+        g.actShowGroups->trigger();
+        QVERIFY(g.groupPanelVisible());
+        QCOMPARE(g.groupCount(), 3);
+        QVERIFY(!g.isGroupExpanded(0) && !g.isGroupExpanded(2));
+        QVERIFY(g.actExpand->isEnabled() && !g.actCollapse->isEnabled());
+        // A hidden column grouped by stays choosable in the panel.
+        g.setColumns({GridColumn::text("单据状态").hide(), GridColumn::number("总运费").sum()});
+        auto *choice = g.findChild<QComboBox *>("groupChoice");
+        QCOMPARE(choice->currentData().toString(), QStringLiteral("单据状态"));
+        QCOMPARE(g.groupCount(), 3);
+        g.setGroupField(QString());
+        QCOMPARE(choice->findData(QStringLiteral("单据状态")), -1);
     }
 
     void gridColours()

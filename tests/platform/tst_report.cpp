@@ -155,6 +155,7 @@ private slots:
     void failedLoadLeavesNothingToPrint_data();
     void failedLoadLeavesNothingToPrint();
     void saveAndLoadKeepTheTemplate();
+    void preparedReportPrintsAsRecorded();
 
 private:
     QTemporaryDir tmp;
@@ -573,6 +574,63 @@ void TstReport::saveAndLoadKeepTheTemplate()
 
     QVERIFY(!a.save(tmp.filePath(QStringLiteral("无此目录/x.rmf")), &error));
     QVERIFY(error.contains(QStringLiteral("无此目录")));
+}
+
+void TstReport::preparedReportPrintsAsRecorded()
+{
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 45; ++i)
+        rows.append({QStringLiteral("HT%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("张三%1").arg(i),
+                     i <= 20 ? QStringLiteral("北京") : QStringLiteral("上海"), i % 7 + 1, 100 + i * 0.25});
+    auto *model = makeModel({QStringLiteral("发货单号"), QStringLiteral("发货人"), QStringLiteral("到站"),
+                             QStringLiteral("件数"), QStringLiteral("金额")},
+                            rows, this);
+    Rpt::Report a;
+    QVERIFY(a.load(repFile(QStringLiteral("示例清单.rmf"))));
+    a.setDataSource(1, model);
+    a.setVariable(QStringLiteral("DaYin"), QStringLiteral("恒途物流 服务热线 400-800-0000"));
+    Rpt::PageSetup page = a.tmpl().page;
+    page.landscape = true;
+    a.setPageSetup(page);
+    const QString file = tmp.filePath(QStringLiteral("清单.rpp"));
+    QString error;
+    QVERIFY2(a.savePrepared(file, &error), qPrintable(error));
+    const QString direct = pdf(QStringLiteral("prepared-direct"));
+    QVERIFY(a.printToPdf(direct));
+
+    // Without template or data: the recorded pages, their paper and their texts.
+    Rpt::Report b;
+    QVERIFY2(b.loadPrepared(file, &error), qPrintable(error));
+    QVERIFY(b.isPrepared() && !b.isEmpty());
+    QCOMPARE(b.pageCount(), a.pageCount());
+    QCOMPARE(b.pageSizeMm(), a.pageSizeMm());
+    QVERIFY(b.pageSizeMm().width() > b.pageSizeMm().height());
+    for (int p = 0; p < a.pageCount(); ++p) {
+        const QList<Rpt::PageText> ta = a.pageTexts(p), tb = b.pageTexts(p);
+        QCOMPARE(tb.size(), ta.size());
+        for (int i = 0; i < ta.size(); ++i) {
+            QCOMPARE(tb[i].text, ta[i].text);
+            QCOMPARE(tb[i].rect, ta[i].rect);
+        }
+    }
+    const QString replayed = pdf(QStringLiteral("prepared-replayed"));
+    QVERIFY(b.printToPdf(replayed));
+    QCOMPARE(pdfPages(replayed), pdfPages(direct));
+    for (int p = 1; p <= pdfPages(direct); ++p)
+        QCOMPARE(squeeze(pdfText(replayed, p)), squeeze(pdfText(direct, p)));
+    // Laid out once and for all: other paper changes nothing.
+    b.setPageSetup(Rpt::PageSetup());
+    QCOMPARE(b.pageCount(), a.pageCount());
+
+    // Anything else is refused by name and leaves the report as it was.
+    QFile junk(tmp.filePath(QStringLiteral("junk.rpp")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("HTPR but not really");
+    junk.close();
+    QVERIFY(!b.loadPrepared(junk.fileName(), &error));
+    QVERIFY(error.contains(QStringLiteral("junk.rpp")));
+    QCOMPARE(b.pageCount(), a.pageCount());
+    QVERIFY(!b.loadPrepared(tmp.filePath(QStringLiteral("无此文件.rpp")), &error));
 }
 
 QTEST_MAIN(TstReport)

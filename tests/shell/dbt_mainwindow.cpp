@@ -765,6 +765,69 @@ private slots:
         QCOMPARE(calls, QStringList{"TF_yw_zdlist|"});
     }
 
+    // "切换用户" to an administrator whose password is right on a workstation
+    // the whitelist refuses, then cancelled: the clerk's context, rights and
+    // status panels stay exactly as they were.
+    void switchUserRefusedByTheWhitelist()
+    {
+        db().exec("insert into 单位设置 (单位编码, 单位名称, 系统使用) values (?, ?, ?)", {"AB", "城东网点", 1});
+        db().exec("insert into Tab_User (User_Id, User_Name, Password, 单位编码, 单位名称, 角色, 岗位, 停用标识) "
+                  "values (?, ?, ?, ?, ?, ?, ?, ?)",
+                  {"zhang", "张三", MD5Hex("张三的密码"), "AB", "城东网点", "调度员", "开单员", "0"});
+        db().exec("insert into 角色权限 (角色名称, 权限名称) values (?, ?)", {"调度员", "收货开单"});
+        for (const QString t : {"TF_xt_yhgl", "TF_yw_zdlist"})
+            Commands::registerTarget(t, [this, t](const QString &arg) { calls << t + QLatin1Char('|') + arg; });
+        F_Main->refreshCommands();
+        Modal::setRunner(loginAs("zhang", "张三的密码"));
+        menuAction("系统管理/切换用户")->trigger();
+        QCOMPARE(FrmQdck->User_Id, QString("zhang"));
+        auto context = [] {
+            QStringList v;
+            for (const char *f : {"User_Id", "User_Name", "Dept", "Role", "Filiale1", "Filiale1ID", "Filiale2",
+                                  "Filiale2ID", "diqu", "shuzm", "gongsjc", "gongsmc", "MAC", "ComputerName"})
+                v << FrmQdck->field(QString::fromUtf8(f));
+            for (int p : {0, 2, 4, 6})
+                v << StatusPanels::text(p);
+            return v;
+        };
+        const QStringList before = context();
+        QCOMPARE(StatusPanels::text(2), QString("城东网点"));
+
+        db().exec("update 帐套信息 set MAC=?", {"Y"}); // and this workstation is not on the list
+        const int logins = count("select count(*) from 操作日志 where 备注=?", {"登陆系统"});
+        QStringList refusals;
+        Modal::setRunner([&](QDialog *d) {
+            auto *login = qobject_cast<TFrmLogin *>(d);
+            if (!login)
+                return int(QDialog::Rejected);
+            login->edtAliasName->setText("admin");
+            login->edtPassword->setText(TestEnv::adminPassword());
+            Msg::clearShown();
+            login->btnOK->click();
+            refusals << Msg::lastText();
+            if (login->result() == QDialog::Accepted)
+                return int(QDialog::Accepted);
+            login->btnCancel->click(); // the refused administrator gives up
+            return login->result();
+        });
+        menuAction("系统管理/切换用户")->trigger();
+        Modal::setRunner({});
+        QCOMPARE(refusals, QStringList{"注意：当前计算机没有使用该系统的权利，请与系统管理员联系！"});
+
+        QCOMPARE(context(), before);
+        QCOMPARE(FrmQdck->Role, QString("调度员"));
+        QCOMPARE(count("select count(*) from 操作日志 where 备注=?", {"登陆系统"}), logins);
+
+        // A right only the administrator has is still refused; the clerk's own still works.
+        calls.clear();
+        Msg::clearShown();
+        menuAction("系统管理/操作人员")->trigger();
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(Msg::lastText(), kRefusal);
+        menuAction("业务中心/收货开单")->trigger();
+        QCOMPARE(calls, QStringList{"TF_yw_zdlist|"});
+    }
+
     // The three ways of leaving: the question, the work windows and the log.
     void leaving_data()
     {

@@ -168,6 +168,47 @@ private slots:
         QCOMPARE(logRows(true).last(), QStringLiteral("|退出窗口|退出|线路资料"));
     }
 
+    // "隐藏分组" hides the group panel only: the routes stay under their
+    // classes although the class column is hidden; "显示分组" brings the
+    // panel back with the groups collapsed.
+    void hideAndShowGroupingKeepsTheClasses()
+    {
+        seed();
+        TF_sz_xlsz *w = openList();
+        QVERIFY(w);
+        DataGrid *g = w->MainGrid;
+        const QStringList classes{"线路: 华东 (2)", "线路: 华南 (1)"};
+        QVERIFY(g->groupPanelVisible());
+        QCOMPARE(g->actShowGroups->text(), QStringLiteral("隐藏分组"));
+        w->resize(720, 360);
+
+        g->actShowGroups->trigger();
+        QVERIFY(!g->groupPanelVisible());
+        QCOMPARE(g->actShowGroups->text(), QStringLiteral("显示分组"));
+        QCOMPARE(g->groupField(), QStringLiteral("线路"));
+        QCOMPARE(groupTitles(g), classes);
+        QVERIFY(allExpanded(g));
+        QVERIFY(!g->actExpand->isEnabled() && !g->actCollapse->isEnabled());
+        grab(w, "route_list_groups_hidden");
+        // A refresh keeps them too.
+        w->frame->run("bbshuaxin");
+        QCOMPARE(groupTitles(g), classes);
+
+        g->actShowGroups->trigger();
+        QVERIFY(g->groupPanelVisible());
+        QCOMPARE(groupTitles(g), classes);
+        for (int i = 0; i < g->groupCount(); ++i)
+            QVERIFY(!g->isGroupExpanded(i));
+        QVERIFY(g->actExpand->isEnabled() && !g->actCollapse->isEnabled());
+        // The panel names the class it groups by, though its column is hidden.
+        auto *choice = g->findChild<QComboBox *>(QStringLiteral("groupChoice"));
+        QVERIFY(choice);
+        QCOMPARE(choice->currentText(), QStringLiteral("线路"));
+        grab(w, "route_list_groups_shown");
+        g->actExpand->trigger();
+        QVERIFY(allExpanded(g));
+    }
+
     void refreshReloadsAndExpands()
     {
         seed();

@@ -324,7 +324,8 @@ private slots:
         QCOMPARE(column("select User_Name || '|' || 角色 from Tab_User where User_Id=?", {"1001"}),
                  QStringList{saves ? "张三丰|会计" : "张三|调度员"});
         QCOMPARE(count("select count(*) from Tab_User where User_Id=?", {"9999"}), 0);
-        QCOMPARE(logRows(), saves ? QStringList{"1001|修改用户|修改|用户管理——属性"} : QStringList{});
+        // The log names the employee number in Edit1, the one picked.
+        QCOMPARE(logRows(), saves ? QStringList{"9999|修改用户|修改|用户管理——属性"} : QStringList{});
         if (saves)
             QCOMPARE(w->CDS_SQL->text("User_Name"), QStringLiteral("张三丰"));
     }

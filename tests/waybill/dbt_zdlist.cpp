@@ -480,16 +480,21 @@ private slots:
 
     void stockView()
     {
-        // W01 at its origin; W04 arrived at AB (its holder), W03's row is held by AC.
+        // Listed by the waybill's creating branch, wherever the row is held:
+        // W01 at its origin A; W04 (A's) arrived at AB; W03 (ABC's) held by AC;
+        // W02 (AB's) held by AC; a stock row whose waybill is gone is not listed.
         insertStock("W01", "发货单", "A");
         insertStock("W04", "到货单", "AB");
         insertStock("W03", "到货单", "AC");
+        insertStock("W02", "到货单", "AC");
+        insertStock("W99", "到货单", "A");
         TF_yw_zdlist *w = openList();
         setScope(w, "AB", false);
         QVERIFY(w->listStock());
         QVERIFY(w->stockShown());
         QVERIFY(w->MainGrid->isHidden());
-        QCOMPARE(numbers(w->CDS_SQL1), QStringList{"W04"});
+        // AB holds W04 but it is A's waybill; AB's own W02 is held elsewhere.
+        QCOMPARE(numbers(w->CDS_SQL1), QStringList{"W02"});
         QVERIFY(w->exportAction(true)->isEnabled());
         QCOMPARE(w->MainGrid2->view()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
                  QColor(0xCE, 0xD9, 0xF8));
@@ -498,19 +503,26 @@ private slots:
         QVERIFY(w->MainGrid->columnFilterEnabled() && w->MainGrid2->columnFilterEnabled());
         QVERIFY(w->frame->run("bbFilter"));
         QVERIFY(!w->MainGrid->columnFilterEnabled() && !w->MainGrid2->columnFilterEnabled());
-        // The row-state rule follows the stock row's waybill (在目的仓, receipt wanted).
+        // The row-state rule follows the stock row's waybill (正在配载).
         QVERIFY(w->frame->isCommandEnabled("bbxiugai"));
         QVERIFY(!w->frame->isCommandEnabled("bbzuofei"));
-        QCOMPARE(w->currentNumber(), QStringLiteral("W04"));
+        QCOMPARE(w->currentNumber(), QStringLiteral("W02"));
+
+        setScope(w, "A", false);
+        QVERIFY(w->listStock());
+        QCOMPARE(numbers(w->CDS_SQL1), (QStringList{"W01", "W04"}));
 
         setScope(w, "A", true);
         QVERIFY(w->listStock());
-        QCOMPARE(numbers(w->CDS_SQL1), (QStringList{"W01", "W03", "W04"}));
+        QCOMPARE(numbers(w->CDS_SQL1), (QStringList{"W01", "W02", "W03", "W04"}));
         QCOMPARE(w->MainGrid2->view()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
                  QColor(0xC1, 0xFE, 0xFF));
-        QCOMPARE(w->MainGrid2->footerText("库存数量"), QStringLiteral("30"));
+        QCOMPARE(w->MainGrid2->footerText("库存数量"), QStringLiteral("40"));
+        // The joined waybill columns are filled on every listed row.
+        for (int r = 0; r < w->CDS_SQL1->recordCount(); ++r)
+            QCOMPARE(w->CDS_SQL1->valueAt(r, "品名").toString(), QStringLiteral("钢材"));
 
-        setScope(w, "ABC", false);
+        setScope(w, "AC", false); // AC holds two rows, but of others' waybills
         Msg::clearShown();
         QVERIFY(!w->listStock());
         QVERIFY(lastShown("没有相关数据！", "物流管理系统"));
@@ -623,6 +635,7 @@ private slots:
         QCOMPARE(back.rows[0][0].toInt(), 0);
         QCOMPARE(back.rows[0][1].toString(), QString());
         QCOMPARE(back.rows[0][2].toString(), QString());
+        QCOMPARE(count("select count(*) from 发货单 where 运单号=? and 审核人=? and 审核日期=?", {"W01", "", ""}), 1);
         Msg::scriptAnswers({true});
         QVERIFY(!w->auditOne(false));
         QVERIFY(lastShown("该运单还没有被审核", "提示信息"));
@@ -655,6 +668,8 @@ private slots:
         QVERIFY(lastShown("运单取消(批量)审核成功", "提示信息"));
         for (const QString &n : listed)
             QCOMPARE(db().scalar("select 已审核 from 发货单 where 运单号=?", {n}).toInt(), 0);
+        // Emptied to empty text, as the single cancel does (not NULL).
+        QCOMPARE(count("select count(*) from 发货单 where 审核人=? and 审核日期=?", {"", ""}), listed.size());
         QCOMPARE(db().scalar("select 已审核 from 发货单 where 运单号=?", {"W02"}).toInt(), 1);
         QCOMPARE(logRows(), (QStringList{"|批量审核运单|审核|收货开单", "|批量取消审核运单|审核|收货开单"}));
     }
