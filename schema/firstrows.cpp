@@ -1,6 +1,8 @@
 #include "schema/schema.h"
 #include "platform/os/md5.h"
 
+#include <QDate>
+
 namespace schema {
 
 QStringList allRightNames()
@@ -33,10 +35,24 @@ QStringList allRightNames()
     };
 }
 
+void insertHeadOffice(DbConnection &c, const HeadOffice &h)
+{
+    c.exec(QStringLiteral("INSERT INTO 单位设置 (公司名称, 单位名称, 所属省份, 单位地址, 成立时间, 打印名称, 打印电话, 传真, "
+                          "邮编, 公司负责人, 联系电话, 联系人, 对帐人, 备注, 单位编码, 单位级别) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {h.fullName, h.shortName, h.area, h.address, h.founded, h.printName, h.printPhone, h.fax, h.postcode,
+            h.manager, h.phone, h.contact, h.reconciler, h.remark, h.code, QStringLiteral("总公司")});
+}
+
 void insertFirstRows(DbConnection &c, const FirstRows &r)
 {
     if (r.adminPassword.isEmpty())
         throw DbError(QStringLiteral("管理员密码不能为空"));
+    const QString full = r.companyFull.trimmed();
+    const QString shortName = r.companyShort.trimmed();
+    if (full.isEmpty() || shortName.isEmpty())
+        throw DbError(QStringLiteral("公司全称和公司简称不能为空"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     Transaction tx(c);
     const QStringList docs{"发货单", "委托单", "记帐凭证", "报价表号", "投诉序号"};
     for (const QString &d : docs) {
@@ -46,10 +62,16 @@ void insertFirstRows(DbConnection &c, const FirstRows &r)
                               "VALUES (?, ?, ?, ?, ?, ?)"),
                {d, QString(), 6, rule, 0, QString()});
     }
-    c.exec(QStringLiteral("INSERT INTO 帐套信息 (公司全称, 公司简称, 单位编码, 打印名称, MAC, 日志最大条数, 日志删除天数) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-           {r.companyFull, r.companyShort, QStringLiteral("A"), r.companyFull, QStringLiteral("N"),
-            QStringLiteral("1000"), QStringLiteral("7")});
+    // One name everywhere: the account set, the head office and the administrator's branch.
+    c.exec(QStringLiteral("INSERT INTO 帐套信息 (公司全称, 公司简称, 单位编码, 成立时间, 打印名称, MAC, 日志最大条数, "
+                          "日志删除天数) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+           {full, shortName, QStringLiteral("A"), today, full, QStringLiteral("N"), QStringLiteral("1000"),
+            QStringLiteral("7")});
+    HeadOffice head;
+    head.fullName = full;
+    head.shortName = shortName;
+    head.founded = today;
+    insertHeadOffice(c, head);
     c.exec(QStringLiteral("INSERT INTO 系统设置 (小数点) VALUES (?)"), {2});
     c.exec(QStringLiteral("INSERT INTO 报表页脚 (报表页脚) VALUES (?)"), {QString()});
     c.exec(QStringLiteral("INSERT INTO 通用资料 (分类, 编码, 名称, 备注, 停用) VALUES (?, ?, ?, ?, ?)"),
@@ -68,7 +90,7 @@ void insertFirstRows(DbConnection &c, const FirstRows &r)
     c.exec(QStringLiteral("INSERT INTO 角色权限 (角色名称, 权限名称) VALUES ") + rows.join(u','), values);
     c.exec(QStringLiteral("INSERT INTO Tab_User (User_Id, User_Name, Password, 单位编码, 单位名称, 角色, 岗位, 用户备注, 停用标识) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {r.adminId, r.adminName, MD5Hex(r.adminPassword), QStringLiteral("A"), r.companyShort, r.roleName,
+           {r.adminId, r.adminName, MD5Hex(r.adminPassword), QStringLiteral("A"), shortName, r.roleName,
             QString(), QString(), QStringLiteral("0")});
     tx.commit();
 }

@@ -44,14 +44,27 @@ QList<Table> waybillLocalTables();
 QList<Table> orderTables();
 QList<Table> orderLocalTables();
 
-// The first rows a new database needs but the client never inserts.
+// The head office as the first-run company dialog describes it; founded is
+// the date text "yyyy-MM-dd".
+struct HeadOffice {
+    QString code = QStringLiteral("A");
+    QString fullName, shortName, area, address, founded, printName, printPhone, fax, postcode, manager, phone,
+        contact, reconciler, remark;
+};
+// Inserts the head-office row of 单位设置 (单位级别 "总公司"); the columns it
+// does not name keep the database's defaults.
+void insertHeadOffice(DbConnection &c, const HeadOffice &h);
+
+// The first rows a new database needs but the client never inserts: the
+// account set, the head office and the administrator, all under the company's
+// names as given at set-up (the program has none of its own).
 struct FirstRows {
     QString adminId = QStringLiteral("admin");
     QString adminName = QStringLiteral("系统管理员");
     QString adminPassword;                      // digested, never stored in the clear
     QString roleName = QStringLiteral("系统管理员");
-    QString companyFull = QStringLiteral("恒途物流有限公司");
-    QString companyShort = QStringLiteral("恒途物流");
+    QString companyFull;
+    QString companyShort;
 };
 void insertFirstRows(DbConnection &c, const FirstRows &rows);
 

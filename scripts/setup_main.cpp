@@ -8,11 +8,27 @@
 #include <QDir>
 #include <QTextStream>
 
-#include <cstdio>
+#include <iostream>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+// One line of standard input; read through one buffer, so answers piped in
+// one after another all arrive.
+QString readLine()
+{
+    std::string line;
+    std::getline(std::cin, line);
+    return QString::fromStdString(line).remove(u'\r');
+}
+
+QString ask(const QString &prompt)
+{
+    QTextStream(stdout) << prompt << Qt::flush;
+    return readLine();
+}
 
 QString readPassword(const QString &prompt)
 {
@@ -25,8 +41,7 @@ QString readPassword(const QString &prompt)
         quiet.c_lflag &= ~ECHO;
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
-    QTextStream in(stdin);
-    QString line = in.readLine();
+    QString line = readLine();
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
         out << "\n" << Qt::flush;
@@ -49,7 +64,7 @@ int main(int argc, char *argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Lays out a program folder for the client: writes db.ini and, with --create, creates the database "
-        "(tables and first rows) and the workstation's local file."));
+        "(tables and first rows, under the company's names) and the workstation's local file."));
     p.addHelpOption();
     QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Program folder (where hengtu runs)."), QStringLiteral("folder"));
     QCommandLineOption server(QStringLiteral("server"),
@@ -66,7 +81,13 @@ int main(int argc, char *argv[])
     QCommandLineOption adminPasswordFile(QStringLiteral("admin-password-file"),
                                          QStringLiteral("File holding the first user's password (first line); asked for when absent."),
                                          QStringLiteral("file"));
-    p.addOptions({dir, server, user, dbPasswordFile, database, create, adminId, adminPasswordFile});
+    QCommandLineOption company(QStringLiteral("company"),
+                               QStringLiteral("The company's full name (printed on reports); asked for when absent."),
+                               QStringLiteral("name"));
+    QCommandLineOption shortName(QStringLiteral("short"),
+                                 QStringLiteral("The company's short name, also its head office's; asked for when absent."),
+                                 QStringLiteral("name"));
+    p.addOptions({dir, server, user, dbPasswordFile, database, create, adminId, adminPasswordFile, company, shortName});
     p.process(app);
 
     if (!p.isSet(dir))
@@ -103,6 +124,13 @@ int main(int argc, char *argv[])
     if (p.isSet(create)) {
         schema::FirstRows rows;
         rows.adminId = p.value(adminId);
+        rows.companyFull = (p.isSet(company) ? p.value(company) : ask(QStringLiteral("Company's full name: "))).trimmed();
+        if (rows.companyFull.isEmpty())
+            return fail(QStringLiteral("the company's full name must not be empty"));
+        rows.companyShort =
+            (p.isSet(shortName) ? p.value(shortName) : ask(QStringLiteral("Company's short name: "))).trimmed();
+        if (rows.companyShort.isEmpty())
+            return fail(QStringLiteral("the company's short name must not be empty"));
         if (p.isSet(adminPasswordFile)) {
             if (!firstLine(p.value(adminPasswordFile), &rows.adminPassword))
                 return fail(QStringLiteral("cannot read %1").arg(p.value(adminPasswordFile)));
@@ -113,18 +141,28 @@ int main(int argc, char *argv[])
         }
         if (rows.adminPassword.trimmed().isEmpty())
             return fail(QStringLiteral("the password must not be empty"));
-        DbConnection c(QStringLiteral("setup_shared"));
+        // A new embedded file that could not be filled is removed, so that the next run creates it again.
+        const QString embedded = v.serverName.trimmed().isEmpty() ? embeddedDatabaseFile(folder, v) : QString();
+        const bool fresh = !embedded.isEmpty() && !QFile::exists(embedded);
         QString error;
-        if (!openSharedDatabase(c, folder, v, false, &error))
+        {
+            DbConnection c(QStringLiteral("setup_shared"));
+            if (!openSharedDatabase(c, folder, v, false, &error))
+                return fail(error);
+            try {
+                schema::createTables(c, schema::sharedTables());
+                if (c.scalar(QStringLiteral("select count(*) from Tab_User")).toInt() == 0)
+                    schema::insertFirstRows(c, rows);
+                else
+                    QTextStream(stdout) << "The database already has users; first rows left as they are.\n";
+            } catch (const DbError &e) {
+                error = e.message();
+            }
+        }
+        if (!error.isEmpty()) {
+            if (fresh)
+                QFile::remove(embedded);
             return fail(error);
-        try {
-            schema::createTables(c, schema::sharedTables());
-            if (c.scalar(QStringLiteral("select count(*) from Tab_User")).toInt() == 0)
-                schema::insertFirstRows(c, rows);
-            else
-                QTextStream(stdout) << "The database already has users; first rows left as they are.\n";
-        } catch (const DbError &e) {
-            return fail(e.message());
         }
     }
     QTextStream(stdout) << "db.ini written in " << folder << "\n";

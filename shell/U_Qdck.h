@@ -26,7 +26,7 @@ public:
     QString DaYin;
     QString XiaoShu = QStringLiteral("5");
     QString gongsmc = QStringLiteral("gongsmc");
-    QString gongsjc = QStringLiteral("恒途物流");
+    QString gongsjc; // the company's names come from its database only
     QString MAC = QStringLiteral("Label2");
     QString ComputerIP = QStringLiteral("Label2");
     QString ComputerName = QStringLiteral("Label2");

@@ -1,5 +1,6 @@
 #include "shell/U_zt_gsxx.h"
 #include "shell/DM.h"
+#include "schema/schema.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/entrydialog.h"
@@ -90,28 +91,25 @@ bool TF_zt_gsxx::save()
         Edit1->setFocus();
         return false;
     }
+    schema::HeadOffice h;
+    h.fullName = Edit1->text().trimmed();
+    h.shortName = Edit3->text().trimmed();
+    h.area = Edit14->text().trimmed();
+    h.address = Edit2->text().trimmed();
+    h.founded = date1->text();
+    h.printName = Edit5->text().trimmed();
+    h.printPhone = Edit6->text().trimmed();
+    h.fax = Edit7->text().trimmed();
+    h.postcode = Edit8->text().trimmed();
+    h.manager = Edit9->text().trimmed();
+    h.phone = Edit10->text().trimmed();
+    h.contact = Edit11->text().trimmed();
+    h.reconciler = Edit12->text().trimmed();
+    h.remark = edit13->toPlainText().trimmed();
+    h.code = Edit4->currentText();
     try {
-        DataSet ds(&DM->ADOAccess);
-        ds.setTable(QStringLiteral("单位设置"));
-        ds.open(QStringLiteral("select * from 单位设置 where 1=0"));
-        ds.insert();
-        ds.setValue(QStringLiteral("公司名称"), Edit1->text().trimmed());
-        ds.setValue(QStringLiteral("单位名称"), Edit3->text().trimmed());
-        ds.setValue(QStringLiteral("所属省份"), Edit14->text().trimmed());
-        ds.setValue(QStringLiteral("单位地址"), Edit2->text().trimmed());
-        ds.setValue(QStringLiteral("成立时间"), date1->text());
-        ds.setValue(QStringLiteral("打印名称"), Edit5->text().trimmed());
-        ds.setValue(QStringLiteral("打印电话"), Edit6->text().trimmed());
-        ds.setValue(QStringLiteral("传真"), Edit7->text().trimmed());
-        ds.setValue(QStringLiteral("邮编"), Edit8->text().trimmed());
-        ds.setValue(QStringLiteral("公司负责人"), Edit9->text().trimmed());
-        ds.setValue(QStringLiteral("联系电话"), Edit10->text().trimmed());
-        ds.setValue(QStringLiteral("联系人"), Edit11->text().trimmed());
-        ds.setValue(QStringLiteral("对帐人"), Edit12->text().trimmed());
-        ds.setValue(QStringLiteral("备注"), edit13->toPlainText().trimmed());
-        ds.setValue(QStringLiteral("单位编码"), Edit4->currentText());
-        ds.setValue(QStringLiteral("单位级别"), QStringLiteral("总公司"));
-        ds.post();
+        // The same row the set-up tool writes for a new database.
+        schema::insertHeadOffice(DM->ADOAccess, h);
     } catch (const DbError &e) {
         Msg::error(e.message(), this);
         return false;

@@ -4,10 +4,14 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 HengtuApplication::HengtuApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("hengtu"));
+    InstallQtTranslation(QtTranslationFolder());
+    setWindowIcon(ApplicationIcon());
     SetupApplicationFont();
 }
 
@@ -31,4 +35,25 @@ void SetupApplicationFont()
         f.setPointSize(10);
         QApplication::setFont(f);
     }
+}
+
+QString QtTranslationFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+
+bool InstallQtTranslation(const QString &folder)
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/hengtu.png"));
+    icon.addFile(QStringLiteral(":/icons/hengtu-32.png"));
+    return icon;
 }

@@ -21,6 +21,9 @@ QString text(const QString &s)
 
 void record(DbConnection &db, PartySide side, const Party &p, const QString &now)
 {
+    // A party without a name would only be an empty choice in the list.
+    if (text(p.name).isEmpty())
+        return;
     const QString t = tableOf(side);
     // Counted in place, so the count never goes back by a read-modify-write.
     const int changed = db.exec(QStringLiteral("UPDATE %1 SET 电话=?, 手机=?, 时间=?, 频次=COALESCE(频次,0)+1 "

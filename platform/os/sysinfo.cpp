@@ -8,6 +8,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString GetLocalComputerName()
 {
     return QHostInfo::localHostName();
@@ -82,11 +86,33 @@ QString today() { return now().toString(QStringLiteral("yyyy-MM-dd")); }
 QString timestamp() { return now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 }
 
+QString PrepareRuntimeFolder()
+{
+    const QString set = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!set.isEmpty())
+        return set;
+    // The name Qt itself falls back to, so older and newer starts share one lock.
+    const uid_t uid = geteuid();
+    const passwd *pw = getpwuid(uid);
+    const QString user = pw && pw->pw_name && *pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+    const QString dir = QDir::tempPath() + QStringLiteral("/runtime-") + user;
+    const QByteArray path = QFile::encodeName(dir);
+    mkdir(path.constData(), 0700);
+    struct stat st {};
+    // Only a real folder of our own: never one another user made or a link.
+    if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
+        return QString();
+    if ((st.st_mode & 0777) != 0700 && chmod(path.constData(), 0700) != 0)
+        return QString();
+    qputenv("XDG_RUNTIME_DIR", path);
+    return dir;
+}
+
 SingleInstance::SingleInstance(const QString &lockFolder)
 {
     QString dir = lockFolder;
     if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        dir = PrepareRuntimeFolder();
     if (dir.isEmpty())
         dir = QDir::tempPath();
     QDir().mkpath(dir);

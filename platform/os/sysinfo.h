@@ -32,6 +32,12 @@ QString today();      // "yyyy-MM-dd"
 QString timestamp();  // "yyyy-MM-dd HH:mm:ss"
 }
 
+// The user's runtime folder (XDG_RUNTIME_DIR). Without the variable, the
+// folder Qt would fall back to is made here (mode 0700) and the variable set
+// for this process, so that Qt takes it without a warning. Empty when that
+// folder exists but is not the user's own.
+QString PrepareRuntimeFolder();
+
 // One running client per user session: a lock file in the user's runtime folder.
 class SingleInstance {
 public:

@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 class StartupTest : public QObject {
     Q_OBJECT
 
@@ -30,7 +32,8 @@ private slots:
         QVERIFY(pw.open(QIODevice::WriteOnly));
         pw.write("初次 口令\n");
         pw.close();
-        QStringList args{"--dir", dir.filePath("prog"), "--create", "--admin-password-file", pw.fileName()};
+        QStringList args{"--dir", dir.filePath("prog"), "--create", "--admin-password-file", pw.fileName(),
+                         "--company", "新途货运有限公司", "--short", "新途货运"};
         QString pgDb;
         if (TestEnv::postgresRequested()) {
             pgDb = "setup_" + QString::number(QDateTime::currentMSecsSinceEpoch());
@@ -62,7 +65,6 @@ private slots:
 
         // The client starts on it and the first user logs in with the given password.
         QVERIFY(CreateShellGlobals(dir.filePath("prog")));
-        DM->ADOAccess.exec("insert into 单位设置 (单位编码, 单位名称) values (?, ?)", {"A", "总部"});
         QVERIFY(LogInAs("admin", "初次 口令"));
         QCOMPARE(FrmQdck->Role, QString("系统管理员"));
         RowSet docs = DM->ADOAccess.query("select 单据名称 from 单据资料 order by ID");
@@ -126,6 +128,35 @@ private slots:
         QCOMPARE(embeddedDatabaseFile("/prog", v), QString("/prog/data/hengtu.db"));
         v.databaseName = "分公司";
         QCOMPARE(embeddedDatabaseFile("/prog", v), QString("/prog/data/分公司.db"));
+    }
+
+    // Without XDG_RUNTIME_DIR the program picks its per-user folder itself, and
+    // Qt then takes the same one without its warning.
+    void runtimeFolderWithoutTheVariable()
+    {
+        const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { messages << m; });
+        const QString folder = PrepareRuntimeFolder();
+        const QString qtFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        qInstallMessageHandler(previous);
+        if (had)
+            qputenv("XDG_RUNTIME_DIR", saved);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QVERIFY(!folder.isEmpty());
+        QCOMPARE(qtFolder, folder);
+        const QFileInfo info(folder);
+        QVERIFY(info.isDir() && !info.isSymLink());
+        QCOMPARE(info.ownerId(), uint(geteuid()));
+        QCOMPARE(int(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                            | QFile::WriteOther | QFile::ExeOther)),
+                 0);
     }
 
     void singleInstance()

@@ -33,7 +33,7 @@ namespace {
 
 QString fillRows(const QString &folder, const DbIniValues &ini);
 
-// Fills a new database with the tables, the first rows and the head office.
+// Fills a new database with the tables and the first rows (the head office among them).
 QString fillDatabase(const QString &folder, const DbIniValues &ini)
 {
     QString error;
@@ -56,12 +56,14 @@ QString fillRows(const QString &folder, const DbIniValues &ini)
     if (!openSharedDatabase(c, folder, ini, false, &error))
         return error;
     try {
+        // The rows the set-up tool writes, under the names scripts/run --demo gives.
         schema::FirstRows rows;
         rows.adminPassword = QString::fromUtf8(TestEnv::adminPassword());
+        rows.companyFull = QStringLiteral("恒途物流有限公司");
+        rows.companyShort = QStringLiteral("恒途物流");
         schema::insertFirstRows(c, rows);
-        c.exec(QStringLiteral("insert into 单位设置 (单位编码, 单位名称, 单位级别, 公司名称, 数字码) values (?, ?, ?, ?, ?)"),
-               {QStringLiteral("A"), QStringLiteral("恒途物流"), QStringLiteral("总公司"),
-                QStringLiteral("恒途物流有限公司"), QStringLiteral("1")});
+        // Waybill numbers in the tests start with the head office's digit code.
+        c.exec(QStringLiteral("update 单位设置 set 数字码=? where 单位编码=?"), {QStringLiteral("1"), QStringLiteral("A")});
     } catch (const DbError &e) {
         return e.message();
     }

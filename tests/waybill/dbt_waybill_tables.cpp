@@ -323,7 +323,8 @@ private slots:
         QTest::newRow("blanks do not make a new party")
             << QStringList{"张三|东方公司|北京路1号||", " 张三 | 东方公司|北京路1号  ||"}
             << QStringList{"张三|东方公司|北京路1号|||2"};
-        QTest::newRow("empty party counts too") << QStringList{"||||", "||||"} << QStringList{"|||||2"};
+        QTest::newRow("a party without a name is not recorded")
+            << QStringList{"||||", "  |东方公司|北京路1号|010-1|139", "张三||||"} << QStringList{"张三|||||1"};
         QTest::newRow("hostile texts")
             << QStringList{kHostile + "|" + kHostile + "|%||", kHostile + "|" + kHostile + "|%||", "x|y|z||"}
             << QStringList{kHostile + "|" + kHostile + "|%|||2", "x|y|z|||1"};

@@ -964,6 +964,26 @@ private slots:
         QCOMPARE(frequency("常托运人表", "张三"), 2);
     }
 
+    // A waybill without a shipper's (or consignee's) name adds no empty choice to that list.
+    void namelessPartyIsNotRemembered_data()
+    {
+        QTest::addColumn<bool>("consigneeNameless");
+        QTest::newRow("no shipper name") << false;
+        QTest::newRow("no consignee name") << true;
+    }
+    void namelessPartyIsNotRemembered()
+    {
+        QFETCH(bool, consigneeNameless);
+        TF_zhidan *f = open();
+        fillValid(f);
+        (consigneeNameless ? f->Edit13 : f->Edit5)->setEditText(QStringLiteral("  "));
+        Msg::scriptAnswers({true, false, false});
+        QCOMPARE(f->bbSaveClick(), TF_zhidan::SaveResult::Saved);
+        QCOMPARE(DM->ADOACC.scalar("select count(*) from 常托运人表").toInt(), consigneeNameless ? 1 : 0);
+        QCOMPARE(DM->ADOACC.scalar("select count(*) from 常收货人表").toInt(), consigneeNameless ? 0 : 1);
+        QCOMPARE(frequency(consigneeNameless ? "常托运人表" : "常收货人表", consigneeNameless ? "张三" : kHostile), 1);
+    }
+
     void printOffered()
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())

@@ -1,0 +1,273 @@
+// The company's names as the set-up tool writes them: one name for the head
+// office, the administrator's branch and the account set, so that the status
+// bar, a saved waybill and its printed header agree; names asked for when not
+// given; a database without a branch still gets the head-office dialog.
+#include "support/testenv.h"
+#include "shell/DM.h"
+#include "shell/U_Login.h"
+#include "shell/U_Qdck.h"
+#include "shell/U_report.h"
+#include "shell/U_zt_gsxx.h"
+#include "shell/status.h"
+#include "system/systemini.h"
+#include "waybill/U_zhidan.h"
+#include "waybill/amountedit.h"
+#include "platform/report/engine.h"
+#include "platform/ui/msg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+const QString kFull = QStringLiteral("新途货运有限公司");
+const QString kShort = QStringLiteral("新途货运");
+const char *kPassword = "新 口令1";
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+PgSettings pgAdmin()
+{
+    return {qEnvironmentVariable("HENGTU_PG_HOST"), qEnvironmentVariable("HENGTU_PG_PORT").toInt(),
+            qEnvironmentVariable("HENGTU_PG_USER"), QString(), QStringLiteral("postgres")};
+}
+
+struct SetupRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// Runs hengtu-setup --create on a program folder, feeding its questions from input.
+SetupRun runSetup(const QString &folder, const QStringList &extra, const QByteArray &input = {})
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("HENGTU_BIN_DIR") + QStringLiteral("/hengtu-setup"),
+            QStringList{"--dir", folder, "--create"} + extra);
+    p.write(input);
+    p.closeWriteChannel();
+    SetupRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString passwordFile(const QTemporaryDir &dir)
+{
+    QFile f(dir.filePath(QStringLiteral("pw.txt")));
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(kPassword) + '\n');
+    return f.fileName();
+}
+
+DbConnection &db() { return DM->ADOAccess; }
+
+QStringList row(const QString &sql, const QVariantList &params = {})
+{
+    QStringList out;
+    const RowSet rs = db().query(sql, params);
+    for (const auto &r : rs.rows)
+        for (const QVariant &v : r)
+            out << v.toString();
+    return out;
+}
+
+} // namespace
+
+class CompanyTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString pgDb;
+    QString folder() const { return dir.filePath(QStringLiteral("prog")); }
+
+private slots:
+    // One database made by the set-up tool, named as a new company would name it.
+    void initTestCase()
+    {
+        QStringList args{"--admin-password-file", passwordFile(dir), "--company", kFull, "--short", kShort};
+        if (TestEnv::postgresRequested()) {
+            pgDb = QStringLiteral("company_%1").arg(QDateTime::currentMSecsSinceEpoch());
+            DbConnection admin(QStringLiteral("company_admin"));
+            QVERIFY2(admin.openPostgres(pgAdmin()), qPrintable(admin.lastError()));
+            admin.exec(QStringLiteral("CREATE DATABASE ") + pgDb);
+            const PgSettings s = pgAdmin();
+            args << "--server" << QStringLiteral("%1:%2").arg(s.host).arg(s.port) << "--user" << s.user
+                 << "--database" << pgDb;
+        }
+        const SetupRun r = runSetup(folder(), args);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(CreateShellGlobals(folder()));
+        QDir(folder()).mkpath(QStringLiteral("rep/业务"));
+        QFile::copy(qEnvironmentVariable("HENGTU_SOURCE_DIR") + QStringLiteral("/rep/业务/运单全打.rmf"),
+                    TF_report::templatePath(QStringLiteral("业务"), QStringLiteral("运单全打")));
+    }
+    void cleanupTestCase()
+    {
+        DeleteShellGlobals();
+        if (!pgDb.isEmpty()) {
+            DbConnection admin(QStringLiteral("company_drop"));
+            if (admin.openPostgres(pgAdmin()))
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDb + QStringLiteral(" WITH (FORCE)"));
+        }
+    }
+
+    void oneNameInEveryRow()
+    {
+        QCOMPARE(row("select 公司全称, 公司简称, 单位编码, 成立时间, 打印名称 from 帐套信息"),
+                 (QStringList{kFull, kShort, "A", today(), kFull}));
+        QCOMPARE(row("select 单位编码, 单位级别, 公司名称, 单位名称, 成立时间 from 单位设置"),
+                 (QStringList{"A", "总公司", kFull, kShort, today()}));
+        QCOMPARE(row("select 单位编码, 单位名称 from Tab_User"), (QStringList{"A", kShort}));
+        QVERIFY(!CompanySetupNeeded());
+    }
+
+    // The head-office row is the one the first-run dialog writes for the same names.
+    void headOfficeAsTheDialogWritesIt()
+    {
+        const QString columns = QStringLiteral(
+            "单位编码, 数字码, 所属省份, 单位级别, 单位名称, 上级单位, 打印名称, 打印电话, 单位地址, 联系人, 公司负责人, "
+            "对帐人, 联系电话, 邮编, 传真, 备注, 系统使用, 成立时间, 修改时间, 公司名称, 提货方式, 外网标识");
+        const QStringList written = row(QStringLiteral("select %1 from 单位设置").arg(columns));
+        Transaction tx(db());
+        db().exec("delete from 单位设置");
+        TF_zt_gsxx dialog;
+        dialog.Edit1->setText(kFull);
+        dialog.Edit3->setText(kShort);
+        QVERIFY(dialog.save());
+        QCOMPARE(row(QStringLiteral("select %1 from 单位设置").arg(columns)), written);
+        // Rolled back: the set-up tool's row stays for the tests below.
+    }
+
+    // The login goes straight to its dialog, and the status bar carries the short name.
+    void loginWithoutTheHeadOfficeDialog()
+    {
+        QStringList opened;
+        QMap<int, QString> panels;
+        StatusPanels::setSink([&](int panel, const QString &text) { panels[panel] = text; });
+        Modal::setRunner([&](QDialog *d) {
+            opened << d->windowTitle();
+            auto *login = qobject_cast<TFrmLogin *>(d);
+            if (!login)
+                return int(QDialog::Rejected);
+            login->edtAliasName->setText("admin");
+            login->edtPassword->setText(QString::fromUtf8(kPassword));
+            login->btnOK->click();
+            return login->result();
+        });
+        const bool in = TFrmLogin::Run(nullptr, "0");
+        Modal::setRunner({});
+        StatusPanels::setSink({});
+        QVERIFY(in);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened[0] != QStringLiteral("帐套初始设置-公司信息"));
+        QCOMPARE(panels.value(0), kShort);
+        QCOMPARE(panels.value(2), kShort);
+        QCOMPARE(FrmQdck->gongsmc, kFull);
+    }
+
+    // A waybill sent to the head office reads the short name for both branches,
+    // and its print's header the full name.
+    void waybillAndItsPrint()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        SystemParams params;
+        params.startStation = QStringLiteral("广州");
+        params.deliveryMode = QStringLiteral("送货");
+        QVERIFY(WriteSystemParams(folder(), params));
+        TF_zhidan form;
+        form.mudz->setText(QStringLiteral("上海"));
+        form.mudwd->setCurrentText(kShort);
+        form.Edit5->setEditText(QStringLiteral("张三"));
+        form.Edit13->setEditText(QStringLiteral("李四"));
+        form.pinm[0]->setEditText(QStringLiteral("钢材"));
+        form.jians[0]->setValue(2);
+        form.zhongl[0]->setValue(10);
+        form.feil[0]->setValue(3);
+        form.CheckBox1->setChecked(true);
+        const QString number = form.waybill->text();
+        const QString pdf = dir.filePath(QStringLiteral("waybill.pdf"));
+        Modal::setRunner([&](QDialog *d) {
+            if (d == F_report)
+                F_report->report().printToPdf(pdf);
+            return int(QDialog::Rejected);
+        });
+        Msg::scriptAnswers({true, true, false});
+        const auto saved = form.bbSaveClick();
+        Modal::setRunner({});
+        QCOMPARE(saved, TF_zhidan::SaveResult::Saved);
+        QCOMPARE(row("select 网点名称, 收货网点, 提送网点, Filiale1N, Filiale2N, Filiale1, Filiale2 from 发货单 "
+                     "where 运单号=?", {number}),
+                 (QStringList{kShort, kShort, kShort, kShort, kShort, "A", "A"}));
+        QCOMPARE(row("select 流程 from 货物流程 where 运单号=?", {number}), QStringList{"到达" + kShort});
+
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(p.waitForFinished());
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(kFull + QStringLiteral("货物托运单")), qPrintable(text));
+        QVERIFY2(text.contains(number), qPrintable(text));
+    }
+
+    // Names not given are asked for, like the password; an empty answer stops
+    // the tool before a database file exists.
+    void namesAskedWhenMissing_data()
+    {
+        QTest::addColumn<QByteArray>("answers");
+        QTest::addColumn<QString>("failure"); // empty: created
+        QTest::newRow("both answered") << QByteArray("  甲乙物流有限公司 \n甲乙物流\n") << QString();
+        QTest::newRow("no full name") << QByteArray("\n甲乙物流\n") << QStringLiteral("full name");
+        QTest::newRow("no short name") << QByteArray("甲乙物流有限公司\n  \n") << QStringLiteral("short name");
+        QTest::newRow("no answer at all") << QByteArray() << QStringLiteral("full name");
+    }
+    void namesAskedWhenMissing()
+    {
+        if (TestEnv::postgresRequested())
+            QSKIP("the questions come before any database is opened: tried on the embedded one");
+        QFETCH(QByteArray, answers);
+        QFETCH(QString, failure);
+        QTemporaryDir other;
+        const QString prog = other.filePath(QStringLiteral("prog"));
+        const SetupRun r = runSetup(prog, {"--admin-password-file", passwordFile(other)}, answers);
+        QVERIFY(r.out.contains(QStringLiteral("Company's full name: ")));
+        const QString db = prog + QStringLiteral("/data/hengtu.db");
+        if (!failure.isEmpty()) {
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(failure), qPrintable(r.err));
+            QVERIFY(!QFile::exists(db));
+            return;
+        }
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        DbConnection c(QStringLiteral("company_asked"));
+        QVERIFY(c.openSqlite(db, true));
+        QCOMPARE(c.scalar("select 公司全称 from 帐套信息").toString(), QStringLiteral("甲乙物流有限公司"));
+        QCOMPARE(c.scalar("select 单位名称 from 单位设置 where 单位编码=?", {"A"}).toString(), QStringLiteral("甲乙物流"));
+        QCOMPARE(c.scalar("select 单位名称 from Tab_User").toString(), QStringLiteral("甲乙物流"));
+    }
+
+    // A database that has no branch (made by hand, or emptied) still gets the dialog first.
+    void databaseWithoutABranchShowsTheDialog()
+    {
+        Transaction tx(db());
+        db().exec("delete from 单位设置");
+        QStringList opened;
+        Modal::setRunner([&](QDialog *d) {
+            opened << d->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(!TFrmLogin::Run(nullptr, "0"));
+        Modal::setRunner({});
+        QCOMPARE(opened.value(0), QStringLiteral("帐套初始设置-公司信息"));
+        QCOMPARE(opened.size(), 2);
+    }
+};
+
+HENGTU_DB_TEST_MAIN(CompanyTest)
+#include "dbt_company.moc"
