@@ -837,7 +837,7 @@ bool TF_yw_zdlist::auditOne(bool confirm)
                                : QStringLiteral("注意：是否确定取消(单笔)审核此运单？"),
                        kAsk, this, Msg::Icon::None))
         return false;
-    SetAudit(db, number, confirm, windowTitle());
+    AuditLogged(db, number, confirm, windowTitle());
     Msg::information(confirm ? QStringLiteral("运单(单笔)审核成功") : QStringLiteral("运单(单笔)取消审核成功"),
                      kInfoTitle, this);
     reloadWaybill(number);

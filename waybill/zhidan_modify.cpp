@@ -154,15 +154,20 @@ QString ModifyRefusal(DbConnection &db, const QString &number)
     return refusalOf(guardRow(db, number.trimmed()), number.trimmed());
 }
 
-void SetAudit(DbConnection &db, const QString &number, bool audited, const QString &caption)
+void SetAudit(DbConnection &db, const QString &number, bool audited)
 {
-    Transaction tx(db);
     if (audited)
         db.exec(QStringLiteral("update 发货单 set 已审核=1, 审核人=?, 审核日期=? where 运单号=?"),
                 {FrmQdck->User_Name, ServerClock::today(), number});
     else
         db.exec(QStringLiteral("update 发货单 set 已审核=0, 审核人=?, 审核日期=? where 运单号=?"),
                 {QStringLiteral(""), QStringLiteral(""), number});
+}
+
+void AuditLogged(DbConnection &db, const QString &number, bool audited, const QString &caption)
+{
+    Transaction tx(db);
+    SetAudit(db, number, audited);
     F_report->log(number, audited ? QStringLiteral("审核运单") : QStringLiteral("取消审核运单"), QStringLiteral("审核"),
                   caption);
     tx.commit();
@@ -355,7 +360,7 @@ bool AuditFromForm(TF_zhidan *f, bool audited)
                        kAsk, f, Msg::Icon::None))
         return false;
     const QString number = text(f->waybill);
-    SetAudit(DM->ADOAccess, number, audited, f->windowTitle());
+    AuditLogged(DM->ADOAccess, number, audited, f->windowTitle());
     Msg::information(audited ? QStringLiteral("运单(单笔)审核成功") : QStringLiteral("运单(单笔)取消审核成功"), kInfo, f);
     f->accept();
     reloadList(number);

@@ -13,7 +13,9 @@ class TF_zhidan;
 QString ModifyRefusal(DbConnection &db, const QString &number);
 
 // Sets or clears the audit mark with the user and today.
-void SetAudit(DbConnection &db, const QString &number, bool audited, const QString &caption);
+void SetAudit(DbConnection &db, const QString &number, bool audited);
+// The same with its log row, in one transaction.
+void AuditLogged(DbConnection &db, const QString &number, bool audited, const QString &caption);
 
 // Connects the form's 修改, 入库, the two audits and 货运单套打 to the
 // commands below and enables 货运单套打; the others follow the form's mode.
