@@ -4,6 +4,7 @@
 #include "waybill/orderprint.h"
 #include "waybill/ordertotals.h"
 #include "waybill/returnstock.h"
+#include "waybill/orderlock.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
@@ -812,10 +813,19 @@ bool TF_yw_wtd::SpeedButton2Click()
         return false;
     const RowSet lines = ADOStoredProc1->rows();
     const int row = qMax(0, ADOStoredProc1->recNo());
+    bool busy = false;
     {
         Transaction tx(db());
-        orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, row}, orders::ReturnKind::Remove);
-        tx.commit();
+        // A line removed while another workstation merges into it loses pieces.
+        busy = !orders::lockOrderForTransaction(db(), trimmedText(Edit1));
+        if (!busy) {
+            orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, row}, orders::ReturnKind::Remove);
+            tx.commit();
+        }
+    }
+    if (busy) {
+        Msg::information(orders::orderBusyText(), kInfo, this);
+        return false;
     }
     openLines();
     fillLineFilters();
@@ -831,7 +841,19 @@ bool TF_yw_wtd::SpeedButton3Click()
         return false;
     if (!Msg::question(QStringLiteral("您确认要清空当前的装车清单吗？"), QStringLiteral("提示"), this))
         return false;
-    orders::ClearOrderLines(db(), trimmedText(Edit1));
+    bool busy = false;
+    {
+        Transaction tx(db());
+        busy = !orders::lockOrderForTransaction(db(), trimmedText(Edit1));
+        if (!busy) {
+            orders::ClearOrderLines(db(), trimmedText(Edit1));
+            tx.commit();
+        }
+    }
+    if (busy) {
+        Msg::information(orders::orderBusyText(), kInfo, this);
+        return false;
+    }
     openLines();
     fillLineFilters();
     SpeedButton2->setEnabled(false);

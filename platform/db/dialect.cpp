@@ -13,3 +13,19 @@ QString Dialect::serverTimeSelect() const
         return QStringLiteral("select to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS.MS') as sqltime");
     return QStringLiteral("select strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime') as sqltime");
 }
+
+QString Dialect::tryLockSession() const
+{
+    return m_backend == PostgreSQL ? QStringLiteral("SELECT pg_try_advisory_lock(hashtextextended(?, 0))") : QString();
+}
+
+QString Dialect::unlockSession() const
+{
+    return m_backend == PostgreSQL ? QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))") : QString();
+}
+
+QString Dialect::tryLockTransaction() const
+{
+    return m_backend == PostgreSQL ? QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtextextended(?, 0))")
+                                   : QString();
+}

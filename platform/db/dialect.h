@@ -23,6 +23,13 @@ public:
     // First-N rows, appended to a SELECT.
     QString limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
+    // Document locks, keyed by the server's 64-bit hash of a text bound as the
+    // one parameter, so every workstation derives the same key. SQLite has no
+    // such lock (its single writer serialises): empty text, always granted.
+    QString tryLockSession() const;       // one boolean column
+    QString unlockSession() const;
+    QString tryLockTransaction() const;   // held until the transaction ends
+
 private:
     Backend m_backend;
 };
