@@ -9,6 +9,7 @@
 #include "operations/U_yw_pzzc.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/orderlock.h"
+#include "waybill/ordertotals.h"
 #include "waybill/returnstock.h"
 #include "shell/commands.h"
 #include "shell/DM.h"
@@ -339,8 +340,23 @@ private slots:
         QCOMPARE(w->MainGrid2->footerText("运单号"), QString("条数: 1"));
         QCOMPARE(w->MainGrid2->footerText("已发数量"), QString());
         QCOMPARE(w->MainGrid->footerText("库存数量"), QString("10"));
+        // A waybill in parts is painted in both grids.
         db().exec("update 库存表 set 库存数量=7 where 运单号='W1'");
+        stockedWaybill("W6", 6, 3);
+        stockedWaybill("W7", 7, 2);
         w->bbchaxClick();
+        rowOf(w->CDS_SQL, "W7", "发货单");
+        w->frame->run("bbjiaru");
+        const QColor parts(0xE9, 0xCB, 0x56);
+        for (int r = 0; r < w->CDS_SQL->recordCount(); ++r)
+            QCOMPARE(orders::splitLineColour(w->CDS_SQL, r, "库存数量") == parts,
+                     w->CDS_SQL->valueAt(r, "运单号").toString() == "W1");
+        for (int r = 0; r < w->ADO_SQL->recordCount(); ++r)
+            QCOMPARE(orders::splitLineColour(w->ADO_SQL, r) == parts, w->ADO_SQL->valueAt(r, "运单号").toString() == "W2");
+        rowOf(w->CDS_SQL, "W6", "发货单");
+        w->MainGrid->selectDataSetRow(w->CDS_SQL->recNo());
+        w->ADO_SQL->last();
+        w->MainGrid2->selectDataSetRow(w->ADO_SQL->recNo());
         grab(w.get(), "loading_window");
     }
 
