@@ -118,20 +118,15 @@ qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), 
 
 } // namespace
 
-int main(int argc, char **argv)
+// Fills, times and reports; returns the PostgreSQL database to drop.
+QString run(int n)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        say(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
-    const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     TestEnv env;
     if (!env.ok() || !env.loginAdmin()) {
         say(QStringLiteral("set-up failed: ") + env.error());
-        return 1;
+        return QString();
     }
+    const QString pgDatabase = env.isPostgres() ? env.ini().databaseName : QString();
     DbConnection &db = DM->ADOAccess;
     say(QStringLiteral("backend: %1, waybills with a stock row: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
     QElapsedTimer t;
@@ -173,7 +168,7 @@ int main(int argc, char **argv)
             fields << c.field;
         fields << QStringLiteral("包装");
         const QString sql = loading::stockSelect(fields) + where.text + loading::stockOrder();
-        QList<qint64> window, raw;
+        QList<qint64> window, read, raw;
         int rows = 0;
         for (int i = 0; i < 4; ++i) {
             QElapsedTimer q;
@@ -182,10 +177,13 @@ int main(int argc, char **argv)
                 w.frame->runQuery(sql, where.params, false);
             else
                 w.bbchaxClick();
+            const qint64 listed = q.elapsed();
             QCoreApplication::processEvents();
             w.grab();
-            if (i > 0)
+            if (i > 0) {
                 window << q.elapsed();
+                read << listed;
+            }
         }
         const int listed = w.CDS_SQL->recordCount();
         w.CDS_SQL->close();
@@ -194,10 +192,11 @@ int main(int argc, char **argv)
             if (i > 0)
                 raw << ms;
         }
-        say(QStringLiteral("%1 | %2 | %3 | %4 | %5")
+        say(QStringLiteral("%1 | %2 | %3 (%4 before painting) | %5 | %6")
                 .arg(s.name, -44)
                 .arg(listed)
                 .arg(best(window))
+                .arg(best(read))
                 .arg(best(raw))
                 .arg(double(best(window)) / std::max<qint64>(1, best(raw)), 0, 'f', 2));
         if (rows != listed)
@@ -240,5 +239,32 @@ int main(int argc, char **argv)
     q.restart();
     const int committed = loading::commit(db, trip, QStringLiteral("admin"));
     say(QStringLiteral("commit of %1 rows (lines, states, events): %2 ms").arg(committed).arg(q.elapsed()));
+    return pgDatabase;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Msg::startScript();
+    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
+        say(QStringLiteral("PostgreSQL not configured"));
+        return 77;
+    }
+    const QString pgDatabase = run(argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000);
+    if (!pgDatabase.isEmpty()) {
+        // The filled database is large; it goes with the run.
+        PgSettings s;
+        s.host = qEnvironmentVariable("HENGTU_PG_HOST");
+        s.port = qEnvironmentVariable("HENGTU_PG_PORT").toInt();
+        s.user = qEnvironmentVariable("HENGTU_PG_USER");
+        s.database = QStringLiteral("postgres");
+        DbConnection admin(QStringLiteral("bench_drop"));
+        if (admin.openPostgres(s))
+            try {
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase);
+            } catch (const DbError &e) {
+                say(QStringLiteral("could not drop %1: %2").arg(pgDatabase, e.message()));
+            }
+    }
     return 0;
 }
