@@ -180,6 +180,8 @@ void TF_yw_pzzc::release()
 
 bool TF_yw_pzzc::start(const loading::Trip &trip)
 {
+    if (m_locked)
+        return false; // one trip per window
     m_trip = trip;
     if (!orders::lockOrder(db(), m_trip.order)) {
         Msg::information(orders::orderBusyText(), kInfo, this);
@@ -330,7 +332,6 @@ void TF_yw_pzzc::bbfenzhuangClick()
 void TF_yw_pzzc::afterSplit()
 {
     openStaging();
-    AClick();
     rereadStock();
     AClick();
 }
