@@ -179,7 +179,8 @@ QString run(int n)
                 w.bbchaxClick();
             const qint64 listed = q.elapsed();
             QCoreApplication::processEvents();
-            w.grab();
+            // Only the grid changes: it is what the query paints.
+            w.MainGrid->grab();
             if (i > 0) {
                 window << q.elapsed();
                 read << listed;
