@@ -187,6 +187,17 @@ QString run(int n)
             }
         }
         const int listed = w.CDS_SQL->recordCount();
+        {
+            // The grid painted again without a change: what painting alone costs.
+            QList<qint64> paint;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer p;
+                p.start();
+                w.MainGrid->grab();
+                paint << p.elapsed();
+            }
+            say(QStringLiteral("  the grid painted alone: %1 ms").arg(best(paint)));
+        }
         w.CDS_SQL->close();
         for (int i = 0; i < 4; ++i) {
             const qint64 ms = rawMs(db, sql, where.params, &rows);
