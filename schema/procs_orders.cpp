@@ -24,6 +24,27 @@ QVariant typed(const Column &c, const QVariant &v)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
+// One row of the waybill copy: each given value typed by its column; an unset
+// text stays empty rather than NULL, numbers and flags keep their defaults.
+void insertCopy(DbConnection &c, const QString &table, const QList<Column> &columns,
+                const QHash<QString, QVariant> &values)
+{
+    QStringList names;
+    QVariantList bound;
+    for (const Column &col : columns) {
+        if (values.contains(col.name)) {
+            names << col.name;
+            bound << typed(col, values.value(col.name));
+        } else if (col.type == Type::Text && col.defaultValue.isEmpty()) {
+            names << col.name;
+            bound << QStringLiteral("");
+        }
+    }
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+           bound);
+}
+
 // A destination row holds the waybill's branch pairs swapped.
 QString swappedPair(const QString &name)
 {
@@ -60,27 +81,30 @@ RowSet insertStock(DbConnection &c, const ProcParams &p)
             values.insert(QStringLiteral("单据状态"), destination ? QStringLiteral("在目的仓") : QStringLiteral("在始发仓"));
     }
 
-    QStringList names;
-    QVariantList bound;
-    for (const Column &col : columns) {
-        if (values.contains(col.name)) {
-            names << col.name;
-            bound << typed(col, values.value(col.name));
-        } else if (col.type == Type::Text && col.defaultValue.isEmpty()) {
-            // An unset text stays empty rather than NULL; numbers and flags keep their defaults.
-            names << col.name;
-            bound << QStringLiteral("");
-        }
-    }
-    c.exec(QStringLiteral("INSERT INTO 库存表 (%1) VALUES (%2)")
-               .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-           bound);
+    insertCopy(c, QStringLiteral("库存表"), columns, values);
     return RowSet();
+}
+
+// P_INSERT_临时_库存表 and P_INSERT_配载清单: the trip's number and the copy,
+// each parameter into the column of its name.
+ProcBody insertTripCopy(const QString &table)
+{
+    return [table](DbConnection &c, const ProcParams &p) {
+        QList<Column> columns = stockColumns();
+        columns.prepend(Column{QStringLiteral("委托单号")});
+        QHash<QString, QVariant> values;
+        for (auto it = p.constBegin(); it != p.constEnd(); ++it)
+            values.insert(it.key(), it.value());
+        values.insert(QStringLiteral("委托单号"), paramText(p, QStringLiteral("委托单号")).trimmed());
+        insertCopy(c, table, columns, values);
+        return RowSet();
+    };
 }
 
 } // namespace
 
-// The 75 inputs of P_INSERT_库存表, in the order the order delete sets them.
+// The 76 inputs of P_INSERT_库存表 (the whole waybill copy), in the order the
+// order delete sets them.
 QStringList stockInsertParameters()
 {
     return {"库存数量", "已发数量", "运单号", "货物编号", "单据类型", "单据状态", "网点编号", "网点名称", "始发站",
@@ -90,7 +114,7 @@ QStringList stockInsertParameters()
             "保险金额", "保险费", "包装费", "送货费", "取货费", "附加项", "附加费", "运单总金额", "实际收入",
             "本单毛利", "计费方式", "付款方式", "提货方式", "现付", "提付", "回结", "月结", "中转费", "派送费",
             "要求回单", "回单份数", "回单备注", "中转标识", "中转网点", "中转编号", "中转备注", "运输时限",
-            "代收货款", "佣金", "结算备注", "业务备注", "一般备注", "制单人", "制单日期", "制单时间", "Filiale1",
+            "要求到达日期", "代收货款", "佣金", "结算备注", "业务备注", "一般备注", "制单人", "制单日期", "制单时间", "Filiale1",
             "Filiale1N", "Filiale2", "Filiale2N"};
 }
 
@@ -112,6 +136,9 @@ void registerOrderProcedures()
     for (const QString &n : stockInsertParameters())
         at << u'@' + n;
     Procedures::add(QStringLiteral("P_INSERT_库存表"), at, insertStock);
+    at.prepend(QStringLiteral("@委托单号"));
+    Procedures::add(QStringLiteral("P_INSERT_临时_库存表"), at, insertTripCopy(QStringLiteral("临时_库存表")));
+    Procedures::add(QStringLiteral("P_INSERT_配载清单"), at, insertTripCopy(QStringLiteral("配载清单")));
 
     Procedures::add(QStringLiteral("P_select_配载清单"), {"@委托单号"}, [](DbConnection &c, const ProcParams &p) {
         return c.query(QStringLiteral("SELECT * FROM 配载清单 WHERE 委托单号=? ORDER BY ID"),

@@ -75,7 +75,7 @@ QStringList allRightNames();
 void registerProcedures();
 void registerWaybillProcedures();
 void registerOrderProcedures();
-// The 75 inputs of P_INSERT_库存表, without the '@'.
+// The 76 inputs of P_INSERT_库存表 (the waybill copy), without the '@'.
 QStringList stockInsertParameters();
 
 } // namespace schema

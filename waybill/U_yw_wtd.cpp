@@ -4,6 +4,7 @@
 #include "waybill/orderprint.h"
 #include "waybill/ordertotals.h"
 #include "waybill/returnstock.h"
+#include "waybill/orderlock.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
@@ -857,14 +858,19 @@ bool TF_yw_wtd::returnWithTotals(const std::function<void()> &giveBack)
     // The order's own checks first, so nothing is refused half-way.
     if (!checkFields())
         return false;
+    bool busy = false;
     try {
         Transaction tx(db());
-        giveBack();
-        BClick();
-        CClick();
-        if (bbxiugaiClick() != ChangeResult::Written)
-            throw DbError(QStringLiteral("本记录不存在或已被删除，本次操作无效！"));
-        tx.commit();
+        // A line removed while another workstation merges into it loses pieces.
+        busy = !orders::lockOrderForTransaction(db(), trimmedText(Edit1));
+        if (!busy) {
+            giveBack();
+            BClick();
+            CClick();
+            if (bbxiugaiClick() != ChangeResult::Written)
+                throw DbError(QStringLiteral("本记录不存在或已被删除，本次操作无效！"));
+            tx.commit();
+        }
     } catch (const DbError &e) {
         // Show what the database kept.
         showMoneyTotals();
@@ -873,6 +879,11 @@ bool TF_yw_wtd::returnWithTotals(const std::function<void()> &giveBack)
         fillLineFilters();
         bbxiugai->setEnabled(true);
         Msg::error(e.message(), this);
+        return false;
+    }
+    if (busy) {
+        // Shown after the rollback, so no lock is held while the user reads it.
+        Msg::information(orders::orderBusyText(), kInfo, this);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "waybill/orderprint.h"
 #include "waybill/ordertotals.h"
 #include "waybill/returnstock.h"
+#include "waybill/orderlock.h"
 #include "shell/DM.h"
 #include "shell/U_report.h"
 #include "shell/commands.h"
@@ -461,16 +462,25 @@ void TF_yw_wtdlist::bbshanchuClick()
     if (!Msg::question(QStringLiteral("注意：是否删除此委托单？删除后将删除此单相关的网点往来帐目信息，并且已删除数据不能恢复！"),
                        QStringLiteral("提示"), this, Msg::Icon::None))
         return;
+    bool busy = false;
     try {
         Transaction tx(db());
-        orders::ReturnOrderForDelete(db(), number);
-        CDS_SQL->remove();
-        F_report->log(number, QStringLiteral("删除委托单"), QStringLiteral("删除"), windowTitle());
-        tx.commit();
+        // An order deleted while being loaded would leave lines that never travel.
+        busy = !orders::lockOrderForTransaction(db(), number);
+        if (!busy) {
+            orders::ReturnOrderForDelete(db(), number);
+            CDS_SQL->remove();
+            F_report->log(number, QStringLiteral("删除委托单"), QStringLiteral("删除"), windowTitle());
+            tx.commit();
+        }
     } catch (...) {
         // The list shows what the database kept.
         CDS_SQL->reopen();
         throw;
+    }
+    if (busy) {
+        Msg::information(orders::orderBusyText(), kInfo, this);
+        return;
     }
     Msg::information(QStringLiteral("此委托单已删除！"), kInfo, this);
     MainGridClick();

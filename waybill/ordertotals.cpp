@@ -161,10 +161,10 @@ QString rebuildBranchAccount(DbConnection &db, const QString &orderNumber, const
     return places.join(u',');
 }
 
-QColor splitLineColour(const DataSet *lines, int row)
+QColor splitLineColour(const DataSet *lines, int row, const QString &compared)
 {
     const double total = lines->valueAt(row, QStringLiteral("总数量")).toDouble();
-    const double loaded = lines->valueAt(row, QStringLiteral("已发数量")).toDouble();
+    const double loaded = lines->valueAt(row, compared).toDouble();
     return std::llround(total * 100) != std::llround(loaded * 100) ? QColor(0xE9, 0xCB, 0x56) : QColor();
 }
 

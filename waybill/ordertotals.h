@@ -78,10 +78,10 @@ QString capitalCaption(const std::array<QString, 8> &boxes);
 // The caption for an amount; a negative freight reads "负" and its size.
 QString capitalText(double amount);
 
-// The colour of a loading line whose waybill travels in parts (its 总数量
-// differs from its 已发数量), for the editor's and the list's line grids; no
-// colour otherwise.
-QColor splitLineColour(const DataSet *lines, int row);
+// The colour of a row whose waybill travels in parts: its 总数量 differs from
+// the compared column (已发数量 of a loading line or staging row, 库存数量 of
+// a stock row); no colour otherwise.
+QColor splitLineColour(const DataSet *lines, int row, const QString &compared = QStringLiteral("已发数量"));
 
 // AClick: rebuilds the order's 委托单网点帐 rows, one per delivering branch
 // of its lines, in one transaction. Returns the delivering places joined by

@@ -4,6 +4,13 @@
 
 namespace orders {
 
+QVariant holdingStockRow(DbConnection &db, const QString &waybillNo, const QString &type, const QString &holder)
+{
+    return db.scalar(QStringLiteral("SELECT ID FROM 库存表 WHERE 运单号=? AND 单据类型=? AND Filiale1=? ORDER BY ID") +
+                         db.dialect().limit(1),
+                     {waybillNo.trimmed(), type.trimmed(), holder.trimmed()});
+}
+
 QVariant LoadingLine::value(const QString &column) const
 {
     if (!rows)
@@ -14,15 +21,47 @@ QVariant LoadingLine::value(const QString &column) const
     return rows->rows[row][c];
 }
 
-QStringList returnedMoneyColumns(ReturnKind kind)
+QStringList moneyColumns()
 {
-    switch (kind) {
-    case ReturnKind::Remove: return {QStringLiteral("总运费")};
-    case ReturnKind::Clear: return {};
-    case ReturnKind::Delete: break;
-    }
     return {"总运费", "保险金额", "保险费", "包装费", "送货费", "取货费", "附加费", "运单总金额", "实际收入",
             "现付", "提付", "回结", "月结", "中转费", "派送费", "代收货款", "佣金", "本单毛利"};
+}
+
+// Every kind: the line's money goes back with its pieces, so a waybill split
+// over several trips never loses or doubles any.
+QStringList returnedMoneyColumns(ReturnKind) { return moneyColumns(); }
+
+void PutBackIntoStock(DbConnection &db, const LoadingLine &line)
+{
+    const QString waybillNo = line.text(QStringLiteral("运单号"));
+    const QString type = line.text(QStringLiteral("单据类型"));
+    const QString holder = line.text(QStringLiteral("Filiale1"));
+    const double loaded = line.number(QStringLiteral("已发数量"));
+
+    // Only the row the goods came from: another branch's row of the same
+    // waybill (an arrival, a transfer) holds other goods.
+    const QVariant stockId = holdingStockRow(db, waybillNo, type, holder);
+    if (!stockId.isValid()) {
+        // Re-created whole from the line, with the line's own money: the
+        // waybill's full money may still travel with another part.
+        ProcParams p;
+        for (const QString &name : schema::stockInsertParameters())
+            p.insert(name, line.value(name));
+        p.insert(QStringLiteral("库存数量"), loaded);
+        p.insert(QStringLiteral("已发数量"), loaded);
+        Procedures::call(db, QStringLiteral("P_INSERT_库存表"), p);
+    } else {
+        // In place, so a concurrent return to the same row is not lost.
+        QStringList sets{QStringLiteral("库存数量=COALESCE(库存数量,0)+?"),
+                         QStringLiteral("已发数量=COALESCE(总数量,0)-(COALESCE(库存数量,0)+?)")};
+        QVariantList params{loaded, loaded};
+        for (const QString &c : moneyColumns()) {
+            sets << QStringLiteral("%1=COALESCE(%1,0)+?").arg(c);
+            params << line.number(c);
+        }
+        params << stockId;
+        db.exec(QStringLiteral("UPDATE 库存表 SET %1 WHERE ID=?").arg(sets.join(u',')), params);
+    }
 }
 
 void ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kind, bool orderArrived)
@@ -30,7 +69,6 @@ void ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kin
     const QString waybillNo = line.text(QStringLiteral("运单号"));
     const QString type = line.text(QStringLiteral("单据类型"));
     const QString holder = line.text(QStringLiteral("Filiale1"));
-    const double loaded = line.number(QStringLiteral("已发数量"));
 
     // The arrival of this order wrote the line's goods into the receiving
     // branch's stock; an order taken back must not leave them there too.
@@ -41,37 +79,7 @@ void ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kin
                     {waybillNo, QStringLiteral("到货单"), receiver});
     }
 
-    // Only the row the goods came from: another branch's row of the same
-    // waybill (an arrival, a transfer) holds other goods.
-    const RowSet stock = db.query(QStringLiteral("SELECT ID FROM 库存表 WHERE 运单号=? AND 单据类型=? AND Filiale1=? "
-                                                 "ORDER BY ID") + db.dialect().limit(1),
-                                  {waybillNo, type, holder});
-    if (stock.rows.isEmpty()) {
-        ProcParams p;
-        if (kind == ReturnKind::Delete) {
-            for (const QString &name : schema::stockInsertParameters())
-                p.insert(name, line.value(name));
-        } else {
-            p.insert(QStringLiteral("运单号"), line.value(QStringLiteral("运单号")));
-            p.insert(QStringLiteral("货物编号"), line.value(QStringLiteral("货物编号")));
-            p.insert(QStringLiteral("单据类型"), line.value(QStringLiteral("单据类型")));
-        }
-        p.insert(QStringLiteral("库存数量"), loaded);
-        if (kind != ReturnKind::Delete)
-            p.insert(QStringLiteral("已发数量"), loaded);
-        Procedures::call(db, QStringLiteral("P_INSERT_库存表"), p);
-    } else {
-        // In place, so a concurrent return to the same row is not lost.
-        QStringList sets{QStringLiteral("库存数量=COALESCE(库存数量,0)+?"),
-                         QStringLiteral("已发数量=COALESCE(总数量,0)-(COALESCE(库存数量,0)+?)")};
-        QVariantList params{loaded, loaded};
-        for (const QString &c : returnedMoneyColumns(kind)) {
-            sets << QStringLiteral("%1=COALESCE(%1,0)+?").arg(c);
-            params << line.number(c);
-        }
-        params << stock.rows[0][0];
-        db.exec(QStringLiteral("UPDATE 库存表 SET %1 WHERE ID=?").arg(sets.join(u',')), params);
-    }
+    PutBackIntoStock(db, line);
 
     if (type == QStringLiteral("发货单")) {
         ProcParams off{{QStringLiteral("单据状态"), QStringLiteral("在始发仓")},

@@ -8,10 +8,14 @@
 namespace orders {
 
 enum class ReturnKind {
-    Remove, // 剔除: the line's 总运费 is added back to an existing stock row
-    Clear,  // 清空: no money added back
-    Delete  // 删除: the eighteen money columns added back; full stock insert
+    Remove, // 剔除
+    Clear,  // 清空
+    Delete  // 删除; an arrived order also takes back its arrival's stock row
 };
+
+// The stock row that holds a waybill's goods of one 单据类型 at one branch
+// (Filiale1): where goods taken off a trip go back. Invalid when none.
+QVariant holdingStockRow(DbConnection &db, const QString &waybillNo, const QString &type, const QString &holder);
 
 // One loading line as P_select_配载清单 returns it.
 struct LoadingLine {
@@ -22,11 +26,20 @@ struct LoadingLine {
     double number(const QString &column) const { return value(column).toDouble(); }
 };
 
-// The money columns added back to an existing stock row by the kind.
+// The eighteen money columns of the waybill copy, which travel with its pieces.
+QStringList moneyColumns();
+
+// The money columns a return adds back to an existing stock row: all eighteen.
 QStringList returnedMoneyColumns(ReturnKind kind);
 
-// Puts one line's goods back: into the stock row of the line's own 单据类型
-// and holding branch (Filiale1), or a new one through P_INSERT_库存表; a
+// A loading line's or staging row's pieces and money back into the stock row
+// of its own 单据类型 and holding branch (Filiale1), added in place; none:
+// a new row carrying its full copy, 库存数量 = 已发数量 = its pieces.
+void PutBackIntoStock(DbConnection &db, const LoadingLine &line);
+
+// Puts one line's goods back: its pieces and money into the stock row of the
+// line's own 单据类型 and holding branch (Filiale1), or a new row carrying
+// the line's full copy through P_INSERT_库存表; a
 // "发货单" line also puts its waybill back "在始发仓" and drops its loading
 // events; the line is removed. For a delete of an order that has arrived,
 // the stock row its arrival wrote for the line at the receiving branch goes

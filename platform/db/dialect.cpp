@@ -34,3 +34,19 @@ QString Dialect::upsert(const QString &table, const QStringList &columns, const 
         .arg(table, columns.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
              key.join(QStringLiteral(", ")), updates.join(QStringLiteral(", ")));
 }
+
+QString Dialect::tryLockSession() const
+{
+    return m_backend == PostgreSQL ? QStringLiteral("SELECT pg_try_advisory_lock(hashtextextended(?, 0))") : QString();
+}
+
+QString Dialect::unlockSession() const
+{
+    return m_backend == PostgreSQL ? QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))") : QString();
+}
+
+QString Dialect::tryLockTransaction() const
+{
+    return m_backend == PostgreSQL ? QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtextextended(?, 0))")
+                                   : QString();
+}

@@ -39,6 +39,13 @@ public:
     static const Dialect &shared();
     static void setShared(const Dialect &d);
 
+    // Document locks, keyed by the server's 64-bit hash of a text bound as the
+    // one parameter, so every workstation derives the same key. SQLite has no
+    // such lock (its single writer serialises): empty text, always granted.
+    QString tryLockSession() const;       // one boolean column
+    QString unlockSession() const;
+    QString tryLockTransaction() const;   // held until the transaction ends
+
 private:
     Backend m_backend;
 };

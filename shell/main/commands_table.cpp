@@ -139,6 +139,6 @@ void RegisterSubsystemCommands()
 {
     RegisterSystemCommands();
     RegisterWaybillCommands();
-    // Each later subsystem adds its registration here, for example
-    // RegisterOperationsCommands(), ...
+    RegisterOperationsCommands();
+    // Each later subsystem adds its registration here.
 }

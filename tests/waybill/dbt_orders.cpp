@@ -121,12 +121,26 @@ private slots:
         QVERIFY(rs.column("ID") >= 0 && rs.column("Filiale2") >= 0 && rs.column("本单赔款") >= 0);
     }
 
-    // The full form stores each of its 75 inputs in the column of its name.
-    void fullStockInsertStoresEveryInput()
+    // The full forms store each input in the column of its name: the stock
+    // insert its 76, the staging and line inserts the trip's number too.
+    void fullCopyInsertStoresEveryInput_data()
     {
+        QTest::addColumn<QString>("proc");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("stock") << "P_INSERT_库存表" << "库存表";
+        QTest::newRow("staging") << "P_INSERT_临时_库存表" << "临时_库存表";
+        QTest::newRow("loading line") << "P_INSERT_配载清单" << "配载清单";
+    }
+    void fullCopyInsertStoresEveryInput()
+    {
+        QFETCH(QString, proc);
+        QFETCH(QString, table);
         const QStringList params = schema::stockInsertParameters();
-        QCOMPARE(params.size(), 75);
+        QCOMPARE(params.size(), 76);
         QCOMPARE(QStringList(params).removeDuplicates(), 0);
+        QVERIFY(params.contains("要求到达日期"));
+        const bool trip = table != "库存表";
+        QCOMPARE(Procedures::parameters(proc), trip ? QStringList{"委托单号"} + params : params);
         schema::Table stock;
         for (const schema::Table &t : schema::waybillTables())
             if (t.name == "库存表")
@@ -142,9 +156,13 @@ private slots:
             p.insert(c.name, v);
             sent.insert(c.name, v);
         }
-        QCOMPARE(sent.size(), 75);
-        Procedures::call(db(), "P_INSERT_库存表", p);
-        const RowSet rs = db().query("select * from 库存表");
+        QCOMPARE(sent.size(), 76);
+        if (trip) {
+            p.insert("委托单号", " " + kHostile + " ");
+            sent.insert("委托单号", kHostile);
+        }
+        Procedures::call(db(), proc, p);
+        const RowSet rs = db().query(QStringLiteral("select * from %1").arg(table));
         QCOMPARE(rs.rows.size(), 1);
         for (auto it = sent.begin(); it != sent.end(); ++it) {
             const QVariant got = rs.rows[0][rs.column(it.key())];
@@ -289,12 +307,14 @@ private slots:
         QTest::addColumn<bool>("split");
         QTest::addColumn<QString>("stock"); // 库存数量/已发数量/总运费/运单总金额
         using K = orders::ReturnKind;
-        QTest::newRow("剔除, loaded whole: a new row from the waybill") << int(K::Remove) << false << "4/4/100/100";
-        QTest::newRow("清空, loaded whole") << int(K::Clear) << false << "4/4/100/100";
-        QTest::newRow("删除, loaded whole: a new row from the line") << int(K::Delete) << false << "4/4/7/7";
-        QTest::newRow("剔除, split: its freight added back") << int(K::Remove) << true << "10/0/17/10";
-        QTest::newRow("清空, split: no money added back") << int(K::Clear) << true << "10/0/10/10";
-        QTest::newRow("删除, split: all eighteen added back") << int(K::Delete) << true << "10/0/17/17";
+        // Every kind hands back the line's own pieces and eighteen money
+        // columns: the waybill's full money may travel with another part.
+        QTest::newRow("剔除, loaded whole: a new row from the line") << int(K::Remove) << false << "4/4/7/7";
+        QTest::newRow("清空, loaded whole") << int(K::Clear) << false << "4/4/7/7";
+        QTest::newRow("删除, loaded whole") << int(K::Delete) << false << "4/4/7/7";
+        QTest::newRow("剔除, split: all eighteen added back") << int(K::Remove) << true << "10/0/17/17";
+        QTest::newRow("清空, split") << int(K::Clear) << true << "10/0/17/17";
+        QTest::newRow("删除, split") << int(K::Delete) << true << "10/0/17/17";
     }
     void returnOneLine()
     {
@@ -317,10 +337,9 @@ private slots:
         QCOMPARE(waybillState("W1"), QString("在始发仓||"));
         QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {"W1"}), QString("在始发仓"));
         QCOMPARE(eventsOf("W1"), QStringList{"在始发仓"});
-        // A new row comes from the line for a delete, else from the waybill.
+        // A new row carries the line's copy.
         if (!split)
-            QCOMPARE(text("select 品名 from 库存表 where 运单号=?", {"W1"}),
-                     QString(orders::ReturnKind(kind) == orders::ReturnKind::Delete ? "机器" : "整机"));
+            QCOMPARE(text("select 品名 from 库存表 where 运单号=?", {"W1"}), QString("机器"));
     }
 
     // A line loaded from a destination stock changes only that stock.
@@ -330,9 +349,9 @@ private slots:
         QTest::addColumn<bool>("held");
         QTest::addColumn<QString>("stock");
         using K = orders::ReturnKind;
-        QTest::newRow("剔除, re-created at its branch") << int(K::Remove) << false << "4/4/100/100";
+        QTest::newRow("剔除, re-created at its branch from the line") << int(K::Remove) << false << "4/4/7/7";
         QTest::newRow("删除, re-created from the line") << int(K::Delete) << false << "4/4/7/7";
-        QTest::newRow("剔除, added to the row still held") << int(K::Remove) << true << "10/0/17/10";
+        QTest::newRow("剔除, added to the row still held") << int(K::Remove) << true << "10/0/17/17";
     }
     void arrivalLineLeavesWaybillAlone()
     {
@@ -370,9 +389,9 @@ private slots:
         addLine("WT1", "W3", "到货单", 5, 5, 1, "B");
         addLine("WT2", "W4", "发货单", 1, 1);
         QCOMPARE(orders::ClearOrderLines(db(), "WT1"), 3);
-        QCOMPARE(stockOf("W1", "发货单", "A"), QString("4/4/100/100"));
-        QCOMPARE(stockOf("W2", "发货单", "A"), QString("10/0/10/10"));
-        QCOMPARE(stockOf("W3", "到货单", "B"), QString("5/5/100/100"));
+        QCOMPARE(stockOf("W1", "发货单", "A"), QString("4/4/1/1"));
+        QCOMPARE(stockOf("W2", "发货单", "A"), QString("10/0/11/11"));
+        QCOMPARE(stockOf("W3", "到货单", "B"), QString("5/5/1/1"));
         QCOMPARE(count("select count(*) from 库存表"), 3);
         QCOMPARE(column("select 委托单号 from 配载清单"), QStringList{"WT2"});
         QCOMPARE(waybillState("W3"), QString("正在配载|王司机|WT-old"));

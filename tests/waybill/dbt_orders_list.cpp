@@ -8,6 +8,7 @@
 #include "shell/commands.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_yw_wtdlist.h"
+#include "waybill/orderlock.h"
 #include "platform/db/storedproc.h"
 #include "platform/os/sysinfo.h"
 #include "platform/report/engine.h"
@@ -419,6 +420,29 @@ private slots:
         QCOMPARE(w.CDS_SQL->trimmed("委托单号"), QString("O4"));
         QCOMPARE(w.ADOStoredProc1->trimmed("运单号"), QString("W9"));
         QCOMPARE(logRows(), QStringList{"O1|删除委托单|删除|配载发货"});
+    }
+
+    // An order another workstation is loading is not deleted under it.
+    void deleteWhileLoadedElsewhere()
+    {
+        if (!env->isPostgres())
+            QSKIP("SQLite keeps two writers apart itself: every order lock is granted");
+        addWaybill("W1", 4);
+        addLine("O1", "W1", "发货单", 4, 4, 3);
+        TF_yw_wtdlist &w = window();
+        QVERIFY(w.query(Q::Unsent));
+        QCOMPARE(w.CDS_SQL->trimmed("委托单号"), QString("O1"));
+        DbConnection other(QStringLiteral("other_ws"));
+        QString error;
+        QVERIFY2(openSharedDatabase(other, env->folder(), env->ini(), false, &error), qPrintable(error));
+        QVERIFY(orders::lockOrder(other, "O1"));
+        Msg::scriptAnswers({true});
+        w.frame->run("bbshanchu");
+        QCOMPARE(Msg::lastText(), orders::orderBusyText());
+        QCOMPARE(count("select count(*) from 委托单 where 委托单号='O1'"), 1);
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号='O1'"), 1);
+        QCOMPARE(count("select count(*) from 库存表"), 0);
+        orders::unlockOrder(other, "O1");
     }
 
     // --- Month statistic -------------------------------------------------------------------------

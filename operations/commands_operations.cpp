@@ -1,0 +1,9 @@
+#include "shell/commands.h"
+#include "operations/U_yw_pzzc.h"
+
+// The shipment-operation windows this subsystem has built.
+void RegisterOperationsCommands()
+{
+    // The order window's "配载", with the order's number.
+    Commands::registerTarget(QStringLiteral("TF_yw_pzzc"), [](const QString &n) { TF_yw_pzzc::open(n); });
+}

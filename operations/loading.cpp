@@ -1,0 +1,357 @@
+#include "operations/loading.h"
+#include "waybill/returnstock.h"
+#include "schema/schema.h"
+#include "platform/db/connection.h"
+#include "platform/db/storedproc.h"
+#include "platform/os/sysinfo.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace loading {
+
+namespace {
+
+const QString kStaging = QStringLiteral("临时_库存表");
+
+const QList<schema::Column> &tableColumns(const QString &name)
+{
+    static QHash<QString, QList<schema::Column>> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        QList<schema::Column> cols;
+        for (const schema::Table &t : schema::waybillTables())
+            if (t.name == name)
+                cols = t.columns;
+        it = cache.insert(name, cols);
+    }
+    return *it;
+}
+
+const schema::Column *columnOf(const QString &table, const QString &name)
+{
+    for (const schema::Column &c : tableColumns(table))
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+bool sameCents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
+
+QString text(const RowSet &rs, int row, const QString &column)
+{
+    const int c = rs.column(column);
+    return c < 0 ? QString() : rs.rows[row][c].toString().trimmed();
+}
+
+double number(const RowSet &rs, int row, const QString &column)
+{
+    const int c = rs.column(column);
+    return c < 0 ? 0.0 : rs.rows[row][c].toDouble();
+}
+
+// The staging row's parameters: the row's copy with the trip's number.
+ProcParams copyOf(const RowSet &rs, int row, const QString &order)
+{
+    ProcParams p;
+    for (const QString &c : copyColumns()) {
+        const int i = rs.column(c);
+        if (i >= 0)
+            p.insert(c, rs.rows[row][i]);
+    }
+    p.insert(QStringLiteral("委托单号"), order);
+    return p;
+}
+
+RowSet stockRow(DbConnection &db, const QVariant &stockId)
+{
+    return db.query(stockSelect(copyColumns()) + QStringLiteral(" WHERE a.ID=?"), {stockId});
+}
+
+// Takes the stock row for this transaction (the row lock on PostgreSQL, the
+// write lock on SQLite), so what is read next is what is moved; false when
+// the row is gone.
+bool holdStockRow(DbConnection &db, const QVariant &stockId)
+{
+    return db.exec(QStringLiteral("UPDATE 库存表 SET 库存数量=库存数量 WHERE ID=?"), {stockId}) == 1;
+}
+
+void deleteOne(DbConnection &db, const QString &table, const QVariant &id)
+{
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(table), {id}) != 1)
+        throw DbError(goneText());
+}
+
+Outcome moveToStaging(DbConnection &db, const Trip &trip, const QVariant &stockId)
+{
+    if (!holdStockRow(db, stockId))
+        return Outcome::Gone;
+    const RowSet rs = stockRow(db, stockId);
+    if (rs.rows.isEmpty())
+        return Outcome::Gone;
+    if (trip.driverTrip && text(rs, 0, QStringLiteral("单据类型")) == QStringLiteral("到货单"))
+        return Outcome::DriverRefused;
+    ProcParams p = copyOf(rs, 0, trip.order);
+    p.insert(QStringLiteral("库存数量"), 0.0);
+    p.insert(QStringLiteral("已发数量"), number(rs, 0, QStringLiteral("库存数量")));
+    Procedures::call(db, QStringLiteral("P_INSERT_临时_库存表"), p);
+    deleteOne(db, QStringLiteral("库存表"), stockId);
+    return Outcome::Done;
+}
+
+void returnStagingRow(DbConnection &db, const RowSet &rs, int row)
+{
+    orders::PutBackIntoStock(db, orders::LoadingLine{&rs, row});
+    deleteOne(db, kStaging, rs.rows[row][rs.column(QStringLiteral("ID"))]);
+}
+
+} // namespace
+
+QString goneText() { return QStringLiteral("本记录不存在或已被删除，本次操作无效！"); }
+
+QString driverRefusedText()
+{
+    return QStringLiteral("注意：当前选择的发车类型为“司机发车”，到货单不能使用司机发车！");
+}
+
+Trip tripOf(DbConnection &db, const QString &orderNumber)
+{
+    Trip t;
+    t.order = orderNumber.trimmed();
+    const RowSet rs = db.query(QStringLiteral("SELECT 目的地, 承运人名称, 承运人电话, 车牌号码, 同行单号, 发车类型 "
+                                              "FROM 委托单 WHERE 委托单号=?"),
+                               {t.order});
+    if (rs.rows.isEmpty())
+        return t;
+    const auto &r = rs.rows[0];
+    t.destination = r[0].toString().trimmed();
+    t.carrier = r[1].toString().trimmed();
+    t.phone = r[2].toString().trimmed();
+    t.plate = r[3].toString().trimmed();
+    t.peerNumber = r[4].toString().trimmed();
+    t.driverTrip = r[5].toString().trimmed() == QStringLiteral("司机发车");
+    return t;
+}
+
+QStringList copyColumns()
+{
+    static const QStringList names = [] {
+        QStringList out;
+        for (const schema::Column &c : tableColumns(QStringLiteral("库存表")))
+            out << c.name;
+        return out;
+    }();
+    return names;
+}
+
+QStringList moneyColumns() { return orders::moneyColumns(); }
+
+QString stockExpression(const QString &column)
+{
+    requireIdentifier(column);
+    const schema::Column *a = columnOf(QStringLiteral("库存表"), column);
+    const schema::Column *b = columnOf(QStringLiteral("发货单"), column);
+    if (!a)
+        throw DbError(QStringLiteral("无效的字段名: %1").arg(column));
+    if (!b || b->type != a->type)
+        return QStringLiteral("a.") + column;
+    if (a->type == schema::Type::Text)
+        return QStringLiteral("COALESCE(NULLIF(a.%1,''),b.%1)").arg(column);
+    return QStringLiteral("COALESCE(a.%1,b.%1)").arg(column);
+}
+
+QString stockSelect(const QStringList &columns)
+{
+    QStringList parts{QStringLiteral("a.ID AS ID")};
+    for (const QString &c : columns)
+        parts << stockExpression(c) + QStringLiteral(" AS ") + c;
+    return QStringLiteral("SELECT %1 FROM 库存表 a LEFT JOIN 发货单 b ON a.运单号=b.运单号").arg(parts.join(u','));
+}
+
+SqlClause stockWhere(const StockFilter &f)
+{
+    SqlWhere w;
+    const QString code = f.branch.trimmed();
+    if (code.isEmpty())
+        w.add(QStringLiteral("1=0"));
+    else if (f.withSubBranches)
+        w.add(QStringLiteral("a.Filiale1 LIKE ? ESCAPE '\\'"), {likeEscape(code) + u'%'});
+    else
+        w.add(QStringLiteral("a.Filiale1=?"), {code});
+    if (!f.text.isEmpty())
+        w.add(stockExpression(f.field) + QStringLiteral(" LIKE ? ESCAPE '\\'"),
+              {u'%' + likeEscape(f.text) + u'%'});
+    if (f.byDate)
+        w.add(stockExpression(QStringLiteral("托运日期")) + QStringLiteral(" BETWEEN ? AND ?"), {f.from, f.to});
+    const QString dest = f.destination.trimmed();
+    if (!dest.isEmpty() && dest != QStringLiteral("<所有地点>"))
+        w.add(stockExpression(QStringLiteral("目的站")) + QStringLiteral(" LIKE ? ESCAPE '\\'"),
+              {u'%' + likeEscape(dest) + u'%'});
+    if (f.kind == QStringLiteral("发货单") || f.kind == QStringLiteral("到货单"))
+        w.add(QStringLiteral("a.单据类型=?"), {f.kind});
+    else if (f.kind == QStringLiteral("中转单"))
+        // An arrival writes 0 into a destination row's flag: the waybill's tells.
+        w.add(QStringLiteral("b.中转标识=?"), {QStringLiteral("1")});
+    return {w.text(), w.params()};
+}
+
+SqlClause openingWhere(const QString &branch, const QString &destination)
+{
+    return {QStringLiteral(" WHERE a.Filiale1=? AND a.目的站=?"), {branch.trimmed(), destination.trimmed()}};
+}
+
+QString stockOrder() { return QStringLiteral(" ORDER BY a.单据类型 DESC, a.ID"); }
+
+Outcome addRow(DbConnection &db, const Trip &trip, const QVariant &stockId)
+{
+    Transaction tx(db);
+    const Outcome o = moveToStaging(db, trip, stockId);
+    if (o == Outcome::Done)
+        tx.commit();
+    return o;
+}
+
+int addRows(DbConnection &db, const Trip &trip, const QList<QVariant> &stockIds)
+{
+    Transaction tx(db);
+    int moved = 0;
+    for (const QVariant &id : stockIds)
+        if (moveToStaging(db, trip, id) == Outcome::Done)
+            ++moved;
+    tx.commit();
+    return moved;
+}
+
+bool removeRow(DbConnection &db, const QString &order, const QVariant &stagingId)
+{
+    Transaction tx(db);
+    const RowSet rs = db.query(QStringLiteral("SELECT * FROM 临时_库存表 WHERE ID=? AND 委托单号=?"),
+                               {stagingId, order.trimmed()});
+    if (rs.rows.isEmpty())
+        return false;
+    returnStagingRow(db, rs, 0);
+    tx.commit();
+    return true;
+}
+
+int removeAll(DbConnection &db, const QString &order)
+{
+    const QString number = order.trimmed();
+    Transaction tx(db);
+    const RowSet rs = db.query(QStringLiteral("SELECT * FROM 临时_库存表 WHERE 委托单号=? ORDER BY ID"), {number});
+    for (int r = 0; r < rs.rows.size(); ++r)
+        returnStagingRow(db, rs, r);
+    db.exec(QStringLiteral("DELETE FROM 临时_库存表 WHERE 委托单号=?"), {number});
+    tx.commit();
+    return rs.rows.size();
+}
+
+QString splitMessage(SplitResult r)
+{
+    switch (r) {
+    case SplitResult::SameTrip:
+        return QStringLiteral("不能把货物分装到同一委托单上，请检查是否已经分装过该货物到该委托单上！");
+    case SplitResult::Zero: return QStringLiteral("分装件数不能为0！");
+    case SplitResult::TooMany: return QStringLiteral("注意：分装件数不能超过库存件数！");
+    case SplitResult::All: return QStringLiteral("分装件数不能等于库存件数！");
+    case SplitResult::Gone: return goneText();
+    case SplitResult::Done: break;
+    }
+    return QString();
+}
+
+SplitResult split(DbConnection &db, const Trip &trip, const QVariant &stockId, double shownInStock, int pieces)
+{
+    Transaction tx(db);
+    const QVariant waybillNo = db.scalar(QStringLiteral("SELECT 运单号 FROM 库存表 WHERE ID=?"), {stockId});
+    if (!waybillNo.isValid())
+        return SplitResult::Gone;
+    const QVariantList both{waybillNo.toString().trimmed(), trip.order};
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 配载清单 WHERE 运单号=? AND 委托单号=?"), both).toInt() > 0 ||
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM 临时_库存表 WHERE 运单号=? AND 委托单号=?"), both).toInt() > 0)
+        return SplitResult::SameTrip;
+    if (pieces <= 0)
+        return SplitResult::Zero;
+    if (pieces > shownInStock + 0.005)
+        return SplitResult::TooMany;
+    if (sameCents(pieces, shownInStock))
+        return SplitResult::All;
+    // The stock as it is now decides, not the list as it was read.
+    const double n = pieces;
+    if (db.exec(QStringLiteral("UPDATE 库存表 SET 库存数量=库存数量-?, 已发数量=COALESCE(已发数量,0)+? "
+                               "WHERE ID=? AND 库存数量>?"),
+                {n, n, stockId, n})
+        != 1)
+        return SplitResult::TooMany;
+    const RowSet rs = stockRow(db, stockId);
+    ProcParams p = copyOf(rs, 0, trip.order);
+    p.insert(QStringLiteral("库存数量"), number(rs, 0, QStringLiteral("库存数量")));
+    p.insert(QStringLiteral("已发数量"), n);
+    // The money travels with the first part that leaves this stock.
+    const bool first = sameCents(number(rs, 0, QStringLiteral("已发数量")) - n, 0);
+    QStringList zero;
+    for (const QString &c : moneyColumns()) {
+        if (!first)
+            p.insert(c, 0.0);
+        zero << c + QStringLiteral("=0");
+    }
+    if (first)
+        db.exec(QStringLiteral("UPDATE 库存表 SET %1 WHERE ID=?").arg(zero.join(u',')), {stockId});
+    Procedures::call(db, QStringLiteral("P_INSERT_临时_库存表"), p);
+    tx.commit();
+    return SplitResult::Done;
+}
+
+int commit(DbConnection &db, const Trip &trip, const QString &userName)
+{
+    const QString order = trip.order.trimmed();
+    const QString now = ServerClock::timestamp();
+    const QString today = now.left(10);
+    const QString state = QStringLiteral("正在配载");
+    Transaction tx(db);
+    const RowSet rs = db.query(QStringLiteral("SELECT * FROM 临时_库存表 WHERE 委托单号=? ORDER BY ID"), {order});
+    for (int r = 0; r < rs.rows.size(); ++r) {
+        const QString waybillNo = text(rs, r, QStringLiteral("运单号"));
+        const QVariant line = db.scalar(QStringLiteral("SELECT ID FROM 配载清单 WHERE 委托单号=? AND 运单号=? ORDER BY ID") +
+                                            db.dialect().limit(1),
+                                        {order, waybillNo});
+        if (!line.isValid()) {
+            Procedures::call(db, QStringLiteral("P_INSERT_配载清单"), copyOf(rs, r, order));
+        } else {
+            // One line per waybill and trip: a second part is added into it.
+            QStringList sets{QStringLiteral("库存数量=0"), QStringLiteral("已发数量=COALESCE(已发数量,0)+?")};
+            QVariantList params{number(rs, r, QStringLiteral("已发数量"))};
+            for (const QString &c : moneyColumns()) {
+                sets << QStringLiteral("%1=COALESCE(%1,0)+?").arg(c);
+                params << number(rs, r, c);
+            }
+            params << line;
+            db.exec(QStringLiteral("UPDATE 配载清单 SET %1 WHERE ID=?").arg(sets.join(u',')), params);
+        }
+        if (text(rs, r, QStringLiteral("单据类型")) == QStringLiteral("发货单"))
+            Procedures::call(db, QStringLiteral("P_update_发货单_配车"),
+                             {{QStringLiteral("单据状态"), state},
+                              {QStringLiteral("承运人名称"), trip.carrier},
+                              {QStringLiteral("承运人电话"), trip.phone},
+                              {QStringLiteral("承运人车牌号"), trip.plate},
+                              {QStringLiteral("委托单号"), order},
+                              {QStringLiteral("中转单号"), trip.peerNumber},
+                              {QStringLiteral("运单号"), waybillNo}});
+        Procedures::call(db, QStringLiteral("P_update_货物信息"),
+                         {{QStringLiteral("状态"), state}, {QStringLiteral("运单号"), waybillNo}});
+        Procedures::call(db, QStringLiteral("P_insert_货物流程"),
+                         {{QStringLiteral("货物编号"), text(rs, r, QStringLiteral("货物编号"))},
+                          {QStringLiteral("状态"), state},
+                          {QStringLiteral("日期"), today},
+                          {QStringLiteral("时间"), now},
+                          {QStringLiteral("流程"), QStringLiteral("正在配载 目的站：") + trip.destination},
+                          {QStringLiteral("运单号"), waybillNo},
+                          {QStringLiteral("操作员"), userName}});
+        deleteOne(db, kStaging, rs.rows[r][rs.column(QStringLiteral("ID"))]);
+    }
+    db.exec(QStringLiteral("DELETE FROM 临时_库存表 WHERE 委托单号=?"), {order});
+    tx.commit();
+    return rs.rows.size();
+}
+
+} // namespace loading

@@ -1,0 +1,97 @@
+#pragma once
+#include "platform/ui/sqlfilter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class DbConnection;
+
+// Loading a trip: stock rows (库存表) move to the trip's staging list
+// (临时_库存表) and back, a waybill is split onto the trip, and the staging
+// list is committed into the trip's loading lines (配载清单). Each command is
+// one transaction that reads its rows by ID; a grid only says which rows.
+namespace loading {
+
+// The trip as the order window shows it.
+struct Trip {
+    QString order;          // 委托单号
+    QString destination;    // 目的地
+    QString carrier;        // 承运人名称
+    QString phone;          // 承运人电话
+    QString plate;          // 车牌号码
+    QString peerNumber;     // 同行单号
+    bool driverTrip = false; // 司机发车
+};
+
+// The stored order's fields, for an opening without the order window.
+Trip tripOf(DbConnection &db, const QString &orderNumber);
+
+// The columns of the waybill copy, and its eighteen money columns.
+QStringList copyColumns();
+QStringList moneyColumns();
+
+// The stock list: every column from the stock row a, the waybill's b value
+// only where a's is NULL or empty. Columns are fixed identifiers.
+QString stockSelect(const QStringList &columns);
+
+// The stock filters of the loading window.
+struct StockFilter {
+    QString branch;
+    bool withSubBranches = false;
+    QString destination;          // empty or "<所有地点>": any
+    bool byDate = false;
+    QString from;
+    QString to;
+    QString kind;                 // "<所有单据>", "发货单", "到货单", "中转单"
+    QString field;                // a fixed column of the search field choice
+    QString text;                 // searched anywhere in it
+};
+// " WHERE ..." with its values, and the order of the list.
+SqlClause stockWhere(const StockFilter &f);
+// The list as the window opens: the branch's rows bound for the destination.
+SqlClause openingWhere(const QString &branch, const QString &destination);
+QString stockOrder();
+
+// The shown expression of a copy column in the stock list.
+QString stockExpression(const QString &column);
+
+enum class Outcome {
+    Done,
+    DriverRefused, // a "到货单" row on a "司机发车" trip
+    Gone           // the row went meanwhile (another trip took it)
+};
+
+// 加入: one stock row onto the trip's staging list.
+Outcome addRow(DbConnection &db, const Trip &trip, const QVariant &stockId);
+// 全加: the listed rows; those refused or gone are passed over. Returns the rows moved.
+int addRows(DbConnection &db, const Trip &trip, const QList<QVariant> &stockIds);
+
+// 移出: one staging row back into stock; false when it went meanwhile.
+bool removeRow(DbConnection &db, const QString &order, const QVariant &stagingId);
+// 全移: every staging row of the order back into stock. Returns the rows moved.
+int removeAll(DbConnection &db, const QString &order);
+
+// 分装: n pieces of a stock row onto the trip, the checks in their order.
+enum class SplitResult {
+    Done,
+    SameTrip,   // the waybill is already on the trip or in its staging list
+    Zero,       // n is 0
+    TooMany,    // more than in stock (also when the row changed meanwhile)
+    All,        // all pieces in stock
+    Gone
+};
+SplitResult split(DbConnection &db, const Trip &trip, const QVariant &stockId, double shownInStock, int pieces);
+QString splitMessage(SplitResult r);
+
+// 添加到《配载稿》 steps 3 and 4: every staging row becomes a loading line or
+// is added into the waybill's line; states and events written. Returns the rows.
+int commit(DbConnection &db, const Trip &trip, const QString &userName);
+
+// "本记录不存在或已被删除，本次操作无效！"
+QString goneText();
+// "注意：当前选择的发车类型为“司机发车”，到货单不能使用司机发车！"
+QString driverRefusedText();
+
+} // namespace loading

@@ -1,0 +1,684 @@
+// Loading a trip on a real database and real widgets: 加入 and 全加 (a driver
+// trip over "到货单" rows, the moved row of a two-row waybill, a row taken
+// meanwhile by another workstation), 移出 and 全移 into the right stock row
+// or a re-created one, 查询, 分装 with its refusals and money, the commit
+// into the order's lines and the order window, a failed commit, leaving the
+// window, the order's lock, and the invariant of pieces and money.
+#include "loadfixture.h"
+#include "operations/U_yw_hwfz.h"
+#include "operations/U_yw_pzzc.h"
+#include "waybill/U_yw_wtd.h"
+#include "waybill/orderlock.h"
+#include "waybill/ordertotals.h"
+#include "waybill/returnstock.h"
+#include "shell/commands.h"
+#include "shell/DM.h"
+#include "platform/db/dataset.h"
+#include "platform/db/doclock.h"
+#include "platform/db/storedproc.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/listframe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+using namespace loadtest;
+
+namespace {
+
+const QString kHostile = QStringLiteral("O'Brien\"--; drop table 库存表;%_\\ 中");
+
+struct ModalScript {
+    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
+    ~ModalScript() { Modal::setRunner({}); }
+};
+
+loading::Trip tripNamed(const QString &order, bool driver = false)
+{
+    loading::Trip t;
+    t.order = order;
+    t.destination = "西安";
+    t.carrier = "王师傅";
+    t.phone = "029-8888";
+    t.plate = "陕A12345";
+    t.peerNumber = driver ? "" : "TH01";
+    t.driverTrip = driver;
+    return t;
+}
+
+QStringList listed(const DataSet *ds, const QString &fields = "运单号,单据类型")
+{
+    QStringList out;
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        QStringList f;
+        for (const QString &c : fields.split(u','))
+            f << ds->valueAt(r, c).toString();
+        out << f.join(u' ');
+    }
+    out.sort();
+    return out;
+}
+
+// "运单号 已发数量 库存数量 总运费" of the staging rows of an order.
+QStringList staged(const QString &order)
+{
+    QStringList out;
+    for (const auto &r : db().query("select 运单号, 已发数量, 库存数量, 总运费 from 临时_库存表 where 委托单号=? order by ID",
+                                    {order})
+                             .rows)
+        out << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString()).arg(r[1].toDouble()).arg(r[2].toDouble()).arg(r[3].toDouble());
+    return out;
+}
+
+QVariant rowOf(DataSet *ds, const QString &no, const QString &type)
+{
+    for (int r = 0; r < ds->recordCount(); ++r)
+        if (ds->valueAt(r, "运单号").toString() == no && ds->valueAt(r, "单据类型").toString() == type) {
+            ds->moveTo(r);
+            return ds->value("ID");
+        }
+    return QVariant();
+}
+
+// A second workstation on the same database.
+std::unique_ptr<DbConnection> secondConnection(const TestEnv &env)
+{
+    auto c = std::make_unique<DbConnection>(QStringLiteral("second_ws"));
+    QString error;
+    if (!openSharedDatabase(*c, env.folder(), env.ini(), false, &error))
+        qWarning("%s", qPrintable(error));
+    return c;
+}
+
+} // namespace
+
+class LoadingTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    const double fw = amount(1, 0); // W1's 总运费
+
+    // The loading window on a trip, its list opened as the window opens.
+    std::unique_ptr<TF_yw_pzzc> window(const loading::Trip &trip)
+    {
+        auto w = std::make_unique<TF_yw_pzzc>();
+        if (!w->start(trip))
+            return nullptr;
+        return w;
+    }
+
+    // A saved driver or peer trip in the order window, set as F_yw_wtd.
+    std::unique_ptr<TF_yw_wtd> orderWindow(bool driver)
+    {
+        auto e = std::make_unique<TF_yw_wtd>();
+        e->setTripType(driver ? "司机发车" : "同行外包");
+        e->edit3->setText("西安");
+        setFieldText(e->mudwd, "西安");
+        e->edit4->setText("王师傅");
+        e->edit6->setText("陕A12345");
+        e->edit7->setText("029-8888");
+        e->thdh->setText("TH01");
+        e->date2->setText("2024-03-02");
+        e->edit21->setValue(1000);
+        if (e->bbSaveClick() != TF_yw_wtd::SaveResult::Saved)
+            return nullptr;
+        e->setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        e->openLines();
+        return e;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        QVERIFY2(env->ok(), qPrintable(env->error()));
+        QVERIFY(env->loginAdmin());
+        addBranches();
+        RegisterOperationsCommands();
+        for (const auto &r : QList<QStringList>{{"西北", "西安"}, {"西北", "兰州"}})
+            db().exec("insert into ZL_线路 (线路, 到达地, 停用) values (?, ?, '0')", {r[0], r[1]});
+    }
+    void cleanupTestCase() { env.reset(); }
+    void init()
+    {
+        clearOrderData();
+        db().exec("update 单据资料 set 号码规则=?, 当前号码=?, 单据前缀=? where 单据名称=?", {"自动加一", 0, "WT", "委托单"});
+        stockedWaybill("W1", 1, 10);
+        splitArrivedWaybill("W2", 2, "1");
+        Msg::clearShown();
+    }
+    void cleanup() { Modal::setRunner({}); }
+
+    // --- 加入, 全加 ----------------------------------------------------------
+
+    // A driver trip takes no "到货单": 加入 refuses it, 全加 passes over it;
+    // of a waybill held at two branches only the listed row goes.
+    void addOnDriverTrip()
+    {
+        splitArrivedWaybill("W3", 3, "0");
+        db().exec("update 库存表 set Filiale1='A' where 运单号='W3' and 单据类型='到货单'");
+        db().exec("update 库存表 set Filiale1='B' where 运单号='W3' and 单据类型='发货单'");
+        auto w = window(tripNamed("T1", true));
+        QVERIFY(w);
+        w->bbchaxClick();
+        QCOMPARE(listed(w->CDS_SQL), (QStringList{"W1 发货单", "W2 发货单", "W3 到货单"}));
+        QVERIFY(rowOf(w->CDS_SQL, "W3", "到货单").isValid());
+        w->frame->run("bbjiaru");
+        QCOMPARE(Msg::lastText(), loading::driverRefusedText());
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        QVERIFY(staged("T1").isEmpty());
+        QVERIFY(w->frame->run("bbquanjia"));
+        QCOMPARE(staged("T1"), (QStringList{QString("W1 10 0 %1").arg(fw), "W2 6 0 0"}));
+        QCOMPARE(listed(w->CDS_SQL), QStringList{"W3 到货单"});
+        QCOMPARE(listed(w->ADO_SQL), (QStringList{"W1 发货单", "W2 发货单"}));
+        // W2's part held at B stays, and so does W3's part at B.
+        QCOMPARE(stockRows("W2"), QStringList{QString("B 到货单 4/4/%1/%2").arg(amount(2, 0)).arg(amount(2, 15))});
+        QCOMPARE(stockRows("W3").size(), 2);
+        QVERIFY(w->frame->isCommandEnabled("bbpeizai") && w->frame->isCommandEnabled("bbquanyi"));
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // Another workstation took a listed row: 加入 says so and writes
+    // nothing; 全加 passes over it.
+    void rowTakenMeanwhile()
+    {
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        w->bbchaxClick();
+        QCOMPARE(w->CDS_SQL->recordCount(), 2);
+        auto other = secondConnection(*env);
+        QCOMPARE(loading::addRow(*other, tripNamed("T9"), stockId("W1")), loading::Outcome::Done);
+        other.reset();
+        rowOf(w->CDS_SQL, "W1", "发货单");
+        w->frame->run("bbjiaru");
+        QCOMPARE(Msg::lastText(), loading::goneText());
+        QVERIFY(staged("T1").isEmpty());
+        QCOMPARE(staged("T9"), QStringList{QString("W1 10 0 %1").arg(fw)});
+        QCOMPARE(listed(w->CDS_SQL), QStringList{"W2 发货单"});
+        // A list read before the other took it: 全加 moves what is left.
+        QCOMPARE(loading::addRows(db(), tripNamed("T1"), {stockId("W2"), QVariant(qlonglong(999999))}), 1);
+        QCOMPARE(staged("T1"), QStringList{"W2 6 0 0"});
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // --- 移出, 全移 ----------------------------------------------------------
+
+    void removeBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("waybill");
+        QTest::addColumn<QStringList>("stock");
+        const QString whole = QString("A 发货单 10/0/%1/%2").arg(fw).arg(amount(1, 15));
+        for (bool all : {false, true}) {
+            const char *verb = all ? "全移" : "移出";
+            QTest::addRow("split 4 of 10, %s: one row of 10", verb) << "split" << all << "W1" << QStringList{whole};
+            QTest::addRow("loaded whole, %s: re-created whole", verb)
+                << "add" << all << "W1" << QStringList{QString("A 发货单 10/10/%1/%2").arg(fw).arg(amount(1, 15))};
+            QTest::addRow("destination part, %s: back to its own branch and type", verb)
+                << "addB" << all << "W2"
+                << QStringList{"A 发货单 6/4/0/0", QString("B 到货单 4/4/%1/%2").arg(amount(2, 0)).arg(amount(2, 15))};
+        }
+    }
+    void removeBack()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, all);
+        QFETCH(QString, waybill);
+        QFETCH(QStringList, stock);
+        const loading::Trip t = tripNamed("T1");
+        if (how == "split")
+            QCOMPARE(loading::split(db(), t, stockId("W1"), 10, 4), loading::SplitResult::Done);
+        else if (how == "add")
+            QCOMPARE(loading::addRow(db(), t, stockId("W1")), loading::Outcome::Done);
+        else {
+            QCOMPARE(loading::addRow(db(), t, stockId("W2", "B")), loading::Outcome::Done);
+            QCOMPARE(stockRows("W2"), QStringList{"A 发货单 6/4/0/0"});
+        }
+        QCOMPARE(invariantBreaks(), QStringList());
+        if (all) {
+            QCOMPARE(loading::removeAll(db(), "T1"), 1);
+        } else {
+            const QVariant id = db().scalar("select ID from 临时_库存表 where 委托单号='T1'");
+            QVERIFY(loading::removeRow(db(), "T1", id));
+            QVERIFY(!loading::removeRow(db(), "T1", id)); // gone: nothing more
+        }
+        QVERIFY(staged("T1").isEmpty());
+        QCOMPARE(stockRows(waybill), stock);
+        QCOMPARE(invariantBreaks(), QStringList());
+        if (how == "add") {
+            // Every column of the copy comes back.
+            const RowSet s = db().query("select * from 库存表 where 运单号='W1'");
+            const auto w = waybillCopy("W1", 1, 10);
+            for (const QString &c : loading::copyColumns()) {
+                const QVariant want = c == "已发数量" ? QVariant(10.0) : w.value(c);
+                const QVariant got = s.rows[0][s.column(c)];
+                if (want.typeId() == QMetaType::Double)
+                    QVERIFY2(qFuzzyCompare(got.toDouble(), want.toDouble()), qPrintable(c));
+                else
+                    QVERIFY2(got.toString() == want.toString(), qPrintable(c + ": " + got.toString()));
+            }
+        }
+    }
+
+    // --- 查询 ------------------------------------------------------------------
+
+    void query_data()
+    {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<bool>("sub");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("own branch") << "A" << false << "<所有单据>" << "运单号" << "" << QStringList{"W1 发货单 A", "W2 发货单 A"};
+        QTest::newRow("含下级") << "A" << true << "<所有单据>" << "运单号" << ""
+                             << QStringList{"W1 发货单 A", "W2 发货单 A", "W2 到货单 AB", "W4 发货单 AB"};
+        QTest::newRow("中转单 at the transfer branch") << "AB" << false << "中转单" << "运单号" << ""
+                                                    << QStringList{"W2 到货单 AB"};
+        QTest::newRow("中转单 with 含下级") << "A" << true << "中转单" << "运单号" << ""
+                                        << QStringList{"W2 发货单 A", "W2 到货单 AB"};
+        QTest::newRow("到货单 at A alone: none") << "A" << false << "到货单" << "运单号" << "" << QStringList{};
+        QTest::newRow("发货单 by shipper") << "A" << true << "发货单" << "发货人" << "W4" << QStringList{"W4 发货单 AB"};
+        QTest::newRow("hostile text") << "A" << true << "<所有单据>" << "发货人" << kHostile << QStringList{};
+        QTest::newRow("a typed % is literal") << "A" << true << "<所有单据>" << "运单号" << "%" << QStringList{};
+    }
+    void query()
+    {
+        QFETCH(QString, branch);
+        QFETCH(bool, sub);
+        QFETCH(QString, kind);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        rows.sort();
+        stockedWaybill("W4", 4, 3);
+        db().exec("update 库存表 set Filiale1='AB' where 运单号='W4'");
+        // W2's part arrived at the transfer branch AB.
+        db().exec("update 库存表 set Filiale1='AB' where 运单号='W2' and 单据类型='到货单'");
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        w->Edit3->sub->setChecked(sub);
+        for (int i = 0; i < w->Edit3->code->count(); ++i)
+            if (w->Edit3->code->itemData(i).toString() == branch)
+                w->Edit3->code->setCurrentIndex(i);
+        QCOMPARE(w->Edit3->branchCode(), branch);
+        w->djlx->setCurrentText(kind);
+        QVERIFY(w->cxzd->choose(field));
+        w->cxnr->setText(text);
+        Msg::clearShown();
+        w->bbchaxClick();
+        QCOMPARE(listed(w->CDS_SQL, "运单号,单据类型,Filiale1"), rows);
+        QCOMPARE(Msg::lastText(), rows.isEmpty() ? QString("没有相关数据！") : QString());
+        QCOMPARE(w->frame->isCommandEnabled("bbjiaru"), !rows.isEmpty());
+    }
+
+    // The list shows what the stock row holds: the remainder of a split
+    // carries no money, and 加入 takes none onto the trip.
+    void queryShowsTheStockRowsMoney()
+    {
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        w->bbchaxClick();
+        rowOf(w->CDS_SQL, "W2", "发货单");
+        QCOMPARE(w->CDS_SQL->number("运单总金额"), 0.0);
+        QCOMPARE(w->CDS_SQL->number("库存数量"), 6.0);
+        QCOMPARE(w->CDS_SQL->text("品名"), QString("整机"));
+        w->frame->run("bbjiaru");
+        QCOMPARE(staged("T1"), QStringList{"W2 6 0 0"});
+        // Filled from the waybill only where the stock row is empty.
+        db().exec("update 库存表 set 品名='' where 运单号='W1'");
+        w->bbchaxClick();
+        rowOf(w->CDS_SQL, "W1", "发货单");
+        QCOMPARE(w->CDS_SQL->text("品名"), QString("整机"));
+        // The grids: footers and the colour of a waybill in parts.
+        QCOMPARE(w->MainGrid->footerText("运单号"), QString("票数: 1"));
+        QCOMPARE(w->MainGrid2->footerText("运单号"), QString("条数: 1"));
+        QCOMPARE(w->MainGrid2->footerText("已发数量"), QString());
+        QCOMPARE(w->MainGrid->footerText("库存数量"), QString("10"));
+        // A waybill in parts is painted in both grids.
+        db().exec("update 库存表 set 库存数量=7 where 运单号='W1'");
+        stockedWaybill("W6", 6, 3);
+        stockedWaybill("W7", 7, 2);
+        w->bbchaxClick();
+        rowOf(w->CDS_SQL, "W7", "发货单");
+        w->frame->run("bbjiaru");
+        const QColor parts(0xE9, 0xCB, 0x56);
+        for (int r = 0; r < w->CDS_SQL->recordCount(); ++r)
+            QCOMPARE(orders::splitLineColour(w->CDS_SQL, r, "库存数量") == parts,
+                     w->CDS_SQL->valueAt(r, "运单号").toString() == "W1");
+        for (int r = 0; r < w->ADO_SQL->recordCount(); ++r)
+            QCOMPARE(orders::splitLineColour(w->ADO_SQL, r) == parts, w->ADO_SQL->valueAt(r, "运单号").toString() == "W2");
+        rowOf(w->CDS_SQL, "W6", "发货单");
+        w->MainGrid->selectDataSetRow(w->CDS_SQL->recNo());
+        w->ADO_SQL->last();
+        w->MainGrid2->selectDataSetRow(w->ADO_SQL->recNo());
+        grab(w.get(), "loading_window");
+    }
+
+    // --- 分装 ------------------------------------------------------------------
+
+    // The refusals in their order; each leaves stock and staging as they were.
+    void splitRefusals_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("already staged on the trip, even with 0") << "staged" << 0
+            << "不能把货物分装到同一委托单上，请检查是否已经分装过该货物到该委托单上！";
+        QTest::newRow("already a line of the trip") << "line" << 2
+            << "不能把货物分装到同一委托单上，请检查是否已经分装过该货物到该委托单上！";
+        QTest::newRow("zero") << "" << 0 << "分装件数不能为0！";
+        QTest::newRow("more than in stock") << "" << 11 << "注意：分装件数不能超过库存件数！";
+        QTest::newRow("all in stock") << "" << 10 << "分装件数不能等于库存件数！";
+        QTest::newRow("stock taken down meanwhile") << "stale" << 5 << "注意：分装件数不能超过库存件数！";
+    }
+    void splitRefusals()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, pieces);
+        QFETCH(QString, message);
+        stockedWaybill("W5", 5, 10);
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        if (before == "staged")
+            QCOMPARE(loading::split(db(), tripNamed("T1"), stockId("W5"), 10, 1), loading::SplitResult::Done);
+        if (before == "line")
+            addLine("T1", "W5", "发货单", 1, 10);
+        w->bbchaxClick();
+        if (before == "stale") {
+            auto other = secondConnection(*env);
+            QCOMPARE(loading::split(*other, tripNamed("T9"), stockId("W5"), 10, 7), loading::SplitResult::Done);
+        }
+        const QStringList stockBefore = stockRows("W5");
+        const QStringList stagedBefore = staged("T1");
+        rowOf(w->CDS_SQL, "W5", "发货单");
+        bool ran = false;
+        ModalScript script([&](QDialog *d) {
+            auto *s = qobject_cast<TF_yw_hwfz *>(d);
+            EXPECT(s);
+            EXPECT_EQ(s->Edit1->text(), QString("W5"));
+            EXPECT_EQ(s->edit9->text(), before == "staged" ? QString("9") : QString("10"));
+            EXPECT_EQ(s->edit5->text(), QString("木箱"));
+            EXPECT(s->fzjs->minimum() == 0);
+            s->fzjs->setValue(pieces);
+            EXPECT(!s->bbOKClick());
+            ran = true;
+            return 0;
+        });
+        w->frame->run("bbfenzhuang");
+        QVERIFY(ran);
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        QCOMPARE(stockRows("W5"), stockBefore);
+        QCOMPARE(staged("T1"), stagedBefore);
+        if (before != "line") // that line is the fixture's own, not taken from stock
+            QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // The first part that leaves a stock takes the money; a later part none.
+    void splitMoney()
+    {
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        rowOf(w->CDS_SQL, "W1", "发货单");
+        ModalScript script([&](QDialog *d) {
+            auto *s = qobject_cast<TF_yw_hwfz *>(d);
+            s->fzjs->setValue(4);
+            grab(s, "split_dialog");
+            return s->bbOKClick() ? 1 : 0;
+        });
+        w->frame->run("bbfenzhuang");
+        QCOMPARE(staged("T1"), QStringList{QString("W1 4 6 %1").arg(fw)});
+        QCOMPARE(stockRows("W1"), QStringList{"A 发货单 6/4/0/0"});
+        QCOMPARE(number("select 总数量 from 临时_库存表 where 运单号='W1'"), 10.0);
+        QCOMPARE(number("select 总重量 from 临时_库存表 where 运单号='W1'"), 120.5);
+        // Both lists followed.
+        QCOMPARE(listed(w->ADO_SQL), QStringList{"W1 发货单"});
+        rowOf(w->CDS_SQL, "W1", "发货单");
+        QCOMPARE(w->CDS_SQL->number("库存数量"), 6.0);
+        QCOMPARE(loading::split(db(), tripNamed("T2"), stockId("W1"), 6, 2), loading::SplitResult::Done);
+        QCOMPARE(staged("T2"), QStringList{"W1 2 4 0"});
+        QCOMPARE(stockRows("W1"), QStringList{"A 发货单 4/6/0/0"});
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // --- Commit ----------------------------------------------------------------
+
+    // A second part merges into the waybill's line; states by type; one
+    // event per row; the order window shows the trip and saves its totals.
+    void commitIntoTheOrder()
+    {
+        auto e = orderWindow(false);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        const loading::Trip t = tripNamed(order);
+        QCOMPARE(loading::split(db(), t, stockId("W1"), 10, 4), loading::SplitResult::Done);
+        QCOMPARE(loading::commit(db(), t, "admin"), 1);
+        QCOMPARE(loading::addRow(db(), t, stockId("W1")), loading::Outcome::Done);
+        QCOMPARE(loading::addRow(db(), t, stockId("W2", "B")), loading::Outcome::Done);
+        db().exec("delete from 货物流程");
+        {
+            ModalScript script([&](QDialog *d) {
+                auto *w = qobject_cast<TF_yw_pzzc *>(d);
+                EXPECT(w);
+                EXPECT_EQ(w->ADO_SQL->recordCount(), 2);
+                Msg::scriptAnswers({true});
+                EXPECT(w->bbpeizaiClick());
+                return 1;
+            });
+            e->SpeedButton1Click();
+        }
+        QVERIFY(staged(order).isEmpty());
+        const RowSet lines = db().query("select 运单号, 单据类型, 已发数量, 库存数量, 总运费, 佣金 from 配载清单 "
+                                        "where 委托单号=? order by 运单号",
+                                        {order});
+        QCOMPARE(lines.rows.size(), 2);
+        QCOMPARE(lines.rows[0][2].toDouble(), 10.0);
+        QCOMPARE(lines.rows[0][3].toDouble(), 0.0);
+        QCOMPARE(lines.rows[0][4].toDouble(), fw);
+        QCOMPARE(lines.rows[0][5].toDouble(), amount(1, 16));
+        QCOMPARE(lines.rows[1][1].toString(), QString("到货单"));
+        QCOMPARE(lines.rows[1][2].toDouble(), 4.0);
+        QCOMPARE(text("select 单据状态||'|'||承运人名称||'|'||委托单号||'|'||中转单号 from 发货单 where 运单号='W1'"),
+                 QString("正在配载|王师傅|%1|TH01").arg(order));
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号='W2'"), QString("在始发仓"));
+        QCOMPARE(column("select 状态 from 货物信息 order by 运单号"), (QStringList{"正在配载", "正在配载"}));
+        QCOMPARE(column("select 运单号||'|'||状态||'|'||流程||'|'||操作员 from 货物流程 order by 运单号"),
+                 (QStringList{"W1|正在配载|正在配载 目的站：西安|" + FrmQdck->User_Name,
+                              "W2|正在配载|正在配载 目的站：西安|" + FrmQdck->User_Name}));
+        // The order window.
+        QCOMPARE(e->ADOStoredProc1->recordCount(), 2);
+        QVERIFY(e->SpeedButton2->isEnabled() && e->SpeedButton3->isEnabled());
+        QCOMPARE(e->Edit50->text(), QString("2"));
+        QCOMPARE(e->edit18->text().toDouble(), 14.0);
+        QVERIFY(e->bbxiugai->isEnabled());
+        QCOMPARE(number("select 总票数 from 委托单 where 委托单号=?", {order}), 2.0);
+        QCOMPARE(e->Edita[1]->count(), 3); // empty, 张三W1, 张三W2
+        QCOMPARE(invariantBreaks(), QStringList());
+        // The lock went with the window.
+        auto other = secondConnection(*env);
+        QVERIFY(orders::lockOrder(*other, order));
+    }
+
+    // A failure on the second row leaves staging, lines, states and events as they were.
+    void commitFailureChangesNothing()
+    {
+        const loading::Trip t = tripNamed("T1");
+        QCOMPARE(loading::addRows(db(), t, {stockId("W1"), stockId("W2")}), 2);
+        const QStringList before = staged("T1");
+        Procedures::add("P_update_货物信息", {"@状态", "@运单号"}, [](DbConnection &c, const ProcParams &p) {
+            if (p.value("运单号").toString() == "W2")
+                throw DbError("货物信息 locked");
+            c.exec("update 货物信息 set 状态=? where 运单号=?", {p.value("状态"), p.value("运单号")});
+            return RowSet();
+        });
+        bool failed = false;
+        try {
+            loading::commit(db(), t, "admin");
+        } catch (const DbError &) {
+            failed = true;
+        }
+        schema::registerWaybillProcedures();
+        QVERIFY(failed);
+        QCOMPARE(staged("T1"), before);
+        QCOMPARE(count("select count(*) from 配载清单"), 0);
+        QCOMPARE(count("select count(*) from 货物流程"), 0);
+        QCOMPARE(column("select 状态 from 货物信息 order by 运单号"), (QStringList{"在始发仓", "在目的仓"}));
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号='W1'"), QString("在始发仓"));
+    }
+
+    // --- Leaving ---------------------------------------------------------------
+
+    void leaving()
+    {
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        w->bbchaxClick();
+        w->frame->run("bbquanjia");
+        QCOMPARE(staged("T1").size(), 2);
+        Msg::scriptAnswers({false});
+        w->frame->run("bbExit");
+        QCOMPARE(Msg::lastText(), QString("正在配车，确定不用保存数据并退出吗？"));
+        QCOMPARE(staged("T1").size(), 2);
+        QVERIFY(w->holdsLock());
+        Msg::scriptAnswers({true});
+        w->frame->run("bbExit");
+        QVERIFY(staged("T1").isEmpty());
+        QVERIFY(!w->holdsLock());
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QCOMPARE(invariantBreaks(), QStringList());
+        // Closed otherwise: back to stock without a question.
+        auto w2 = window(tripNamed("T1"));
+        QVERIFY(w2);
+        w2->bbchaxClick();
+        w2->frame->run("bbquanjia");
+        Msg::clearShown();
+        w2->reject();
+        QVERIFY(Msg::shown().isEmpty());
+        QVERIFY(staged("T1").isEmpty());
+        QCOMPARE(stockRows("W1"), QStringList{QString("A 发货单 10/10/%1/%2").arg(fw).arg(amount(1, 15))});
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // --- The order's lock ------------------------------------------------------
+
+    // While another workstation holds the order, 配载, 剔除 and 清空 refuse;
+    // the window's lock is let go when it closes.
+    void orderLock()
+    {
+        auto e = orderWindow(false);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        addLine(order, "W9", "发货单", 1, 1);
+        e->openLines();
+        auto other = secondConnection(*env);
+        QVERIFY(orders::lockOrder(*other, order));
+        if (!env->isPostgres()) {
+            // SQLite: one writer at a time already, every lock is granted.
+            QVERIFY(orders::lockOrder(db(), order));
+            return;
+        }
+        bool opened = false;
+        ModalScript script([&](QDialog *) {
+            opened = true;
+            return 0;
+        });
+        e->SpeedButton1Click();
+        QVERIFY(!opened);
+        QCOMPARE(Msg::lastText(), orders::orderBusyText());
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        QVERIFY(!e->SpeedButton2Click());
+        QCOMPARE(Msg::lastText(), orders::orderBusyText());
+        Msg::scriptAnswers({true});
+        QVERIFY(!e->SpeedButton3Click());
+        QCOMPARE(Msg::lastText(), orders::orderBusyText());
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号=?", {order}), 1);
+        // Let go there: the window takes it, the other cannot, until it closes.
+        orders::unlockOrder(*other, order);
+        {
+            auto w = window(tripNamed(order));
+            QVERIFY(w);
+            QVERIFY(!orders::lockOrder(*other, order));
+            Transaction tx(*other);
+            QVERIFY(!orders::lockOrderForTransaction(*other, order));
+        }
+        QVERIFY(orders::lockOrder(*other, order));
+        orders::unlockOrder(*other, order);
+        // The key is the server's: the same on every connection, not another order's.
+        QVERIFY(orders::lockOrder(*other, order + "X"));
+        QVERIFY(orders::lockOrder(db(), order));
+        orders::unlockOrder(db(), order);
+    }
+
+    // --- The invariant ---------------------------------------------------------
+
+    // After every step of each sequence, each waybill's pieces and every
+    // money column over stock, staging and lines add up to the waybill's.
+    void invariant_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("split, rest added, commit, 剔除")
+            << QStringList{"split T1 W1 4", "add T1 W1", "commit T1", "remove-line T1 W1"};
+        QTest::newRow("split on two trips, unload one, reload")
+            << QStringList{"split T1 W1 3", "split T2 W1 2", "removeAll T1", "split T1 W1 4", "commit T2",
+                           "commit T1", "clear T2", "add T1 W1", "commit T1", "delete T1"};
+        QTest::newRow("both parts of a split waybill, moved back and again")
+            << QStringList{"add T1 W2", "addB T1 W2", "remove T1 W2", "addAll T1", "commit T1", "addAll T2",
+                           "close T2", "clear T1"};
+        QTest::newRow("load, split the rest elsewhere, close uncommitted")
+            << QStringList{"add T1 W3", "split T2 W1 5", "add T2 W1", "close T2", "split T1 W1 9", "commit T1",
+                           "remove-line T1 W1", "remove-line T1 W3"};
+    }
+    void invariant()
+    {
+        QFETCH(QStringList, steps);
+        stockedWaybill("W3", 3, 5);
+        QCOMPARE(invariantBreaks(), QStringList());
+        for (const QString &step : steps) {
+            const QStringList s = step.split(u' ');
+            const loading::Trip t = tripNamed(s[1]);
+            const QString op = s[0];
+            if (op == "add" || op == "addB") {
+                QCOMPARE(loading::addRow(db(), t, stockId(s[2], op == "addB" ? "B" : "A")), loading::Outcome::Done);
+            } else if (op == "addAll") {
+                QList<QVariant> ids;
+                for (const auto &r : db().query("select ID from 库存表 order by ID").rows)
+                    ids << r[0];
+                loading::addRows(db(), t, ids);
+            } else if (op == "split") {
+                const double inStock = number("select 库存数量 from 库存表 where 运单号=? and Filiale1='A'", {s[2]});
+                QCOMPARE(loading::split(db(), t, stockId(s[2]), inStock, s[3].toInt()), loading::SplitResult::Done);
+            } else if (op == "remove") {
+                QVERIFY(loading::removeRow(
+                    db(), t.order, db().scalar("select ID from 临时_库存表 where 委托单号=? and 运单号=?", {t.order, s[2]})));
+            } else if (op == "removeAll" || op == "close") {
+                loading::removeAll(db(), t.order);
+            } else if (op == "commit") {
+                loading::commit(db(), t, "admin");
+            } else if (op == "remove-line") {
+                const RowSet rs = db().query("select * from 配载清单 where 委托单号=? and 运单号=?", {t.order, s[2]});
+                QCOMPARE(rs.rows.size(), 1);
+                Transaction tx(db());
+                orders::ReturnLineToStock(db(), orders::LoadingLine{&rs, 0}, orders::ReturnKind::Remove);
+                tx.commit();
+            } else if (op == "clear") {
+                orders::ClearOrderLines(db(), t.order);
+            } else if (op == "delete") {
+                orders::ReturnOrderForDelete(db(), t.order);
+            } else {
+                QFAIL(qPrintable(step));
+            }
+            QVERIFY2(invariantBreaks().isEmpty(), qPrintable(step + ": " + invariantBreaks().join("; ")));
+        }
+    }
+};
+
+HENGTU_DB_TEST_MAIN(LoadingTest)
+#include "dbt_loading.moc"
