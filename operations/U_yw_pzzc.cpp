@@ -104,12 +104,12 @@ TF_yw_pzzc::TF_yw_pzzc(QWidget *parent) : QDialog(parent)
     setUpFrame(this);
 
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
-    frame->addCommand(QStringLiteral("bbjiaru"), QStringLiteral("加入"), [this] { bbjiaruClick(); });
-    frame->addCommand(QStringLiteral("bbquanjia"), QStringLiteral("全加"), [this] { bbquanjiaClick(); });
-    frame->addCommand(QStringLiteral("bbyichu"), QStringLiteral("移出"), [this] { bbyichuClick(); });
-    frame->addCommand(QStringLiteral("bbquanyi"), QStringLiteral("全移"), [this] { bbquanyiClick(); });
-    frame->addCommand(QStringLiteral("bbfenzhuang"), QStringLiteral("分装"), [this] { bbfenzhuangClick(); });
-    frame->addCommand(QStringLiteral("bbpeizai"), QStringLiteral("添加到《配载稿》"), [this] { bbpeizaiClick(); });
+    frame->addCommand(QStringLiteral("bbjiaru"), QStringLiteral("加入"), [this] { if (lockHeld()) bbjiaruClick(); });
+    frame->addCommand(QStringLiteral("bbquanjia"), QStringLiteral("全加"), [this] { if (lockHeld()) bbquanjiaClick(); });
+    frame->addCommand(QStringLiteral("bbyichu"), QStringLiteral("移出"), [this] { if (lockHeld()) bbyichuClick(); });
+    frame->addCommand(QStringLiteral("bbquanyi"), QStringLiteral("全移"), [this] { if (lockHeld()) bbquanyiClick(); });
+    frame->addCommand(QStringLiteral("bbfenzhuang"), QStringLiteral("分装"), [this] { if (lockHeld()) bbfenzhuangClick(); });
+    frame->addCommand(QStringLiteral("bbpeizai"), QStringLiteral("添加到《配载稿》"), [this] { if (lockHeld()) bbpeizaiClick(); });
     frame->addCommand(QStringLiteral("bbExit"), QStringLiteral("退出"), [this] { bbExitClick(); });
 
     // Filters.
@@ -178,6 +178,28 @@ void TF_yw_pzzc::release()
     }
 }
 
+// The lock lives with the server session: after a reconnect it is taken
+// again, and when another workstation has it by then, the window closes.
+bool TF_yw_pzzc::lockHeld()
+{
+    if (!m_locked)
+        return false;
+    if (!db().dialect().isPostgres())
+        return true;
+    // One round trip finds a lost connection and opens a new one.
+    db().scalar(QStringLiteral("select 1"));
+    if (db().session() == m_lockSession)
+        return true;
+    if (orders::lockOrder(db(), m_trip.order)) {
+        m_lockSession = db().session();
+        return true;
+    }
+    m_locked = false;
+    Msg::information(orders::orderBusyText(), kInfo, this);
+    reject();
+    return false;
+}
+
 bool TF_yw_pzzc::start(const loading::Trip &trip)
 {
     if (m_locked)
@@ -188,6 +210,7 @@ bool TF_yw_pzzc::start(const loading::Trip &trip)
         return false;
     }
     m_locked = true;
+    m_lockSession = db().session();
     const SqlClause w = loading::openingWhere(Edit3->branchCode(), m_trip.destination);
     frame->runQuery(loading::stockSelect(listFields()) + w.text + loading::stockOrder(), w.params, false);
     openStaging();

@@ -30,6 +30,9 @@ public:
     bool start(const loading::Trip &trip);
     const loading::Trip &trip() const { return m_trip; }
     bool holdsLock() const { return m_locked; }
+    // Before each command: the lock is still this window's (taken again after
+    // a reconnect); false, with the window closed, when it is lost.
+    bool lockHeld();
 
     // --- Filters -------------------------------------------------------------
     BranchScope *Edit3;       // branch, "含下级"
@@ -72,6 +75,7 @@ private:
 
     loading::Trip m_trip;
     bool m_locked = false;
+    quint64 m_lockSession = 0;
     bool m_closing = false;
 };
 

@@ -617,6 +617,35 @@ private slots:
         orders::unlockOrder(db(), order);
     }
 
+    // A server connection lost under the open window takes its lock with it:
+    // the next command takes it again, or closes the window when another
+    // workstation has it by then.
+    void lockAfterAReconnect()
+    {
+        if (!env->isPostgres())
+            QSKIP("an embedded database has no server connection to lose");
+        auto e = orderWindow(false);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        auto other = secondConnection(*env);
+        {
+            auto w = window(tripNamed(order));
+            QVERIFY(w);
+            QVERIFY(EndServerSession(*other, db()));
+            QVERIFY(orders::lockOrder(*other, order)); // free with the old session
+            orders::unlockOrder(*other, order);
+            QVERIFY(w->lockHeld());
+            QVERIFY(!orders::lockOrder(*other, order));
+            QVERIFY(EndServerSession(*other, db()));
+            QVERIFY(orders::lockOrder(*other, order));
+            Msg::clearShown();
+            QVERIFY(!w->lockHeld());
+            QCOMPARE(Msg::lastText(), orders::orderBusyText());
+            QVERIFY(!w->holdsLock());
+        }
+        orders::unlockOrder(*other, order);
+    }
+
     // --- The invariant ---------------------------------------------------------
 
     // After every step of each sequence, each waybill's pieces and every

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -254,4 +255,17 @@ void RemoveFailure(DbConnection &c, const QString &table)
         c.exec(QStringLiteral("DROP TRIGGER IF EXISTS injected_failure ON %1").arg(table));
     else
         c.exec(QStringLiteral("DROP TRIGGER IF EXISTS injected_failure"));
+}
+
+bool EndServerSession(DbConnection &admin, DbConnection &victim)
+{
+    const QVariant pid = victim.scalar(QStringLiteral("select pg_backend_pid()"));
+    if (!admin.scalar(QStringLiteral("select pg_terminate_backend(?)"), {pid}).toBool())
+        return false;
+    for (int i = 0; i < 500; ++i) {
+        if (admin.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid=?"), {pid}).toInt() == 0)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
 }

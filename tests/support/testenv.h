@@ -58,6 +58,10 @@ bool StartLoggedIn(std::unique_ptr<TestEnv> &env, const std::function<void()> &s
 void InjectFailure(DbConnection &c, const QString &table, const QString &when);
 void RemoveFailure(DbConnection &c, const QString &table);
 
+// Ends the victim's server session from the admin connection, as a server
+// restart or a lost network would (PostgreSQL), and waits until it is gone.
+bool EndServerSession(DbConnection &admin, DbConnection &victim);
+
 // In a test's main: skip on PostgreSQL when no server is configured.
 int runDbTest(int argc, char **argv, QObject *test);
 #define HENGTU_DB_TEST_MAIN(Class) \

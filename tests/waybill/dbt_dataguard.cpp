@@ -50,16 +50,12 @@ class DataGuardTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
 
-    // Ends the server session of a connection, as a server restart or a lost
-    // network would, and waits until the server has let it go.
     void endSession(DbConnection &c)
     {
-        const QVariant pid = c.scalar(QStringLiteral("select pg_backend_pid()"));
         DbConnection admin(QStringLiteral("terminator"));
         QString error;
         QVERIFY2(openSharedDatabase(admin, env->folder(), env->ini(), true, &error), qPrintable(error));
-        QVERIFY(admin.scalar(QStringLiteral("select pg_terminate_backend(?)"), {pid}).toBool());
-        QTRY_COMPARE(admin.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid=?"), {pid}).toInt(), 0);
+        QVERIFY(EndServerSession(admin, c));
     }
 
 private slots:
