@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/ui/entrydialog.h"
 #include "platform/ui/picklist.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 
 #include <QLineEdit>
 #include <QPointer>
