@@ -25,3 +25,4 @@ bool runTarget(const QString &targetId, const QString &argument);
 // Each subsystem's registration, called once by the main window.
 void RegisterSystemCommands();
 void RegisterWaybillCommands();
+void RegisterFleetCommands();

@@ -139,6 +139,7 @@ void RegisterSubsystemCommands()
 {
     RegisterSystemCommands();
     RegisterWaybillCommands();
+    RegisterFleetCommands();
     // Each later subsystem adds its registration here, for example
     // RegisterOperationsCommands(), ...
 }
