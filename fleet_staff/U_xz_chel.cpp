@@ -75,7 +75,8 @@ TF_xz_chel::TF_xz_chel(QWidget *parent) : QDialog(parent)
     frame->setTitleToggleTarget(frame->findPanel);
 
     QList<GridColumn> cols;
-    for (const char *c : {"编号", "车牌号", "车型"})
+    cols << GridColumn::text(QStringLiteral("编号")).widthOf(80);
+    for (const char *c : {"车牌号", "车型"})
         cols << GridColumn::text(QString::fromUtf8(c));
     cols << GridColumn::number(QStringLiteral("吨位"));
     for (const char *c : {"司机", "车辆名称", "手机"})
