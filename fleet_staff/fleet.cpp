@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 DbConnection &FleetDb() { return DM->ADOAccess; }
 
@@ -22,6 +23,7 @@ QStringList VehicleCategories()
 }
 
 namespace {
+
 QStringList columnItems(const QString &sql)
 {
     QStringList items{QString()};
@@ -29,15 +31,50 @@ QStringList columnItems(const QString &sql)
         items << r.value(0).toString().trimmed();
     return items;
 }
+
+// A choice of every plate or employee: read when it first drops down, so a
+// register of thousands of vehicles does not slow the window's opening.
+class LazyChoice : public QComboBox {
+public:
+    LazyChoice(const QString &name, const QString &sql) : m_sql(sql)
+    {
+        setObjectName(name);
+        addItem(QString());
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(10);
+    }
+    void showPopup() override
+    {
+        if (!m_loaded) {
+            m_loaded = true;
+            const QString current = currentText();
+            QSignalBlocker block(this);
+            clear();
+            addItems(columnItems(m_sql));
+            int i = findText(current);
+            if (i < 0) {
+                addItem(current);
+                i = count() - 1;
+            }
+            setCurrentIndex(i);
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    QString m_sql;
+    bool m_loaded = false;
+};
+
 } // namespace
 
 void VehicleFilter::build(ListFrame *frame)
 {
     edit6 = frame->addBranchScope(QStringLiteral("edit6"), QStringLiteral("Check1"), QStringLiteral("单位"), true);
-    Edit1 = frame->addChoice(QStringLiteral("Edit1"), QStringLiteral("车牌号"),
-                             columnItems(QStringLiteral("select 车牌号 from 车辆档案 order by 车牌号")));
-    Edit2 = frame->addChoice(QStringLiteral("Edit2"), QStringLiteral("司机"),
-                             columnItems(QStringLiteral("select 姓名 from 员工档案 order by 姓名")));
+    Edit1 = new LazyChoice(QStringLiteral("Edit1"), QStringLiteral("select 车牌号 from 车辆档案 order by 车牌号"));
+    frame->addFilterWidget(Edit1, QStringLiteral("车牌号"));
+    Edit2 = new LazyChoice(QStringLiteral("Edit2"), QStringLiteral("select 姓名 from 员工档案 order by 姓名"));
+    frame->addFilterWidget(Edit2, QStringLiteral("司机"));
     Edit3 = frame->addChoice(QStringLiteral("Edit3"), QStringLiteral("类别"), QStringList{QString()} + VehicleCategories());
     QList<FieldChoice> fields;
     for (const char *c : {"编号", "合同号", "车辆名称", "车主姓名", "司机电话", "车型", "司机驾驶证", "行驶证号", "营运证号"})

@@ -336,6 +336,16 @@ private slots:
         for (const char *c : {"bbSelect", "bbAdd", "bbxiugai", "bbshanchu", "bbchax", "bbshuaxin", "bbSaveAs"})
             QVERIFY(p.frame->isCommandEnabled(c));
         QVERIFY(p.frame->findPanel->isHidden());
+        // The plate and driver choices are read when they first drop down.
+        setFieldText(p.filter.Edit2, "李四");
+        p.filter.Edit1->showPopup();
+        p.filter.Edit2->showPopup();
+        QCOMPARE(p.filter.Edit1->count(), 5); // empty and every plate, every branch
+        QCOMPARE(p.filter.Edit1->itemText(4), QString("陕C444"));
+        QCOMPARE(p.filter.Edit2->count(), 4);
+        QCOMPARE(p.filter.Edit2->currentText(), QString("李四"));
+        p.filter.Edit1->hidePopup();
+        p.filter.Edit2->hidePopup();
         // 查询 with the shared filter, grouped again.
         setFilter(p.filter, "A", true, "", "", "", "编号", "");
         QVERIFY(p.bbchaxClick());
