@@ -36,7 +36,7 @@ Table table(const QString &name, const QStringList &columns, const QList<QString
 
 QList<Table> sharedTables()
 {
-    return shellTables() + systemTables() + waybillTables() + orderTables();
+    return shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables();
 }
 
 QList<Table> localTables()
@@ -76,12 +76,34 @@ QStringList createStatements(const Table &t, const Dialect &d)
     return out;
 }
 
+static QStringList addColumnStatements(const Table &t, const QStringList &existing, const Dialect &d)
+{
+    QStringList out;
+    for (const Column &c : t.columns) {
+        if (existing.contains(c.name, Qt::CaseInsensitive))
+            continue;
+        QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t.name, c.name, typeName(c.type, d));
+        if (!c.defaultValue.isEmpty())
+            sql += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        out << sql;
+    }
+    return out;
+}
+
 void createTables(DbConnection &c, const QList<Table> &tables)
 {
     Transaction tx(c);
-    for (const Table &t : tables)
-        for (const QString &sql : createStatements(t, c.dialect()))
+    for (const Table &t : tables) {
+        const QStringList create = createStatements(t, c.dialect());
+        c.exec(create.first());
+        // A table from an older version lacks the columns added since; they
+        // come before the indexes, which may name them.
+        const QStringList existing = c.query(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(t.name)).columns;
+        for (const QString &sql : addColumnStatements(t, existing, c.dialect()))
             c.exec(sql);
+        for (int i = 1; i < create.size(); ++i)
+            c.exec(create[i]);
+    }
     tx.commit();
 }
 

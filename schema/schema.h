@@ -33,7 +33,8 @@ QList<Table> sharedTables();
 QList<Table> localTables();
 
 QStringList createStatements(const Table &t, const Dialect &d);
-// Creates every table that is missing.
+// Creates every table that is missing and adds the columns a table lacks;
+// nothing is dropped or retyped, so an older database is brought up to date.
 void createTables(DbConnection &c, const QList<Table> &tables);
 
 // Per-area lists.
@@ -43,6 +44,7 @@ QList<Table> waybillTables();
 QList<Table> waybillLocalTables();
 QList<Table> orderTables();
 QList<Table> orderLocalTables();
+QList<Table> fleetTables();
 
 // The head office as the first-run company dialog describes it; founded is
 // the date text "yyyy-MM-dd".

@@ -26,7 +26,7 @@ Table withCopy(const QString &name, const QStringList &before, const QStringList
 } // namespace
 
 // Consignment orders, their loading lines and staging list, the per-branch
-// accounts of an order and the vehicle columns the order save writes.
+// accounts of an order.
 QList<Table> orderTables()
 {
     return {
@@ -68,11 +68,6 @@ QList<Table> orderTables()
                "应付余额:money=0", "收款核销", "付款核销", "收款日期", "收款备注", "收款人", "付款日期", "付款备注",
                "付款人"},
               {{"委托单号"}}),
-        // The least of the vehicle register that orders read and write.
-        table(QStringLiteral("车辆档案"),
-              {"车牌号", "车辆状态", "当前委托单", "出车日期", "司机", "司机电话", "司机地址", "司机驾驶证",
-               "司机身份证", "车属单位", "保险证号", "单位编码"},
-              {}, {{"车牌号"}}),
     };
 }
 

@@ -26,3 +26,4 @@ bool runTarget(const QString &targetId, const QString &argument);
 void RegisterSystemCommands();
 void RegisterWaybillCommands();
 void RegisterOperationsCommands();
+void RegisterFleetCommands();

@@ -584,23 +584,17 @@ void TF_yw_wtd::edit4Exit()
     const QString code = trimmedText(edit4);
     if (tripType() != QStringLiteral("同行外包") || code.isEmpty())
         return;
-    // The partner tables belong to the customer area; without them the
-    // carrier is typed.
-    try {
-        db().query(QStringLiteral("SELECT 同行编码 FROM 同行 WHERE 1=0"));
-        db().query(QStringLiteral("SELECT 同行编码 FROM 同行联系人 WHERE 1=0"));
-    } catch (const DbError &) {
-        return;
-    }
-    const RowSet contact = db().query(QStringLiteral("SELECT 联系人 FROM 同行联系人 WHERE 同行编码=? ORDER BY ID") +
-                                          db().dialect().limit(1),
-                                      {code});
-    edit8->setText(contact.rows.isEmpty() ? QString() : contact.rows[0][0].toString().trimmed());
+    // Only a typed code changes the carrier: a name the partner pick list
+    // wrote keeps the contact picked with it.
     const RowSet partner = db().query(QStringLiteral("SELECT 同行简称, 办公电话, 付款方式 FROM 同行 WHERE 同行编码=? "
                                                      "ORDER BY ID") + db().dialect().limit(1),
                                       {code});
     if (partner.rows.isEmpty())
         return;
+    const RowSet contact = db().query(QStringLiteral("SELECT 联系人 FROM 同行联系人 WHERE 同行编码=? ORDER BY ID") +
+                                          db().dialect().limit(1),
+                                      {code});
+    edit8->setText(contact.rows.isEmpty() ? QString() : contact.rows[0][0].toString().trimmed());
     edit4->setText(partner.rows[0][0].toString().trimmed());
     edit7->setText(partner.rows[0][1].toString().trimmed());
     fukfs->setText(partner.rows[0][2].toString().trimmed());

@@ -2,7 +2,7 @@
 #include <functional>
 #include "platform/ui/entrydialog.h"
 #include "platform/ui/picklist.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 
 #include <QLineEdit>
 #include <QPointer>

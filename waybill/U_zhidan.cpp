@@ -1,6 +1,6 @@
 #include "waybill/U_zhidan.h"
 #include "waybill/waybillui.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "waybill/freight.h"
 #include "waybill/frequent.h"
 #include "waybill/goodscode.h"

@@ -2,7 +2,7 @@
 // transaction, the log, and the offers to print and to go on.
 #include "waybill/U_zhidan.h"
 #include "waybill/waybillui.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "waybill/freight.h"
 #include "waybill/frequent.h"
 #include "waybill/waybill_store.h"

@@ -2,7 +2,7 @@
 #include "waybill/waybillui.h"
 #include "waybill/U_yw_zdlist.h"
 #include "waybill/U_zhidan.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "waybill/freight.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"

@@ -1,6 +1,6 @@
 #include "waybill/zhidan_open.h"
 #include "waybill/U_zhidan.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "waybill/freight.h"
 #include "waybill/zhidan_modify.h"
 #include "shell/DM.h"

@@ -78,10 +78,12 @@ void BranchScope::load()
     const QString own = UiServices::userBranch().trimmed();
     if (own.isEmpty())
         return; // no scope: the clause then matches nothing
-    RowSet rs = UiServices::database()->query(
-        QStringLiteral("select 单位编码, 单位名称 from 单位设置 where 单位编码 LIKE ? ESCAPE '\\' "
-                       "ORDER BY 单位编码"),
-        {likeEscape(own) + u'%'});
+    RowSet rs = m_every ? UiServices::database()->query(
+                              QStringLiteral("select 单位编码, 单位名称 from 单位设置 ORDER BY 单位编码"))
+                        : UiServices::database()->query(
+                              QStringLiteral("select 单位编码, 单位名称 from 单位设置 where 单位编码 LIKE ? "
+                                             "ESCAPE '\\' ORDER BY 单位编码"),
+                              {likeEscape(own) + u'%'});
     bool ownListed = false;
     for (const auto &row : rs.rows) {
         const QString c = row.value(0).toString().trimmed();
@@ -94,6 +96,12 @@ void BranchScope::load()
     if (!ownListed)
         code->insertItem(0, own, own);
     code->setCurrentIndex(code->findData(own));
+}
+
+void BranchScope::setEveryBranch(bool on)
+{
+    m_every = on;
+    load();
 }
 
 QString BranchScope::branchCode() const { return code->currentData().toString(); }
@@ -457,11 +465,12 @@ void ListFrame::addDateRange(const QString &label)
     addFilterWidget(date2, QStringLiteral("至"));
 }
 
-BranchScope *ListFrame::addBranchScope(const QString &codeName, const QString &checkName, const QString &label)
+BranchScope *ListFrame::addBranchScope(const QString &codeName, const QString &checkName, const QString &label,
+                                       bool everyBranch)
 {
     auto *s = new BranchScope(codeName, checkName);
     addFilterWidget(s, label);
-    s->load();
+    s->setEveryBranch(everyBranch);
     return s;
 }
 

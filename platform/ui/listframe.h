@@ -31,9 +31,15 @@ public:
 
     // Fills the choice for the logged-in user and selects his own code.
     void load();
+    // Offer every branch, also those above the user's own (a few registers
+    // do); reloads the choice.
+    void setEveryBranch(bool on);
     QString branchCode() const;
     bool includeSub() const;
     SqlClause clause(const QString &column) const;
+
+private:
+    bool m_every = false;
 };
 
 // One caption a find panel or field chooser offers and the column it searches.
@@ -143,7 +149,7 @@ public:
     DateEdit *date1 = nullptr;
     DateEdit *date2 = nullptr;
     BranchScope *addBranchScope(const QString &codeName, const QString &checkName,
-                                const QString &label = QStringLiteral("单位"));
+                                const QString &label = QStringLiteral("单位"), bool everyBranch = false);
     FieldChooser *addFieldChooser(const QString &name, const QList<FieldChoice> &fields,
                                   const QString &defaultCaption, const QString &label = QString());
     void addFilterWidget(QWidget *w, const QString &label = QString());

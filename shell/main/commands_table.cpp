@@ -140,5 +140,6 @@ void RegisterSubsystemCommands()
     RegisterSystemCommands();
     RegisterWaybillCommands();
     RegisterOperationsCommands();
+    RegisterFleetCommands();
     // Each later subsystem adds its registration here.
 }

@@ -11,7 +11,7 @@
 #include "shell/status.h"
 #include "system/systemini.h"
 #include "waybill/U_zhidan.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "platform/report/engine.h"
 #include "platform/ui/msg.h"
 

@@ -6,7 +6,7 @@
 #include "shell/U_Qdck.h"
 #include "system/systemini.h"
 #include "waybill/U_zhidan.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/msg.h"
 
 #include <QApplication>

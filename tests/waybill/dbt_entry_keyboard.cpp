@@ -7,7 +7,7 @@
 #include "system/systemini.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_zhidan.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/entrydialog.h"

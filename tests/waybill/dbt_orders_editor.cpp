@@ -488,36 +488,29 @@ private slots:
     }
 
     // A partner code typed for 同行外包 brings the partner's name, telephone,
-    // payment and contact, once the partner tables exist.
+    // payment and contact; any other text leaves the fields (a picked contact
+    // stays).
     void partnerLookup_data()
     {
-        QTest::addColumn<bool>("tables");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("expected"); // edit4|edit7|fukfs|edit8
-        QTest::newRow("partner tables not there: typed") << false << "同行外包" << "TH01|||";
-        QTest::newRow("partner code") << true << "同行外包" << "顺达|029-5555|月结|钱七";
-        QTest::newRow("driver trip: no lookup") << true << "司机发车" << "TH01|||";
+        QTest::newRow("unknown code: typed, contact kept") << "顺达" << "同行外包" << "顺达|||旧联系人";
+        QTest::newRow("partner code") << "TH01" << "同行外包" << "顺达|029-5555|月结|钱七";
+        QTest::newRow("driver trip: no lookup") << "TH01" << "司机发车" << "TH01|||旧联系人";
     }
     void partnerLookup()
     {
-        QFETCH(bool, tables);
+        QFETCH(QString, typed);
         QFETCH(QString, type);
         QFETCH(QString, expected);
-        const QString id = db().dialect().identityColumn();
-        if (tables) {
-            db().exec(QStringLiteral("CREATE TABLE 同行 (%1, 同行编码 TEXT, 同行简称 TEXT, 办公电话 TEXT, 付款方式 TEXT)").arg(id));
-            db().exec(QStringLiteral("CREATE TABLE 同行联系人 (%1, 同行编码 TEXT, 联系人 TEXT)").arg(id));
-            insertRow("同行", {{"同行编码", "TH01"}, {"同行简称", "顺达"}, {"办公电话", "029-5555"}, {"付款方式", "月结"}});
-            insertRow("同行联系人", {{"同行编码", "TH01"}, {"联系人", "钱七"}});
-        }
+        insertRow("同行", {{"同行编码", "TH01"}, {"同行简称", "顺达"}, {"办公电话", "029-5555"}, {"付款方式", "月结"}});
+        insertRow("同行联系人", {{"同行编码", "TH01"}, {"联系人", "钱七"}});
         TF_yw_wtd e;
         e.setTripType(type);
-        e.edit4->setText("TH01");
+        e.edit4->setText(typed);
+        e.edit8->setText("旧联系人");
         e.edit4Exit();
-        if (tables) {
-            db().exec("DROP TABLE 同行");
-            db().exec("DROP TABLE 同行联系人");
-        }
         QCOMPARE((QStringList{e.edit4->text(), e.edit7->text(), e.fukfs->text(), e.edit8->text()}).join(u'|'), expected);
     }
 

@@ -3,7 +3,7 @@
 // with its guard and transaction, stock-in, the audits and the form print.
 #include "zdlistfixture.h"
 #include "waybill/U_zhidan.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "waybill/zhidan_modify.h"
 #include "waybill/zhidan_open.h"
 #include "platform/report/engine.h"

@@ -11,7 +11,7 @@
 #include "system/U_xz_ywy.h"
 #include "system/systemini.h"
 #include "waybill/U_zhidan.h"
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "waybill/freight.h"
 #include "waybill/frequent.h"
 #include "platform/os/routines.h"

@@ -119,6 +119,8 @@ inline void clearOrderData()
         db().exec(QStringLiteral("delete from %1").arg(t.name));
     for (const schema::Table &t : schema::orderTables())
         db().exec(QStringLiteral("delete from %1").arg(t.name));
+    for (const schema::Table &t : schema::fleetTables())
+        db().exec(QStringLiteral("delete from %1").arg(t.name));
     db().exec("delete from 操作日志");
 }
 

@@ -1,4 +1,4 @@
-#include "waybill/amountedit.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/editors.h"
 
 #include <QLocale>

@@ -1,0 +1,144 @@
+#include "fleet_staff/fleet.h"
+#include "shell/DM.h"
+#include "shell/U_Qdck.h"
+#include "shell/U_report.h"
+#include "shell/rights.h"
+#include "system/common.h"
+#include "platform/db/dataset.h"
+#include "platform/report/engine.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/listframe.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+DbConnection &FleetDb() { return DM->ADOAccess; }
+
+QStringList VehicleCategories()
+{
+    return {QStringLiteral("自有车辆"), QStringLiteral("社会车辆"), QStringLiteral("挂靠车辆"), QStringLiteral("其他车辆")};
+}
+
+namespace {
+
+QStringList columnItems(const QString &sql)
+{
+    QStringList items{QString()};
+    for (const auto &r : FleetDb().query(sql).rows)
+        items << r.value(0).toString().trimmed();
+    return items;
+}
+
+// A choice of every plate or employee: read when it first drops down, so a
+// register of thousands of vehicles does not slow the window's opening.
+class LazyChoice : public QComboBox {
+public:
+    LazyChoice(const QString &name, const QString &sql) : m_sql(sql)
+    {
+        setObjectName(name);
+        addItem(QString());
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(10);
+    }
+    void showPopup() override
+    {
+        if (!m_loaded) {
+            m_loaded = true;
+            const QString current = currentText();
+            QSignalBlocker block(this);
+            clear();
+            addItems(columnItems(m_sql));
+            int i = findText(current);
+            if (i < 0) {
+                addItem(current);
+                i = count() - 1;
+            }
+            setCurrentIndex(i);
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    QString m_sql;
+    bool m_loaded = false;
+};
+
+} // namespace
+
+void VehicleFilter::build(ListFrame *frame)
+{
+    edit6 = frame->addBranchScope(QStringLiteral("edit6"), QStringLiteral("Check1"), QStringLiteral("单位"), true);
+    Edit1 = new LazyChoice(QStringLiteral("Edit1"), QStringLiteral("select 车牌号 from 车辆档案 order by 车牌号"));
+    frame->addFilterWidget(Edit1, QStringLiteral("车牌号"));
+    Edit2 = new LazyChoice(QStringLiteral("Edit2"), QStringLiteral("select 姓名 from 员工档案 order by 姓名"));
+    frame->addFilterWidget(Edit2, QStringLiteral("司机"));
+    Edit3 = frame->addChoice(QStringLiteral("Edit3"), QStringLiteral("类别"), QStringList{QString()} + VehicleCategories());
+    QList<FieldChoice> fields;
+    for (const char *c : {"编号", "合同号", "车辆名称", "车主姓名", "司机电话", "车型", "司机驾驶证", "行驶证号", "营运证号"})
+        fields.append({QString::fromUtf8(c), QString::fromUtf8(c)});
+    edit4 = frame->addFieldChooser(QStringLiteral("edit4"), fields, QStringLiteral("编号"));
+    edit5 = frame->addText(QStringLiteral("edit5"), QString());
+    frame->filterBreak();
+    new EnterNavigator({Edit1, Edit2, Edit3, edit4->combo, edit5, edit6->code}, Edit1, frame);
+}
+
+SqlWhere VehicleFilter::where() const
+{
+    SqlWhere w;
+    w.add(edit6->clause(QStringLiteral("单位编码")))
+        .contains(QStringLiteral("车牌号"), Edit1->currentText().trimmed())
+        .contains(QStringLiteral("司机"), Edit2->currentText().trimmed())
+        .contains(QStringLiteral("类别"), Edit3->currentText().trimmed())
+        .contains(edit4->column(), edit5->text().trimmed());
+    return w;
+}
+
+SqlClause VehicleFilter::statement() const
+{
+    const SqlWhere w = where();
+    return {QStringLiteral("select * from 车辆档案") + w.text() + QStringLiteral(" ORDER BY 车牌号"), w.params()};
+}
+
+bool DeleteCurrentVehicle(ListFrame *frame, QWidget *owner)
+{
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), owner))
+        return false;
+    DataSet *ds = frame->CDS_SQL;
+    if (ds->recNo() < 0 || ds->trimmed(QStringLiteral("ID")).isEmpty())
+        return false;
+    const QString plate = ds->trimmed(QStringLiteral("车牌号"));
+    DbConnection &db = FleetDb();
+    try {
+        Transaction tx(db);
+        ds->remove();
+        UiServices::log(plate, QStringLiteral("删除车辆资料"), QStringLiteral("删除"), frame->caption());
+        tx.commit();
+    } catch (...) {
+        // The row left the snapshot before the rollback brought it back.
+        ds->reopen();
+        throw;
+    }
+    return true;
+}
+
+void PrintList(const QString &folder, const QString &name, const QString &remark, const QString &caption,
+               QAbstractItemModel *rows)
+{
+    if (!F_report || !CheckRight(QStringLiteral("打印权限")))
+        return;
+    F_report->Edita.clear();
+    F_report->editb = remark;
+    F_report->editd = caption;
+    Rpt::Report &r = F_report->report();
+    r.setDataSource(1, rows);
+    r.setDataSource(2, nullptr);
+    r.setDataSource(3, nullptr);
+    r.clearVariables();
+    r.setVariable(QStringLiteral("DaYin"), FrmQdck ? FrmQdck->DaYin : QString());
+    if (!F_report->loadTemplate(TF_report::templatePath(folder, name)))
+        return;
+    Modal::exec(F_report);
+}
