@@ -48,6 +48,8 @@ struct DropItem {
     bool initialsMatch(QStringView filter) const;
 };
 
+Q_DECLARE_TYPEINFO(DropItem, Q_RELOCATABLE_TYPE);
+
 // The items of a lookup edit in insertion order, found by key through a hash.
 class DropItems {
 public:

@@ -129,10 +129,11 @@ int main(int argc, char **argv)
             type(QStringLiteral("6 mobile digits (1390)"), k);
         for (int i = 0; i < 4; ++i)
             type(QStringLiteral("8 backspace"), Qt::Key_Backspace);
-        for (Qt::Key k : {Qt::Key_Q, Qt::Key_Q, Qt::Key_X})
-            type(QStringLiteral("7 no match (qqx)"), k);
+        // No reading begins with v, and the mobile numbers hold no letters.
+        for (Qt::Key k : {Qt::Key_V, Qt::Key_V, Qt::Key_V})
+            type(QStringLiteral("7 no match (vvv)"), k);
         if (dd->dropForm()->rowCount() != 0)
-            std::fprintf(stderr, "qqx should list nothing\n");
+            std::fprintf(stderr, "vvv should list nothing\n");
         for (int i = 0; i < 3; ++i)
             type(QStringLiteral("8 backspace"), Qt::Key_Backspace);
         QTest::keyClick(dd->dropForm()->edit, Qt::Key_Escape);
