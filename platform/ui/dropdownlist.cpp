@@ -15,24 +15,8 @@
 
 DropItemParts SplitDropItem(const QString &text)
 {
-    DropItemParts p;
-    QStringView rest(text);
-    if (const qsizetype quote = text.indexOf(u'`'); quote >= 0) {
-        p.other = text.mid(quote + 1);
-        rest = rest.left(quote);
-    }
-    qsizetype sep = rest.indexOf(u',');
-    if (sep < 0)
-        sep = rest.indexOf(QChar(4));
-    if (sep < 0)
-        sep = rest.indexOf(u'|');
-    if (sep < 0) {
-        p.name = rest.size() == text.size() ? text : rest.toString();
-    } else {
-        p.name = rest.left(sep).toString();
-        p.code = rest.mid(sep + 1).toString();
-    }
-    return p;
+    const DropItem it = DropItem::make(text, 0);
+    return {it.name(), it.code(), it.other()};
 }
 
 std::optional<qint64> DropOtherInteger(const QString &other)
@@ -74,38 +58,98 @@ QString DropItemDisplayText(const QString &text)
 
 // --- Items -----------------------------------------------------------------------------
 
+namespace {
+
+// Where the name, code and other-info part of an item text lie.
+DropItem::Ranges itemRanges(QStringView text)
+{
+    DropItem::Ranges r;
+    qsizetype restLength = text.size();
+    if (const qsizetype quote = text.indexOf(u'`'); quote >= 0) {
+        r.otherStart = int(quote + 1);
+        restLength = quote;
+    }
+    const QStringView rest = text.left(restLength);
+    qsizetype sep = rest.indexOf(u',');
+    if (sep < 0)
+        sep = rest.indexOf(QChar(4));
+    if (sep < 0)
+        sep = rest.indexOf(u'|');
+    if (sep < 0) {
+        r.nameLength = int(restLength);
+        r.codeStart = int(restLength);
+    } else {
+        r.nameLength = int(sep);
+        r.codeStart = int(sep + 1);
+        r.codeLength = int(restLength - sep - 1);
+    }
+    return r;
+}
+
+bool isAscii(QStringView s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 128)
+            return false;
+    return true;
+}
+
+void prepare(DropItem &it)
+{
+    // Case folding keeps the separators, so the folded text splits alike.
+    it.folded = it.text.toCaseFolded();
+    it.foldedParts = it.folded.size() == it.text.size() ? it.parts : itemRanges(it.folded);
+    auto add = [&it](quint32 s) { it.addSignature(s); };
+    it.nameInitials = !isAscii(it.nameView());
+    if (it.nameInitials)
+        Pinyin::forEachSignature(it.nameView(), add);
+    it.nameSignatures = it.signatureCount;
+    it.codeInitials = !isAscii(it.codeView());
+    if (it.codeInitials)
+        Pinyin::forEachSignature(it.codeView(), add);
+}
+
+} // namespace
+
+QStringView DropItem::otherView() const
+{
+    return parts.otherStart < 0 ? QStringView() : QStringView(text).mid(parts.otherStart);
+}
+
 DropItem DropItem::plain(const QString &name, int key, const QString &other)
 {
     DropItem it;
-    it.text = name;
+    it.text = other.isEmpty() ? name : name + u'`' + other;
     it.key = key;
-    it.name = name;
-    it.other = other;
-    it.foldedName = name.toCaseFolded();
-    Pinyin::appendSignatures(name, it.signatures);
-    it.nameSignatures = int(it.signatures.size());
-    it.nameLength = int(name.size());
+    it.parts.nameLength = int(name.size());
+    it.parts.codeStart = int(name.size());
+    if (!other.isEmpty())
+        it.parts.otherStart = int(name.size() + 1);
+    prepare(it);
+    if (it.folded.size() != it.text.size()) {
+        it.foldedParts = it.parts;
+        it.foldedParts.nameLength = int(name.toCaseFolded().size());
+    }
     return it;
 }
 
 DropItem DropItem::make(const QString &text, int key)
 {
-    DropItemParts p = SplitDropItem(text);
     DropItem it;
     it.text = text;
     it.key = key;
-    it.foldedName = p.name.toCaseFolded();
-    it.foldedCode = p.code.toCaseFolded();
-    it.signatures.reserve(p.name.size() + p.code.size());
-    Pinyin::appendSignatures(p.name, it.signatures);
-    it.nameSignatures = int(it.signatures.size());
-    Pinyin::appendSignatures(p.code, it.signatures);
-    it.nameLength = int(p.name.size());
-    it.codeLength = int(p.code.size());
-    it.name = std::move(p.name);
-    it.code = std::move(p.code);
-    it.other = std::move(p.other);
+    it.parts = itemRanges(text);
+    prepare(it);
     return it;
+}
+
+void DropItem::addSignature(quint32 s)
+{
+    if (signatureCount < 8)
+        firstSignatures[size_t(signatureCount)] = s;
+    else
+        moreSignatures.append(s);
+    ++signatureCount;
 }
 
 bool DropItem::initialsMatch(QStringView filter) const
@@ -114,27 +158,34 @@ bool DropItem::initialsMatch(QStringView filter) const
         if (filter.size() > count)
             return false;
         for (qsizetype i = 0; i < filter.size(); ++i)
-            if (!Pinyin::signatureMatches(signatures[from + i], filter[i]))
+            if (!Pinyin::signatureMatches(signature(from + int(i)), filter[i]))
                 return false;
         return true;
     };
-    return run(0, nameSignatures) || run(nameSignatures, int(signatures.size()) - nameSignatures);
+    return (nameInitials && run(0, nameSignatures))
+           || (codeInitials && run(nameSignatures, signatureCount - nameSignatures));
 }
 
-bool DropItem::matches(const QString &foldedFilter, QStringView filter) const
+bool DropItem::matches(QStringView foldedFilter, QStringView filter) const
 {
-    return foldedName.contains(foldedFilter) || foldedCode.contains(foldedFilter) || initialsMatch(filter);
+    return foldedName().contains(foldedFilter) || foldedCode().contains(foldedFilter) || initialsMatch(filter);
 }
 
-bool DropItem::beginsWith(const QString &foldedText, QStringView text) const
+bool DropItem::beginsWith(QStringView foldedText, QStringView text) const
 {
-    if (foldedName.startsWith(foldedText) || foldedCode.startsWith(foldedText))
+    if (foldedName().startsWith(foldedText) || foldedCode().startsWith(foldedText))
         return true;
     if (text.size() != 1)
         return false;
-    if (nameSignatures > 0 && Pinyin::signatureMatches(signatures[0], text[0]))
-        return true;
-    return signatures.size() > nameSignatures && Pinyin::signatureMatches(signatures[nameSignatures], text[0]);
+    // The first character's initials: from the signatures, or the ASCII character itself.
+    auto first = [&](bool initials, int index, int end, QStringView part) {
+        if (initials)
+            return index < end && Pinyin::signatureMatches(signature(index), text[0]);
+        part = part.trimmed();
+        return !part.isEmpty() && Pinyin::signatureMatches(Pinyin::charSignature(part[0].unicode()), text[0]);
+    };
+    return first(nameInitials, 0, nameSignatures, nameView())
+           || first(codeInitials, nameSignatures, signatureCount, codeView());
 }
 
 void DropItems::addOrReplace(const QString &text, int key)
@@ -269,7 +320,7 @@ void TMHDropDownList::showSelectedNames()
         const int key = k.toInt(&ok);
         if (const DropItem *it = ok ? m_items.byKey(key) : nullptr) {
             keys << k;
-            names << it->name;
+            names << it->name();
         }
     }
     m_selectedKeys = keys;

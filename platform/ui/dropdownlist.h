@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -26,28 +27,56 @@ std::optional<qint64> DropOtherInteger(const QString &other);
 std::optional<QColor> DropOtherColor(const QString &other, bool decimalToo = false);
 
 // One item, split, case-folded and with the initials of its characters, all
-// worked out once when it is added so that searching only compares.
+// worked out once when it is added so that searching only compares. The
+// parts are ranges of the text, so an item costs one allocation or two.
 struct DropItem {
     QString text;
+    QString folded; // the text case-folded (shares the text when nothing changes)
     int key = 0;
-    QString name, code, other;
-    QString foldedName, foldedCode;
-    QList<quint32> signatures; // the name's characters, then the code's
-    int nameSignatures = 0;
-    int nameLength = 0, codeLength = 0; // characters, for the column widths
+    // Initials of the name's characters, then the code's. A part of ASCII
+    // characters only has none: containment already finds what they would.
+    bool nameInitials = false, codeInitials = false;
+    int nameSignatures = 0, signatureCount = 0;
+    std::array<quint32, 8> firstSignatures{}; // most names need no more
+    QList<quint32> moreSignatures;
+    struct Ranges {
+        int nameLength = 0;
+        int codeStart = 0, codeLength = 0;
+        int otherStart = -1; // none
+    };
+    Ranges parts, foldedParts;
 
     static DropItem make(const QString &text, int key);
+    // A row that is its name alone, with an other-info part (the none row).
     static DropItem plain(const QString &name, int key, const QString &other = QString());
+
+    QStringView nameView() const { return QStringView(text).left(parts.nameLength); }
+    QStringView codeView() const { return QStringView(text).mid(parts.codeStart, parts.codeLength); }
+    QStringView otherView() const;
+    QString name() const { return nameView().toString(); }
+    QString code() const { return codeView().toString(); }
+    QString other() const { return otherView().toString(); }
+    int nameLength() const { return parts.nameLength; }
+    int codeLength() const { return parts.codeLength; }
+
     // A row matches when its name or code contains the filter (any letter
     // case), or when each filter character is an initial of the name's (or
     // code's) character at its position.
-    bool matches(const QString &foldedFilter, QStringView filter) const;
+    bool matches(QStringView foldedFilter, QStringView filter) const;
     // The opening's locate: name or code begins with the text, or its first
     // character has the text (one letter) among its initials.
-    bool beginsWith(const QString &foldedText, QStringView text) const;
+    bool beginsWith(QStringView foldedText, QStringView text) const;
     bool initialsMatch(QStringView filter) const;
-};
+    quint32 signature(int i) const { return i < 8 ? firstSignatures[size_t(i)] : moreSignatures[i - 8]; }
+    void addSignature(quint32 s);
 
+private:
+    QStringView foldedName() const { return QStringView(folded).left(foldedParts.nameLength); }
+    QStringView foldedCode() const
+    {
+        return QStringView(folded).mid(foldedParts.codeStart, foldedParts.codeLength);
+    }
+};
 Q_DECLARE_TYPEINFO(DropItem, Q_RELOCATABLE_TYPE);
 
 // The items of a lookup edit in insertion order, found by key through a hash.

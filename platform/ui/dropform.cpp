@@ -103,16 +103,16 @@ QVariant DropListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == Data1)
-            return it.name;
+            return it.name();
         if (index.column() == Data2)
-            return it.code;
+            return it.code();
         return {};
     case Qt::TextAlignmentRole:
         if (index.column() == Data2)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-        if (const auto c = DropOtherColor(it.other))
+        if (const auto c = DropOtherColor(it.other()))
             return QBrush(*c);
         return {};
     case Qt::CheckStateRole:
@@ -229,6 +229,7 @@ TDropFM::TDropFM(TMHDropDownList *owner, const Setup &setup)
     dxTreeList->setItemsExpandable(false);
     dxTreeList->setHeaderHidden(true);
     dxTreeList->header()->setStretchLastSection(false);
+    dxTreeList->header()->setMinimumSectionSize(1); // the tick column is 20 pixels
     dxTreeList->setUniformRowHeights(true);
     dxTreeList->setSelectionBehavior(QAbstractItemView::SelectRows);
     dxTreeList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -293,17 +294,17 @@ TDropFM::TDropFM(TMHDropDownList *owner, const Setup &setup)
         bool ok = false;
         const DropItem *it = m_setup.items.byKey(k.toInt(&ok));
         m_tickedKeys << k;
-        m_tickedNames << (ok && it ? it->name : QString());
+        m_tickedNames << (ok && it ? it->name() : QString());
     }
     if (m_setup.checkBox && !m_setup.tickNames.isEmpty()) {
         for (const DropItem &it : m_setup.items.list())
-            if (m_setup.tickNames.contains(it.name) && !m_tickedKeys.contains(QString::number(it.key))) {
+            if (m_setup.tickNames.contains(it.name()) && !m_tickedKeys.contains(QString::number(it.key))) {
                 const QString k = QString::number(it.key);
                 qsizetype at = 0;
                 while (at < m_tickedKeys.size() && keyNumber(m_tickedKeys[at]) <= it.key)
                     ++at;
                 m_tickedKeys.insert(at, k);
-                m_tickedNames.insert(at, it.name);
+                m_tickedNames.insert(at, it.name());
             }
     }
 
@@ -320,7 +321,7 @@ std::vector<int> TDropFM::pageRows(const std::optional<QString> &value) const
         rows.push_back(-1);
     const QList<DropItem> &items = m_setup.items.list();
     for (int i = 0; i < items.size(); ++i)
-        if (i != m_replaced && (!value || items[i].other == *value))
+        if (i != m_replaced && (!value || items[i].otherView() == *value))
             rows.push_back(i);
     return rows;
 }
@@ -330,12 +331,12 @@ void TDropFM::fill(const std::vector<int> &set, bool filtered)
     // The none row heads every unfiltered page, with that page's value.
     if (!filtered && noneRowShown()) {
         m_noneValue = m_tabs.empty() || !m_tabs[size_t(m_page)].value ? QString() : *m_tabs[size_t(m_page)].value;
-        m_none.other = m_noneValue;
+        m_none = DropItem::plain(m_setup.noneText, 0, m_noneValue);
     }
     m_model->reset(set);
     m_codeShown = false;
     for (int i : set)
-        if (item(i).codeLength > 0) {
+        if (item(i).codeLength() > 0) {
             m_codeShown = true;
             break;
         }
@@ -344,14 +345,14 @@ void TDropFM::fill(const std::vector<int> &set, bool filtered)
     int nameRow = -1, codeRow = -1, nameMost = -1, codeMost = -1;
     for (int i : set) {
         const DropItem &it = item(i);
-        if (it.nameLength > nameMost)
-            nameMost = it.nameLength, nameRow = i;
-        if (it.codeLength > codeMost)
-            codeMost = it.codeLength, codeRow = i;
+        if (it.nameLength() > nameMost)
+            nameMost = it.nameLength(), nameRow = i;
+        if (it.codeLength() > codeMost)
+            codeMost = it.codeLength(), codeRow = i;
     }
     const QFontMetrics fm(dxTreeList->font());
-    m_nameWidth = nameMost > 0 ? fm.horizontalAdvance(item(nameRow).name) + kCellPadding : kCellPadding;
-    m_codeWidth = m_codeShown ? fm.horizontalAdvance(item(codeRow).code) + kCellPadding : 0;
+    m_nameWidth = nameMost > 0 ? fm.horizontalAdvance(item(nameRow).name()) + kCellPadding : kCellPadding;
+    m_codeWidth = m_codeShown ? fm.horizontalAdvance(item(codeRow).code()) + kCellPadding : 0;
     sizeColumns();
 }
 
@@ -430,7 +431,7 @@ void TDropFM::ShowAt(const QRect &editRect)
         };
         if (index >= 0 && index != m_replaced && listedRow() < 0 && !m_tabs.empty()
             && edit->text().trimmed().isEmpty()) {
-            const QString value = m_setup.items.at(index).other;
+            const QString value = m_setup.items.at(index).other();
             for (size_t t = 0; t < m_tabs.size(); ++t)
                 if (!m_tabs[t].value || *m_tabs[t].value == value) {
                     m_page = int(t);
@@ -483,7 +484,7 @@ void TDropFM::search()
         const QList<DropItem> &items = m_setup.items.list();
         for (int i = 0; i < items.size(); ++i) {
             const DropItem &it = items[i];
-            if (i != m_replaced && (!value || it.other == *value) && it.matches(folded, filter))
+            if (i != m_replaced && (!value || it.otherView() == *value) && it.matches(folded, filter))
                 rows.push_back(i);
         }
         fill(rows, true);
@@ -516,7 +517,7 @@ int TDropFM::rowCount() const { return int(m_model->rows().size()); }
 
 int TDropFM::rowKey(int row) const { return item(m_model->rows()[size_t(row)]).key; }
 
-QString TDropFM::rowName(int row) const { return item(m_model->rows()[size_t(row)]).name; }
+QString TDropFM::rowName(int row) const { return item(m_model->rows()[size_t(row)]).name(); }
 
 bool TDropFM::isTicked(int index) const { return m_tickedKeys.contains(QString::number(item(index).key)); }
 

@@ -23,21 +23,8 @@ quint32 tableValue(char32_t ch)
 
 constexpr quint32 kMaskBits = (1u << 26) - 1;
 
-// Code points of a text, a surrogate pair being one.
-template <class F>
-void forEachCodePoint(QStringView text, F f)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
-            ++i;
-        }
-        f(c);
-    }
-}
+} // namespace
 
-// The text after the initials' own edits: the first 【 and the first 】 gone.
 QString withoutMarks(QStringView text)
 {
     QString s = text.toString();
@@ -49,8 +36,6 @@ QString withoutMarks(QStringView text)
         s.remove(close, 1);
     return s;
 }
-
-} // namespace
 
 quint32 initialSet(char32_t ch)
 {
@@ -90,14 +75,6 @@ bool signatureMatches(quint32 sig, QChar f)
     if (c < 128)
         return sig == (kLiteral | c);
     return false;
-}
-
-void appendSignatures(QStringView text, QList<quint32> &out)
-{
-    text = text.trimmed();
-    const bool marks = text.contains(QChar(0x3010)) || text.contains(QChar(0x3011));
-    const QString edited = marks ? withoutMarks(text) : QString();
-    forEachCodePoint(marks ? QStringView(edited) : text, [&](char32_t c) { out.append(charSignature(c)); });
 }
 
 } // namespace Pinyin

@@ -23,10 +23,36 @@ constexpr quint32 kLiteral = 0x80000000u;
 quint32 charSignature(char32_t ch);
 bool signatureMatches(quint32 signature, QChar filterChar);
 
-// The signatures of a text's characters (one per code point) after the
+// The text with the first 【 and the first 】 removed.
+QString withoutMarks(QStringView text);
+
+// Calls f with each code point of the text, a surrogate pair being one.
+template <class F>
+void forEachCodePoint(QStringView text, F f)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
+        f(c);
+    }
+}
+
+// Calls f with the signature of each character of a text after the
 // initials' rules: leading and trailing blanks dropped, the first 【 and the
 // first 】 removed.
-void appendSignatures(QStringView text, QList<quint32> &out);
+template <class F>
+void forEachSignature(QStringView text, F f)
+{
+    text = text.trimmed();
+    auto each = [&](char32_t c) { f(charSignature(c)); };
+    if (text.contains(QChar(0x3010)) || text.contains(QChar(0x3011)))
+        forEachCodePoint(withoutMarks(text), each);
+    else
+        forEachCodePoint(text, each);
+}
 
 } // namespace Pinyin
 

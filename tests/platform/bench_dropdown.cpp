@@ -53,8 +53,9 @@ struct Stats {
         double sum = 0;
         for (double v : s)
             sum += v;
-        return QStringLiteral("n=%1 mean %2 ms, median %3 ms, max %4 ms")
+        return QStringLiteral("n=%1 min %2 ms, mean %3 ms, median %4 ms, max %5 ms")
             .arg(s.size())
+            .arg(s.first(), 0, 'f', 2)
             .arg(sum / s.size(), 0, 'f', 2)
             .arg(s[s.size() / 2], 0, 'f', 2)
             .arg(s.last(), 0, 'f', 2);

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(texts, want);
         // The none item is drawn in blue and shows without its colour.
         if (allowNone) {
-            QCOMPARE(DropOtherColor(dd.Items().at(0).other), QColor(Qt::blue));
+            QCOMPARE(DropOtherColor(dd.Items().at(0).other()), QColor(Qt::blue));
             dd.setKey(0);
             QCOMPARE(dd.text(), QStringLiteral("<无>"));
         }

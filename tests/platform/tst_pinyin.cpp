@@ -84,6 +84,10 @@ private slots:
         QTest::newRow("code ZS0") << "某公司,zs01" << "ZS0" << true;
         QTest::newRow("code by initials") << "甲,中山" << "zs" << true;
         QTest::newRow("no match") << "张三,13900000001" << "wq" << false;
+        // Latin letters stand for themselves, also among Chinese characters.
+        QTest::newRow("latin name contained") << "Zhang San,1" << "zh" << true;
+        QTest::newRow("latin name has no word initials") << "Zhang San,1" << "zs" << false;
+        QTest::newRow("mixed name") << "A张三,1" << "az" << true;
         QTest::newRow("other-info is not searched") << "张三,1`wq" << "wq" << false;
     }
     void rowMatches()
