@@ -15,6 +15,7 @@
 #include "platform/os/routines.h"
 #include "platform/report/engine.h"
 #include "platform/os/sysinfo.h"
+#include "platform/ui/dropdownlist.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/picklist.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -73,6 +75,20 @@ QComboBox *choice(const QString &name, bool editable, int width = 0)
     if (width)
         c->setFixedWidth(width);
     return c;
+}
+
+// The frequent-party and address edits: lookup edits in the simple style,
+// filled by the form and read through their Key.
+TMHDropDownList *lookup(const QString &name)
+{
+    auto *e = new TMHDropDownList;
+    e->setObjectName(name);
+    e->Style = ddlsSimple;
+    e->AllowNone = false;
+    e->ShowAllPage = false;
+    e->SupportKeyboardDeleteItem = false;
+    e->setKey(0);
+    return e;
 }
 
 QLabel *caption(const QString &text)
@@ -258,9 +274,9 @@ void TF_zhidan::buildParties(QWidget *box)
         auto *group = new QGroupBox(consignee ? QStringLiteral("收货人信息") : QStringLiteral("发货人信息"));
         auto *g = new QGridLayout(group);
         const QString who = consignee ? QStringLiteral("收货") : QStringLiteral("发货");
-        QComboBox *person = choice(consignee ? QStringLiteral("Edit13") : QStringLiteral("Edit5"), true);
+        TMHDropDownList *person = lookup(consignee ? QStringLiteral("Edit13") : QStringLiteral("Edit5"));
         QLineEdit *company = line(consignee ? QStringLiteral("Edit15") : QStringLiteral("Edit7"));
-        QComboBox *address = choice(consignee ? QStringLiteral("Edit16") : QStringLiteral("Edit8"), true);
+        TMHDropDownList *address = lookup(consignee ? QStringLiteral("Edit16") : QStringLiteral("Edit8"));
         QLineEdit *phone = line(consignee ? QStringLiteral("Edit19") : QStringLiteral("Edit11"));
         QLineEdit *mobile = line(consignee ? QStringLiteral("Edit14") : QStringLiteral("Edit6"));
         auto *sms = new QCheckBox(QStringLiteral("短 信"));
@@ -297,6 +313,11 @@ void TF_zhidan::buildParties(QWidget *box)
         g->setColumnStretch(1, 1);
         g->setColumnStretch(3, 1);
         h->addWidget(group);
+        // Tab (also the one a closing lookup sends) goes along the party's fields.
+        QWidget::setTabOrder(person, company);
+        QWidget::setTabOrder(company, address);
+        QWidget::setTabOrder(address, phone);
+        QWidget::setTabOrder(phone, mobile);
         if (consignee) {
             Edit13 = person, Edit15 = company, Edit16 = address, Edit19 = phone, Edit14 = mobile, shouhsj = sms;
         } else {
@@ -687,10 +708,11 @@ void TF_zhidan::connectHandlers()
     connect(mudz, &QLineEdit::editingFinished, this, [this] { mudzExit(); });
     connect(Edit11, &QLineEdit::editingFinished, this, [this] { phoneExit(false); });
     connect(Edit19, &QLineEdit::editingFinished, this, [this] { phoneExit(true); });
-    connect(Edit5, &QComboBox::activated, this, [this](int i) { partyPicked(false, i); });
-    connect(Edit13, &QComboBox::activated, this, [this](int i) { partyPicked(true, i); });
-    connect(Edit8, &QComboBox::activated, this, [this](int i) { addressPicked(false, i); });
-    connect(Edit16, &QComboBox::activated, this, [this](int i) { addressPicked(true, i); });
+    // A pick sets the lookup's text; its change handler reads the Key.
+    connect(Edit5, &QLineEdit::textChanged, this, [this] { partyPicked(false); });
+    connect(Edit13, &QLineEdit::textChanged, this, [this] { partyPicked(true); });
+    connect(Edit8, &QLineEdit::textChanged, this, [this] { addressPicked(false); });
+    connect(Edit16, &QLineEdit::textChanged, this, [this] { addressPicked(true); });
 }
 
 void TF_zhidan::setupEnterOrder()
@@ -799,10 +821,13 @@ void TF_zhidan::TianJiaClick()
                          banyy, jiesbz, beiz, shoukrq, fapdm, faphm, lingpry, chengyf, chep, facrq, zzdh, zzbz,
                          qiansr, qianssj, qiansbz, zhengjh, static_cast<QLineEdit *>(faprq), Edit12, Edit20})
         e->clear();
-    // The addresses offered belong to the party picked last.
-    Edit8->clear();
-    Edit16->clear();
-    for (QComboBox *c : {Edit5, Edit13, mudwd, yunssx, fujsrx, fujcbx, zzwd})
+    // Emptied with their key, so no party is picked again; the addresses
+    // offered belong to the party picked last.
+    for (TMHDropDownList *e : {Edit5, Edit8, Edit13, Edit16})
+        e->setKey(0);
+    Edit8->ClearItems();
+    Edit16->ClearItems();
+    for (QComboBox *c : {mudwd, yunssx, fujsrx, fujcbx, zzwd})
         clearChoice(c);
     for (int i = 0; i < 3; ++i) {
         clearChoice(pinm[i]);
@@ -928,9 +953,11 @@ void TF_zhidan::phoneExit(bool consignee)
         return;
     const auto &row = c.rows.first();
     const QString code = row.value(3).toString().trimmed();
-    QComboBox *person = consignee ? Edit13 : Edit5;
-    person->setEditText(row.value(0).toString().trimmed());
-    (consignee ? Edit16 : Edit8)->setEditText(row.value(1).toString().trimmed());
+    // The lookup's own writes pick no frequent party.
+    const QScopedValueRollback<bool> picking(m_picking, true);
+    TMHDropDownList *person = consignee ? Edit13 : Edit5;
+    person->setText(row.value(0).toString().trimmed());
+    (consignee ? Edit16 : Edit8)->setText(row.value(1).toString().trimmed());
     phone->setText(row.value(2).toString().trimmed());
     (consignee ? Edit20 : Edit12)->setText(code);
     const RowSet k = db.query(QStringLiteral("select 联系人, 手机 from 客户联系人 where 客户编码=? ORDER BY ID")
@@ -938,51 +965,55 @@ void TF_zhidan::phoneExit(bool consignee)
                               {code});
     if (k.rows.isEmpty())
         return;
-    person->setEditText(k.rows.first().value(0).toString().trimmed());
+    person->setText(k.rows.first().value(0).toString().trimmed());
     (consignee ? Edit14 : Edit6)->setText(k.rows.first().value(1).toString().trimmed());
 }
 
 void TF_zhidan::reloadFrequentParties()
 {
     for (bool consignee : {false, true}) {
-        QComboBox *c = consignee ? Edit13 : Edit5;
-        const QString text = c->currentText();
-        c->clear();
+        TMHDropDownList *e = consignee ? Edit13 : Edit5;
+        e->ClearItems();
         for (const waybill::FrequentItem &item :
              waybill::frequentPartyItems(consignee ? waybill::PartySide::Consignee : waybill::PartySide::Shipper))
-            c->addItem(item.text, item.id);
-        c->setCurrentIndex(-1);
-        c->setEditText(text);
+            e->AddOrReplaceItem(item.text, int(item.id));
     }
 }
 
-void TF_zhidan::partyPicked(bool consignee, int index)
+void TF_zhidan::partyPicked(bool consignee)
 {
-    QComboBox *person = consignee ? Edit13 : Edit5;
+    // Only a pick from the list: the handler's own writes and a stored
+    // waybill being loaded change the text too.
+    if (m_picking || m_loading)
+        return;
+    TMHDropDownList *person = consignee ? Edit13 : Edit5;
     const auto side = consignee ? waybill::PartySide::Consignee : waybill::PartySide::Shipper;
-    const auto p = waybill::frequentParty(side, person->itemData(index).toLongLong());
+    const auto p = waybill::frequentParty(side, person->Key());
     if (!p)
         return;
-    QComboBox *address = consignee ? Edit16 : Edit8;
-    address->clear();
-    person->setEditText(p->name);
+    const QScopedValueRollback<bool> picking(m_picking, true);
+    TMHDropDownList *address = consignee ? Edit16 : Edit8;
+    address->ClearItems();
+    person->setText(p->name);
     (consignee ? Edit15 : Edit7)->setText(p->company);
+    address->setText(p->address);
     (consignee ? Edit19 : Edit11)->setText(p->phone);
     (consignee ? Edit14 : Edit6)->setText(p->mobile);
     // Every address recorded for this person and company is offered.
     for (const waybill::FrequentItem &a : waybill::frequentAddresses(side, p->name, p->company))
-        address->addItem(a.text, a.id);
-    address->setCurrentIndex(-1);
-    address->setEditText(p->address);
+        address->AddOrReplaceItem(a.text, int(a.id));
 }
 
-void TF_zhidan::addressPicked(bool consignee, int index)
+void TF_zhidan::addressPicked(bool consignee)
 {
-    QComboBox *address = consignee ? Edit16 : Edit8;
+    if (m_picking || m_loading)
+        return;
+    TMHDropDownList *address = consignee ? Edit16 : Edit8;
     const auto p = waybill::frequentParty(consignee ? waybill::PartySide::Consignee : waybill::PartySide::Shipper,
-                                          address->itemData(index).toLongLong());
+                                          address->Key());
     if (!p)
         return;
+    const QScopedValueRollback<bool> picking(m_picking, true);
     (consignee ? Edit19 : Edit11)->setText(p->phone);
     (consignee ? Edit14 : Edit6)->setText(p->mobile);
 }

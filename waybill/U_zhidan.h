@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/dropdownlist.h"
 #include "platform/ui/entrydialog.h"
 
 #include <QHash>
@@ -54,15 +55,15 @@ public:
     QLineEdit *huoh;            // 货物编号
     QToolButton *SeSkinButton10;// builds the goods code
 
-    QComboBox *Edit5;           // 发货人 (frequent shippers)
+    TMHDropDownList *Edit5;     // 发货人 (frequent shippers)
     QLineEdit *Edit7;           // 发货单位
-    QComboBox *Edit8;           // 发货地址
+    TMHDropDownList *Edit8;     // 发货地址
     QLineEdit *Edit11;          // 发货电话
     QLineEdit *Edit6;           // 发货手机
     QCheckBox *fahsj;           // 短信
-    QComboBox *Edit13;          // 收货人 (frequent consignees)
+    TMHDropDownList *Edit13;    // 收货人 (frequent consignees)
     QLineEdit *Edit15;          // 收货单位
-    QComboBox *Edit16;          // 收货地址
+    TMHDropDownList *Edit16;    // 收货地址
     QLineEdit *Edit19;          // 收货电话
     QLineEdit *Edit14;          // 收货手机
     QCheckBox *shouhsj;
@@ -146,8 +147,10 @@ public:
     void mudzExit();
     void goodsCodeExit(int line, bool packing);
     void phoneExit(bool consignee);
-    void partyPicked(bool consignee, int index);
-    void addressPicked(bool consignee, int index);
+    // The change handlers of the party and address edits: a pick sets the
+    // text, and the edit's Key names the local row.
+    void partyPicked(bool consignee);
+    void addressPicked(bool consignee);
     void reloadFrequentParties();
 
     // --- Change handlers ---------------------------------------------------------
@@ -195,6 +198,7 @@ private:
     bool m_loading = false;
     bool m_closed = false;
     bool m_hasCustomers = false;
+    bool m_picking = false;
     QHash<QObject *, QWidget *> m_next;
     QAbstractItemModel *m_printModel = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "system/systemini.h"
 #include "waybill/U_zhidan.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/dropdownlist.h"
 #include "platform/ui/msg.h"
 
 #include <QApplication>
@@ -24,10 +25,10 @@ void fill(TF_zhidan *f, int n)
 {
     f->mudz->setText(QStringLiteral("上海"));
     f->mudwd->setCurrentText(QStringLiteral("西站"));
-    f->Edit5->setEditText(QStringLiteral("发货人%1").arg(n % 50));
+    f->Edit5->setText(QStringLiteral("发货人%1").arg(n % 50));
     f->Edit7->setText(QStringLiteral("广州五金"));
-    f->Edit8->setEditText(QStringLiteral("广州路1号"));
-    f->Edit13->setEditText(QStringLiteral("收货人%1").arg(n % 80));
+    f->Edit8->setText(QStringLiteral("广州路1号"));
+    f->Edit13->setText(QStringLiteral("收货人%1").arg(n % 80));
     f->pinm[0]->setEditText(QStringLiteral("钢材"));
     f->jians[0]->setValue(10);
     f->zhongl[0]->setValue(2.5 + n % 7);

@@ -4,6 +4,7 @@
 #include "zdlistfixture.h"
 #include "waybill/U_zhidan.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/dropdownlist.h"
 #include "waybill/zhidan_modify.h"
 #include "waybill/zhidan_open.h"
 #include "platform/report/engine.h"
@@ -309,7 +310,7 @@ private slots:
             if (!f)
                 return int(QDialog::Rejected);
             mode = f->EA->text();
-            f->Edit13->setEditText("新收货人");
+            f->Edit13->setText("新收货人");
             f->jians[0]->setValue(12);
             f->yunf[0]->setValue(100);
             f->huidCBox->setChecked(true);
@@ -400,7 +401,7 @@ private slots:
         db().exec("delete from 货物信息");
         insertEditable("YD030");
         apply();
-        f->Edit13->setEditText("改了");
+        f->Edit13->setText("改了");
         Msg::scriptAnswers({true});
         QVERIFY(!ModifyWaybill(f.get()));
         QCOMPARE(Msg::lastText(), message);
@@ -414,7 +415,7 @@ private slots:
     {
         insertEditable("YD040");
         std::unique_ptr<TF_zhidan> f(CreateStoredWaybillForm("YD040", true, nullptr));
-        f->Edit13->setEditText("改了");
+        f->Edit13->setText("改了");
         db().exec("ALTER TABLE 货物信息 RENAME TO 货物信息_暂存");
         Msg::scriptAnswers({true});
         const bool done = ModifyWaybill(f.get());
@@ -432,7 +433,7 @@ private slots:
     {
         insertEditable("YD041");
         std::unique_ptr<TF_zhidan> f(CreateStoredWaybillForm("YD041", true, nullptr));
-        f->Edit13->setEditText("改了");
+        f->Edit13->setText("改了");
         Msg::scriptAnswers({false});
         QVERIFY(!ModifyWaybill(f.get()));
         QCOMPARE(Msg::lastText(), QStringLiteral("注意：是否修改此运单？"));
@@ -458,7 +459,7 @@ private slots:
             db().exec("delete from 库存表");
         std::unique_ptr<TF_zhidan> f(CreateStoredWaybillForm("YD050", true, nullptr));
         // The values come from the stored waybill, not from what is typed.
-        f->Edit13->setEditText("未保存的改动");
+        f->Edit13->setText("未保存的改动");
         Msg::scriptAnswers({false});
         QCOMPARE(StockIn(f.get()), message == QStringLiteral("入库成功！"));
         QCOMPARE(Msg::lastText(), message);

@@ -12,6 +12,8 @@
 #include "system/systemini.h"
 #include "waybill/U_zhidan.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/dropdownlist.h"
+#include "platform/ui/dropform.h"
 #include "waybill/freight.h"
 #include "waybill/frequent.h"
 #include "platform/os/routines.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -34,6 +37,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -86,14 +90,14 @@ void fillValid(TF_zhidan *f)
     f->mudz->setText(QStringLiteral("上海"));
     f->mudwd->setCurrentText(QStringLiteral("西站"));
     f->yunssx->setCurrentText(QStringLiteral("三天"));
-    f->Edit5->setEditText(QStringLiteral("张三"));
+    f->Edit5->setText(QStringLiteral("张三"));
     f->Edit7->setText(QStringLiteral("广州五金"));
-    f->Edit8->setEditText(QStringLiteral("广州路1号"));
+    f->Edit8->setText(QStringLiteral("广州路1号"));
     f->Edit11->setText(QStringLiteral("020-1111"));
     f->Edit6->setText(QStringLiteral("13900000001"));
-    f->Edit13->setEditText(kHostile);
+    f->Edit13->setText(kHostile);
     f->Edit15->setText(QStringLiteral("上海机电"));
-    f->Edit16->setEditText(QStringLiteral("上海路2号"));
+    f->Edit16->setText(QStringLiteral("上海路2号"));
     f->Edit19->setText(QStringLiteral("021-2222"));
     f->Edit14->setText(QStringLiteral("13900000002"));
     // Line 1 keeps the product, line 3 is rounded half to even; line 2 is empty.
@@ -143,6 +147,23 @@ class ZhidanTest : public QObject {
         if (!QTest::qWaitForWindowActive(f))
             qWarning("form not active");
         return f;
+    }
+    // The form with the open drop-down over it, when HENGTU_GRAB_DIR names a folder.
+    static void grab(QWidget *window, QWidget *drop, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("HENGTU_GRAB_DIR");
+        if (dir.isEmpty())
+            return;
+        const QRect all = window->geometry().united(drop->geometry());
+        QImage image(all.size(), QImage::Format_RGB32);
+        image.fill(Qt::lightGray);
+        QPainter p(&image);
+        p.drawPixmap(window->geometry().topLeft() - all.topLeft(), window->grab());
+        const QPoint at = drop->geometry().topLeft() - all.topLeft();
+        p.setClipRegion(drop->mask().translated(at));
+        p.drawPixmap(at, drop->grab());
+        p.end();
+        QVERIFY(image.save(QDir(dir).filePath(name)));
     }
     static QString lookup(const char *category, const char *code, const char *name)
     {
@@ -360,17 +381,17 @@ private slots:
         db().exec("insert into 客户联系人 (客户编码, 联系人, 手机) values (?, ?, ?)", {"C001", "王助理", "13800000002"});
         db().exec("insert into 客户联系人 (客户编码, 联系人, 手机) values (?, ?, ?)", {"", "无主", "13800000009"});
         TF_zhidan *f = open();
-        QComboBox *person = consignee ? f->Edit13 : f->Edit5;
-        QComboBox *address = consignee ? f->Edit16 : f->Edit8;
+        TMHDropDownList *person = consignee ? f->Edit13 : f->Edit5;
+        TMHDropDownList *address = consignee ? f->Edit16 : f->Edit8;
         QLineEdit *mobile = consignee ? f->Edit14 : f->Edit6;
         QLineEdit *code = consignee ? f->Edit20 : f->Edit12;
-        person->setEditText("原人");
-        address->setEditText("原地址");
+        person->setText("原人");
+        address->setText("原地址");
         mobile->setText("原手机");
         code->setText("原编码");
         (consignee ? f->Edit19 : f->Edit11)->setText(phone);
         f->phoneExit(consignee);
-        QCOMPARE((QStringList{person->currentText(), address->currentText(), mobile->text(), code->text()}), fields);
+        QCOMPARE((QStringList{person->text(), address->text(), mobile->text(), code->text()}), fields);
         // The company field is not the lookup's.
         QCOMPARE((consignee ? f->Edit15 : f->Edit7)->text(), QString());
     }
@@ -382,18 +403,119 @@ private slots:
         waybill::recordFrequentParty(waybill::PartySide::Shipper, {"张三", "五金", "二号", "020-2", ""});
         TF_zhidan *f = open();
         // Most used first; a party without a mobile is shown with its telephone.
-        QCOMPARE(f->Edit5->itemText(0), QStringLiteral("张三,020-2"));
-        QCOMPARE(f->Edit5->itemText(1), QStringLiteral("张三,139-1"));
-        f->partyPicked(false, 1);
-        QCOMPARE(f->Edit5->currentText(), QStringLiteral("张三"));
+        QCOMPARE(f->Edit5->Items().at(0).text, QStringLiteral("张三,020-2"));
+        QCOMPARE(f->Edit5->Items().at(1).text, QStringLiteral("张三,139-1"));
+        // A pick writes the Key; the change handler follows it.
+        f->Edit5->setKey(f->Edit5->Items().at(1).key);
+        QCOMPARE(f->Edit5->text(), QStringLiteral("张三"));
         QCOMPARE(f->Edit7->text(), QStringLiteral("五金"));
-        QCOMPARE(f->Edit8->currentText(), QStringLiteral("一号"));
+        QCOMPARE(f->Edit8->text(), QStringLiteral("一号"));
         QCOMPARE(f->Edit6->text(), QStringLiteral("139-1"));
-        QCOMPARE(f->Edit8->count(), 2);
-        const int second = f->Edit8->findText(QStringLiteral("二号"));
-        f->addressPicked(false, second);
+        QCOMPARE(f->Edit8->Items().size(), 2);
+        const int second = f->Edit8->Items().at(1).key;
+        QCOMPARE(f->Edit8->Items().at(1).text, QStringLiteral("二号"));
+        f->Edit8->setKey(second);
         QCOMPARE(f->Edit11->text(), QStringLiteral("020-2"));
         QCOMPARE(f->Edit6->text(), QString());
+    }
+
+    // The shipper edit as a clerk uses it: initials typed, Enter picks the
+    // party and fills its fields; Tab keeps a new name as free text.
+    void shipperPickedByInitials()
+    {
+        waybill::recordFrequentParty(waybill::PartySide::Shipper, {"李四", "电子", "深圳路", "0755-1", "13800000002"});
+        waybill::recordFrequentParty(waybill::PartySide::Shipper, {"张三", "五金", "一号", "020-1", "13900000001"});
+        waybill::recordFrequentParty(waybill::PartySide::Shipper, {"张三", "五金", "二号", "020-2", ""});
+        TF_zhidan *f = openShown();
+        f->Edit5->setFocus();
+        QTest::keyClick(f->Edit5, Qt::Key_Z);
+        TDropFM *d = f->Edit5->dropForm();
+        QVERIFY(d);
+        QTest::keyClick(d->edit, Qt::Key_S);
+        QCOMPARE(d->edit->text(), QStringLiteral("zs"));
+        QCOMPARE(d->rowCount(), 2);
+        QCOMPARE(d->rowName(0), QStringLiteral("张三"));
+        QCOMPARE(d->dxTreeList->model()->index(0, DropListModel::Data2).data().toString(), QStringLiteral("13900000001"));
+        QVERIFY(d->codeColumnShown());
+        grab(f, d, QStringLiteral("zhidan_shipper_dropdown.png"));
+        QTest::keyClick(d->edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(!f->Edit5->dropForm());
+        QCOMPARE(f->Edit5->text(), QStringLiteral("张三"));
+        QCOMPARE(f->Edit7->text(), QStringLiteral("五金"));
+        QCOMPARE(f->Edit8->text(), QStringLiteral("一号"));
+        QCOMPARE(f->Edit11->text(), QStringLiteral("020-1"));
+        QCOMPARE(f->Edit6->text(), QStringLiteral("13900000001"));
+        QStringList addresses;
+        for (const DropItem &a : f->Edit8->Items().list())
+            addresses << a.text;
+        QCOMPARE(addresses, (QStringList{"一号", "二号"}));
+        // The Enter order goes on from the lookup edit.
+        QCOMPARE(f->focusWidget(), f->Edit5);
+        QTest::keyClick(f->Edit5, Qt::Key_Return);
+        QCOMPARE(f->focusWidget(), f->Edit7);
+        // The second address brings its telephone and mobile.
+        f->Edit8->setFocus();
+        QTest::keyClick(f->Edit8, Qt::Key_F4);
+        QVERIFY(f->Edit8->dropForm());
+        QCOMPARE(f->Edit8->dropForm()->currentRow(), -1);
+        QTest::keyClick(f->Edit8->dropForm()->edit, Qt::Key_Down); // the first row
+        QTest::keyClick(f->Edit8->dropForm()->edit, Qt::Key_Down);
+        QTest::keyClick(f->Edit8->dropForm()->edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->Edit8->text(), QStringLiteral("二号"));
+        QCOMPARE(f->Edit11->text(), QStringLiteral("020-2"));
+        QCOMPARE(f->Edit6->text(), QString());
+    }
+
+    void newShipperTypedIsRecordedAtSave()
+    {
+        waybill::recordFrequentParty(waybill::PartySide::Shipper, {"张三", "五金", "一号", "020-1", "13900000001"});
+        TF_zhidan *f = openShown();
+        fillValid(f);
+        f->Edit5->setText(QString());
+        f->Edit5->setFocus();
+        QTest::keyClick(f->Edit5, Qt::Key_F4);
+        TDropFM *d = f->Edit5->dropForm();
+        QVERIFY(d);
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("王新"));
+        QApplication::sendEvent(d->edit, &typed);
+        QCOMPARE(d->rowCount(), 0);
+        QTest::keyClick(d->edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->Edit5->text(), QStringLiteral("王新"));
+        QCOMPARE(f->Edit5->Key(), 0);
+        // The typed company is kept: free text picks no party.
+        QCOMPARE(f->Edit7->text(), QStringLiteral("广州五金"));
+        QCOMPARE(f->focusWidget(), f->Edit7);
+        Msg::scriptAnswers({true, false, false});
+        QCOMPARE(f->bbSaveClick(), TF_zhidan::SaveResult::Saved);
+        QCOMPARE(frequency("常托运人表", "王新"), 1);
+        QCOMPARE(frequency("常托运人表", "张三"), 1); // not this waybill's shipper
+    }
+
+    void addClearsTheLookups()
+    {
+        waybill::recordFrequentParty(waybill::PartySide::Shipper, {"张三", "五金", "一号", "020-1", "13900000001"});
+        waybill::recordFrequentParty(waybill::PartySide::Consignee, {"李四", "电子", "深圳路", "0755-1", "138"});
+        TF_zhidan *f = open();
+        f->Edit5->setKey(f->Edit5->Items().at(0).key);
+        f->Edit13->setKey(f->Edit13->Items().at(0).key);
+        QCOMPARE(f->Edit16->text(), QStringLiteral("深圳路"));
+        QCOMPARE(f->Edit8->Items().size(), 1);
+        f->TianJiaClick();
+        for (TMHDropDownList *e : {f->Edit5, f->Edit8, f->Edit13, f->Edit16}) {
+            QCOMPARE(e->text(), QString());
+            QCOMPARE(e->Key(), 0);
+        }
+        QVERIFY(f->Edit8->Items().isEmpty());
+        QVERIFY(f->Edit16->Items().isEmpty());
+        // The party lists are offered again, and no party is filled back in.
+        QCOMPARE(f->Edit5->Items().size(), 1);
+        QCOMPARE(f->Edit13->Items().size(), 1);
+        QCOMPARE(f->Edit7->text(), QString());
+        QCOMPARE(f->Edit15->text(), QString());
     }
 
     // The pick lists write into the form by its global and its fields' names.
@@ -939,7 +1061,7 @@ private slots:
         QVERIFY(f->waybill->text() != first);
         QCOMPARE(f->EA->text(), QStringLiteral("0"));
         QVERIFY(f->bbSave->isEnabled());
-        for (const QString &text : {f->Edit5->currentText(), f->mudz->text(), f->pinm[0]->currentText(),
+        for (const QString &text : {f->Edit5->text(), f->mudz->text(), f->pinm[0]->currentText(),
                                     f->mudwd->currentText(), f->Edit12->text()})
             QCOMPARE(text, QString());
         QCOMPARE(f->feiyzj->value(), 0.0);
@@ -949,7 +1071,7 @@ private slots:
         QCOMPARE(f->shifz->text(), QStringLiteral("广州"));
         QCOMPARE(f->tisfs->currentText(), QStringLiteral("送货"));
         QCOMPARE(f->Baoxfl[2]->value(), 0.003);
-        QCOMPARE(f->Edit5->itemText(0), QStringLiteral("张三,13900000001"));
+        QCOMPARE(f->Edit5->Items().at(0).text, QStringLiteral("张三,13900000001"));
 
         // The driver delivers the second one: no branch code is carried over.
         fillValid(f);
@@ -1045,7 +1167,7 @@ private slots:
         QVERIFY(!logRows().join(u'\n').contains(QStringLiteral("新增运单")));
         // The form keeps its contents for another number.
         QCOMPARE(f->waybill->text(), number);
-        QCOMPARE(f->Edit5->currentText(), QStringLiteral("张三"));
+        QCOMPARE(f->Edit5->text(), QStringLiteral("张三"));
     }
 
     void failureMidSaveLeavesNothing()
