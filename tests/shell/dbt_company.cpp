@@ -185,8 +185,8 @@ private slots:
         TF_zhidan form;
         form.mudz->setText(QStringLiteral("上海"));
         form.mudwd->setCurrentText(kShort);
-        form.Edit5->setEditText(QStringLiteral("张三"));
-        form.Edit13->setEditText(QStringLiteral("李四"));
+        form.Edit5->setText(QStringLiteral("张三"));
+        form.Edit13->setText(QStringLiteral("李四"));
         form.pinm[0]->setEditText(QStringLiteral("钢材"));
         form.jians[0]->setValue(2);
         form.zhongl[0]->setValue(10);

@@ -44,8 +44,8 @@ void fillValid(TF_zhidan *f)
 {
     f->mudz->setText(QStringLiteral("上海"));
     f->mudwd->setCurrentText(QStringLiteral("西安"));
-    f->Edit5->setEditText(QStringLiteral("张三"));
-    f->Edit13->setEditText(QStringLiteral("李四"));
+    f->Edit5->setText(QStringLiteral("张三"));
+    f->Edit13->setText(QStringLiteral("李四"));
     f->pinm[0]->setEditText(QStringLiteral("钢材"));
     f->jians[0]->setValue(2);
     f->yunf[0]->setValue(100);

@@ -1098,7 +1098,7 @@ private slots:
         QFETCH(bool, consigneeNameless);
         TF_zhidan *f = open();
         fillValid(f);
-        (consigneeNameless ? f->Edit13 : f->Edit5)->setEditText(QStringLiteral("  "));
+        (consigneeNameless ? f->Edit13 : f->Edit5)->setText(QStringLiteral("  "));
         Msg::scriptAnswers({true, false, false});
         QCOMPARE(f->bbSaveClick(), TF_zhidan::SaveResult::Saved);
         QCOMPARE(DM->ADOACC.scalar("select count(*) from 常托运人表").toInt(), consigneeNameless ? 1 : 0);
