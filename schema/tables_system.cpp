@@ -38,6 +38,8 @@ QList<Table> systemTables()
         // Routes; the waybill and the order look them up by code or destination.
         table(QStringLiteral("ZL_线路"), {"编码", "线路", "到达地", "里程:money", "备注", "停用='0'"},
               {{"编码"}}, {{"到达地"}, {"线路"}}),
+        // Income and expense subjects of the manual journal.
+        table(QStringLiteral("财务科目"), {"编码", "科目名称", "收支类型", "备注", "停用='0'"}, {{"编码"}}),
     };
 }
 

@@ -115,7 +115,7 @@ bool TF_sz_srxl::addRoute()
 bool TF_sz_srxl::changeRoute()
 {
     RouteCaller *c = caller();
-    DataSet *routes = c ? c->routes() : nullptr;
+    DataSet *routes = c ? c->rows() : nullptr;
     if (!routes || routes->recNo() < 0) {
         reject();
         return false;

@@ -3,22 +3,14 @@
 
 #include <QPointer>
 
-class DataSet;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-// A window whose routes the route editor changes: the route list or the
-// route pick list.
-class RouteCaller {
-public:
-    virtual ~RouteCaller() = default;
-    virtual DataSet *routes() = 0;
-    // After an add: its statement again, all groups expanded.
-    virtual void reload() = 0;
-    // After a change of the current row: regrouped, all groups expanded.
-    virtual void showChanged() = 0;
-};
+#include "system/common.h"
+
+// The route list or the route pick list.
+using RouteCaller = ListCaller;
 
 // "线路资料--属性": adds a route, or changes the current route of the window
 // that opened it. The mode names both what and for whom.

@@ -29,13 +29,7 @@ void SetUpRouteGrid(DataGrid *grid, bool withDistance)
 
 bool DeleteRoute(DataSet *routes, QWidget *window)
 {
-    if (routes->recNo() < 0 || routes->value(QStringLiteral("ID")).isNull())
-        return false;
-    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), window))
-        return false;
-    const QString code = routes->trimmed(QStringLiteral("编码"));
-    UiServices::removeLogged(*routes, code, QStringLiteral("删除线路资料"), QStringLiteral("删除"), window->windowTitle());
-    return true;
+    return DeleteCurrentRow(routes, window, QStringLiteral("删除线路资料"));
 }
 
 void ListAllRoutes(ListFrame *frame) { frame->runQuery(kAll, {}, false); }
@@ -48,13 +42,7 @@ bool FindRoutes(ListFrame *frame)
                            where.params());
 }
 
-void RegroupRoutes(DataGrid *grid)
-{
-    const QString field = grid->groupField();
-    grid->setGroupField(QString());
-    grid->setGroupField(field);
-    grid->expandAll();
-}
+void RegroupRoutes(DataGrid *grid) { RegroupGrid(grid); }
 
 TF_sz_xlsz *OpenRouteList()
 {

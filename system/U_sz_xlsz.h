@@ -17,7 +17,7 @@ public:
 
     // Every route, all groups expanded.
     void loadAll();
-    DataSet *routes() override { return CDS_SQL; }
+    DataSet *rows() override { return CDS_SQL; }
     void reload() override;
     void showChanged() override;
 

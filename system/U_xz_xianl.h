@@ -23,7 +23,7 @@ public:
 
     QString Edita;        // the caller's tag
 
-    DataSet *routes() override { return CDS_SQL; }
+    DataSet *rows() override { return CDS_SQL; }
     void reload() override;
     void showChanged() override;
 

@@ -14,7 +14,7 @@
 QPointer<TF_xz_ywy> F_xz_ywy;
 
 namespace {
-const char *const kSelect = "select 员工号,姓名,员工类型,部门名称,职位名称,性别,入司时间,变更时间,学历,专业,"
+const char *const kEmployeeSelect = "select 员工号,姓名,员工类型,部门名称,职位名称,性别,入司时间,变更时间,学历,专业,"
                             "员工状态,身份证号,预交安全金,单位编码,毕业院校 from 员工档案";
 }
 
@@ -98,7 +98,7 @@ bool TF_xz_ywy::bbchaxClick()
     where.contains(Edit2->column(), Edit3->text().trimmed())
         .contains(edit4->column(), edit5->text().trimmed())
         .add(edit7->clause(QStringLiteral("单位编码")));
-    return frame->runQuery(QString::fromUtf8(kSelect) + where.text() + QStringLiteral(" ORDER BY 员工号"),
+    return frame->runQuery(QString::fromUtf8(kEmployeeSelect) + where.text() + QStringLiteral(" ORDER BY 员工号"),
                            where.params());
 }
 

@@ -1,8 +1,10 @@
 #include "shell/commands.h"
 #include "system/U_sz_djzl.h"
 #include "system/U_sz_jbsz.h"
+#include "system/U_sz_szkm.h"
 #include "system/U_sz_xlsz.h"
 #include "system/U_sz_xtsz.h"
+#include "system/U_xt_mac.h"
 #include "system/U_xt_dwsz.h"
 #include "system/U_xt_editpass.h"
 #include "system/U_xt_jsdy.h"
@@ -35,6 +37,8 @@ void RegisterSystemCommands()
     });
     Commands::registerTarget(QStringLiteral("TF_sz_djzl"), [](const QString &) { ShowWorkWindow(F_sz_djzl); });
     Commands::registerTarget(QStringLiteral("TF_sz_xlsz"), [](const QString &) { OpenRouteList(); });
+    Commands::registerTarget(QStringLiteral("TF_sz_szkm"), [](const QString &) { OpenSubjectList(); });
+    Commands::registerTarget(QStringLiteral("TF_xt_mac"), [](const QString &) { ShowWorkWindow(F_xt_mac); });
     Commands::registerTarget(QStringLiteral("TF_sz_xtsz"), [](const QString &) {
         TF_sz_xtsz dlg;
         dlg.fill();

@@ -1,9 +1,34 @@
 #include "system/common.h"
 #include "shell/DM.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
+
+#include <QWidget>
 
 DbConnection &SystemDb()
 {
     if (!DM)
         throw DbError(QStringLiteral("没有数据库连接"));
     return DM->ADOAccess;
+}
+
+bool DeleteCurrentRow(DataSet *rows, QWidget *window, const QString &remark)
+{
+    if (rows->recNo() < 0 || rows->value(QStringLiteral("ID")).isNull())
+        return false;
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), window))
+        return false;
+    const QString code = rows->trimmed(QStringLiteral("编码"));
+    UiServices::removeLogged(*rows, code, remark, QStringLiteral("删除"), window->windowTitle());
+    return true;
+}
+
+void RegroupGrid(DataGrid *grid)
+{
+    const QString field = grid->groupField();
+    grid->setGroupField(QString());
+    grid->setGroupField(field);
+    grid->expandAll();
 }

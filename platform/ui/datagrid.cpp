@@ -1,6 +1,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/db/dataset.h"
 
+#include <algorithm>
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -138,6 +139,7 @@ public:
     QVector<int> rows;         // data-set rows passing the filter
     QVector<Group> groups;
     bool grouped = false;
+    bool descendingGroups = false;
     QString groupCaption;
     std::function<QColor(int)> rowColour;
     QColor alternate;
@@ -222,6 +224,11 @@ public:
             for (auto it = index.begin(); it != index.end(); ++it) {
                 it.value() = groups.size();
                 groups.append({it.key(), {}});
+            }
+            if (descendingGroups) {
+                std::reverse(groups.begin(), groups.end());
+                for (auto it = index.begin(); it != index.end(); ++it)
+                    it.value() = groups.size() - 1 - it.value();
             }
             for (int r : std::as_const(rows))
                 groups[index.value(groupValue(r))].rows << r;
@@ -956,6 +963,12 @@ void DataGrid::setGroupPanelVisible(bool on)
 }
 
 bool DataGrid::groupPanelVisible() const { return !m_groupPanel->isHidden(); }
+
+void DataGrid::setGroupsDescending(bool on)
+{
+    m_model->descendingGroups = on;
+    rebuild();
+}
 
 void DataGrid::setGroupField(const QString &field)
 {

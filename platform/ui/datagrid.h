@@ -102,6 +102,8 @@ public:
     void setGroupPanelVisible(bool on);
     bool groupPanelVisible() const;
     void setGroupField(const QString &field); // empty: no grouping
+    // Groups in descending order of their value (ascending by default).
+    void setGroupsDescending(bool on);
     QString groupField() const { return m_groupField; }
     int groupCount() const;
     bool isGroupExpanded(int group) const;

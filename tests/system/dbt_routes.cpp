@@ -254,10 +254,10 @@ private slots:
         QStringList shownAfter;
         bool expandedAfter = false;
         withWindow(pick, [&](ListFrame *f, RouteCaller *c) {
-            callerRows = c->routes();
+            callerRows = c->rows();
             callerGrid = f->MainGrid;
             f->run(pick ? "bbCopy" : "bbTianJia");
-            shownAfter = codes(c->routes());
+            shownAfter = codes(c->rows());
             expandedAfter = allExpanded(f->MainGrid);
         }, [&](QDialog *d) {
             auto *e = qobject_cast<TF_sz_srxl *>(d);
@@ -317,9 +317,9 @@ private slots:
         QStringList groupsAfter;
         bool expandedAfter = false;
         withWindow(pick, [&](ListFrame *f, RouteCaller *c) {
-            QVERIFY(c->routes()->locate("编码", "X02"));
+            QVERIFY(c->rows()->locate("编码", "X02"));
             f->run(pick ? "bbxiugai" : "bbSave");
-            shownClass = c->routes()->text("线路");
+            shownClass = c->rows()->text("线路");
             groupsAfter = groupTitles(f->MainGrid);
             expandedAfter = allExpanded(f->MainGrid);
         }, [&](QDialog *d) {
@@ -358,7 +358,7 @@ private slots:
         seed();
         clearLog();
         withWindow(true, [&](ListFrame *f, RouteCaller *c) {
-            QVERIFY(c->routes()->locate("编码", "X01"));
+            QVERIFY(c->rows()->locate("编码", "X01"));
             f->run("bbxiugai");
         }, [&](QDialog *d) {
             auto *e = qobject_cast<TF_sz_srxl *>(d);
@@ -392,10 +392,10 @@ private slots:
         clearLog();
         QStringList shownAfter;
         withWindow(pick, [&](ListFrame *f, RouteCaller *c) {
-            QVERIFY(c->routes()->locate("编码", "X02"));
+            QVERIFY(c->rows()->locate("编码", "X02"));
             Msg::scriptAnswers({yes});
             f->run(pick ? "bbDel" : "bbshanchu");
-            shownAfter = codes(c->routes());
+            shownAfter = codes(c->rows());
         }, [](QDialog *) { return 0; });
         QVERIFY(lastShown("请确认是否要删除", "物流管理系统"));
         const QStringList left = yes ? QStringList{"S01", "X01"} : QStringList{"S01", "X01", "X02"};
