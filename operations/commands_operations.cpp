@@ -1,4 +1,6 @@
 #include "shell/commands.h"
+#include "operations/U_yw_cldd.h"
+#include "operations/U_yw_clfc.h"
 #include "operations/U_yw_pzzc.h"
 
 // The shipment-operation windows this subsystem has built.
@@ -6,4 +8,8 @@ void RegisterOperationsCommands()
 {
     // The order window's "配载", with the order's number.
     Commands::registerTarget(QStringLiteral("TF_yw_pzzc"), [](const QString &n) { TF_yw_pzzc::open(n); });
+    // The order list's "发车", with the order's number.
+    Commands::registerTarget(QStringLiteral("TF_yw_clfc"), [](const QString &n) { TF_yw_clfc::open(n); });
+    // The order list's "到达", with the order's number.
+    Commands::registerTarget(QStringLiteral("TF_yw_cldd"), [](const QString &n) { TF_yw_cldd::open(n); });
 }

@@ -1,0 +1,369 @@
+// Arrival of a trip on a real database and the real dialog: the days and
+// mileage, the checks, the question, the order's columns and accumulated
+// mileage (a text that is no number, an order without a plate), the states
+// and events, the destination stock rows and what they hold, a second
+// arrival refused, a failure rolled back, and the order list afterwards.
+#include "loadfixture.h"
+#include "operations/U_yw_cldd.h"
+#include "operations/arrival.h"
+#include "waybill/U_yw_wtdlist.h"
+#include "shell/commands.h"
+#include "shell/DM.h"
+#include "shell/U_report.h"
+#include "shell/U_Qdck.h"
+#include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/listframe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+using namespace loadtest;
+
+namespace {
+
+struct ModalScript {
+    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
+    ~ModalScript() { Modal::setRunner({}); }
+};
+
+std::unique_ptr<DbConnection> secondConnection(const TestEnv &env)
+{
+    auto c = std::make_unique<DbConnection>(QStringLiteral("second_ws"));
+    QString error;
+    if (!openSharedDatabase(*c, env.folder(), env.ini(), false, &error))
+        qWarning("%s", qPrintable(error));
+    return c;
+}
+
+// A loading line with the copy columns the line table has.
+void insertLine(const QHash<QString, QVariant> &values)
+{
+    QStringList cols;
+    for (const schema::Table &t : schema::orderTables())
+        if (t.name == "配载清单")
+            for (const schema::Column &c : t.columns)
+                cols << c.name;
+    QHash<QString, QVariant> v;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (cols.contains(it.key()))
+            v.insert(it.key(), it.value());
+    insertRow("配载清单", v);
+}
+
+void addOrder(const QString &no, const QString &kind, const QString &plate, const QString &state,
+              const QString &mileage = QString())
+{
+    insertRow("委托单", {{"委托单号", no}, {"单位编码", "A"}, {"网点编号", "A"}, {"委托日期", "2020-03-01"},
+                         {"文本日期", "2020-03-01"}, {"单据状态", state}, {"发车类型", kind}, {"目的地", "西安"},
+                         {"承运人名称", "王师傅"}, {"承运人电话", "029-8888"}, {"车牌号码", plate},
+                         {"总数量", "40"}, {"总重量", "482"}, {"总体积", "13"}, {"发车日期", "2020-03-01"},
+                         {"预计到达日期", "2020-03-03"}, {"起始里程", "1000"}, {"运行里程", mileage},
+                         {"核销标志", "未核销"}, {"发车标志", "1"}, {"到车标志", "0"}});
+}
+
+void addTripLine(const QString &order, const QString &no, int seq, const QString &type, const QString &transfer,
+                 const QString &destinationBranch = "西安")
+{
+    auto w = waybillCopy(no, seq, 10, transfer);
+    w["单据状态"] = "完全发货";
+    insertInto("发货单", w);
+    insertRow("货物信息", {{"运单号", no}, {"货物编号", no + "-H"}, {"状态", "在途中"}});
+    w["单据类型"] = type;
+    w["库存数量"] = 0.0;
+    w["已发数量"] = 10.0 - seq; // a part, to tell the pieces from the waybill's
+    w["委托单号"] = order;
+    w["目的站"] = "站" + no;
+    w["目的网点"] = destinationBranch;
+    insertLine(w);
+}
+
+} // namespace
+
+class ArrivalTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+    std::unique_ptr<TF_yw_cldd> dialog(const QString &order, const QString &date = "2020-03-05", int end = 1500)
+    {
+        auto d = std::make_unique<TF_yw_cldd>();
+        if (!d->fill(order))
+            return nullptr;
+        d->ddrq->setText(date);
+        d->edit19->setValue(end);
+        return d;
+    }
+    QString state(const QString &order) { return text("select 单据状态 from 委托单 where 委托单号=?", {order}); }
+    int events() { return count("select count(*) from 货物流程"); }
+    int stock() { return count("select count(*) from 库存表"); }
+
+private slots:
+    void initTestCase()
+    {
+        Commands::registerTarget("TF_yw_clfc", [](const QString &) {});
+        env = std::make_unique<TestEnv>();
+        QVERIFY2(env->ok(), qPrintable(env->error()));
+        QVERIFY(env->loginAdmin());
+        addBranches();
+        RegisterOperationsCommands();
+    }
+    void cleanupTestCase() { env.reset(); }
+    void init()
+    {
+        clearOrderData();
+        // A driver trip on its way: a waybill from origin stock, goods of
+        // another branch for the driver (no stock row), a transfer waybill,
+        // and a waybill of origin stock for the driver (a stock row).
+        addOrder("T1", "司机发车", "陕A12345", "在途中");
+        addTripLine("T1", "W1", 1, "发货单", "0");
+        addTripLine("T1", "W2", 2, "到货单", "0", "<司机>");
+        addTripLine("T1", "W3", 3, "发货单", "1");
+        addTripLine("T1", "W4", 4, "发货单", "0", "<司机>");
+        // Earlier trips of the plate: one with mileage, one with a text that is no number.
+        addOrder("P1", "司机发车", "陕A12345", "到终点", "300");
+        addOrder("P2", "司机发车", "陕A12345", "到终点", "约200");
+        // A peer trip without a plate, and another order without one.
+        addOrder("T2", "同行外包", "", "在途中");
+        addTripLine("T2", "W5", 5, "发货单", "0");
+        addOrder("P3", "同行外包", "", "到终点", "700");
+        Msg::clearShown();
+    }
+    void cleanup() { Modal::setRunner({}); }
+
+    void daysAndMileage_data()
+    {
+        QTest::addColumn<QString>("arrived");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("delay");
+        QTest::newRow("late") << "2020-03-05" << "4" << "2";
+        QTest::newRow("early") << "2020-03-02" << "1" << "-1";
+        QTest::newRow("on time") << "2020-03-03" << "2" << "0";
+    }
+    void daysAndMileage()
+    {
+        QFETCH(QString, arrived);
+        QFETCH(QString, days);
+        QFETCH(QString, delay);
+        auto d = dialog("T1", arrived, 1480);
+        QVERIFY(d);
+        QCOMPARE(d->ysts->text(), days);
+        QCOMPARE(d->ywts->text(), delay);
+        QCOMPARE(d->edit20->text(), QString("480"));
+        Msg::scriptAnswers({true});
+        QVERIFY(d->bbOKClick());
+        QCOMPARE(number("select 运输天数 from 委托单 where 委托单号='T1'"), days.toDouble());
+        QCOMPARE(number("select 延误天数 from 委托单 where 委托单号='T1'"), delay.toDouble());
+        QCOMPARE(text("select 运行里程 from 委托单 where 委托单号='T1'"), QString("480"));
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("arrived");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no date") << "" << 1000 << 1500 << "到车日期不能为空" << "ddrq";
+        QTest::newRow("before departure") << "2020-02-29" << 1000 << 1500 << "到达日期不能早于发车日期" << "ddrq";
+        QTest::newRow("equal mileage") << "2020-03-05" << 1000 << 1000 << "终点里程不能小于或等于起始里程" << "edit19";
+        QTest::newRow("both 0") << "2020-03-05" << 0 << 0 << "终点里程不能小于或等于起始里程" << "edit19";
+        QTest::newRow("less") << "2020-03-05" << 1000 << 999 << "终点里程不能小于或等于起始里程" << "edit19";
+    }
+    void checks()
+    {
+        QFETCH(QString, arrived);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        db().exec("update 委托单 set 起始里程=? where 委托单号='T1'", {QString::number(start)});
+        auto d = dialog("T1", arrived, end);
+        QVERIFY(d);
+        Msg::scriptAnswers({true});
+        QVERIFY(!d->bbOKClick());
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        QVERIFY(d->focusWidget());
+        QCOMPARE(d->focusWidget()->objectName(), focus);
+        QCOMPARE(state("T1"), QString("在途中"));
+        QCOMPARE(stock(), 0);
+    }
+
+    void questionAndNo()
+    {
+        auto d = dialog("T1");
+        QVERIFY(d);
+        Msg::scriptAnswers({false});
+        QVERIFY(!d->bbOKClick());
+        QCOMPARE(Msg::lastText(), QString("确定进行到车操作？"));
+        QCOMPARE(Msg::shown().last().title, QString("提示"));
+        QCOMPARE(Msg::shown().last().icon, Msg::Icon::None);
+        QCOMPARE(state("T1"), QString("在途中"));
+        QCOMPARE(events(), 0);
+        QCOMPARE(stock(), 0);
+    }
+
+    // The whole arrival, then the same dialog again: refused, nothing doubled.
+    void tripArrives()
+    {
+        db().exec("delete from 操作日志");
+        auto d = dialog("T1");
+        QVERIFY(d);
+        d->fwpj->setPlainText("准时");
+        d->fwpf->setCurrentIndex(4);
+        d->edit11->setText("到了");
+        Msg::scriptAnswers({true});
+        QVERIFY(d->bbOKClick());
+        QCOMPARE(Msg::lastText(), QString("到车操作成功！"));
+        const RowSet o = db().query("select 单据状态, 到达日期, 终点里程, 运行里程, 服务评价, 服务评分, 业务备注, 到车标志, "
+                                    "累计里程 from 委托单 where 委托单号='T1'");
+        QStringList got;
+        for (const QVariant &v : o.rows[0])
+            got << v.toString().trimmed();
+        // 累计里程: 500 of this trip, 300, and 0 for the text that is no number.
+        QCOMPARE(got, (QStringList{"到终点", "2020-03-05", "1500", "500", "准时", "4", "到了", "1", "800"}));
+        QCOMPARE(column("select distinct 单据状态 from 配载清单 where 委托单号='T1'"), QStringList{"在目的仓"});
+        QCOMPARE(column("select 运单号 || ' ' || 单据状态 from 发货单 where 运单号<>'W5' order by 运单号"),
+                 (QStringList{"W1 在目的仓", "W2 在目的仓", "W3 在中转仓", "W4 在目的仓"}));
+        QCOMPARE(column("select distinct 状态 from 货物信息 where 运单号<>'W5'"), QStringList{"在目的仓"});
+        QCOMPARE(column("select 运单号 || '|' || 状态 || '|' || 日期 || '|' || 流程 from 货物流程 order by 运单号"),
+                 (QStringList{"W1|在目的仓|2020-03-05|到达网点 站W1", "W2|在目的仓|2020-03-05|到达网点 站W2",
+                              "W3|在目的仓|2020-03-05|到达网点 站W3", "W4|在目的仓|2020-03-05|到达网点 站W4"}));
+        // The stock rows: none for the driver's goods of another branch.
+        QCOMPARE(column("select 运单号 || '|' || 单据类型 || '|' || 单据状态 || '|' || 中转标识 || '|' || Filiale1 || '|' "
+                        "|| Filiale1N || '|' || Filiale2 || '|' || Filiale2N || '|' || 要求到达日期 from 库存表 "
+                        "order by 运单号"),
+                 (QStringList{"W1|到货单|在目的仓|0|B|西安|A|恒途物流|2024-03-05",
+                              "W3|到货单|在目的仓|0|B|西安|A|恒途物流|2024-03-05",
+                              "W4|到货单|在目的仓|0|B|西安|A|恒途物流|2024-03-05"}));
+        // Every other column as the line has it; pieces and money at the cent, 本单毛利 0.
+        const QStringList copy = loading::copyColumns();
+        for (const QString &no : {QString("W1"), QString("W3"), QString("W4")}) {
+            const RowSet line = db().query("select * from 配载清单 where 运单号=?", {no});
+            const RowSet row = db().query("select * from 库存表 where 运单号=?", {no});
+            QCOMPARE(row.rows.size(), 1);
+            for (const QString &c : copy) {
+                if (c == "ID" || c.startsWith("Filiale") || c == "单据类型" || c == "单据状态" || c == "中转标识" ||
+                    c == "库存数量")
+                    continue;
+                const QVariant l = line.rows[0][line.column(c)], s = row.rows[0][row.column(c)];
+                if (c == "本单毛利") {
+                    QCOMPARE(s.toDouble(), 0.0);
+                } else if (moneyColumns().contains(c) || c == "已发数量" || c == "总数量") {
+                    QVERIFY2(std::llround(l.toDouble() * 100) == std::llround(s.toDouble() * 100),
+                             qPrintable(no + " " + c));
+                } else {
+                    QVERIFY2(l.toString().trimmed() == s.toString().trimmed(), qPrintable(no + " " + c));
+                }
+            }
+            QCOMPARE(row.rows[0][row.column("库存数量")].toDouble(), line.rows[0][line.column("已发数量")].toDouble());
+        }
+        QCOMPARE(logRows(), QStringList{"T1|车辆到达目的地|到车|货物到达目的地"});
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号='T1'"), 4);
+
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        QVERIFY(!d->bbOKClick());
+        QCOMPARE(Msg::lastText(), QString("该委托单不在途中，不能进行到车操作！"));
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        QCOMPARE(events(), 4);
+        QCOMPARE(stock(), 3);
+        QCOMPARE(logRows().size(), 1);
+    }
+
+    // Without a plate the trip's own mileage, not every plateless order's.
+    void emptyPlate()
+    {
+        auto d = dialog("T2", "2020-03-04", 1200);
+        QVERIFY(d);
+        Msg::scriptAnswers({true});
+        QVERIFY(d->bbOKClick());
+        QCOMPARE(text("select 累计里程 from 委托单 where 委托单号='T2'"), QString("200"));
+    }
+
+    // Another workstation recorded the arrival first.
+    void arrivedElsewhere()
+    {
+        auto d = dialog("T1");
+        QVERIFY(d);
+        auto other = secondConnection(*env);
+        arrival::Input in;
+        in.order = "T1";
+        in.arriveDate = "2020-03-04";
+        in.endMileage = "1100";
+        in.runMileage = "100";
+        QCOMPARE(arrival::arrive(*other, in), arrival::Outcome::Done);
+        other.reset();
+        Msg::scriptAnswers({true});
+        QVERIFY(!d->bbOKClick());
+        QCOMPARE(Msg::lastText(), arrival::notOnTheWayText());
+        QCOMPARE(events(), 4);
+        QCOMPARE(stock(), 3);
+        QCOMPARE(text("select 到达日期 from 委托单 where 委托单号='T1'"), QString("2020-03-04"));
+    }
+
+    void failureRolledBack()
+    {
+        db().exec("delete from 操作日志");
+        arrival::Input in;
+        in.order = "T1";
+        in.arriveDate = "2020-03-04";
+        in.endMileage = "1100";
+        in.runMileage = "100";
+        bool failed = false;
+        try {
+            arrival::arrive(db(), in, [] {
+                F_report->log("T1", "车辆到达目的地", "到车", "货物到达目的地");
+                throw DbError("lost connection");
+            });
+        } catch (...) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(state("T1"), QString("在途中"));
+        QCOMPARE(text("select 累计里程 from 委托单 where 委托单号='T1'"), QString());
+        QCOMPARE(column("select distinct 单据状态 from 配载清单 where 委托单号='T1'"), QStringList{"完全发货"});
+        QCOMPARE(column("select distinct 状态 from 货物信息"), QStringList{"在途中"});
+        QCOMPARE(events(), 0);
+        QCOMPARE(stock(), 0);
+        QVERIFY(logRows().isEmpty());
+    }
+
+    void theListFollows()
+    {
+        auto *list = new TF_yw_wtdlist;
+        list->frame->date1->setText("2020-03-01");
+        list->frame->date2->setText("2020-03-31");
+        list->Edit4->sub->setChecked(true);
+        QVERIFY(list->query(TF_yw_wtdlist::Query::Quick));
+        QVERIFY(list->CDS_SQL->locate("委托单号", "T1"));
+        QVERIFY(list->frame->isCommandEnabled("bbdaoda"));
+        bool shown = false;
+        ModalScript script([&](QDialog *dlg) {
+            auto *d = qobject_cast<TF_yw_cldd *>(dlg);
+            if (!d)
+                return 0;
+            shown = true;
+            d->ddrq->setText("2020-03-05");
+            d->edit19->setValue(1500);
+            d->resize(640, 480);
+            grab(d, "cldd");
+            Msg::scriptAnswers({true});
+            return d->bbOKClick() ? 1 : 0;
+        });
+        QVERIFY(list->frame->run("bbdaoda"));
+        QVERIFY(shown);
+        QCOMPARE(list->CDS_SQL->trimmed("委托单号"), QString("T1"));
+        QCOMPARE(list->CDS_SQL->trimmed("单据状态"), QString("到终点"));
+        QVERIFY(!list->frame->isCommandEnabled("bbdaoda"));
+        QVERIFY(!list->frame->isCommandEnabled("bbfache"));
+        delete list;
+    }
+};
+
+HENGTU_DB_TEST_MAIN(ArrivalTest)
+#include "dbt_arrival.moc"
