@@ -254,9 +254,13 @@ bool TF_xt_xxfs::readAttachment(QByteArray *bytes, QString *name)
     }
     // A draft's stored attachment goes with its send unless another file was chosen.
     if (caog == QStringLiteral("1") && !attachmentName.isEmpty() && sourceId != 0) {
-        *bytes = SystemDb().scalar(QStringLiteral("select 附件内容 from 站内邮件 where ID=? and 所有者ID=?"),
-                                   {sourceId, FrmQdck->User_Id.trimmed()}).toByteArray();
-        *name = attachmentName;
+        const RowSet rs = SystemDb().query(QStringLiteral("select 附件内容 from 站内邮件 where ID=? and 所有者ID=? "
+                                                          "and 附件标识='1'"),
+                                           {sourceId, FrmQdck->User_Id.trimmed()});
+        if (!rs.rows.isEmpty()) {
+            *bytes = rs.rows.first().value(0).toByteArray();
+            *name = attachmentName;
+        }
     }
     return true;
 }

@@ -498,6 +498,32 @@ private slots:
             QVERIFY(!m.text.startsWith("提示：信件已成功"));
     }
 
+    // A reply or a draft's send pointed at another mailbox's row changes and
+    // reads nothing of it.
+    void foreignRowsUntouched()
+    {
+        const qint64 other = addMail("u1", "收件箱", "别人的");
+        db().exec("update 站内邮件 set 附件内容=?, 附件名称='秘密.txt', 附件标识='1' where ID=?",
+                  {QByteArray("secret"), other});
+        addMail("admin", "收件箱", "我的");
+        TF_xt_xxcl *c = openCentre();
+        Script s;
+        s.window = [&](TF_xt_xxfs *w) {
+            w->sourceId = other;  // as if the row's ID were reached from elsewhere
+            w->caog = "1";
+            w->attachmentName = "秘密.txt";
+            EXPECT(w->bbTianJiaClick());
+            return w->result();
+        };
+        {
+            auto run = script(s);
+            c->frame->run("waybill");
+        }
+        QCOMPARE(column("select 消息状态 from 站内邮件 where ID=?", {other}), QStringList{"新邮件"});
+        QCOMPARE(column("select 文件夹 from 站内邮件 where ID=?", {other}), QStringList{"收件箱"});
+        QCOMPARE(count("select count(*) from 站内邮件 where 附件标识='1' and ID<>?", {other}), 0);
+    }
+
     void centreFolders()
     {
         for (int i = 0; i < 3; ++i)
