@@ -278,22 +278,33 @@ struct MailRow {
 // Texts are stored empty, never NULL.
 QString mailText(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 
-void insertMail(DbConnection &db, const MailRow &m, const QString &folder, const QString &receiverId,
-                const QString &owner)
+// blobFrom: a row of this send already holding the attachment; the server
+// copies it from there instead of receiving the bytes again.
+qint64 insertMail(DbConnection &db, const MailRow &m, const QString &folder, const QString &receiverId,
+                  const QString &owner, qint64 blobFrom = 0)
 {
     const QDateTime t = QDateTime::currentDateTime();
-    db.exec(QStringLiteral("insert into 站内邮件 (消息标题, 详细内容, 消息级别, 查看状态, 消息状态, 文件夹, 附件内容, "
-                           "附件名称, 附件标识, 附件大小, 接收人, 接收单位, 接收人ID, 发送人, 发送单位, 发送人ID, "
-                           "发送日期, 发送时间, 接收时间, 回复内容, 所有者ID) "
-                           "values (?, ?, ?, '0', '新邮件', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', ?)"),
-            {mailText(m.subject), mailText(m.body), mailText(m.level), folder,
-             m.attached ? QVariant(m.bytes) : QVariant(QMetaType(QMetaType::QByteArray)),
-             m.attached ? m.attachName : QStringLiteral(""), m.attached ? QStringLiteral("1") : QStringLiteral("0"),
-             m.attached ? mailBlocksText(m.blocks) : QStringLiteral(""), mailText(m.receiver), mailText(m.receiverBranch),
-             mailText(receiverId),
-             FrmQdck->User_Name.trimmed() + u'[' + FrmQdck->Filiale1.trimmed() + u']', FrmQdck->Filiale1ID.trimmed(),
-             FrmQdck->User_Id.trimmed(), t.toString(QStringLiteral("yyyy-MM-dd")),
-             t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), owner});
+    const bool copy = m.attached && blobFrom != 0;
+    const QString values = QStringLiteral("?, ?, ?, '0', '新邮件', ?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', ?")
+                               .arg(copy ? QStringLiteral("附件内容") : QStringLiteral("?"));
+    const QString head = QStringLiteral("insert into 站内邮件 (消息标题, 详细内容, 消息级别, 查看状态, 消息状态, 文件夹, "
+                                        "附件内容, 附件名称, 附件标识, 附件大小, 接收人, 接收单位, 接收人ID, 发送人, "
+                                        "发送单位, 发送人ID, 发送日期, 发送时间, 接收时间, 回复内容, 所有者ID) ");
+    QVariantList params{mailText(m.subject), mailText(m.body), mailText(m.level), folder};
+    if (!copy)
+        params << (m.attached ? QVariant(m.bytes) : QVariant(QMetaType(QMetaType::QByteArray)));
+    params << (m.attached ? m.attachName : QStringLiteral("")) << (m.attached ? QStringLiteral("1") : QStringLiteral("0"))
+           << (m.attached ? mailBlocksText(m.blocks) : QStringLiteral("")) << mailText(m.receiver)
+           << mailText(m.receiverBranch) << mailText(receiverId)
+           << FrmQdck->User_Name.trimmed() + u'[' + FrmQdck->Filiale1.trimmed() + u']' << FrmQdck->Filiale1ID.trimmed()
+           << FrmQdck->User_Id.trimmed() << t.toString(QStringLiteral("yyyy-MM-dd"))
+           << t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << owner;
+    if (copy) {
+        params << blobFrom;
+        db.exec(head + QStringLiteral("select ") + values + QStringLiteral(" from 站内邮件 where ID=?"), params);
+        return 0;
+    }
+    return db.insertReturningId(head + QStringLiteral("values (") + values + u')', params);
 }
 }
 
@@ -344,9 +355,9 @@ bool TF_xt_xxfs::bbTianJiaClick()
 
     {
         Transaction tx(db);
-        insertMail(db, m, QStringLiteral("发件箱"), edit5->text().trimmed(), self);
+        const qint64 first = insertMail(db, m, QStringLiteral("发件箱"), edit5->text().trimmed(), self);
         for (const QString &owner : owners)
-            insertMail(db, m, QStringLiteral("收件箱"), owner, owner);
+            insertMail(db, m, QStringLiteral("收件箱"), owner, owner, first);
         if (sourceId != 0 && (EA == QStringLiteral("1") || EA == QStringLiteral("2")))
             db.exec(QStringLiteral("update 站内邮件 set 消息状态=? where ID=? and 所有者ID=?"),
                     {EA == QStringLiteral("1") ? QStringLiteral("已回复") : QStringLiteral("已转发"), sourceId, self});
