@@ -869,7 +869,9 @@ bool TF_yw_zdlist::auditAll(bool confirm)
                 db.exec(QStringLiteral("update 发货单 set 已审核=1, 审核人=?, 审核日期=? where 运单号=? and 已审核=0"),
                         {FrmQdck->User_Name, ServerClock::today(), n});
             else
-                SetAudit(db, n, false, windowTitle());
+                // One log row for the whole batch, written below.
+                db.exec(QStringLiteral("update 发货单 set 已审核=0, 审核人=?, 审核日期=? where 运单号=?"),
+                        {QStringLiteral(""), QStringLiteral(""), n});
         }
         F_report->log(QString(), confirm ? QStringLiteral("批量审核运单") : QStringLiteral("批量取消审核运单"),
                       QStringLiteral("审核"), windowTitle());
