@@ -1,5 +1,8 @@
 #include "shell/U_Qdck.h"
 #include "shell/DM.h"
+#include "shell/U_MsgForm.h"
+#include "shell/commands.h"
+#include "shell/rights.h"
 #include "platform/ui/msg.h"
 
 #include <QTime>
@@ -18,10 +21,22 @@ TFrmQdck::TFrmQdck(QObject *parent) : QObject(parent)
         try {
             pollMail();
         } catch (const DbError &e) {
+            // One box per failure: the next poll waits the normal interval.
+            Timer2.setInterval(1000000);
             Msg::error(e.message());
         }
     });
-    mailNotice = [](const QString &text) { Msg::information(text, QStringLiteral("提示信息")); };
+    // The mail notice comes up from the bottom and stays 10 s, for every later notice too.
+    mailNotice = [](const QString &text) {
+        Popup::edge() = 3;
+        Popup::displaySeconds() = 10;
+        ShowPopupMessage(text, 1);
+    };
+    // Its click opens the message centre as the menu command does, rights check included.
+    Popup::clickHook() = [] {
+        if (CheckRight(QStringLiteral("信息处理")))
+            Commands::runTarget(QStringLiteral("TF_xt_xxcl"), QString());
+    };
 }
 
 QString TFrmQdck::field(const QString &name) const

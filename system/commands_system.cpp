@@ -10,6 +10,7 @@
 #include "system/U_xt_jsdy.h"
 #include "system/U_xt_qxsz.h"
 #include "system/U_xt_yhgl.h"
+#include "system/U_xt_xxcl.h"
 #include "system/common.h"
 #include "platform/db/connection.h"
 #include "platform/ui/msg.h"
@@ -35,6 +36,7 @@ void RegisterSystemCommands()
         dlg.load(name);
         dlg.showModal();
     });
+    Commands::registerTarget(QStringLiteral("TF_xt_xxcl"), [](const QString &) { ShowWorkWindow(F_xt_xxcl); });
     Commands::registerTarget(QStringLiteral("TF_sz_djzl"), [](const QString &) { ShowWorkWindow(F_sz_djzl); });
     Commands::registerTarget(QStringLiteral("TF_sz_xlsz"), [](const QString &) { OpenRouteList(); });
     Commands::registerTarget(QStringLiteral("TF_sz_szkm"), [](const QString &) { OpenSubjectList(); });
