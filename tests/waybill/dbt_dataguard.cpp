@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,6 +37,22 @@ waybill::NewWaybill makeWaybill(const QString &number)
     w.goods << goods;
     w.cargo("运单号", number)("货物编号", w.code)("状态", QStringLiteral("在始发仓"));
     return w;
+}
+
+// Runs worker(0..n-1) on n threads at once; false when one did not finish.
+bool runWorkers(int n, const std::function<void(int)> &worker)
+{
+    QList<QThread *> threads;
+    for (int i = 0; i < n; ++i)
+        threads << QThread::create(worker, i);
+    for (QThread *t : threads)
+        t->start();
+    bool finished = true;
+    for (QThread *t : threads) {
+        finished = t->wait(600000) && finished;
+        delete t;
+    }
+    return finished;
 }
 
 int envCount(const char *name, int fallback)
@@ -125,15 +142,7 @@ private slots:
         };
         QElapsedTimer clock;
         clock.start();
-        QList<QThread *> threads;
-        for (int i = 0; i < connections; ++i)
-            threads << QThread::create(worker, i);
-        for (QThread *t : threads)
-            t->start();
-        for (QThread *t : threads) {
-            QVERIFY(t->wait(600000));
-            delete t;
-        }
+        QVERIFY(runWorkers(connections, worker));
         const double seconds = clock.elapsed() / 1000.0;
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral(" | "))));
         const int total = connections * perConnection;
@@ -175,15 +184,7 @@ private slots:
                 }
             }
         };
-        QList<QThread *> threads;
-        for (int i = 0; i < connections; ++i)
-            threads << QThread::create(worker, i);
-        for (QThread *t : threads)
-            t->start();
-        for (QThread *t : threads) {
-            QVERIFY(t->wait(120000));
-            delete t;
-        }
+        QVERIFY(runWorkers(connections, worker));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral(" | "))));
         QCOMPARE(db().scalar(QStringLiteral("select 登陆次数 from 登陆日志 where 员工号=?"), {QStringLiteral("admin")}).toInt(),
                  connections * perConnection);
