@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
+#include "operations/tripfields.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,14 +19,6 @@ QPointer<TF_yw_cldd> F_yw_cldd;
 namespace {
 
 const QString kClddTitle = QStringLiteral("提示信息");
-
-QString clddShown(const QVariant &v)
-{
-    const QString t = v.toString().trimmed();
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : t;
-}
 
 } // namespace
 
@@ -114,9 +107,9 @@ bool TF_yw_cldd::fill(const QString &orderNumber)
     Edit4->setText(v("承运人名称").toString().trimmed());
     Edit5->setText(v("车牌号码").toString().trimmed());
     Edit6->setText(v("承运人电话").toString().trimmed());
-    edit12->setText(clddShown(v("总数量")));
-    edit13->setText(clddShown(v("总重量")));
-    edit14->setText(clddShown(v("总体积")));
+    edit12->setText(tripFieldText(v("总数量")));
+    edit13->setText(tripFieldText(v("总重量")));
+    edit14->setText(tripFieldText(v("总体积")));
     edit18->setText(QString::number(v("起始里程").toString().trimmed().toInt()));
     edit19->setValue(v("终点里程").toString().trimmed().toInt());
     mileage();

@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
+#include "operations/tripfields.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -17,14 +18,6 @@ QPointer<TF_yw_clfc> F_yw_clfc;
 namespace {
 
 const QString kClfcTitle = QStringLiteral("提示信息");
-
-QString clfcShown(const QVariant &v)
-{
-    const QString t = v.toString().trimmed();
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : t;
-}
 
 } // namespace
 
@@ -89,9 +82,9 @@ bool TF_yw_clfc::fill(const QString &orderNumber)
     Edit5->setText(v("车牌号码").toString().trimmed());
     Edit6->setText(v("承运人电话").toString().trimmed());
     edit7->setText(v("途经地").toString().trimmed());
-    edit12->setText(clfcShown(v("总数量")));
-    edit13->setText(clfcShown(v("总重量")));
-    edit14->setText(clfcShown(v("总体积")));
+    edit12->setText(tripFieldText(v("总数量")));
+    edit13->setText(tripFieldText(v("总重量")));
+    edit14->setText(tripFieldText(v("总体积")));
     edit11->setText(v("业务备注").toString().trimmed());
     return true;
 }
