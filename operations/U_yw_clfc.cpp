@@ -68,38 +68,15 @@ TF_yw_clfc::~TF_yw_clfc()
 
 bool TF_yw_clfc::fill(const QString &orderNumber)
 {
-    const RowSet o = DM->ADOAccess.query(
-        QStringLiteral("SELECT 委托单号, 发车类型, 目的地, 承运人名称, 车牌号码, 承运人电话, 途经地, 总数量, 总重量, "
-                       "总体积, 业务备注 FROM 委托单 WHERE 委托单号=?"),
-        {orderNumber.trimmed()});
+    const RowSet o = fillTripFields(DM->ADOAccess, orderNumber,
+                                    {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, edit12, edit13, edit14, edit11});
     if (o.rows.isEmpty())
         return false;
-    const auto v = [&](const char *c) { return o.rows[0][o.column(QString::fromUtf8(c))]; };
-    Edit1->setText(v("委托单号").toString().trimmed());
-    Edit2->setText(v("发车类型").toString().trimmed());
-    Edit3->setText(v("目的地").toString().trimmed());
-    Edit4->setText(v("承运人名称").toString().trimmed());
-    Edit5->setText(v("车牌号码").toString().trimmed());
-    Edit6->setText(v("承运人电话").toString().trimmed());
-    edit7->setText(v("途经地").toString().trimmed());
-    edit12->setText(tripFieldText(v("总数量")));
-    edit13->setText(tripFieldText(v("总重量")));
-    edit14->setText(tripFieldText(v("总体积")));
-    edit11->setText(v("业务备注").toString().trimmed());
+    edit7->setText(o.rows[0][o.column(QStringLiteral("途经地"))].toString().trimmed());
     return true;
 }
 
-void TF_yw_clfc::open(const QString &orderNumber)
-{
-    auto *d = new TF_yw_clfc;
-    if (!d->fill(orderNumber)) {
-        delete d;
-        Msg::information(QStringLiteral("本记录不存在或已被删除，本次操作无效！"), kClfcTitle);
-        return;
-    }
-    d->showModal();
-    delete d;
-}
+void TF_yw_clfc::open(const QString &orderNumber) { openTripDialog<TF_yw_clfc>(orderNumber, kClfcTitle); }
 
 bool TF_yw_clfc::bbOKClick()
 {

@@ -1,13 +1,34 @@
 #pragma once
+#include "platform/db/connection.h"
+#include "platform/ui/msg.h"
+
 #include <QString>
 #include <QVariant>
 
+class QLineEdit;
+
 // A stored order value as the departure and arrival dialogs show it: numbers
 // without a trailing ".0", everything else trimmed.
-inline QString tripFieldText(const QVariant &v)
+QString tripFieldText(const QVariant &v);
+
+// The order fields the departure and arrival dialogs both show.
+struct TripFields {
+    QLineEdit *number, *type, *destination, *carrier, *plate, *phone, *quantity, *weight, *volume, *remark;
+};
+
+// Reads the stored order and fills the shared fields; the order's row, or an
+// empty set when no such order exists.
+RowSet fillTripFields(DbConnection &db, const QString &orderNumber, const TripFields &f);
+
+// Opens a departure or arrival dialog on a stored order, modally; an order
+// that is gone is said instead.
+template <class Dialog>
+void openTripDialog(const QString &orderNumber, const QString &title)
 {
-    const QString t = v.toString().trimmed();
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : t;
+    Dialog d;
+    if (!d.fill(orderNumber)) {
+        Msg::information(QStringLiteral("本记录不存在或已被删除，本次操作无效！"), title);
+        return;
+    }
+    d.showModal();
 }
