@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (ccache and Ninja, all cores); arguments name targets.
+# Configures and builds into build/ (ccache and Ninja, all cores unless HENGTU_JOBS says); arguments name targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HENGTU_BUILD_DIR:-$root/build}
@@ -12,4 +12,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${HENGTU_BUILD_TYPE:-Re
 # Targets given as arguments build only those.
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build "$build" -j "$(nproc)" "${targets[@]}"
+# HENGTU_JOBS caps the jobs where several checkouts build on one machine.
+cmake --build "$build" -j "${HENGTU_JOBS:-$(nproc)}" "${targets[@]}"
