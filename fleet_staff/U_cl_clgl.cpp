@@ -1,5 +1,6 @@
 #include "fleet_staff/U_cl_clgl.h"
 #include "fleet_staff/U_cl_clda.h"
+#include "shell/U_report.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/listframe.h"

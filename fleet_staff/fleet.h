@@ -10,7 +10,6 @@ class DataSet;
 class DbConnection;
 class FieldChooser;
 class ListFrame;
-class QAbstractItemModel;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -43,8 +42,3 @@ public:
 // deleted and logged under the caption in one transaction. False when nothing
 // was deleted.
 bool DeleteCurrentVehicle(ListFrame *frame, QWidget *owner);
-
-// Prints a template of rep/<folder> after "打印权限", the log remark naming
-// the report as the window calls it.
-void PrintList(const QString &folder, const QString &name, const QString &remark, const QString &caption,
-               QAbstractItemModel *rows);

@@ -91,3 +91,22 @@ bool ExportGridToExcel(QWidget *window, QTableView *grid, bool saveAll, const QS
     };
     return Rpt::ExportGridToExcel(window, grid, saveAll, hooks);
 }
+
+void PrintList(const QString &folder, const QString &name, const QString &remark, const QString &caption,
+               QAbstractItemModel *rows)
+{
+    if (!F_report || !CheckRight(QStringLiteral("打印权限")))
+        return;
+    F_report->Edita.clear();
+    F_report->editb = remark;
+    F_report->editd = caption;
+    Rpt::Report &r = F_report->report();
+    r.setDataSource(1, rows);
+    r.setDataSource(2, nullptr);
+    r.setDataSource(3, nullptr);
+    r.clearVariables();
+    r.setVariable(QStringLiteral("DaYin"), FrmQdck ? FrmQdck->DaYin : QString());
+    if (!F_report->loadTemplate(TF_report::templatePath(folder, name)))
+        return;
+    Modal::exec(F_report);
+}

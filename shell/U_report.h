@@ -38,3 +38,8 @@ extern TF_report *F_report;
 // The grid export command of every list: "导出权限", the save dialog, the
 // file, and the log row "导出" + remark when a file was written.
 bool ExportGridToExcel(QWidget *window, QTableView *grid, bool saveAll, const QString &remark);
+
+// Prints a template of rep/<folder> after "打印权限", the log remark naming
+// the report as the window calls it ("报表名称:车辆档案表").
+void PrintList(const QString &folder, const QString &name, const QString &remark, const QString &caption,
+               QAbstractItemModel *rows);

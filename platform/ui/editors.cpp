@@ -313,7 +313,13 @@ bool EnterNavigator::eventFilter(QObject *o, QEvent *e)
     int i = m_order.indexOf(static_cast<QWidget *>(o));
     if (i < 0)
         return false;
-    QWidget *next = i + 1 < m_order.size() ? m_order[i + 1] : m_after;
+    // A disabled or hidden field is passed over (a code field locked for a change).
+    QWidget *next = nullptr;
+    for (int j = i + 1; j < m_order.size() && !next; ++j)
+        if (m_order[j]->isEnabled() && !m_order[j]->isHidden())
+            next = m_order[j];
+    if (!next)
+        next = m_after;
     if (next)
         next->setFocus();
     return true;

@@ -141,5 +141,6 @@ void RegisterSubsystemCommands()
     RegisterWaybillCommands();
     RegisterOperationsCommands();
     RegisterFleetCommands();
+    RegisterCustomerCommands();
     // Each later subsystem adds its registration here.
 }

@@ -1,0 +1,199 @@
+#include "customers/U_dw_khsz.h"
+#include "customers/U_dw_khrz.h"
+#include "customers/U_dw_newkh.h"
+#include "shell/U_report.h"
+#include "system/common.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/listframe.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+QPointer<TF_dw_khsz> F_dw_khsz;
+
+namespace {
+const char *const kCustomerSelect = "select ID,客户编码,所在城市,客户名称,客户简称,付款方式,电话,传真,合作方式,企业性质,行业类型,"
+                            "客户类型,市场人员,帐户余额,信用额度,起始日,结束日,系统许可,项目客户,启用信用度,合作日期 from 客户";
+}
+
+void ReopenKeeping(DataSet *rows, const QString &codeColumn, const QString &code)
+{
+    const int at = rows->recNo();
+    rows->reopen();
+    if (!rows->locate(codeColumn, code) && at >= 0 && rows->recordCount() > 0)
+        rows->moveTo(qMin(at, rows->recordCount() - 1));
+}
+
+TF_dw_khsz::TF_dw_khsz() : WorkWindow(QStringLiteral("客户资料"))
+{
+    setObjectName(QStringLiteral("F_dw_khsz"));
+    setUpFrame(this);
+    CDS_SQL->setTable(QStringLiteral("客户"));
+
+    frame->addEditCommands({QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }},
+                           {QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); }},
+                           {QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); }});
+    frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
+    frame->addRefresh();
+    frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [this] { bbPrintClick(); });
+    frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), QStringLiteral("客户资料.xlsx"),
+                     QStringLiteral("导出客户档案表"));
+    frame->addColumnFilterToggle(QStringLiteral("bbFilter"))->setShortcut(Qt::Key_F4);
+    // On the tool bar but never shown.
+    OffToolBar(frame->addCommand(QStringLiteral("bbRuzhang"), QStringLiteral("入帐"), [this] { bbRuzhangClick(); },
+                                 QStringLiteral("修改权限")));
+    frame->addExit();
+
+    frame->titleLabel->setText(QStringLiteral("客户资料"));
+    Edit1 = frame->addText(QStringLiteral("Edit1"), QStringLiteral("客户名称"));
+    QList<FieldChoice> fields;
+    for (const char *c : {"客户类型", "行业类型", "企业性质", "付款方式", "客户简称", "所在城市"})
+        fields.append({QString::fromUtf8(c), QString::fromUtf8(c)});
+    Edit2 = frame->addFieldChooser(QStringLiteral("Edit2"), fields, QStringLiteral("客户类型"));
+    Edit3 = frame->addChoice(QStringLiteral("Edit3"), QString(), {}, true);
+    edit4 = frame->addChoice(QStringLiteral("edit4"), QStringLiteral("合作方式"),
+                             {QString(), QStringLiteral("委托人"), QStringLiteral("收货人")});
+    edit5 = frame->addBranchScope(QStringLiteral("edit5"), QStringLiteral("Check1"), QStringLiteral("操作单位"));
+    frame->filterBreak();
+    new EnterNavigator({Edit1, Edit2->combo, Edit3, edit4, edit5->code}, Edit1, this);
+    connect(Edit2->combo, &QComboBox::currentIndexChanged, this, [this] { chooserChanged(); });
+    chooserChanged();
+
+    QList<GridColumn> cols;
+    for (const char *c : {"客户编码", "客户名称", "所在城市", "付款方式", "电话", "传真", "合作方式", "企业性质", "行业类型",
+                          "客户类型", "市场人员", "起始日", "结束日", "合作日期"})
+        cols << GridColumn::text(QString::fromUtf8(c)).inBand(QStringLiteral("基本信息"));
+    cols << GridColumn::check(QStringLiteral("项目客户")).inBand(QStringLiteral("基本信息"));
+    MainGrid->setColumns(cols);
+    MainGrid->setRowColour([this](int row) {
+        return CDS_SQL->valueAt(row, QStringLiteral("项目客户")).toInt() == 1 ? QColor(193, 254, 255) : QColor();
+    });
+    QMenu *menu = MainGrid->popupMenu();
+    QAction *first = menu->actions().value(0);
+    auto *n1 = new QAction(QStringLiteral("添加客户记录"), menu);
+    n1->setObjectName(QStringLiteral("N1"));
+    connect(n1, &QAction::triggered, this, [this] { frame->run(QStringLiteral("bbAdd")); });
+    auto *n2 = new QAction(QStringLiteral("查看详细信息"), menu);
+    n2->setObjectName(QStringLiteral("N2"));
+    connect(n2, &QAction::triggered, this, [this] { viewClick(); });
+    menu->insertActions(first, {n1, n2});
+    menu->insertSeparator(first);
+    OffToolBar(frame->addCommand(QStringLiteral("N2"), QStringLiteral("查看详细信息"), [this] { viewClick(); }));
+    connect(frame->command(QStringLiteral("N2")), &QAction::changed, n2,
+            [this, n2] { n2->setEnabled(frame->isCommandEnabled(QStringLiteral("N2"))); });
+    frame->setRowCommands({QStringLiteral("bbxiugai"), QStringLiteral("bbshanchu"), QStringLiteral("bbshuaxin"),
+                           QStringLiteral("bbPrint"), QStringLiteral("bbSaveAs"), QStringLiteral("bbRuzhang"),
+                           QStringLiteral("N2")},
+                          true);
+    frame->setRowCommandsEnabled(false);
+    frame->setDoubleClickCommand(QStringLiteral("N2"));
+
+    contacts = new ContactsPart(PartyKind::customers(), this, QStringLiteral("F_dw_khsz"),
+                                [this] { return CDS_SQL->trimmed(QStringLiteral("客户编码")); },
+                                [this] { return CDS_SQL->trimmed(QStringLiteral("客户名称")); });
+    CDS_SQL1 = contacts->rows;
+    MainGrid1 = contacts->grid;
+    MainGrid1->setMaximumHeight(200);
+    frame->contentLayout->addWidget(MainGrid1);
+    // The contacts follow the current customer however it changes.
+    connect(CDS_SQL, &DataSet::currentChanged, this, [this] { followRow(); });
+    connect(CDS_SQL, &DataSet::reset, this, [this] { followRow(); });
+    F_dw_khsz = this;
+}
+
+void TF_dw_khsz::followRow()
+{
+    const bool row = CDS_SQL->isOpen() && CDS_SQL->recNo() >= 0;
+    if (row)
+        contacts->load(CDS_SQL->trimmed(QStringLiteral("客户编码")));
+    else
+        contacts->close();
+    contacts->setCommandsOn(row);
+    MainGrid1->setEnabled(row);
+}
+
+void TF_dw_khsz::chooserChanged()
+{
+    Edit3->clear();
+    const QString c = Edit2->caption();
+    QStringList items{QString()};
+    if (c == QStringLiteral("企业性质"))
+        items << QStringLiteral("民营") << QStringLiteral("国营") << QStringLiteral("外资") << QStringLiteral("合资")
+              << QStringLiteral("其他");
+    else if (c != QStringLiteral("客户简称") && c != QStringLiteral("所在城市"))
+        items << LookupNames(c);
+    if (c == QStringLiteral("客户简称") || c == QStringLiteral("所在城市"))
+        items.clear();
+    Edit3->addItems(items);
+    Edit3->setEditText(QString());
+}
+
+bool TF_dw_khsz::bbchaxClick()
+{
+    SqlWhere where;
+    where.contains(QStringLiteral("客户名称"), Edit1->text().trimmed())
+        .contains(QStringLiteral("合作方式"), edit4->currentText().trimmed())
+        .contains(Edit2->column(), Edit3->currentText().trimmed())
+        .add(edit5->clause(QStringLiteral("操作单位")));
+    return frame->runQuery(QString::fromUtf8(kCustomerSelect) + where.text() + QStringLiteral(" ORDER BY 客户编码"),
+                           where.params());
+}
+
+void TF_dw_khsz::bbAddClick() { TF_dw_newkh::openAdd(this); }
+
+void TF_dw_khsz::bbxiugaiClick()
+{
+    const QString code = CDS_SQL->trimmed(QStringLiteral("客户编码"));
+    if (CDS_SQL->recNo() < 0 || code.isEmpty())
+        return;
+    TF_dw_newkh::openChange(code, QStringLiteral("F_dw_khsz"), this, this);
+}
+
+void TF_dw_khsz::viewClick()
+{
+    if (CDS_SQL->recNo() < 0)
+        return;
+    TF_dw_newkh::openView(CDS_SQL->trimmed(QStringLiteral("客户编码")), this);
+}
+
+void TF_dw_khsz::bbshanchuClick()
+{
+    if (CDS_SQL->recNo() < 0)
+        return;
+    if (!DeleteParty(PartyKind::customers(), CDS_SQL->trimmed(QStringLiteral("客户编码")), windowTitle(), this))
+        return;
+    const int at = CDS_SQL->recNo();
+    CDS_SQL->reopen();
+    if (CDS_SQL->recordCount() > 0)
+        CDS_SQL->moveTo(qMin(at, CDS_SQL->recordCount() - 1));
+    else
+        frame->setRowCommandsEnabled(false);
+}
+
+void TF_dw_khsz::bbRuzhangClick()
+{
+    if (CDS_SQL->recNo() < 0)
+        return;
+    TopUpParty p{CDS_SQL->trimmed(QStringLiteral("客户编码")), CDS_SQL->trimmed(QStringLiteral("客户名称")),
+                 CDS_SQL->trimmed(QStringLiteral("客户简称"))};
+    TF_dw_khrz::open(QStringLiteral("客户入帐"), p, this, this);
+}
+
+void TF_dw_khsz::bbPrintClick()
+{
+    PrintList(QStringLiteral("基本资料"), QStringLiteral("客户资料"), QStringLiteral("报表名称:客户资料表"), windowTitle(),
+              CDS_SQL->model());
+}
+
+void TF_dw_khsz::partySaved(const QString &code) { ReopenKeeping(CDS_SQL, QStringLiteral("客户编码"), code); }
+
+void TF_dw_khsz::balanceChanged(const QString &)
+{
+    // The current customer stays current: the one credited may be another.
+    if (CDS_SQL->recNo() >= 0)
+        ReopenKeeping(CDS_SQL, QStringLiteral("客户编码"), CDS_SQL->trimmed(QStringLiteral("客户编码")));
+}

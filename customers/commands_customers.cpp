@@ -1,0 +1,27 @@
+#include "customers/U_dw_khsz.h"
+#include "customers/U_dw_newth.h"
+#include "customers/U_dw_thsz.h"
+#include "customers/U_sc_khxx.h"
+#include "shell/commands.h"
+#include "shell/customerpicker.h"
+#include "shell/workwindow.h"
+
+#include <QApplication>
+
+// The customer and partner windows this subsystem has built, and the
+// customer picker every other area opens.
+void RegisterCustomerCommands()
+{
+    Commands::registerTarget(QStringLiteral("TF_dw_khsz"), [](const QString &) { ShowWorkWindow(F_dw_khsz); });
+    Commands::registerTarget(QStringLiteral("TF_dw_thsz"), [](const QString &) { ShowWorkWindow(F_dw_thsz); });
+    // The partner pick list's editor: empty for a new partner, else the code
+    // to change; the pick list reads its list again itself.
+    Commands::registerTarget(QStringLiteral("TF_dw_newth"), [](const QString &code) {
+        QWidget *parent = QApplication::activeWindow();
+        if (code.trimmed().isEmpty())
+            TF_dw_newth::openAdd(parent);
+        else
+            TF_dw_newth::openChange(code, QStringLiteral("F_xz_thxz"), nullptr, parent);
+    });
+    CustomerPicker::install(&TF_sc_khxx::pick);
+}
