@@ -7,7 +7,7 @@
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
-#include "shell/commands.h"
+#include "shell/customerpicker.h"
 #include "system/U_xz_xianl.h"
 #include "system/U_xz_ywy.h"
 #include "system/docnumber.h"
@@ -45,8 +45,6 @@ namespace {
 const QString kCaption = QStringLiteral("发货开单");
 using waybill::kInfo;
 const QString kDriver = QStringLiteral("<司机>");
-// The customer picker of the customer records; its tag names the field.
-const QString kCustomerPicker = QStringLiteral("TF_sc_khxx");
 
 QLineEdit *line(const QString &name, int width = 0)
 {
@@ -126,12 +124,6 @@ TF_zhidan::TF_zhidan(QWidget *parent) : EntryDialog(kCaption, parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     F_zhidan = this;
     PickCallers::set(QStringLiteral("F_zhidan"), this);
-    {
-        // The customer records come with another area; until then the lookup has nothing to read.
-        const QStringList tables = DM->ADOAccess.database().tables();
-        m_hasCustomers = tables.contains(QStringLiteral("客户"), Qt::CaseInsensitive)
-                         && tables.contains(QStringLiteral("客户联系人"), Qt::CaseInsensitive);
-    }
 
     buildTools();
     auto *band = new QLabel(QStringLiteral("收货开单"));
@@ -269,7 +261,7 @@ void TF_zhidan::buildParties(QWidget *box)
 {
     auto *h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
-    const bool picker = Commands::hasTarget(kCustomerPicker);
+    const bool picker = CustomerPicker::available();
     auto side = [this, picker, h](bool consignee) {
         auto *group = new QGroupBox(consignee ? QStringLiteral("收货人信息") : QStringLiteral("发货人信息"));
         auto *g = new QGridLayout(group);
@@ -293,7 +285,7 @@ void TF_zhidan::buildParties(QWidget *box)
             b->setObjectName(tags[i]);
             b->setEnabled(picker);
             const QString tag = tags[i];
-            connect(b, &QToolButton::clicked, this, [tag] { Commands::runTarget(kCustomerPicker, tag); });
+            connect(b, &QToolButton::clicked, this, [this, tag, consignee] { pickCustomer(tag, consignee); });
             buttons << b;
             customerButtons << b;
         }
@@ -938,11 +930,29 @@ void TF_zhidan::goodsCodeExit(int lineIndex, bool packing)
         c->setEditText(name.toString().trimmed());
 }
 
+void TF_zhidan::pickCustomer(const QString &tag, bool consignee)
+{
+    // Whichever of a side's four buttons was pressed, the pick fills the side.
+    CustomerPicker::open(tag, this, [this, consignee](const PickedCustomer &c) { customerPicked(c, consignee); }, this);
+}
+
+void TF_zhidan::customerPicked(const PickedCustomer &c, bool consignee)
+{
+    // The picker's writes pick no frequent party.
+    const QScopedValueRollback<bool> picking(m_picking, true);
+    (consignee ? Edit13 : Edit5)->setText(c.contact);
+    (consignee ? Edit15 : Edit7)->setText(c.name);
+    (consignee ? Edit16 : Edit8)->setText(c.address);
+    (consignee ? Edit19 : Edit11)->setText(c.phone);
+    (consignee ? Edit14 : Edit6)->setText(c.mobile);
+    (consignee ? Edit20 : Edit12)->setText(c.code);
+}
+
 void TF_zhidan::phoneExit(bool consignee)
 {
     QLineEdit *phone = consignee ? Edit19 : Edit11;
     const QString text = phone->text().trimmed();
-    if (text.isEmpty() || !m_hasCustomers)
+    if (text.isEmpty())
         return;
     DbConnection &db = DM->ADOAccess;
     const RowSet c = db.query(

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <array>
 
+struct PickedCustomer;
 class AmountEdit;
 class DateEdit;
 class QAbstractItemModel;
@@ -147,6 +148,9 @@ public:
     void mudzExit();
     void goodsCodeExit(int line, bool packing);
     void phoneExit(bool consignee);
+    // The customer picker for a side, and what its pick writes there.
+    void pickCustomer(const QString &tag, bool consignee);
+    void customerPicked(const PickedCustomer &c, bool consignee);
     // The change handlers of the party and address edits: a pick sets the
     // text, and the edit's Key names the local row.
     void partyPicked(bool consignee);
@@ -197,7 +201,6 @@ private:
     Mode m_mode = Mode::New;
     bool m_loading = false;
     bool m_closed = false;
-    bool m_hasCustomers = false;
     bool m_picking = false;
     QHash<QObject *, QWidget *> m_next;
     QAbstractItemModel *m_printModel = nullptr;

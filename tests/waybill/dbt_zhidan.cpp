@@ -248,9 +248,9 @@ private slots:
     {
         Modal::setRunner({});
         form.reset();
-        // The customer tables belong to another area; only the telephone test makes them.
-        db().exec("DROP TABLE IF EXISTS 客户联系人");
-        db().exec("DROP TABLE IF EXISTS 客户");
+        // Only the telephone test fills the customer tables.
+        db().exec("delete from 客户联系人");
+        db().exec("delete from 客户");
     }
 
     // --- Opening --------------------------------------------------------------------
@@ -372,9 +372,6 @@ private slots:
         QFETCH(bool, consignee);
         QFETCH(QString, phone);
         QFETCH(QStringList, fields);
-        const QString id = db().dialect().identityColumn();
-        db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 客户 (%1, 客户编码 TEXT, 客户名称 TEXT, 客户地址 TEXT, 电话 TEXT)").arg(id));
-        db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 客户联系人 (%1, 客户编码 TEXT, 联系人 TEXT, 手机 TEXT)").arg(id));
         db().exec("insert into 客户 (客户编码, 客户名称, 客户地址, 电话) values (?, ?, ?, ?)", {"C001", "广州五金", "广州路1号", "020-1234"});
         db().exec("insert into 客户 (客户编码, 客户名称, 客户地址, 电话) values (?, ?, ?, ?)", {"C002", "深圳电子", "深圳路3号", "020-5678"});
         db().exec("insert into 客户联系人 (客户编码, 联系人, 手机) values (?, ?, ?)", {"C001", "李经理", "13800000001"});
