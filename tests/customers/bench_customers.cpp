@@ -6,6 +6,7 @@
 // lookup; and reports the client's memory. Built, never run by ctest:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_customers
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_customers
+#include "support/painted.h"
 #include "support/testenv.h"
 #include "customers/U_dw_khsz.h"
 #include "customers/U_sc_khxx.h"
@@ -153,8 +154,7 @@ int main(int argc, char **argv)
             qint64 window = 0, raw = 0;
             const QString windowTimes = timed([&w] {
                 w.bbchaxClick();
-                QCoreApplication::processEvents();
-                w.grab();
+                WaitPainted(&w);
             }, 3, &window);
             const SqlClause scope = w.edit5->clause(QStringLiteral("操作单位"));
             const QString rawTimes = timed([&db, &scope] {
@@ -186,8 +186,7 @@ int main(int argc, char **argv)
             p.Edit3->setText(QString::fromUtf8(s.value));
             const QString times = timed([&p] {
                 p.bbchaxClick();
-                QCoreApplication::processEvents();
-                p.grab();
+                WaitPainted(&p);
             });
             say(QStringLiteral("picker search %1 '%2' (%3 rows): %4").arg(QString::fromUtf8(s.field), QString::fromUtf8(s.value))
                     .arg(p.CDS_SQL->recordCount()).arg(times));
