@@ -4,6 +4,7 @@
 #include "system/U_sz_szkm.h"
 #include "system/U_sz_xlsz.h"
 #include "system/U_sz_xtsz.h"
+#include "system/U_sz_ywtc.h"
 #include "system/U_xt_Log.h"
 #include "system/U_xt_init.h"
 #include "system/U_xt_ztxx.h"
@@ -47,6 +48,7 @@ void RegisterSystemCommands()
     Commands::registerTarget(QStringLiteral("TF_xt_init"), [](const QString &) { OpenDataClearing(); });
     Commands::registerTarget(QStringLiteral("TF_xt_ztxx"), [](const QString &) { OpenAccountSet(); });
     Commands::registerTarget(QStringLiteral("TF_xt_Log"), [](const QString &) { ShowWorkWindow(F_xt_Log); });
+    Commands::registerTarget(QStringLiteral("TF_sz_ywtc"), [](const QString &) { ShowWorkWindow(F_sz_ywtc); });
     Commands::registerTarget(QStringLiteral("TF_sz_xtsz"), [](const QString &) {
         TF_sz_xtsz dlg;
         dlg.fill();
