@@ -4,6 +4,7 @@
 // ctest; the backend as for the database tests:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_logs [rows]
 #include "support/testenv.h"
+#include "support/painted.h"
 #include "waybill/benchwaybills.h"
 #include "shell/DM.h"
 #include "shell/commands.h"
@@ -77,8 +78,7 @@ QList<qint64> timed(QWidget *w, int times, F run)
         QElapsedTimer t;
         t.start();
         run(i);
-        QCoreApplication::processEvents();
-        w->grab();
+        WaitPainted(w);
         out << t.elapsed();
     }
     return out;
@@ -130,7 +130,7 @@ int main(int argc, char **argv)
         w->edit6->sub->setChecked(m.sub);
         w->date3->setText(QStringLiteral("2026-11-01"));
         w->date4->setText(QStringLiteral("2026-11-30"));
-        const auto runs = timed(w, 4, [&](int) { w->Button2->click(); });
+        const auto runs = timed(w->MainGrid1->view()->viewport(), 4, [&](int) { w->Button2->click(); });
         say(QStringLiteral("详细日志, %1: %2 rows, %3").arg(QString::fromUtf8(m.name)).arg(w->CDS_SQL1->recordCount())
                 .arg(report(runs)));
     }
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     w->Edit4->sub->setChecked(true);
     w->date1->setText(QStringLiteral("2026-11-01"));
     w->date2->setText(QStringLiteral("2026-11-30"));
-    const auto query = timed(w, 3, [&](int) { w->Button1->click(); });
+    const auto query = timed(w->MainGrid->view()->viewport(), 3, [&](int) { w->Button1->click(); });
     say(QStringLiteral("登陆日志, November, every branch: %1 rows, %2").arg(w->CDS_SQL->recordCount()).arg(report(query)));
     QTreeView *view = w->MainGrid->view();
     auto clickRow = [&](int row) {
@@ -148,8 +148,11 @@ int main(int argc, char **argv)
     };
     QList<qint64> big, small;
     for (int i = 0; i < 3; ++i) {
-        small << timed(w, 1, [&](int) { clickRow(0); }).first();
-        big << timed(w, 1, [&](int) { clickRow(1); }).first();
+        // The detail page is hidden behind the login page: the click ends
+        // with the login grid painting its new current row.
+        QWidget *detail = view->viewport();
+        small << timed(detail, 1, [&](int) { clickRow(0); }).first();
+        big << timed(detail, 1, [&](int) { clickRow(1); }).first();
         if (w->CDS_SQL->trimmed(QStringLiteral("员工号")) != QLatin1String("big")) {
             say(QStringLiteral("the second row is not the user big"));
             return 1;
