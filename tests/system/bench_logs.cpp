@@ -159,6 +159,15 @@ int main(int argc, char **argv)
         }
     }
     say(QStringLiteral("click on big (%1 rows): %2").arg(w->CDS_SQL1->recordCount()).arg(report(big)));
+    // The statement alone, for comparison.
+    QList<qint64> statement;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        db.query(QStringLiteral("select * from 操作日志 where 用户ID=? ORDER BY 操作时间 DESC"), {QStringLiteral("big")});
+        statement << t.elapsed();
+    }
+    say(QStringLiteral("  its statement alone: %1").arg(report(statement)));
     say(QStringLiteral("click on u59 (about 1,000 rows): %1").arg(report(small)));
     return 0;
 }
