@@ -46,6 +46,11 @@ QList<Table> systemTables()
         table(QStringLiteral("ZL_线路"), {"编码", "线路", "到达地", "里程:money", "备注", "停用='0'"},
               {{"编码"}}, {{"到达地"}, {"线路"}})
             .cleared(QStringLiteral("资料数据")),
+        // Commission schemes; the calculators find a scheme by its name.
+        table(QStringLiteral("业务提成资料"),
+              {"编码", "方案名称", "提成名称", "类型", "提成比列:money=0", "备注", "停用='0'"},
+              {{"编码"}, {"方案名称"}})
+            .cleared(QStringLiteral("资料数据")),
         // Income and expense subjects of the manual journal.
         table(QStringLiteral("财务科目"), {"编码", "科目名称", "收支类型", "备注", "停用='0'"}, {{"编码"}})
             .cleared(QStringLiteral("资料数据")),

@@ -4,6 +4,10 @@
 #include "system/U_sz_szkm.h"
 #include "system/U_sz_xlsz.h"
 #include "system/U_sz_xtsz.h"
+#include "system/U_sz_ywtc.h"
+#include "system/U_xt_Log.h"
+#include "system/U_xt_init.h"
+#include "system/U_xt_ztxx.h"
 #include "system/U_xt_mac.h"
 #include "system/U_xt_dwsz.h"
 #include "system/U_xt_editpass.h"
@@ -41,6 +45,10 @@ void RegisterSystemCommands()
     Commands::registerTarget(QStringLiteral("TF_sz_xlsz"), [](const QString &) { OpenRouteList(); });
     Commands::registerTarget(QStringLiteral("TF_sz_szkm"), [](const QString &) { OpenSubjectList(); });
     Commands::registerTarget(QStringLiteral("TF_xt_mac"), [](const QString &) { ShowWorkWindow(F_xt_mac); });
+    Commands::registerTarget(QStringLiteral("TF_xt_init"), [](const QString &) { OpenDataClearing(); });
+    Commands::registerTarget(QStringLiteral("TF_xt_ztxx"), [](const QString &) { OpenAccountSet(); });
+    Commands::registerTarget(QStringLiteral("TF_xt_Log"), [](const QString &) { ShowWorkWindow(F_xt_Log); });
+    Commands::registerTarget(QStringLiteral("TF_sz_ywtc"), [](const QString &) { ShowWorkWindow(F_sz_ywtc); });
     Commands::registerTarget(QStringLiteral("TF_sz_xtsz"), [](const QString &) {
         TF_sz_xtsz dlg;
         dlg.fill();

@@ -3,8 +3,6 @@
 #include "system/systest.h"
 
 #include <QHash>
-#include <QProcess>
-#include <QXmlStreamReader>
 
 namespace fleettest {
 using namespace systest;
@@ -37,49 +35,6 @@ inline void addVehicle(const QString &no, const QString &plate, const QString &c
     for (auto it = more.begin(); it != more.end(); ++it)
         v.insert(it.key(), it.value());
     insertRow("车辆档案", v);
-}
-
-inline QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-inline QByteArray unzipEntry(const QString &zip, const QString &entry)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
-    p.waitForFinished(30000);
-    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
-}
-
-// The first sheet's rows as text, shared strings resolved.
-inline QList<QStringList> sheetRows(const QString &file)
-{
-    QStringList shared;
-    QXmlStreamReader ss(unzipEntry(file, QStringLiteral("xl/sharedStrings.xml")));
-    while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"si")
-            shared << QString();
-        else if (ss.isStartElement() && ss.name() == u"t")
-            shared.last() += ss.readElementText();
-    QList<QStringList> rows;
-    QXmlStreamReader x(unzipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString type;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.name() == u"row")
-            rows << QStringList();
-        else if (x.isStartElement() && x.name() == u"c")
-            type = x.attributes().value(QStringLiteral("t")).toString();
-        else if (x.isStartElement() && x.name() == u"v") {
-            const QString v = x.readElementText();
-            rows.last() << (type == u"s" ? shared.value(v.toInt()) : v);
-        }
-    }
-    return rows;
 }
 
 } // namespace fleettest

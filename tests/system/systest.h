@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QPixmap>
+#include <QProcess>
+#include <QXmlStreamReader>
 #include <QStringList>
 #include <QWidget>
 #include <QtTest>
@@ -96,6 +98,50 @@ inline void grab(QWidget *w, const QString &name)
         return;
     w->show();
     w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// Printed text of a PDF, and the rows of an exported sheet.
+inline QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", file, "-"});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline QByteArray unzipEntry(const QString &zip, const QString &entry)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
+    p.waitForFinished(30000);
+    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+// The first sheet's rows as text, shared strings resolved.
+inline QList<QStringList> sheetRows(const QString &file)
+{
+    QStringList shared;
+    QXmlStreamReader ss(unzipEntry(file, QStringLiteral("xl/sharedStrings.xml")));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"si")
+            shared << QString();
+        else if (ss.isStartElement() && ss.name() == u"t")
+            shared.last() += ss.readElementText();
+    QList<QStringList> rows;
+    QXmlStreamReader x(unzipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString type;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"row")
+            rows << QStringList();
+        else if (x.isStartElement() && x.name() == u"c")
+            type = x.attributes().value(QStringLiteral("t")).toString();
+        else if (x.isStartElement() && x.name() == u"v") {
+            const QString v = x.readElementText();
+            rows.last() << (type == u"s" ? shared.value(v.toInt()) : v);
+        }
+    }
+    return rows;
 }
 
 } // namespace systest
