@@ -36,7 +36,7 @@ Table table(const QString &name, const QStringList &columns, const QList<QString
 
 QList<Table> sharedTables()
 {
-    return shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables();
+    return shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables() + journalTables();
 }
 
 QList<Table> localTables()

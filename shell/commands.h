@@ -27,3 +27,4 @@ void RegisterSystemCommands();
 void RegisterWaybillCommands();
 void RegisterOperationsCommands();
 void RegisterFleetCommands();
+void RegisterJournalCommands();

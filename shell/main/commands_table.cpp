@@ -141,5 +141,6 @@ void RegisterSubsystemCommands()
     RegisterWaybillCommands();
     RegisterOperationsCommands();
     RegisterFleetCommands();
+    RegisterJournalCommands();
     // Each later subsystem adds its registration here.
 }
