@@ -18,17 +18,18 @@ QStringList voucherColumns()
 QList<Table> journalTables()
 {
     return {
-        // Data clearing: "业务数据". A number is unique in each table, and the
-        // save checks both, so a voided voucher keeps its number to itself.
-        table(QStringLiteral("收支表"), voucherColumns(), {{"凭证编号"}}, {{"单位编码", "制单日期"}, {"制单日期"}}),
-        // Data clearing: "业务数据".
-        table(QStringLiteral("收支作废"), voucherColumns(), {{"凭证编号"}}, {{"单位编码", "制单日期"}}),
-        // Data clearing: "单据数据".
+        // A number is unique in each table, and the save checks both, so a
+        // voided voucher keeps its number to itself.
+        table(QStringLiteral("收支表"), voucherColumns(), {{"凭证编号"}}, {{"单位编码", "制单日期"}, {"制单日期"}})
+            .cleared(QStringLiteral("业务数据"), QStringLiteral("记帐凭证")),
+        table(QStringLiteral("收支作废"), voucherColumns(), {{"凭证编号"}}, {{"单位编码", "制单日期"}})
+            .cleared(QStringLiteral("业务数据")),
         table(QStringLiteral("支票接收"),
               {"入库编号", "入库时间", "入库日期", "支票号码", "单据状态", "支票类型", "支票金额:money=0", "支票摘要",
                "开出银行", "开出单位", "开出单位编码", "接收单位", "接收单位编码", "开出日期", "接收人",
                "入帐标识:int=0", "入帐日期", "入帐人", "入帐银行", "入帐备注", "单位编码", "单位名称"},
-              {{"支票号码"}, {"入库编号"}}, {{"单位编码", "入库日期"}, {"入库日期"}}),
+              {{"支票号码"}, {"入库编号"}}, {{"单位编码", "入库日期"}, {"入库日期"}})
+            .cleared(QStringLiteral("单据数据")),
     };
 }
 
