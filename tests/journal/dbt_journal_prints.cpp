@@ -9,6 +9,7 @@
 #include "shell/U_report.h"
 #include "platform/report/engine.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/datagrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,6 +108,44 @@ private slots:
         QVERIFY(rows.size() == 2);
         QVERIFY(rows[1].contains("ZP-777"));
         QCOMPARE(logRows().last(), QString("|导出收入支票清单|导出|收入支票管理"));
+    }
+
+    // Pictures of the windows when HENGTU_GRAB_DIR names a folder.
+    void grabs()
+    {
+        if (qEnvironmentVariableIsEmpty("HENGTU_GRAB_DIR"))
+            QSKIP("HENGTU_GRAB_DIR not set");
+        TF_cw_szmx list;
+        list.resize(1100, 500);
+        list.frame->date1->setText("2026-05-01");
+        list.frame->date2->setText("2026-05-31");
+        list.query(TF_cw_szmx::Query::Quick);
+        grab(&list, "journal_list");
+        TF_cw_jzpz w(&list);
+        w.load(*list.CDS_SQL);
+        w.setMode(TF_cw_jzpz::Modify);
+        grab(&w, "voucher");
+        db().exec("update 支票接收 set 单据状态='已入帐', 入帐标识=1, 入帐日期='2026-05-06', 入帐人='会计'");
+        insertRow("支票接收", {{"入库编号", "100002"}, {"支票号码", "ZP-778"}, {"单据状态", "已入库"},
+                               {"入库日期", "2026-05-07"}, {"支票金额", 50.0}, {"单位编码", "A"}, {"开出单位", "客户丁"}});
+        TF_dj_srzp cheques;
+        cheques.resize(1100, 400);
+        cheques.frame->date1->setText("2026-05-01");
+        cheques.frame->date2->setText("2026-05-31");
+        cheques.bbchaxClick();
+        grab(&cheques, "cheques");
+        TF_cw_dzd statement;
+        statement.resize(1100, 400);
+        statement.frame->date1->setText("2026-05-01");
+        statement.frame->date2->setText("2026-05-31");
+        statement.view(TF_cw_feelist::View::Cash);
+        grab(&statement, "statement_cash");
+        TF_fx_yybb business;
+        business.resize(1100, 400);
+        business.frame->date1->setText("2026-05-01");
+        business.frame->date2->setText("2026-05-31");
+        business.bbchaxClick();
+        grab(&business, "business");
     }
 
     void feeListPrints_data()
