@@ -237,9 +237,12 @@ public:
         endResetModel();
     }
 
+    // The view asks for more whenever it lays out; a block is read only
+    // when the rows shown come near the end of what was fetched.
+    std::function<bool()> nearEnd;
     bool canFetchMore(const QModelIndex &p) const override
     {
-        return !p.isValid() && !grouped && ds && ds->canFetchMore();
+        return !p.isValid() && !grouped && ds && ds->canFetchMore() && (!nearEnd || nearEnd());
     }
 
     void fetchMore(const QModelIndex &p) override
@@ -708,6 +711,15 @@ void DataGrid::setDataSet(DataSet *ds)
         });
         connect(ds, &DataSet::currentChanged, this, &DataGrid::followDataSet);
         connect(ds, &DataSet::rowsAppended, this, &DataGrid::onRowsAppended);
+        m_model->nearEnd = [this] {
+            const int shown = m_model->rows.size();
+            const QModelIndex bottom = m_view->indexAt(QPoint(1, m_view->viewport()->height() - 1));
+            if (!bottom.isValid())
+                return true; // the view is not full yet
+            const QModelIndex top = m_view->indexAt(QPoint(1, 1));
+            const int page = qMax(1, bottom.row() - (top.isValid() ? top.row() : 0) + 1);
+            return bottom.row() + page >= shown - 1;
+        };
     }
     rebuild();
 }

@@ -157,8 +157,8 @@ private slots:
         QCOMPARE(grid.footerText("金额"), QString("325"));
 
         QAbstractItemModel *m = grid.view()->model();
-        QVERIFY(m->canFetchMore(QModelIndex()));
-        m->fetchMore(QModelIndex());
+        QVERIFY(ds.canFetchMore());
+        ds.fetchMore();
         QCOMPARE(grid.rowCount(), first + 4);
         QCOMPARE(m->rowCount(), first + 4);
 
@@ -181,6 +181,33 @@ private slots:
         grid.setGroupField("组");
         QCOMPARE(grid.groupCount(), 2);
         QCOMPARE(ds.recordCount(), 25);
+    }
+
+    // A shown grid reads what it shows and a little more, and the next block
+    // when it is scrolled to the end.
+    void viewFetchesOnlyWhatItShows()
+    {
+        for (int i = 0; i < 175; ++i)
+            db().exec("insert into 块表 (键, 金额) values (?, 1)", {QString("M%1").arg(i, 3, 10, QChar('0'))});
+        BlockQuery q;
+        q.table = "块表";
+        q.sortKey = "键";
+        q.blockSize = 10;
+        DataSet ds(&db());
+        DataGrid grid;
+        grid.setColumns({GridColumn::text("键"), GridColumn::number("金额")});
+        grid.setDataSet(&ds);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ds.openBlocks(q);
+        QTest::qWait(50);
+        const int shown = grid.rowCount();
+        QVERIFY2(shown >= 10 && shown <= 60, qPrintable(QString::number(shown)));
+        grid.view()->scrollToBottom();
+        QTest::qWait(50);
+        QVERIFY(grid.rowCount() > shown);
+        QVERIFY(grid.rowCount() < 200);
     }
 };
 
