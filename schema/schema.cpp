@@ -77,7 +77,8 @@ QList<Table> clearedTables(const QString &group)
 
 QList<Table> sharedTables()
 {
-    return shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables() + customerTables();
+    return shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables() + customerTables() +
+        journalTables();
 }
 
 QList<Table> localTables()

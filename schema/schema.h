@@ -66,6 +66,7 @@ QList<Table> orderTables();
 QList<Table> orderLocalTables();
 QList<Table> fleetTables();
 QList<Table> customerTables();
+QList<Table> journalTables();
 
 // The head office as the first-run company dialog describes it; founded is
 // the date text "yyyy-MM-dd".

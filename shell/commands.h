@@ -28,3 +28,4 @@ void RegisterWaybillCommands();
 void RegisterOperationsCommands();
 void RegisterFleetCommands();
 void RegisterCustomerCommands();
+void RegisterJournalCommands();

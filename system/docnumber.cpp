@@ -47,6 +47,11 @@ NumberProposal counted(const QString &lead, const QVariant &counter, const QVari
 
 NumberProposal NextDocumentNumber(const QString &kind, const QString &documentDate)
 {
+    return NextDocumentNumber(kind, documentDate, FrmQdck->Filiale1ID);
+}
+
+NumberProposal NextDocumentNumber(const QString &kind, const QString &documentDate, const QString &branchCode)
+{
     DbConnection &db = DM->ADOAccess;
     const KindRule *kr = ruleOf(kind);
     RowSet row = db.query(QStringLiteral("select 单据前缀, 号码长度, 号码规则, 当前号码 from 单据资料 where 单据名称=?"), {kind});
@@ -54,7 +59,7 @@ NumberProposal NextDocumentNumber(const QString &kind, const QString &documentDa
         return {};
     const QString prefix = row.rows[0][0].toString().trimmed();
     const QString rule = row.rows[0][2].toString().trimmed();
-    const QString branch = FrmQdck->Filiale1ID.trimmed();
+    const QString branch = branchCode.trimmed();
 
     if (rule == QStringLiteral("自动加一"))
         return counted(prefix, row.rows[0][3], row.rows[0][1]);

@@ -12,6 +12,9 @@ struct NumberProposal {
 // "投诉序号") for a document dated documentDate ("yyyy-MM-dd"), from its rule
 // in 单据资料. Writes nothing.
 NumberProposal NextDocumentNumber(const QString &kind, const QString &documentDate);
+// The same for a document of the given branch: the "日期产生" count and the
+// number's branch part follow that code instead of the user's own.
+NumberProposal NextDocumentNumber(const QString &kind, const QString &documentDate, const QString &branchCode);
 
 // Applies a proposal to a field's text.
 QString ApplyProposal(const NumberProposal &p, const QString &current);

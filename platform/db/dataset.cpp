@@ -16,13 +16,70 @@ void DataSet::open(const QString &sql, const QVariantList &params)
     if (!m_conn)
         throw DbError(QStringLiteral("数据集没有连接"));
     RowSet rs = m_conn->query(sql, params);
+    m_reader.reset();
+    m_totals = BlockTotals();
     m_sql = sql;
     m_params = params;
     setRows(rs);
 }
 
+void DataSet::openBlocks(const BlockQuery &q)
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("数据集没有连接"));
+    auto reader = std::make_unique<BlockReader>(*m_conn, q);
+    const BlockTotals totals = reader->totals();
+    RowSet first = reader->next();
+    if (first.columns.isEmpty())
+        first.columns = m_conn->query(QStringLiteral("select * from %1 where 1=0").arg(q.table)).columns;
+    m_sql.clear();
+    m_params.clear();
+    m_blockQuery = q;
+    m_totals = totals;
+    m_reader = std::move(reader);
+    setRows(first);
+}
+
+bool DataSet::canFetchMore() const { return m_reader && !m_reader->atEnd(); }
+
+void DataSet::fetchMore()
+{
+    if (!canFetchMore())
+        return;
+    const RowSet more = m_reader->next();
+    if (more.rows.isEmpty())
+        return;
+    const int first = m_rs.rows.size();
+    if (m_model)
+        m_model->beginAppend(first, first + more.rows.size() - 1);
+    m_rs.rows += more.rows;
+    if (m_model)
+        m_model->endAppend();
+    emit rowsAppended(first, m_rs.rows.size() - 1);
+    if (m_row < 0) {
+        m_row = 0;
+        m_eof = false;
+        emit currentChanged(m_row);
+    }
+}
+
+void DataSet::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore();
+}
+
 void DataSet::reopen()
 {
+    if (m_reader) {
+        const int row = m_row;
+        openBlocks(m_blockQuery);
+        while (row >= recordCount() && canFetchMore())
+            fetchMore();
+        if (row >= 0 && row < recordCount())
+            moveTo(row);
+        return;
+    }
     if (m_sql.isEmpty())
         return;
     int row = m_row;
@@ -47,6 +104,8 @@ void DataSet::setRows(const RowSet &rows)
 
 void DataSet::close()
 {
+    m_reader.reset();
+    m_totals = BlockTotals();
     m_rs = RowSet();
     m_state = Inactive;
     m_row = -1;
@@ -282,6 +341,17 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
     return section + 1;
 }
 
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_ds->canFetchMore();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        m_ds->fetchMore();
+}
+
 void DataSetModel::refresh()
 {
     beginResetModel();
@@ -292,3 +362,7 @@ void DataSetModel::rowChanged(int row)
 {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
+
+void DataSetModel::beginAppend(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+
+void DataSetModel::endAppend() { endInsertRows(); }

@@ -1,9 +1,11 @@
 #pragma once
+#include "platform/db/blockquery.h"
 #include "platform/db/connection.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QObject>
+#include <memory>
 
 class DataSetModel;
 
@@ -26,6 +28,15 @@ public:
 
     void open(const QString &sql, const QVariantList &params = {});
     void reopen();                     // same statement, same values
+    // A long list: its totals at once, its rows block by block as asked for
+    // (fetchMore); see BlockQuery. open() and close() end it.
+    void openBlocks(const BlockQuery &q);
+    bool isBlockOpen() const { return m_reader != nullptr; }
+    bool canFetchMore() const;
+    void fetchMore();              // appends the next block
+    void fetchAll();
+    // The aggregate of a block-read list; count 0 otherwise.
+    const BlockTotals &totals() const { return m_totals; }
     void setRows(const RowSet &rows);  // a snapshot from elsewhere (procedures)
     void close();
     bool isOpen() const { return m_state != Inactive; }
@@ -65,6 +76,7 @@ public:
 
 signals:
     void currentChanged(int row);
+    void rowsAppended(int first, int last);
     void reset();
 
 private:
@@ -82,6 +94,9 @@ private:
     QHash<QString, QVariant> m_pending;      // changed fields, by name as given
     QStringList m_pendingOrder;
     DataSetModel *m_model = nullptr;
+    std::unique_ptr<BlockReader> m_reader;
+    BlockQuery m_blockQuery;
+    BlockTotals m_totals;
 };
 
 class DataSetModel : public QAbstractTableModel {
@@ -95,6 +110,10 @@ public:
     DataSet *dataSet() const { return m_ds; }
     void refresh();
     void rowChanged(int row);
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    void beginAppend(int first, int last);
+    void endAppend();
 private:
     DataSet *m_ds;
 };

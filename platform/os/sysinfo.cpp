@@ -63,14 +63,23 @@ AdapterInfo ReadFirstAdapter()
     return {};
 }
 
-bool StartCalculator()
+// A fixed list of calculators, started directly: no shell, no command text.
+static QString calculatorPath()
 {
     for (const char *name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
         QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!path.isEmpty())
-            return QProcess::startDetached(path, {});
+            return path;
     }
-    return false;
+    return QString();
+}
+
+bool CalculatorInstalled() { return !calculatorPath().isEmpty(); }
+
+bool StartCalculator()
+{
+    const QString path = calculatorPath();
+    return !path.isEmpty() && QProcess::startDetached(path, {});
 }
 
 namespace ServerClock {

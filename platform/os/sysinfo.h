@@ -20,6 +20,8 @@ QString FormatMacAddress(const QByteArray &bytes);
 
 // Starts the desktop's calculator; false when none is installed.
 bool StartCalculator();
+// True when a calculator StartCalculator can start is installed.
+bool CalculatorInstalled();
 
 // The server clock as the client keeps it: the login reads the server's time
 // once and every later time stamp is the local clock plus that offset.

@@ -237,6 +237,29 @@ public:
         endResetModel();
     }
 
+    // The view asks for more whenever it lays out; a block is read only
+    // when the rows shown come near the end of what was fetched.
+    std::function<bool()> nearEnd;
+    bool canFetchMore(const QModelIndex &p) const override
+    {
+        return !p.isValid() && !grouped && ds && ds->canFetchMore() && (!nearEnd || nearEnd());
+    }
+
+    void fetchMore(const QModelIndex &p) override
+    {
+        if (!p.isValid() && ds)
+            ds->fetchMore();
+    }
+
+    // Data-set rows first..last, appended at the end (no filter, no groups).
+    void append(int first, int last)
+    {
+        beginInsertRows(QModelIndex(), rows.size(), rows.size() + last - first);
+        for (int r = first; r <= last; ++r)
+            rows << r;
+        endInsertRows();
+    }
+
     int dsRow(const QModelIndex &i) const
     {
         if (!i.isValid())
@@ -333,6 +356,8 @@ public:
             if (c.kind == GridColumn::Check)
                 return text(r, i.column()).trimmed() == c.checkedValue ? Qt::Checked : Qt::Unchecked;
             return QVariant();
+        case Qt::ForegroundRole:
+            return c.textColour.isValid() ? QVariant(c.textColour) : QVariant();
         case Qt::TextAlignmentRole:
             if (c.kind == GridColumn::Number)
                 return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -382,6 +407,15 @@ public:
     }
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : m_g->rowCount(); }
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : m_columns.size(); }
+    bool canFetchMore(const QModelIndex &p) const override
+    {
+        return !p.isValid() && m_g->dataSet() && m_g->dataSet()->canFetchMore();
+    }
+    void fetchMore(const QModelIndex &p) override
+    {
+        if (!p.isValid() && m_g->dataSet())
+            m_g->dataSet()->fetchMore();
+    }
     QVariant data(const QModelIndex &i, int role) const override
     {
         if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
@@ -676,6 +710,16 @@ void DataGrid::setDataSet(DataSet *ds)
             m_fixedFooter->update();
         });
         connect(ds, &DataSet::currentChanged, this, &DataGrid::followDataSet);
+        connect(ds, &DataSet::rowsAppended, this, &DataGrid::onRowsAppended);
+        m_model->nearEnd = [this] {
+            const int shown = m_model->rows.size();
+            const QModelIndex bottom = m_view->indexAt(QPoint(1, m_view->viewport()->height() - 1));
+            if (!bottom.isValid())
+                return true; // the view is not full yet
+            const QModelIndex top = m_view->indexAt(QPoint(1, 1));
+            const int page = qMax(1, bottom.row() - (top.isValid() ? top.row() : 0) + 1);
+            return bottom.row() + page >= shown - 1;
+        };
     }
     rebuild();
 }
@@ -766,6 +810,49 @@ void DataGrid::setRowColour(std::function<QColor(int)> colour)
     m_model->touchAll();
 }
 
+void DataGrid::setColumnTextColour(const QString &field, const QColor &colour)
+{
+    for (GridColumn &c : m_columns)
+        if (c.field == field)
+            c.textColour = colour;
+    for (GridColumn &c : m_model->shown)
+        if (c.field == field)
+            c.textColour = colour;
+    m_model->touchAll();
+}
+
+QColor DataGrid::columnTextColour(const QString &field) const
+{
+    for (const GridColumn &c : m_columns)
+        if (c.field == field)
+            return c.textColour;
+    return QColor();
+}
+
+void DataGrid::readAllRows()
+{
+    m_fetchingAll = true;
+    m_ds->fetchAll();
+    m_fetchingAll = false;
+    rebuild();
+}
+
+void DataGrid::onRowsAppended(int first, int last)
+{
+    if (m_fetchingAll)
+        return;
+    if (m_model->grouped || !m_filters.isEmpty()) {
+        rebuild();
+        return;
+    }
+    invalidateSums();
+    m_model->append(first, last);
+    if (m_flat)
+        static_cast<FlatModel *>(m_flat)->reset();
+    m_footer->update();
+    m_fixedFooter->update();
+}
+
 void DataGrid::setAlternateColour(const QColor &colour)
 {
     m_model->alternate = colour;
@@ -774,6 +861,13 @@ void DataGrid::setAlternateColour(const QColor &colour)
 
 void DataGrid::rebuild()
 {
+    // Groups and the column filter work on every row, so a list read in
+    // blocks reads the rest first.
+    if (m_ds && (!m_groupField.isEmpty() || !m_filters.isEmpty()) && m_ds->canFetchMore()) {
+        m_fetchingAll = true;
+        m_ds->fetchAll();
+        m_fetchingAll = false;
+    }
     QString caption;
     for (const GridColumn &c : m_columns)
         if (c.field == m_groupField)
@@ -834,8 +928,12 @@ QString DataGrid::footerText(const QString &field) const
     for (const GridColumn &c : m_columns) {
         if (c.field != field)
             continue;
+        // A list read in blocks: its totals came from the database.
+        const bool whole = m_ds && m_ds->isBlockOpen() && m_filters.isEmpty();
         if (c.summary == GridColumn::Count)
-            return formatSummary(m_model->rows.size(), c.summaryFormat);
+            return formatSummary(whole ? double(m_ds->totals().count) : double(m_model->rows.size()), c.summaryFormat);
+        if (c.summary == GridColumn::Sum && whole && m_ds->totals().sums.contains(field))
+            return formatSummary(m_ds->totals().sums.value(field), c.summaryFormat);
         if (c.summary == GridColumn::Sum) {
             if (!m_sumsValid) {
                 // Every summed column in one pass over the shown rows.
@@ -896,6 +994,8 @@ QStringList DataGrid::distinctValues(const QString &field) const
     QStringList out;
     if (!m_ds)
         return out;
+    if (m_ds->canFetchMore())
+        const_cast<DataGrid *>(this)->readAllRows();
     const int c = m_ds->rows().column(field);
     QSet<QString> seen;
     for (int r = 0; r < m_ds->recordCount(); ++r) {

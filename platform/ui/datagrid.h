@@ -35,6 +35,7 @@ struct GridColumn {
     int width = 0;
     QString band;        // caption of the band header above the column; empty: none
     bool fixed = false;  // kept at the left while the rest scrolls sideways
+    QColor textColour;   // invalid: the grid's own
 
     static GridColumn text(const QString &field, const QString &caption = QString());
     static GridColumn number(const QString &field, const QString &caption = QString());
@@ -82,10 +83,17 @@ public:
 
     // Background of a data-set row; an invalid colour keeps the default.
     void setRowColour(std::function<QColor(int row)> colour);
+    // The text of one column in this colour (invalid: back to the default).
+    void setColumnTextColour(const QString &field, const QColor &colour);
+    QColor columnTextColour(const QString &field) const;
     // Every second shown row in this colour (rows without a colour of their own).
     void setAlternateColour(const QColor &colour);
 
-    int rowCount() const;                 // rows shown after the column filter
+    // Rows shown after the column filter. A data set read in blocks shows the
+    // rows fetched so far; the view fetches more as it scrolls, and grouping,
+    // the column filter, print and export read the rest first. Its footers
+    // are the data set's totals while no column filter is set.
+    int rowCount() const;
     int dataSetRow(int shownRow) const;   // -1 when out of range
     QString cellText(int shownRow, const QString &field) const;
     QString footerText(const QString &field) const;
@@ -140,6 +148,9 @@ private:
     void applyFixedColumns();
     void updateFixedWidth();
     void invalidateSums();
+    void onRowsAppended(int first, int last);
+    void readAllRows();
+    bool m_fetchingAll = false;
 
     DataSet *m_ds = nullptr;
     QList<GridColumn> m_columns;

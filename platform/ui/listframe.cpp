@@ -95,7 +95,24 @@ void BranchScope::load()
     }
     if (!ownListed)
         code->insertItem(0, own, own);
+    if (m_blank)
+        code->insertItem(0, QString(), QString());
     code->setCurrentIndex(code->findData(own));
+}
+
+void BranchScope::setBlankOffered(bool on)
+{
+    m_blank = on;
+    load();
+}
+
+bool BranchScope::choose(const QString &c)
+{
+    const int i = code->findData(c);
+    if (i < 0)
+        return false;
+    code->setCurrentIndex(i);
+    return true;
 }
 
 void BranchScope::setEveryBranch(bool on)
@@ -524,6 +541,27 @@ bool ListFrame::runQuery(const QString &sql, const QVariantList &params, bool em
             CDS_SQL->open(sql, params);
         } catch (...) {
             // Nothing is listed, so nothing may act on a row.
+            setRowCommandsEnabled(false);
+            throw;
+        }
+    }
+    if (emptyCheck)
+        return checkEmpty();
+    return !CDS_SQL->isEmpty();
+}
+
+bool ListFrame::runBlockQuery(BlockQuery q, bool emptyCheck)
+{
+    for (const GridColumn &c : MainGrid->columns())
+        if (c.summary == GridColumn::Sum && !q.sums.contains(c.field))
+            q.sums << c.field;
+    {
+        BusyScope busy([this](bool on) { setBusy(on); });
+        emit queryStarted();
+        CDS_SQL->close();
+        try {
+            CDS_SQL->openBlocks(q);
+        } catch (...) {
             setRowCommandsEnabled(false);
             throw;
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/datagrid.h"
+#include "platform/db/blockquery.h"
 #include "platform/ui/sqlfilter.h"
 
 #include <QHash>
@@ -34,12 +35,17 @@ public:
     // Offer every branch, also those above the user's own (a few registers
     // do); reloads the choice.
     void setEveryBranch(bool on);
+    // Offers a blank choice first (no branch); reloads the choice.
+    void setBlankOffered(bool on);
+    // Selects a code the choice offers, or the blank; false when not offered.
+    bool choose(const QString &code);
     QString branchCode() const;
     bool includeSub() const;
     SqlClause clause(const QString &column) const;
 
 private:
     bool m_every = false;
+    bool m_blank = false;
 };
 
 // One caption a find panel or field chooser offers and the column it searches.
@@ -161,6 +167,9 @@ public:
     // Runs a query into CDS_SQL with the busy indicator shown; with the check,
     // an empty result says "没有相关数据！" and disables the row commands.
     bool runQuery(const QString &sql, const QVariantList &params, bool emptyCheck = true);
+    // The same for a long list read in blocks (BlockQuery); the totals of the
+    // grid's summed columns come from its aggregate.
+    bool runBlockQuery(BlockQuery q, bool emptyCheck = true);
     bool checkEmpty();
     // "刷新": the last query again, only when it holds rows.
     void refresh();

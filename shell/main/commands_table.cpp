@@ -142,5 +142,6 @@ void RegisterSubsystemCommands()
     RegisterOperationsCommands();
     RegisterFleetCommands();
     RegisterCustomerCommands();
+    RegisterJournalCommands();
     // Each later subsystem adds its registration here.
 }

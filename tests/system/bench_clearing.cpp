@@ -5,7 +5,7 @@
 // database tests:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_clearing [waybills] [rounds]
 #include "support/testenv.h"
-#include "waybill/benchwaybills.h"
+#include "support/benchfill.h"
 #include "schema/schema.h"
 #include "shell/DM.h"
 #include "system/U_xt_init.h"
@@ -27,7 +27,7 @@ void refill(DbConnection &db, int n)
 {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_branch"));
     db.exec(QStringLiteral("delete from 单位设置 where 单位编码<>'A'"));
-    fill(db, n);
+    BenchFillWaybills(db, n);
     db.exec(QStringLiteral("update 单据资料 set 当前号码=5"));
 }
 

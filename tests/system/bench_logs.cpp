@@ -5,7 +5,7 @@
 //   HENGTU_TEST_BACKEND=sqlite ./bench_logs [rows]
 #include "support/testenv.h"
 #include "support/painted.h"
-#include "waybill/benchwaybills.h"
+#include "support/benchfill.h"
 #include "shell/DM.h"
 #include "shell/commands.h"
 #include "system/U_xt_Log.h"
@@ -38,7 +38,7 @@ void fillLog(DbConnection &db, int n)
 {
     const bool pg = db.dialect().isPostgres();
     db.exec(QStringLiteral("CREATE TABLE bench_branch (i INTEGER PRIMARY KEY, code TEXT, name TEXT)"));
-    const auto list = branches();
+    const auto list = BenchBranches();
     for (int i = 0; i < list.size(); ++i) {
         if (list[i].first != QLatin1String("A"))
             db.exec(QStringLiteral("insert into 单位设置 (单位编码, 单位名称) values (?, ?)"), {list[i].first, list[i].second});

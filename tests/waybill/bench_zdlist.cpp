@@ -8,7 +8,6 @@
 // the PostgreSQL database for EXPLAIN; BENCH_STATEMENT_FIRST=1 also times each
 // statement before the window runs it.
 #include "support/testenv.h"
-#include "waybill/benchwaybills.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/commands.h"
@@ -28,26 +27,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "support/benchfill.h"
+
 namespace {
-
-// Resident and peak memory of this process, in MB.
-double statusMb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QString k = QString::fromLatin1(key) + u':';
-    for (const QString &line : QString::fromLatin1(f.readAll()).split(u'\n'))
-        if (line.startsWith(k))
-            return line.mid(k.size()).trimmed().split(u' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void say(const QString &s)
-{
-    std::fputs(qPrintable(s + u'\n'), stdout);
-    std::fflush(stdout);
-}
 
 struct Scenario {
     QString name;
@@ -63,7 +45,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Msg::startScript();
     if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        say(QStringLiteral("PostgreSQL not configured"));
+        BenchSay(QStringLiteral("PostgreSQL not configured"));
         return 77;
     }
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
@@ -71,16 +53,16 @@ int main(int argc, char **argv)
     {
         TestEnv env;
         if (!env.ok() || !env.loginAdmin()) {
-            say(QStringLiteral("set-up failed: ") + env.error());
+            BenchSay(QStringLiteral("set-up failed: ") + env.error());
             return 1;
         }
         pgDatabase = env.isPostgres() ? env.ini().databaseName : QString();
         DbConnection &db = DM->ADOAccess;
-        say(QStringLiteral("backend: %1, waybills: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
+        BenchSay(QStringLiteral("backend: %1, waybills: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
         QElapsedTimer t;
         t.start();
-        fill(db, n);
-        say(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        BenchFillWaybills(db, n);
+        BenchSay(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
 
         RegisterWaybillCommands();
         Commands::runTarget(QStringLiteral("TF_yw_zdlist"), QString());
@@ -88,7 +70,7 @@ int main(int argc, char **argv)
         w->resize(1400, 800);
         w->show();
         QCoreApplication::processEvents();
-        say(QStringLiteral("memory with the window open: %1 MB").arg(statusMb("VmRSS"), 0, 'f', 0));
+        BenchSay(QStringLiteral("memory with the window open: %1 MB").arg(BenchStatusMb("VmRSS"), 0, 'f', 0));
 
         const QList<Scenario> scenarios{
             {"one day, one branch", "2026-11-16", "2026-11-16", "ABA", false},
@@ -97,7 +79,7 @@ int main(int argc, char **argv)
             {"one month, region AB with its 6 branches", "2026-11-01", "2026-11-30", "AB", true},
             {"one month, every branch (A with sub-branches)", "2026-11-01", "2026-11-30", "A", true},
         };
-        say(QStringLiteral("%1 | rows | first ms | best of 3 ms | fetch ms | RSS MB")
+        BenchSay(QStringLiteral("%1 | rows | first ms | best of 3 ms | fetch ms | RSS MB")
                 .arg(QStringLiteral("query 查询"), -48));
         for (const Scenario &s : scenarios) {
             w->date1->setText(s.from);
@@ -110,7 +92,7 @@ int main(int argc, char **argv)
                 QElapsedTimer q;
                 q.start();
                 const RowSet rs = w->fetch(st);
-                say(QStringLiteral("  statement before the window: %1 ms").arg(q.elapsed()));
+                BenchSay(QStringLiteral("  statement before the window: %1 ms").arg(q.elapsed()));
             }
             for (int i = 0; i < 4; ++i) {
                 // From the command to the grid painted with its rows.
@@ -130,22 +112,22 @@ int main(int argc, char **argv)
             const RowSet rs = w->fetch(st);
             const qint64 statement = q.elapsed();
             const qint64 first = runs.takeFirst();
-            say(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6")
+            BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6")
                     .arg(s.name, -48)
                     .arg(listed, 6)
                     .arg(first, 8)
                     .arg(*std::min_element(runs.begin(), runs.end()), 12)
                     .arg(statement, 12)
-                    .arg(statusMb("VmRSS"), 6, 'f', 0));
+                    .arg(BenchStatusMb("VmRSS"), 6, 'f', 0));
             if (rs.rows.size() != listed)
-                say(QStringLiteral("  (statement and window disagree)"));
+                BenchSay(QStringLiteral("  (statement and window disagree)"));
         }
-        say(QStringLiteral("peak memory: %1 MB").arg(statusMb("VmHWM"), 0, 'f', 0));
+        BenchSay(QStringLiteral("peak memory: %1 MB").arg(BenchStatusMb("VmHWM"), 0, 'f', 0));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     if (!pgDatabase.isEmpty() && qEnvironmentVariableIsSet("BENCH_KEEP"))
-        say(QStringLiteral("kept: %1").arg(pgDatabase));
+        BenchSay(QStringLiteral("kept: %1").arg(pgDatabase));
     else if (!pgDatabase.isEmpty()) {
         // The filled database is large; it goes with the run.
         PgSettings s;
@@ -158,7 +140,7 @@ int main(int argc, char **argv)
             try {
                 admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase);
             } catch (const DbError &e) {
-                say(QStringLiteral("could not drop %1: %2").arg(pgDatabase, e.message()));
+                BenchSay(QStringLiteral("could not drop %1: %2").arg(pgDatabase, e.message()));
             }
         }
     }

@@ -1,17 +1,28 @@
-#pragma once
-// The register benchmark's database: 50 branches and 1,000,000 waybills made
-// by the database itself. Shared by the benchmarks that need a full register.
-#include "platform/db/connection.h"
+#include "support/benchfill.h"
 
-#include <QList>
-#include <QPair>
-#include <QString>
-#include <QStringList>
+#include <QFile>
+#include <cstdio>
 
-namespace {
+double BenchStatusMb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QString k = QString::fromLatin1(key) + u':';
+    for (const QString &line : QString::fromLatin1(f.readAll()).split(u'\n'))
+        if (line.startsWith(k))
+            return line.mid(k.size()).trimmed().split(u' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void BenchSay(const QString &s)
+{
+    std::fputs(qPrintable(s + u'\n'), stdout);
+    std::fflush(stdout);
+}
 
 // 50 branches: the head office A, seven regions AB..AH, six branches under each.
-QList<QPair<QString, QString>> branches()
+QList<QPair<QString, QString>> BenchBranches()
 {
     QList<QPair<QString, QString>> out{{QStringLiteral("A"), QStringLiteral("恒途物流")}};
     const QString letters = QStringLiteral("BCDEFGH");
@@ -23,22 +34,20 @@ QList<QPair<QString, QString>> branches()
     return out;
 }
 
-// The waybills, made by the database itself. Dates run in order over
-// 2024-01-01 .. 2026-12-31 (1096 days), so a day holds about 912 of them.
-void fill(DbConnection &db, int n)
+void BenchFillWaybills(DbConnection &db, int n, const QString &firstDay, int days)
 {
     const bool pg = db.dialect().isPostgres();
     db.exec(QStringLiteral("CREATE TABLE bench_branch (i INTEGER PRIMARY KEY, code TEXT, name TEXT)"));
-    const auto list = branches();
+    const auto list = BenchBranches();
     for (int i = 0; i < list.size(); ++i) {
         if (list[i].first != QLatin1String("A"))
             db.exec(QStringLiteral("insert into 单位设置 (单位编码, 单位名称) values (?, ?)"), {list[i].first, list[i].second});
         db.exec(QStringLiteral("insert into bench_branch (i, code, name) values (?, ?, ?)"), {i, list[i].first, list[i].second});
     }
     const QString number = pg ? QStringLiteral("'YD' || lpad(g::text, 9, '0')") : QStringLiteral("printf('YD%09d', g)");
-    const QString day = QStringLiteral("((g - 1) * 1096 / %1)").arg(n);
-    const QString date = pg ? QStringLiteral("to_char(date '2024-01-01' + %1::int, 'YYYY-MM-DD')").arg(day)
-                            : QStringLiteral("date('2024-01-01', '+' || %1 || ' days')").arg(day);
+    const QString day = QStringLiteral("((g - 1) * %1 / %2)").arg(days).arg(n);
+    const QString date = pg ? QStringLiteral("to_char(date '%1' + %2::int, 'YYYY-MM-DD')").arg(firstDay, day)
+                            : QStringLiteral("date('%1', '+' || %2 || ' days')").arg(firstDay, day);
     const QString series = pg ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n) : QStringLiteral("s");
     const QString with = pg ? QString()
                             : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ")
@@ -80,4 +89,3 @@ void fill(DbConnection &db, int n)
     db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
-} // namespace
