@@ -2,6 +2,8 @@
 #include "operations/U_yw_cldd.h"
 #include "operations/U_yw_clfc.h"
 #include "operations/U_yw_pzzc.h"
+#include "operations/U_yw_shhd.h"
+#include "operations/U_yw_thqs.h"
 
 // The shipment-operation windows this subsystem has built.
 void RegisterOperationsCommands()
@@ -12,4 +14,7 @@ void RegisterOperationsCommands()
     Commands::registerTarget(QStringLiteral("TF_yw_clfc"), [](const QString &n) { TF_yw_clfc::open(n); });
     // The order list's "到达", with the order's number.
     Commands::registerTarget(QStringLiteral("TF_yw_cldd"), [](const QString &n) { TF_yw_cldd::open(n); });
+    // The waybill list's "签收" and "回单", with the waybill's number.
+    Commands::registerTarget(QStringLiteral("TF_yw_thqs"), [](const QString &n) { TF_yw_thqs::open(n); });
+    Commands::registerTarget(QStringLiteral("TF_yw_shhd"), [](const QString &n) { TF_yw_shhd::open(n); });
 }

@@ -139,6 +139,9 @@ public:
 
 private:
     void buildCommands();
+    // A command that opens the dispatch area's window on the current waybill
+    // (after "修改权限"), locked until that window is registered.
+    void addForeign(const QString &name, const QString &caption, const QString &target);
     void buildFilters();
     void buildGrids();
     void showStock(bool on);
