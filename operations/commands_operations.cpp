@@ -3,6 +3,7 @@
 #include "operations/U_yw_clfc.h"
 #include "operations/U_yw_pzzc.h"
 #include "operations/U_yw_shhd.h"
+#include "operations/U_yw_sspz.h"
 #include "operations/U_yw_thqs.h"
 
 // The shipment-operation windows this subsystem has built.
@@ -17,4 +18,6 @@ void RegisterOperationsCommands()
     // The waybill list's "签收" and "回单", with the waybill's number.
     Commands::registerTarget(QStringLiteral("TF_yw_thqs"), [](const QString &n) { TF_yw_thqs::open(n); });
     Commands::registerTarget(QStringLiteral("TF_yw_shhd"), [](const QString &n) { TF_yw_shhd::open(n); });
+    // The waybill list's "配载" (real-time loading), with the waybill's number.
+    Commands::registerTarget(QStringLiteral("TF_yw_sspz"), [](const QString &n) { TF_yw_sspz::open(n); });
 }
