@@ -44,6 +44,7 @@ QList<Table> waybillTables();
 QList<Table> waybillLocalTables();
 QList<Table> orderTables();
 QList<Table> orderLocalTables();
+QList<Table> operationsLocalTables();
 QList<Table> fleetTables();
 
 // The head office as the first-run company dialog describes it; founded is

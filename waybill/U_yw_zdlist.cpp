@@ -376,7 +376,9 @@ void TF_yw_zdlist::buildCommands()
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
     QMenu *printMenu = dropDown(print, QToolButton::InstantPopup);
     QAction *label = printMenu->addAction(QStringLiteral("打印货物标签"));
-    label->setEnabled(false); // the label window does not exist yet
+    connect(label, &QAction::triggered, this, [this] { printLabels(); });
+    // Stays off until the dispatch area registers the label window.
+    label->setEnabled(Commands::hasTarget(QStringLiteral("TF_yw_hwbq")));
     m_printActions << label;
     QAction *list = printMenu->addAction(QStringLiteral("打印收货清单"));
     connect(list, &QAction::triggered, this, [this] { printList(false); });
@@ -966,6 +968,25 @@ void TF_yw_zdlist::printList(bool transfer)
     else
         F_report->PrintFromTemplate(QStringLiteral("业务"), QStringLiteral("收货开单清单"), QString(), windowTitle(),
                                     CDS_SQL->model());
+}
+
+void TF_yw_zdlist::printLabels()
+{
+    const QString number = currentNumber();
+    if (number.isEmpty() || !CheckRight(QStringLiteral("打印权限")))
+        return;
+    // The waybill as stored now, not as listed.
+    const RowSet w = CDS_SQL->connection()->query(
+        QStringLiteral("select 货物编号, 品名, 运单号, 库存数量, 总重量, 目的站, 收货人 from 发货单 where 运单号=?"), {number});
+    if (w.rows.isEmpty()) {
+        Msg::information(QStringLiteral("本记录不存在或已被删除，本次操作无效！"), kInfoTitle, this);
+        return;
+    }
+    QVariantMap values;
+    const QStringList controls{"huohao", "pinming", "danhao", "jians", "zhongl", "mudz", "shouhr"};
+    for (int i = 0; i < controls.size(); ++i)
+        values.insert(controls[i], w.rows[0][i].toString().trimmed());
+    Commands::runTarget(QStringLiteral("TF_yw_hwbq"), values);
 }
 
 void TF_yw_zdlist::exportGrid(bool stock)

@@ -124,6 +124,7 @@ public:
     bool auditAll(bool confirm);
     bool bbzuofeiClick();       // 作废
     void printList(bool transfer);
+    void printLabels();          // 打印货物标签
     void exportGrid(bool stock);
     // After a waybill changed elsewhere: its rows in both views read again
     // (and dropped when it no longer exists).
