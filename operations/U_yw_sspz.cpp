@@ -21,8 +21,10 @@ const QString kSspzInfo = QStringLiteral("提示信息");
 QList<GridColumn> sspzStockColumns()
 {
     QList<GridColumn> c{GridColumn::text("运单号").count(QStringLiteral("票数: 0"))};
-    for (const char *f : {"单据类型", "单据状态", "网点名称", "Filiale1N", "Filiale2N", "线路", "始发站", "目的站",
-                          "提送网点", "托运日期", "品名", "包装"})
+    for (const char *f : {"单据类型", "单据状态", "网点名称"})
+        c << GridColumn::text(QString::fromUtf8(f));
+    c << GridColumn::text("Filiale1N", QStringLiteral("库存网点")) << GridColumn::text("Filiale2N", QStringLiteral("对方网点"));
+    for (const char *f : {"线路", "始发站", "目的站", "提送网点", "托运日期", "品名", "包装"})
         c << GridColumn::text(QString::fromUtf8(f));
     for (const char *f : {"总数量", "库存数量", "已发数量", "总重量", "总体积"})
         c << GridColumn::number(QString::fromUtf8(f));

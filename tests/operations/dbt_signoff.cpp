@@ -132,6 +132,7 @@ private slots:
         d->Edit24->setText("完好");
         if (!receipt)
             d->Edit26->setText("小李");
+        ordertest::grab(d.get(), receipt ? "shhd" : "thqs");
         d->edit21->setValue(12.5);
         d->edit22->setValue(7);
         d->edit23->setValue(0);
