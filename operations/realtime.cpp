@@ -15,8 +15,11 @@ QString departedText() { return QStringLiteral("该委托单已经发车，不�
 
 QString ordersSelect()
 {
-    return QStringLiteral("SELECT * FROM 委托单 WHERE 单据状态=? AND 单位编码 LIKE ? ESCAPE '\\' "
-                          "ORDER BY 委托日期 DESC, ID DESC");
+    // The columns the grid shows: the order row is wide.
+    return QStringLiteral("SELECT ID, 委托单号, 发车类型, 单据状态, 委托日期, 目的地, 承运人名称, 车牌号码, 承运人电话, "
+                          "到达日期, 总票数, 总数量, 总体积, 总重量, 总货款, 运费总额, 预付运费, 客户处提, 分点运费, "
+                          "扣款金额, 总派送费, 总提付款, 已付运费, 应付余额, 核销标志, 制单人 FROM 委托单 "
+                          "WHERE 单据状态=? AND 单位编码 LIKE ? ESCAPE '\\' ORDER BY 委托日期 DESC, ID DESC");
 }
 
 QVariantList ordersParams(const QString &branch)

@@ -115,18 +115,25 @@ int main(int argc, char **argv)
             out << r.value(0).toString();
         return out;
     }();
-    QList<double> opener;
+    QList<double> opener, built, queries;
     int offered = 0;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer q;
         q.start();
         TF_yw_sspz w;
+        built << msSince(q);
+        QElapsedTimer s;
+        s.start();
         if (!w.start(origin.value(i)))
             say(QStringLiteral("opener refused: ") + Msg::lastText());
+        queries << msSince(s);
         offered = w.CDS_SQL1->recordCount();
         opener << msSince(q);
     }
-    say(QStringLiteral("实时配车 opener (head office, %1 open orders): %2  [limit 200 ms]").arg(offered).arg(runs(opener)));
+    say(QStringLiteral("实时配车 opener (head office, %1 open orders): %2  [limit 200 ms]; of it the window %3, "
+                       "the two lists %4")
+            .arg(offered)
+            .arg(runs(opener), runs(built), runs(queries)));
 
     // 加入 onto an order of 300 lines.
     const QString big = db.scalar(QStringLiteral("select 委托单号 from 委托单 where 单据状态='未发车' and 单位编码='A' "
