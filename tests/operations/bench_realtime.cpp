@@ -49,7 +49,7 @@ double msSince(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 void fillOperations(DbConnection &db)
 {
     const bool pg = db.dialect().isPostgres();
-    const QString series = pg ? QStringLiteral("generate_series(1, %1) AS s(g)") : QStringLiteral("s");
+    const QString series = pg ? QStringLiteral("generate_series(1, 200000) AS s(g)") : QStringLiteral("s");
     auto with = [pg](int n) {
         return pg ? QString()
                   : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ").arg(n);
