@@ -1,7 +1,11 @@
 #include "shell/commands.h"
 #include "operations/U_yw_cldd.h"
 #include "operations/U_yw_clfc.h"
+#include "operations/U_yw_hwbq.h"
 #include "operations/U_yw_pzzc.h"
+#include "operations/U_yw_shhd.h"
+#include "operations/U_yw_sspz.h"
+#include "operations/U_yw_thqs.h"
 
 // The shipment-operation windows this subsystem has built.
 void RegisterOperationsCommands()
@@ -12,4 +16,12 @@ void RegisterOperationsCommands()
     Commands::registerTarget(QStringLiteral("TF_yw_clfc"), [](const QString &n) { TF_yw_clfc::open(n); });
     // The order list's "到达", with the order's number.
     Commands::registerTarget(QStringLiteral("TF_yw_cldd"), [](const QString &n) { TF_yw_cldd::open(n); });
+    // The waybill list's "签收" and "回单", with the waybill's number.
+    Commands::registerTarget(QStringLiteral("TF_yw_thqs"), [](const QString &n) { TF_yw_thqs::open(n); });
+    Commands::registerTarget(QStringLiteral("TF_yw_shhd"), [](const QString &n) { TF_yw_shhd::open(n); });
+    // The waybill list's "配载" (real-time loading), with the waybill's number.
+    Commands::registerTarget(QStringLiteral("TF_yw_sspz"), [](const QString &n) { TF_yw_sspz::open(n); });
+    // The waybill list's "打印货物标签" and the editor's "货物标签打印", with
+    // the label window's fields by control name.
+    Commands::registerValuesTarget(QStringLiteral("TF_yw_hwbq"), [](const QVariantMap &v) { TF_yw_hwbq::open(v); });
 }

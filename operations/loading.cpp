@@ -302,6 +302,27 @@ SplitResult split(DbConnection &db, const Trip &trip, const QVariant &stockId, d
     return SplitResult::Done;
 }
 
+void addToLine(DbConnection &db, const ProcParams &line)
+{
+    const QString order = line.value(QStringLiteral("委托单号")).toString().trimmed();
+    const QVariant id = db.scalar(QStringLiteral("SELECT ID FROM 配载清单 WHERE 委托单号=? AND 运单号=? ORDER BY ID") +
+                                      db.dialect().limit(1),
+                                  {order, line.value(QStringLiteral("运单号")).toString().trimmed()});
+    if (!id.isValid()) {
+        Procedures::call(db, QStringLiteral("P_INSERT_配载清单"), line);
+        return;
+    }
+    // One line per waybill and trip: a second part is added into it.
+    QStringList sets{QStringLiteral("库存数量=0"), QStringLiteral("已发数量=COALESCE(已发数量,0)+?")};
+    QVariantList params{line.value(QStringLiteral("已发数量")).toDouble()};
+    for (const QString &c : moneyColumns()) {
+        sets << QStringLiteral("%1=COALESCE(%1,0)+?").arg(c);
+        params << line.value(c).toDouble();
+    }
+    params << id;
+    db.exec(QStringLiteral("UPDATE 配载清单 SET %1 WHERE ID=?").arg(sets.join(u',')), params);
+}
+
 int commit(DbConnection &db, const Trip &trip, const QString &userName)
 {
     const QString order = trip.order.trimmed();
@@ -312,22 +333,7 @@ int commit(DbConnection &db, const Trip &trip, const QString &userName)
     const RowSet rs = db.query(QStringLiteral("SELECT * FROM 临时_库存表 WHERE 委托单号=? ORDER BY ID"), {order});
     for (int r = 0; r < rs.rows.size(); ++r) {
         const QString waybillNo = text(rs, r, QStringLiteral("运单号"));
-        const QVariant line = db.scalar(QStringLiteral("SELECT ID FROM 配载清单 WHERE 委托单号=? AND 运单号=? ORDER BY ID") +
-                                            db.dialect().limit(1),
-                                        {order, waybillNo});
-        if (!line.isValid()) {
-            Procedures::call(db, QStringLiteral("P_INSERT_配载清单"), copyOf(rs, r, order));
-        } else {
-            // One line per waybill and trip: a second part is added into it.
-            QStringList sets{QStringLiteral("库存数量=0"), QStringLiteral("已发数量=COALESCE(已发数量,0)+?")};
-            QVariantList params{number(rs, r, QStringLiteral("已发数量"))};
-            for (const QString &c : moneyColumns()) {
-                sets << QStringLiteral("%1=COALESCE(%1,0)+?").arg(c);
-                params << number(rs, r, c);
-            }
-            params << line;
-            db.exec(QStringLiteral("UPDATE 配载清单 SET %1 WHERE ID=?").arg(sets.join(u',')), params);
-        }
+        addToLine(db, copyOf(rs, r, order));
         if (text(rs, r, QStringLiteral("单据类型")) == QStringLiteral("发货单"))
             Procedures::call(db, QStringLiteral("P_update_发货单_配车"),
                              {{QStringLiteral("单据状态"), state},

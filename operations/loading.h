@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/storedproc.h"
 #include "platform/ui/sqlfilter.h"
 
 #include <QList>
@@ -84,6 +85,11 @@ enum class SplitResult {
 };
 SplitResult split(DbConnection &db, const Trip &trip, const QVariant &stockId, double shownInStock, int pieces);
 QString splitMessage(SplitResult r);
+
+// A line of the trip from a copy (委托单号 and the copy columns): inserted, or
+// added into the waybill's line when the trip already holds one (its pieces
+// and eighteen money columns summed, 库存数量 0).
+void addToLine(DbConnection &db, const ProcParams &line);
 
 // 添加到《配载稿》 steps 3 and 4: every staging row becomes a loading line or
 // is added into the waybill's line; states and events written. Returns the rows.

@@ -83,7 +83,7 @@ QList<Table> sharedTables()
 
 QList<Table> localTables()
 {
-    return waybillLocalTables() + orderLocalTables();
+    return waybillLocalTables() + orderLocalTables() + operationsLocalTables();
 }
 
 static QString typeName(Type t, const Dialect &d)

@@ -64,6 +64,7 @@ QList<Table> waybillTables();
 QList<Table> waybillLocalTables();
 QList<Table> orderTables();
 QList<Table> orderLocalTables();
+QList<Table> operationsLocalTables();
 QList<Table> fleetTables();
 QList<Table> customerTables();
 QList<Table> journalTables();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 // Where menu commands meet the windows that carry them out. The command table
@@ -19,6 +20,14 @@ bool hasTarget(const QString &targetId);
 void unregisterTarget(const QString &targetId);
 // Runs the target; false when none is registered.
 bool runTarget(const QString &targetId, const QString &argument);
+
+// A target that takes named values instead of one text: the opened window's
+// control names and what to put in them (the waybill editor's label print
+// hands over eleven). hasTarget and unregisterTarget cover both forms.
+using ValuesTarget = std::function<void(const QVariantMap &values)>;
+void registerValuesTarget(const QString &targetId, ValuesTarget target);
+// False when no target of this form is registered.
+bool runTarget(const QString &targetId, const QVariantMap &values);
 
 }
 

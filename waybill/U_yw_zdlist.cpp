@@ -7,6 +7,7 @@
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
+#include "shell/commands.h"
 #include "shell/rights.h"
 #include "system/U_xz_xianl.h"
 #include "platform/db/dataset.h"
@@ -59,8 +60,7 @@ const RowStateEntry kRowStates[] = {
 };
 
 // Commands of subsystem 4 and the query tool, whose windows do not exist yet.
-const QStringList kNotYetBuilt = {QStringLiteral("bbqianshou"), QStringLiteral("bbhuidan"),
-                                  QStringLiteral("bbpeizai"), QStringLiteral("bbpeikuan")};
+const QStringList kNotYetBuilt = {QStringLiteral("bbpeikuan")};
 
 // The columns the waybill view reads besides those it shows: the key, and
 // what the claim window takes from the current row.
@@ -127,6 +127,33 @@ void patchRows(DataSet *ds, const QString &number, const RowSet &fresh)
             if (fc >= 0 && rs.columns.at(c).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
                 row[c] = fresh.rows.first().at(fc);
         }
+    }
+    if (!changed)
+        return;
+    ds->setRows(rs);
+    if (current >= 0)
+        ds->moveTo(current);
+}
+
+// Drops the view's rows of the waybill whose ID is not among those held.
+void dropStockRows(DataSet *ds, const QString &number, const QSet<QString> &held)
+{
+    if (!ds->isOpen() || ds->isEmpty())
+        return;
+    const int nc = ds->rows().column(QStringLiteral("运单号"));
+    const int ic = ds->rows().column(QStringLiteral("ID"));
+    if (nc < 0 || ic < 0)
+        return;
+    RowSet rs = ds->rows();
+    int current = ds->recNo();
+    bool changed = false;
+    for (int r = rs.rows.size() - 1; r >= 0; --r) {
+        if (rs.rows.at(r).at(nc).toString().trimmed() != number || held.contains(rs.rows.at(r).at(ic).toString()))
+            continue;
+        rs.rows.removeAt(r);
+        if (current > r || current >= rs.rows.size())
+            --current;
+        changed = true;
     }
     if (!changed)
         return;
@@ -303,8 +330,8 @@ void TF_yw_zdlist::buildCommands()
         m_auditActions << act;
     }
 
-    frame->addCommand(QStringLiteral("bbqianshou"), QStringLiteral("签收"), [] {});
-    frame->addCommand(QStringLiteral("bbhuidan"), QStringLiteral("回单"), [] {});
+    addForeign(QStringLiteral("bbqianshou"), QStringLiteral("签收"), QStringLiteral("TF_yw_thqs"));
+    addForeign(QStringLiteral("bbhuidan"), QStringLiteral("回单"), QStringLiteral("TF_yw_shhd"));
 
     QAction *query = frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { runQuery(Query::Quick); });
     m_queryMenu = dropDown(query, QToolButton::MenuButtonPopup);
@@ -342,14 +369,16 @@ void TF_yw_zdlist::buildCommands()
     // The general query tool does not exist yet.
     m_queryMenu->addAction(QStringLiteral("万能查询"))->setEnabled(false);
 
-    frame->addCommand(QStringLiteral("bbpeizai"), QStringLiteral("配载"), [] {});
+    addForeign(QStringLiteral("bbpeizai"), QStringLiteral("配载"), QStringLiteral("TF_yw_sspz"));
     frame->addCommand(QStringLiteral("bbpeikuan"), QStringLiteral("赔款"), [] {});
     frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
 
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
     QMenu *printMenu = dropDown(print, QToolButton::InstantPopup);
     QAction *label = printMenu->addAction(QStringLiteral("打印货物标签"));
-    label->setEnabled(false); // the label window does not exist yet
+    connect(label, &QAction::triggered, this, [this] { printLabels(); });
+    // Stays off until the dispatch area registers the label window.
+    label->setEnabled(Commands::hasTarget(QStringLiteral("TF_yw_hwbq")));
     m_printActions << label;
     QAction *list = printMenu->addAction(QStringLiteral("打印收货清单"));
     connect(list, &QAction::triggered, this, [this] { printList(false); });
@@ -384,6 +413,20 @@ void TF_yw_zdlist::buildCommands()
                           true);
     for (const QString &name : kNotYetBuilt)
         frame->setLocked(name, true);
+}
+
+void TF_yw_zdlist::addForeign(const QString &name, const QString &caption, const QString &target)
+{
+    frame->addCommand(name, caption, [this, target] {
+        const QString number = currentNumber();
+        if (number.isEmpty())
+            return;
+        // The dialog reads the waybill itself; the list then shows what it wrote.
+        Commands::runTarget(target, number);
+        reloadWaybill(number);
+    }, QStringLiteral("修改权限"));
+    // Stays off until the dispatch area registers its window.
+    frame->setLocked(name, !Commands::hasTarget(target));
 }
 
 void TF_yw_zdlist::buildFilters()
@@ -768,6 +811,11 @@ void TF_yw_zdlist::reloadWaybill(const QString &number)
             if (QStringList{"单据类型", "库存数量", "已发数量"}.contains(c))
                 c.clear(); // the stock row's own values stay
         patchRows(CDS_SQL1, number, stock);
+        // A stock row that left 库存表 (signed off, loaded) leaves the view.
+        QSet<QString> held;
+        for (const auto &r : CDS_SQL->connection()->query(QStringLiteral("select ID from 库存表 where 运单号=?"), {number}).rows)
+            held.insert(r.value(0).toString());
+        dropStockRows(CDS_SQL1, number, held);
     }
     m_querying = false;
     applyRowState();
@@ -920,6 +968,25 @@ void TF_yw_zdlist::printList(bool transfer)
     else
         F_report->PrintFromTemplate(QStringLiteral("业务"), QStringLiteral("收货开单清单"), QString(), windowTitle(),
                                     CDS_SQL->model());
+}
+
+void TF_yw_zdlist::printLabels()
+{
+    const QString number = currentNumber();
+    if (number.isEmpty() || !CheckRight(QStringLiteral("打印权限")))
+        return;
+    // The waybill as stored now, not as listed.
+    const RowSet w = CDS_SQL->connection()->query(
+        QStringLiteral("select 货物编号, 品名, 运单号, 库存数量, 总重量, 目的站, 收货人 from 发货单 where 运单号=?"), {number});
+    if (w.rows.isEmpty()) {
+        Msg::information(QStringLiteral("本记录不存在或已被删除，本次操作无效！"), kInfoTitle, this);
+        return;
+    }
+    QVariantMap values;
+    const QStringList controls{"huohao", "pinming", "danhao", "jians", "zhongl", "mudz", "shouhr"};
+    for (int i = 0; i < controls.size(); ++i)
+        values.insert(controls[i], w.rows[0][i].toString().trimmed());
+    Commands::runTarget(QStringLiteral("TF_yw_hwbq"), values);
 }
 
 void TF_yw_zdlist::exportGrid(bool stock)

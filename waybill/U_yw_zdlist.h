@@ -124,6 +124,7 @@ public:
     bool auditAll(bool confirm);
     bool bbzuofeiClick();       // 作废
     void printList(bool transfer);
+    void printLabels();          // 打印货物标签
     void exportGrid(bool stock);
     // After a waybill changed elsewhere: its rows in both views read again
     // (and dropped when it no longer exists).
@@ -139,6 +140,9 @@ public:
 
 private:
     void buildCommands();
+    // A command that opens the dispatch area's window on the current waybill
+    // (after "修改权限"), locked until that window is registered.
+    void addForeign(const QString &name, const QString &caption, const QString &target);
     void buildFilters();
     void buildGrids();
     void showStock(bool on);

@@ -8,6 +8,8 @@
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
 #include "shell/customerpicker.h"
+#include "shell/commands.h"
+#include "shell/rights.h"
 #include "system/U_xz_xianl.h"
 #include "system/U_xz_ywy.h"
 #include "system/docnumber.h"
@@ -194,13 +196,28 @@ void TF_zhidan::buildTools()
     printFull->setObjectName(QStringLiteral("printFull"));
     printForm = prints->addAction(QStringLiteral("货运单套打"));
     printForm->setEnabled(false);
-    // The label window belongs to shipment operations, not built yet.
-    printLabel = prints->addAction(QStringLiteral("货物标签打印"));
-    printLabel->setEnabled(false);
+    printLabel = prints->addAction(QStringLiteral("货物标签打印"), this, [this] { printLabelClick(); });
+    printLabel->setObjectName(QStringLiteral("printLabel"));
+    // The label window belongs to shipment operations: off until it is registered.
+    printLabel->setEnabled(Commands::hasTarget(QStringLiteral("TF_yw_hwbq")));
     bbPrint->setMenu(prints);
     bbjsq = addTool(QStringLiteral("bbjsq"), QStringLiteral("计算器"), [this] { bbjsqClick(); });
     bbExit = addTool(QStringLiteral("bbExit"), QStringLiteral("退出"), [this] { reject(); });
     bbExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+void TF_zhidan::printLabelClick()
+{
+    if (!CheckRight(QStringLiteral("打印权限")))
+        return;
+    const QList<QPair<const char *, const QWidget *>> fields{
+        {"huohao", huoh},   {"pinming", zongpm}, {"danhao", waybill}, {"jians", zongjs},
+        {"zhongl", zongzl}, {"mudz", mudz},      {"shouhr", Edit13},  {"shifz", shifz},
+        {"fahr", Edit5},    {"shouhdh", Edit19}, {"fahdh", Edit11}};
+    QVariantMap values;
+    for (const auto &f : fields)
+        values.insert(QString::fromUtf8(f.first), trimmedText(f.second));
+    Commands::runTarget(QStringLiteral("TF_yw_hwbq"), values);
 }
 
 void TF_zhidan::buildHeader(QWidget *box)

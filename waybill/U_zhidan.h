@@ -143,6 +143,7 @@ public:
     void SpeedButton1Click();    // toggles the face amount
     void bbjsqClick();           // calculator
     void printFullClick();       // 货运单全打
+    void printLabelClick();      // 货物标签打印: the label window on this waybill's fields
 
     // --- Lookups run when the focus leaves a field -----------------------------
     void mudzExit();

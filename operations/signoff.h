@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class DbConnection;
+
+// Pick-up sign-off and delivery receipt: the waybill's sign-off columns, its
+// cargo record, one cargo event and the removal of its destination stock, in
+// one transaction. The waybill's own flag decides, so a waybill is signed
+// off once however many workstations confirm.
+namespace signoff {
+
+struct Input {
+    bool receipt = false;     // 送货回单 rather than 提货签收
+    QString waybill;          // 运单号
+    QString goodsCode;        // 货物编号 (Edit11)
+    QString number;           // 签收单号 / 回单单号 (Edit25)
+    QString signer;           // Edit15
+    QString idNumber;         // 签收人证件号 (Edit19)
+    QString remark;           // 签收备注 / 回单备注 (Edit24)
+    QString date;             // 签收日期 / 回单日期 (Edit16)
+    QString operatorName;     // 签收操作员
+    QString deliverer;        // 送货人, sign-off only
+    double pickupFee = 0;     // 提货费
+    double deliveryFee = 0;   // 送货费
+    double transferFee = 0;   // 中转费
+    bool returned = false;    // 已回单, receipt only
+    QString userName;         // the event's operator
+};
+
+enum class Outcome {
+    Done,
+    AlreadySigned // the stored flag is "1" already: nothing written
+};
+
+// logRow runs inside the transaction, after the writes.
+Outcome confirm(DbConnection &db, const Input &in, const std::function<void()> &logRow = {});
+
+QString alreadySignedText(); // "该运单已经签收，不能再次签收！"
+
+} // namespace signoff

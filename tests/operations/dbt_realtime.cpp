@@ -1,0 +1,378 @@
+// Real-time loading on a real database and the real window: the 8-piece
+// waybill onto a trip, the orders and stock rows offered, both refusals of
+// the opener, a stock row taken, an order departed and (PostgreSQL) an order
+// locked elsewhere meanwhile, the merge into the waybill's line, the totals
+// over mixed line kinds, the event and log row, a failure leaving nothing,
+// and the waybill list's "配载".
+#include "loadfixture.h"
+#include "../waybill/zdlistfixture.h"
+#include "operations/U_yw_sspz.h"
+#include "operations/realtime.h"
+#include "waybill/orderlock.h"
+#include "platform/ui/datagrid.h"
+
+#include <QApplication>
+
+using namespace loadtest;
+
+namespace {
+
+void addOrder(const QString &no, const QString &branch, const QString &date, const QString &state = "未发车")
+{
+    insertRow("委托单", {{"委托单号", no}, {"单位编码", branch}, {"网点编号", branch}, {"委托日期", date},
+                         {"单据状态", state}, {"发车类型", "司机发车"}, {"目的地", "西安"}, {"总数量", "0"},
+                         {"运费总额", 900}, {"核销标志", "未核销"}});
+}
+
+std::unique_ptr<DbConnection> secondConnection(const TestEnv &env)
+{
+    auto c = std::make_unique<DbConnection>(QStringLiteral("second_ws"));
+    QString error;
+    if (!openSharedDatabase(*c, env.folder(), env.ini(), false, &error))
+        qWarning("%s", qPrintable(error));
+    return c;
+}
+
+QStringList orderNumbers(DataSet *ds)
+{
+    QStringList out;
+    for (int r = 0; r < ds->recordCount(); ++r)
+        out << ds->valueAt(r, "委托单号").toString();
+    return out;
+}
+
+// What a refused or failed 加入 must leave as it was.
+QString snapshot(const QString &waybill, const QString &order)
+{
+    return QStringList{QString::number(count("select count(*) from 库存表 where 运单号=?", {waybill})),
+                       QString::number(count("select count(*) from 配载清单 where 委托单号=?", {order})),
+                       text("select 单据状态 from 发货单 where 运单号=?", {waybill}),
+                       text("select 状态 from 货物信息 where 运单号=?", {waybill}),
+                       QString::number(count("select count(*) from 货物流程 where 运单号=?", {waybill})),
+                       text("select 总数量 from 委托单 where 委托单号=?", {order}),
+                       QString::number(number("select 本车收入 from 委托单 where 委托单号=?", {order})),
+                       logRows().join(u';')}
+        .join(u'|');
+}
+
+} // namespace
+
+class RealTimeTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+    std::unique_ptr<TF_yw_sspz> window(const QString &waybill)
+    {
+        auto w = std::make_unique<TF_yw_sspz>();
+        if (!w->start(waybill))
+            return nullptr;
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        zdlisttest::startDatabase(env);
+        RegisterOperationsCommands();
+    }
+    void cleanupTestCase() { env.reset(); }
+    void init()
+    {
+        zdlisttest::resetData();
+        clearOrderData();
+        stockedWaybill("W8", 1, 8);
+        addOrder("T1", "A", "2024-03-05");
+        addLine("T1", "OLD", "发货单", 5, 5, 10);
+        realtime::writeTotals(db(), "T1");
+        Msg::clearShown();
+    }
+    void cleanup() { zdlisttest::closeWindows(); }
+
+    void eightPieces()
+    {
+        auto w = window("W8");
+        QVERIFY(w);
+        QCOMPARE(w->CDS_SQL->recordCount(), 1);
+        QVERIFY(w->frame->isCommandEnabled("bbjiaru"));
+        QVERIFY(w->CDS_SQL1->locate("委托单号", "T1"));
+        QCOMPARE(text("select 总数量 from 委托单 where 委托单号='T1'"), QString("5"));
+        Msg::scriptAnswers({true});
+        QVERIFY(w->bbjiaruClick());
+        QCOMPARE(Msg::shown().at(0).text, QString("您确定要将货物 W8 添加到《配载稿》 T1 吗？"));
+        QCOMPARE(Msg::shown().at(0).title, QString("提示"));
+        QCOMPARE(Msg::shown().at(0).icon, Msg::Icon::None);
+        QCOMPARE(Msg::lastText(), QString("配载成功！"));
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        // The line: the whole copy, 已发数量 8, 库存数量 0.
+        const RowSet l = db().query("select * from 配载清单 where 委托单号='T1' and 运单号='W8'");
+        QCOMPARE(l.rows.size(), 1);
+        auto v = [&](const char *c) { return l.rows[0][l.column(QString::fromUtf8(c))]; };
+        QCOMPARE(v("已发数量").toDouble(), 8.0);
+        QCOMPARE(v("库存数量").toDouble(), 0.0);
+        QCOMPARE(v("总数量").toDouble(), 8.0);
+        QCOMPARE(v("收货人").toString(), QString("李四"));
+        QCOMPARE(v("要求到达日期").toString(), QString("2024-03-05"));
+        QCOMPARE(v("Filiale2N").toString(), QString("西安"));
+        const QStringList money = moneyColumns();
+        for (int i = 0; i < money.size(); ++i)
+            QCOMPARE(v(money[i].toUtf8()).toDouble(), amount(1, i));
+        QCOMPARE(count("select count(*) from 库存表 where 运单号='W8'"), 0);
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号='W8'"), QString("正在配载"));
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号='W8'"), QString("正在配载"));
+        const RowSet e = db().query("select 状态, 流程, 货物编号, 操作员, 日期 from 货物流程 where 运单号='W8'");
+        QCOMPARE(e.rows.size(), 1);
+        QCOMPARE(e.rows[0][0].toString(), QString("正在配载"));
+        QCOMPARE(e.rows[0][1].toString(), QString("正在配载 目的站：西安"));
+        QCOMPARE(e.rows[0][2].toString(), QString("W8-H"));
+        QCOMPARE(e.rows[0][3].toString(), FrmQdck->User_Name);
+        QCOMPARE(e.rows[0][4].toString(), ServerClock::today());
+        // The order grew by 8 pieces and one waybill; the grid shows it.
+        QCOMPARE(text("select 总数量 from 委托单 where 委托单号='T1'"), QString("13"));
+        QCOMPARE(text("select 总票数 from 委托单 where 委托单号='T1'"), QString("2"));
+        QCOMPARE(w->CDS_SQL1->trimmed("总数量"), QString("13"));
+        QCOMPARE(w->CDS_SQL->recordCount(), 0);
+        QVERIFY(!w->frame->isCommandEnabled("bbjiaru"));
+        QCOMPARE(logRows(), QStringList{"W8|实时配载运单|配载|实时配车"});
+        QCOMPARE(loadtest::invariantBreaks(), QStringList());
+    }
+
+    void answeredNo()
+    {
+        auto w = window("W8");
+        const QString before = snapshot("W8", "T1");
+        Msg::scriptAnswers({false});
+        QVERIFY(!w->bbjiaruClick());
+        QCOMPARE(snapshot("W8", "T1"), before);
+        QVERIFY(w->frame->isCommandEnabled("bbjiaru"));
+    }
+
+    void ordersOffered()
+    {
+        addOrder("T2", "AB", "2024-03-07");
+        addOrder("T3", "ABC", "2024-03-06");
+        addOrder("T4", "B", "2024-03-09");              // another branch
+        addOrder("T5", "A", "2024-03-08", "在途中");      // departed
+        addOrder("T6", "A", "2024-03-01", "到终点");
+        auto w = window("W8");
+        QVERIFY(w);
+        QCOMPARE(orderNumbers(w->CDS_SQL1), (QStringList{"T2", "T3", "T1"}));
+    }
+
+    void stockOffered()
+    {
+        // A split waybill: its remainder at A and its first part held by B.
+        splitArrivedWaybill("WS", 2);
+        auto w = window("WS");
+        QVERIFY(w);
+        QCOMPARE(w->CDS_SQL->recordCount(), 1);
+        QCOMPARE(w->CDS_SQL->trimmed("Filiale1"), QString("A"));
+        // Held only by B: not offered.
+        db().exec("delete from 库存表 where 运单号='WS' and Filiale1='A'");
+        QVERIFY(!window("WS"));
+        QCOMPARE(Msg::lastText(), QString("库存表中没有查询到该货物信息，不能实时配车！"));
+    }
+
+    void openerRefusals_data()
+    {
+        QTest::addColumn<bool>("noOrders");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no open order") << true << "注意：目前没有‘未发车’的委托单，不能进行实时配车操作！";
+        QTest::newRow("no stock row") << false << "库存表中没有查询到该货物信息，不能实时配车！";
+    }
+    void openerRefusals()
+    {
+        QFETCH(bool, noOrders);
+        QFETCH(QString, message);
+        if (noOrders)
+            db().exec("update 委托单 set 单据状态='在途中'");
+        else
+            db().exec("delete from 库存表");
+        int shown = 0;
+        Modal::setRunner([&](QDialog *) {
+            ++shown;
+            return 0;
+        });
+        TF_yw_sspz::open("W8");
+        QCOMPARE(shown, 0);
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        // Opened and closed, nothing else.
+        QCOMPARE(count("select count(*) from 操作日志 where 操作='打开'"), 1);
+        QCOMPARE(count("select count(*) from 操作日志 where 操作='退出'"), 1);
+        QCOMPARE(logRows(), QStringList());
+    }
+
+    void meanwhile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stock row taken") << "taken" << "库存表中没有查询到该货物信息，不能实时配车！";
+        QTest::newRow("order departed") << "departed" << "该委托单已经发车，不能实时配车！";
+        QTest::newRow("order locked") << "locked" << "该委托单正在其他电脑上配载，请稍后再试！";
+    }
+    void meanwhile()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        if (what == "locked" && !env->isPostgres())
+            QSKIP("SQLite has one writer: no workstation holds an order's lock across statements");
+        auto w = window("W8");
+        QVERIFY(w->CDS_SQL1->locate("委托单号", "T1"));
+        std::unique_ptr<DbConnection> other;
+        if (what == "taken") {
+            db().exec("delete from 库存表 where 运单号='W8'");
+        } else if (what == "departed") {
+            db().exec("update 委托单 set 单据状态='在途中' where 委托单号='T1'");
+        } else {
+            other = secondConnection(*env);
+            QVERIFY(orders::lockOrder(*other, "T1"));
+        }
+        const QString before = snapshot("W8", "T1");
+        Msg::scriptAnswers({true});
+        QVERIFY(!w->bbjiaruClick());
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(snapshot("W8", "T1"), before);
+        if (other)
+            orders::unlockOrder(*other, "T1");
+    }
+
+    void mergeIntoTheLine()
+    {
+        // The first 4 pieces of a split waybill are on the trip with all the
+        // money; the remaining 6 come by real-time loading.
+        auto w6 = waybillCopy("WM", 3, 10);
+        insertInto("发货单", w6);
+        insertRow("货物信息", {{"运单号", "WM"}, {"状态", "正在配载"}});
+        auto line = w6;
+        line["委托单号"] = "T1";
+        line["已发数量"] = 4.0;
+        line["库存数量"] = 6.0;
+        QStringList lineColumns{"委托单号"};
+        lineColumns << tableColumnNames("库存表");
+        QHash<QString, QVariant> lv;
+        for (const QString &c : lineColumns)
+            if (line.contains(c))
+                lv.insert(c, line.value(c));
+        insertRow("配载清单", lv);
+        auto rest = w6;
+        rest["库存数量"] = 6.0;
+        rest["已发数量"] = 4.0;
+        for (const QString &c : moneyColumns())
+            rest[c] = 0.0;
+        insertInto("库存表", rest);
+        auto w = window("WM");
+        QVERIFY(w->CDS_SQL1->locate("委托单号", "T1"));
+        Msg::scriptAnswers({true});
+        QVERIFY(w->bbjiaruClick());
+        const RowSet l = db().query("select 已发数量, 库存数量, 总运费, 代收货款 from 配载清单 where 运单号='WM'");
+        QCOMPARE(l.rows.size(), 1);
+        QCOMPARE(l.rows[0][0].toDouble(), 10.0);
+        QCOMPARE(l.rows[0][1].toDouble(), 0.0);
+        QCOMPARE(l.rows[0][2].toDouble(), amount(3, 0));
+        QCOMPARE(l.rows[0][3].toDouble(), amount(3, moneyColumns().indexOf("代收货款")));
+        QCOMPARE(text("select 总数量 from 委托单 where 委托单号='T1'"), QString("15"));
+        QCOMPARE(loadtest::invariantBreaks(), QStringList());
+    }
+
+    // The totals over the lines as they are after 加入: 发货单 lines give the
+    // trip's income and payment parts; 提付 and 代收货款 of both kinds make
+    // 到付总计, 总提付款 and 总货款.
+    void totalsOverLineKinds_data()
+    {
+        QTest::addColumn<QString>("otherKind"); // the kind of the line already on the trip
+        QTest::addColumn<double>("income");     // 本车收入 and each 发货单-only sum
+        QTest::addColumn<double>("collect");    // 到付总计 = 总提付款, and 总货款
+        QTest::newRow("发货单 beside it") << "发货单" << 10.0 + 1000 << 10.0 + 1000;
+        QTest::newRow("到货单 beside it") << "到货单" << 1000.0 << 10.0 + 1000;
+    }
+    void totalsOverLineKinds()
+    {
+        QFETCH(QString, otherKind);
+        QFETCH(double, income);
+        QFETCH(double, collect);
+        db().exec("delete from 配载清单");
+        addLine("T1", "OLD", otherKind, 5, 5, 10);
+        // Every money column of the new waybill 1000, so the sums read plainly.
+        QStringList sets;
+        for (const QString &c : moneyColumns())
+            sets << c + "=1000";
+        db().exec("update 库存表 set " + sets.join(u',') + " where 运单号='W8'");
+        auto w = window("W8");
+        QVERIFY(w->CDS_SQL1->locate("委托单号", "T1"));
+        Msg::scriptAnswers({true});
+        QVERIFY(w->bbjiaruClick());
+        const RowSet o = db().query("select 本车收入, 现结总计, 月结总计, 回结总计, 总派送费, 回扣总额, 赔款总额, "
+                                    "到付总计, 总提付款, 总货款, 总票数, 总数量, 总重量, 总体积 from 委托单 "
+                                    "where 委托单号='T1'");
+        const auto &r = o.rows[0];
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(r[i].toDouble(), income);
+        // 本单赔款: the old line's 10 when it is a 发货单; the new line has none.
+        QCOMPARE(r[6].toDouble(), otherKind == "发货单" ? 10.0 : 0.0);
+        for (int i = 7; i < 10; ++i)
+            QCOMPARE(r[i].toDouble(), collect);
+        QCOMPARE(r[10].toString(), QString("2"));
+        QCOMPARE(r[11].toString(), QString("13"));
+        QCOMPARE(r[12].toDouble(), 2.5 + 120.5);
+        QCOMPARE(r[13].toDouble(), 0.5 + 3.25);
+        // Only the columns of real-time loading change: the freight stays.
+        QCOMPARE(number("select 运费总额 from 委托单 where 委托单号='T1'"), 900.0);
+    }
+
+    void failureLeavesNothing()
+    {
+        auto w = window("W8");
+        QVERIFY(w->CDS_SQL1->locate("委托单号", "T1"));
+        const QString before = snapshot("W8", "T1");
+        InjectFailure(db(), "货物流程", "INSERT");
+        Msg::scriptAnswers({true});
+        bool thrown = false;
+        try {
+            w->bbjiaruClick();
+        } catch (const DbError &) {
+            thrown = true;
+        }
+        RemoveFailure(db(), "货物流程");
+        QVERIFY(thrown);
+        QCOMPARE(snapshot("W8", "T1"), before);
+        QVERIFY(Msg::lastText() != "配载成功！");
+    }
+
+    void fromTheList()
+    {
+        TF_yw_zdlist *w = zdlisttest::listAll();
+        QVERIFY(zdlisttest::moveTo(w, "W8"));
+        QVERIFY(w->frame->isCommandEnabled("bbpeizai"));
+        int shown = 0;
+        Modal::setRunner([&](QDialog *d) {
+            auto *s = qobject_cast<TF_yw_sspz *>(d);
+            EXPECT(s);
+            if (!s)
+                return 0;
+            ++shown;
+            ordertest::grab(s, "sspz");
+            s->CDS_SQL1->locate("委托单号", "T1");
+            Msg::scriptAnswers({true});
+            s->frame->run("bbjiaru");
+            return 0;
+        });
+        QVERIFY(w->frame->run("bbpeizai"));
+        QCOMPARE(shown, 1);
+        // The row re-read: loading, so no second 配载.
+        QCOMPARE(w->CDS_SQL->trimmed("单据状态"), QString("正在配载"));
+        QVERIFY(!w->frame->isCommandEnabled("bbpeizai"));
+        // Without "修改权限" nothing opens.
+        stockedWaybill("W9", 4, 3);
+        w->bbshuaxinClick();
+        zdlisttest::listAll();
+        QVERIFY(zdlisttest::moveTo(w, "W9"));
+        db().exec("delete from 角色权限 where 角色名称=? and 权限名称='修改权限'", {FrmQdck->Role});
+        QVERIFY(w->frame->run("bbpeizai"));
+        QCOMPARE(shown, 1);
+        QCOMPARE(Msg::lastText(), QString("当前用户没有此项操作权限！"));
+    }
+};
+
+HENGTU_DB_TEST_MAIN(RealTimeTest)
+#include "dbt_realtime.moc"
