@@ -1,4 +1,5 @@
 #include "shell/commands.h"
+#include "operations/U_dd_dcfybx.h"
 #include "operations/U_yw_cldd.h"
 #include "operations/U_yw_clfc.h"
 #include "operations/U_yw_pzzc.h"
@@ -12,4 +13,6 @@ void RegisterOperationsCommands()
     Commands::registerTarget(QStringLiteral("TF_yw_clfc"), [](const QString &n) { TF_yw_clfc::open(n); });
     // The order list's "到达", with the order's number.
     Commands::registerTarget(QStringLiteral("TF_yw_cldd"), [](const QString &n) { TF_yw_cldd::open(n); });
+    // The order list's and order window's "费用" and "跟踪", with the order's number.
+    Commands::registerTarget(QStringLiteral("TF_dd_dcfybx"), [](const QString &n) { TF_dd_dcfybx::open(n); });
 }

@@ -68,6 +68,11 @@ QList<Table> orderTables()
                "应付余额:money=0", "收款核销", "付款核销", "收款日期", "收款备注", "收款人", "付款日期", "付款备注",
                "付款人"},
               {{"委托单号"}}),
+        // A driver's expense lines of a trip; the order's 报销金额 is their sum.
+        table(QStringLiteral("单车报销"),
+              {"委托单号", "司机", "车号", "科目", "金额:money=0", "日期", "经办", "备注", "制单", "网点编码",
+               "网点名称"},
+              {}, {{"委托单号"}}),
     };
 }
 
