@@ -1,4 +1,5 @@
 #include "shell/commands.h"
+#include "operations/U_dd_clgz.h"
 #include "operations/U_dd_dcfybx.h"
 #include "operations/U_yw_cldd.h"
 #include "operations/U_yw_clfc.h"
@@ -15,4 +16,5 @@ void RegisterOperationsCommands()
     Commands::registerTarget(QStringLiteral("TF_yw_cldd"), [](const QString &n) { TF_yw_cldd::open(n); });
     // The order list's and order window's "费用" and "跟踪", with the order's number.
     Commands::registerTarget(QStringLiteral("TF_dd_dcfybx"), [](const QString &n) { TF_dd_dcfybx::open(n); });
+    Commands::registerTarget(QStringLiteral("TF_dd_clgz"), [](const QString &n) { TF_dd_clgz::open(n); });
 }
