@@ -5,6 +5,7 @@
 #include "waybill/zhidan_open.h"
 #include "schema/schema.h"
 #include "shell/DM.h"
+#include "shell/commands.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
 #include "shell/rights.h"
@@ -60,7 +61,7 @@ const RowStateEntry kRowStates[] = {
 
 // Commands of subsystem 4 and the query tool, whose windows do not exist yet.
 const QStringList kNotYetBuilt = {QStringLiteral("bbqianshou"), QStringLiteral("bbhuidan"),
-                                  QStringLiteral("bbpeizai"), QStringLiteral("bbpeikuan")};
+                                  QStringLiteral("bbpeizai")};
 
 // The columns the waybill view reads besides those it shows: the key, and
 // what the claim window takes from the current row.
@@ -343,7 +344,13 @@ void TF_yw_zdlist::buildCommands()
     m_queryMenu->addAction(QStringLiteral("万能查询"))->setEnabled(false);
 
     frame->addCommand(QStringLiteral("bbpeizai"), QStringLiteral("配载"), [] {});
-    frame->addCommand(QStringLiteral("bbpeikuan"), QStringLiteral("赔款"), [] {});
+    // The claim dialog reads the waybill itself; the row shows the claim afterwards.
+    frame->addCommand(QStringLiteral("bbpeikuan"), QStringLiteral("赔款"), [this] {
+        const QString number = currentNumber();
+        if (number.isEmpty() || !Commands::runTarget(QStringLiteral("TF_yw_hwpk"), number))
+            return;
+        reloadWaybill(number);
+    }, QStringLiteral("修改权限"));
     frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
 
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
@@ -384,6 +391,7 @@ void TF_yw_zdlist::buildCommands()
                           true);
     for (const QString &name : kNotYetBuilt)
         frame->setLocked(name, true);
+    frame->setLocked(QStringLiteral("bbpeikuan"), !Commands::hasTarget(QStringLiteral("TF_yw_hwpk")));
 }
 
 void TF_yw_zdlist::buildFilters()
