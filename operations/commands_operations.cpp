@@ -1,8 +1,10 @@
 #include "shell/commands.h"
+#include "shell/workwindow.h"
 #include "operations/U_dd_clgz.h"
 #include "operations/U_dd_dcfybx.h"
 #include "operations/U_yw_cldd.h"
 #include "operations/U_yw_clfc.h"
+#include "operations/U_yw_fhgz.h"
 #include "operations/U_yw_hwpk.h"
 #include "operations/U_yw_pzzc.h"
 
@@ -17,6 +19,8 @@ void RegisterOperationsCommands()
     Commands::registerTarget(QStringLiteral("TF_yw_cldd"), [](const QString &n) { TF_yw_cldd::open(n); });
     // The claim dialog, with the waybill's number.
     Commands::registerTarget(QStringLiteral("TF_yw_hwpk"), [](const QString &n) { TF_yw_hwpk::open(n); });
+    // The menu's "发货跟踪".
+    Commands::registerTarget(QStringLiteral("TF_yw_fhgz"), [](const QString &) { ShowWorkWindow(F_yw_fhgz); });
     // The order list's and order window's "费用" and "跟踪", with the order's number.
     Commands::registerTarget(QStringLiteral("TF_dd_dcfybx"), [](const QString &n) { TF_dd_dcfybx::open(n); });
     Commands::registerTarget(QStringLiteral("TF_dd_clgz"), [](const QString &n) { TF_dd_clgz::open(n); });
