@@ -82,9 +82,9 @@ QList<GridColumn> TF_yw_fhgz::waybillColumns()
     // The register's columns, without its audit tick, with 已提货 shown.
     QList<GridColumn> out;
     for (GridColumn c : TF_yw_zdlist::waybillColumns()) {
-        if (c.field == QLatin1String("已审核"))
+        if (c.field == QStringLiteral("已审核"))
             continue;
-        if (c.field == QLatin1String("已提货"))
+        if (c.field == QStringLiteral("已提货"))
             c.hidden = false;
         out << c;
     }
@@ -95,7 +95,7 @@ QList<GridColumn> TF_yw_fhgz::stockColumns()
 {
     QList<GridColumn> out;
     for (const GridColumn &c : TF_yw_zdlist::stockColumns())
-        if (c.field != QLatin1String("运单总金额"))
+        if (c.field != QStringLiteral("运单总金额"))
             out << c;
     return out;
 }

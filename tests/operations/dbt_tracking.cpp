@@ -150,6 +150,16 @@ private slots:
         QVERIFY(!w->generalQueryAction()->isEnabled());
         QCOMPARE(PickCallers::find("F_yw_fhgz"), static_cast<QWidget *>(w));
         QCOMPARE(w->frame->command("bbFilter")->isVisible(), false);
+        // The register's columns, without its audit tick, with 已提货 shown;
+        // the stock list without 运单总金额.
+        QStringList shown, stock;
+        for (const GridColumn &c : w->MainGrid->columns())
+            if (!c.hidden)
+                shown << c.field;
+        for (const GridColumn &c : w->MainGrid3->columns())
+            stock << c.field;
+        QVERIFY(!shown.contains("已审核") && shown.contains("已提货") && shown.contains("委托单号"));
+        QVERIFY(!stock.contains("运单总金额") && stock.contains("总运费") && stock.contains("提付"));
         QVERIFY(column("select 备注 from 操作日志 where 窗口名称='发货跟踪'").contains("打开窗口"));
     }
 
