@@ -6,6 +6,7 @@
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_tracking
 // An optional first argument sets the number of waybills (1,000,000).
 #include "support/testenv.h"
+#include "support/painted.h"
 #include "waybill/benchwaybills.h"
 #include "operations/U_yw_fhgz.h"
 #include "shell/DM.h"
@@ -46,7 +47,7 @@ void fillEvents(DbConnection &db)
     db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE 货物流程") : QStringLiteral("ANALYZE"));
 }
 
-// Command to painted grid; the best of three after a first run.
+// Command to the grid the event loop paints; the best of three after a first run.
 QPair<qint64, qint64> timed(TF_yw_fhgz *w, const std::function<void()> &run)
 {
     QList<qint64> runs;
@@ -54,8 +55,7 @@ QPair<qint64, qint64> timed(TF_yw_fhgz *w, const std::function<void()> &run)
         QElapsedTimer t;
         t.start();
         run();
-        QCoreApplication::processEvents();
-        w->grab();
+        WaitPainted(w->MainGrid->view()->viewport());
         runs << t.elapsed();
     }
     const qint64 first = runs.takeFirst();
@@ -110,7 +110,8 @@ int main(int argc, char **argv)
     report(QStringLiteral("查询, one month, one branch"), timed(w, [w] { w->runQuery(Query::Quick); }));
     scope(QStringLiteral("AB"), true);
     report(QStringLiteral("查询, one month, region AB with its 6 branches"), timed(w, [w] { w->runQuery(Query::Quick); }));
-    scope(QStringLiteral("ABA"), false);
+    // ABE's waybills are those of the fill left unsigned.
+    scope(QStringLiteral("ABE"), false);
     report(QStringLiteral("列出未签收单据, one branch"), timed(w, [w] { w->runQuery(Query::Unsigned); }));
 
     // The number search scans every number; the window against its statement alone.
@@ -141,8 +142,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         w->MainGrid->view()->setCurrentIndex(w->MainGrid->view()->model()->index(i, 5));
-        QCoreApplication::processEvents();
-        w->MainGrid2->grab();
+        WaitPainted(w->MainGrid2->view()->viewport());
         clicks << t.elapsed();
     }
     std::sort(clicks.begin(), clicks.end());
