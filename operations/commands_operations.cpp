@@ -1,7 +1,12 @@
 #include "shell/commands.h"
+#include "shell/workwindow.h"
+#include "operations/U_dd_clgz.h"
+#include "operations/U_dd_dcfybx.h"
 #include "operations/U_yw_cldd.h"
 #include "operations/U_yw_clfc.h"
 #include "operations/U_yw_hwbq.h"
+#include "operations/U_yw_fhgz.h"
+#include "operations/U_yw_hwpk.h"
 #include "operations/U_yw_pzzc.h"
 #include "operations/U_yw_shhd.h"
 #include "operations/U_yw_sspz.h"
@@ -24,4 +29,11 @@ void RegisterOperationsCommands()
     // The waybill list's "打印货物标签" and the editor's "货物标签打印", with
     // the label window's fields by control name.
     Commands::registerValuesTarget(QStringLiteral("TF_yw_hwbq"), [](const QVariantMap &v) { TF_yw_hwbq::open(v); });
+    // The claim dialog, with the waybill's number.
+    Commands::registerTarget(QStringLiteral("TF_yw_hwpk"), [](const QString &n) { TF_yw_hwpk::open(n); });
+    // The menu's "发货跟踪".
+    Commands::registerTarget(QStringLiteral("TF_yw_fhgz"), [](const QString &) { ShowWorkWindow(F_yw_fhgz); });
+    // The order list's and order window's "费用" and "跟踪", with the order's number.
+    Commands::registerTarget(QStringLiteral("TF_dd_dcfybx"), [](const QString &n) { TF_dd_dcfybx::open(n); });
+    Commands::registerTarget(QStringLiteral("TF_dd_clgz"), [](const QString &n) { TF_dd_clgz::open(n); });
 }

@@ -73,6 +73,18 @@ QList<Table> orderTables()
                "付款人"},
               {{"委托单号"}})
             .cleared(QStringLiteral("业务数据")),
+        // A driver's expense lines of a trip; the order's 报销金额 is their sum.
+        table(QStringLiteral("单车报销"),
+              {"委托单号", "司机", "车号", "科目", "金额:money=0", "日期", "经办", "备注", "制单", "网点编码",
+               "网点名称"},
+              {}, {{"委托单号"}})
+            .cleared(QStringLiteral("业务数据")),
+        // Where a vehicle on a trip was; entries outlive their order.
+        table(QStringLiteral("车辆跟踪表"),
+              {"定位时间", "记录人员", "到达城市", "预计信息", "联系司机", "备注信息", "当前委托单", "单位编码",
+               "单位名称"},
+              {}, {{"当前委托单"}, {"单位编码"}})
+            .cleared(QStringLiteral("业务数据")),
     };
 }
 

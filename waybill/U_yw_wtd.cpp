@@ -160,6 +160,11 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     bbFind->setShortcut(Qt::Key_F3);
     bbFind->setEnabled(Commands::hasTarget(QStringLiteral("TF_dd_clgz")));
     bbDetaled = addTool(QStringLiteral("bbDetaled"), QStringLiteral("费用"), [this] {
+        // Lines of an unsaved order would never reach its 报销金额.
+        if (bbSave->isEnabled()) {
+            Msg::information(QStringLiteral("注意：请先保存当前委托单！"), kInfo, this);
+            return;
+        }
         Commands::runTarget(QStringLiteral("TF_dd_dcfybx"), trimmedText(Edit1));
     });
     bbDetaled->setEnabled(Commands::hasTarget(QStringLiteral("TF_dd_dcfybx")));

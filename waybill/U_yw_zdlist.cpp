@@ -59,9 +59,6 @@ const RowStateEntry kRowStates[] = {
     {"已经提货", nullptr, {true, false, false, false, false, false}},
 };
 
-// Commands of subsystem 4 and the query tool, whose windows do not exist yet.
-const QStringList kNotYetBuilt = {QStringLiteral("bbpeikuan")};
-
 // The columns the waybill view reads besides those it shows: the key, and
 // what the claim window takes from the current row.
 const QStringList kWaybillExtras = {QStringLiteral("ID"), QStringLiteral("保险金额"), QStringLiteral("运单总金额"),
@@ -370,7 +367,7 @@ void TF_yw_zdlist::buildCommands()
     m_queryMenu->addAction(QStringLiteral("万能查询"))->setEnabled(false);
 
     addForeign(QStringLiteral("bbpeizai"), QStringLiteral("配载"), QStringLiteral("TF_yw_sspz"));
-    frame->addCommand(QStringLiteral("bbpeikuan"), QStringLiteral("赔款"), [] {});
+    addForeign(QStringLiteral("bbpeikuan"), QStringLiteral("赔款"), QStringLiteral("TF_yw_hwpk"));
     frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
 
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
@@ -411,8 +408,6 @@ void TF_yw_zdlist::buildCommands()
                            QStringLiteral("bbshuaxin"), QStringLiteral("bbzuofei"), QStringLiteral("bbshenhe"),
                            QStringLiteral("bbqianshou"), QStringLiteral("bbhuidan"), QStringLiteral("bbpeikuan")},
                           true);
-    for (const QString &name : kNotYetBuilt)
-        frame->setLocked(name, true);
 }
 
 void TF_yw_zdlist::addForeign(const QString &name, const QString &caption, const QString &target)

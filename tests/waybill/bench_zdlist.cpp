@@ -8,6 +8,7 @@
 // the PostgreSQL database for EXPLAIN; BENCH_STATEMENT_FIRST=1 also times each
 // statement before the window runs it.
 #include "support/testenv.h"
+#include "waybill/benchwaybills.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/commands.h"

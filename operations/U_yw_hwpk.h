@@ -1,0 +1,72 @@
+#pragma once
+#include "platform/db/connection.h"
+#include "platform/ui/entrydialog.h"
+
+#include <QPointer>
+#include <functional>
+
+class AmountEdit;
+class DateEdit;
+class QPlainTextEdit;
+
+// The claim on a waybill: one conditional UPDATE of the server row, which
+// works out balance and flag from the part already paid out.
+namespace claim {
+
+enum class Outcome { Saved, Gone, Settled, BelowPaid };
+
+struct Input {
+    QString number;
+    QString date;
+    QString remark;
+    QString handler;
+    double amount = 0;
+};
+
+Outcome save(DbConnection &db, const Input &in);
+// The refusal shown for an outcome; empty for Saved.
+QString refusalText(Outcome o);
+
+} // namespace claim
+
+// "货物赔款": records the compensation owed on a shipment.
+class TF_yw_hwpk : public EntryDialog {
+    Q_OBJECT
+public:
+    explicit TF_yw_hwpk(QWidget *parent = nullptr);
+
+    // For the waybill register and tracking: the stored waybill's fields, the
+    // current user as handler; shown modally and freed. False when the
+    // waybill is gone (said so, nothing opens).
+    static bool open(const QString &number);
+    // For the claims window's "调整": also the stored claim (amount, date,
+    // remark and handler), edita "1"; a saved claim calls refresh while the
+    // caller is still open.
+    static bool openForClaims(const QString &number, QObject *caller, std::function<void()> refresh);
+
+    // The waybill's fields, and with claimFields the stored claim; false when gone.
+    bool fill(const QString &number, bool claimFields);
+
+    QLineEdit *Edit1;    // 运单号
+    QLineEdit *Edit2;    // 发货人
+    QLineEdit *edit3;    // 品名
+    QLineEdit *edit4;    // 收货网点
+    QLineEdit *edit5;    // 保价
+    QLineEdit *edit6;    // 保险费
+    QLineEdit *edit10;   // 件数
+    QLineEdit *edit11;   // 重量
+    QLineEdit *edit12;   // 总运费
+    DateEdit *date1;     // 理赔日期
+    QPlainTextEdit *edit7; // 备注
+    AmountEdit *edit8;   // 赔偿金额
+    QLineEdit *edit9;    // 处理人
+    QLineEdit *edita;    // hidden caller mark: "0", or "1" from the claims window
+
+    QPointer<QObject> caller;
+    std::function<void()> refresh;
+
+    // 确定: true when the claim was written (the dialog then closes).
+    bool button1Click();
+};
+
+extern QPointer<TF_yw_hwpk> F_yw_hwpk;
