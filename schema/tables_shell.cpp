@@ -27,6 +27,13 @@ QList<Table> shellTables()
                "附件名称", "附件标识", "附件大小", "接收人", "接收单位", "接收人ID", "发送人", "发送单位",
                "发送人ID", "发送日期", "发送时间", "接收时间", "回复内容", "所有者ID"},
               {}, {{"所有者ID", "文件夹"}, {"发送日期"}}),
+        // The general query tool: schemes, their conditions as chosen, and
+        // the field dictionary the set-up tool writes. No SQL text is kept:
+        // sql语句 and sql语法 stay empty.
+        table(QStringLiteral("方案表"), {"表名", "方案名称", "sql语句"}, {{"表名", "方案名称"}}),
+        table(QStringLiteral("万能查询2"), {"表名", "方案名称", "数据项名称", "比较关系", "比较内容", "并或关系", "sql语法"},
+              {}, {{"表名", "方案名称"}}),
+        table(QStringLiteral("万能查询表1"), {"表名", "字段名", "类型", "备注"}, {{"表名", "字段名"}}),
     };
 }
 
