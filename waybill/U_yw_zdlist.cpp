@@ -7,6 +7,7 @@
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
+#include "shell/commands.h"
 #include "shell/rights.h"
 #include "system/U_xz_xianl.h"
 #include "platform/db/dataset.h"
@@ -58,7 +59,7 @@ const RowStateEntry kRowStates[] = {
     {"已经提货", nullptr, {true, false, false, false, false, false}},
 };
 
-// Commands of subsystem 4 and the query tool, whose windows do not exist yet.
+// Commands of subsystem 4, whose windows do not exist yet.
 const QStringList kNotYetBuilt = {QStringLiteral("bbqianshou"), QStringLiteral("bbhuidan"),
                                   QStringLiteral("bbpeizai"), QStringLiteral("bbpeikuan")};
 
@@ -339,8 +340,10 @@ void TF_yw_zdlist::buildCommands()
     m_queryMenu->addSeparator();
     addQuery("列出全部货运单", Query::All);
     m_queryMenu->addSeparator();
-    // The general query tool does not exist yet.
-    m_queryMenu->addAction(QStringLiteral("万能查询"))->setEnabled(false);
+    QAction *wncx = m_queryMenu->addAction(QStringLiteral("万能查询"));
+    connect(wncx, &QAction::triggered, this,
+            [] { Commands::runTarget(QStringLiteral("TF_wncx"), QStringLiteral("F_yw_zdlist")); });
+    wncx->setEnabled(Commands::hasTarget(QStringLiteral("TF_wncx")));
 
     frame->addCommand(QStringLiteral("bbpeizai"), QStringLiteral("配载"), [] {});
     frame->addCommand(QStringLiteral("bbpeikuan"), QStringLiteral("赔款"), [] {});
@@ -666,6 +669,18 @@ bool TF_yw_zdlist::runWaybillStatement(const Statement &s)
     showStock(false);
     AClick();
     return true;
+}
+
+QString TF_yw_zdlist::queryToolTable() const { return kWaybills; }
+QString TF_yw_zdlist::queryToolBranchColumn() const { return QStringLiteral("Filiale1"); }
+const BranchScope *TF_yw_zdlist::queryToolScope() const { return Edit5; }
+
+bool TF_yw_zdlist::runQueryToolCondition(const SqlClause &condition)
+{
+    m_voided = false;
+    runWaybillStatement({QStringLiteral("select %1 from %2 where %3").arg(selectList(kWaybills), kWaybills, condition.text),
+                         condition.params, QStringLiteral("运单号")});
+    return !CDS_SQL->isEmpty();
 }
 
 void TF_yw_zdlist::AClick()
