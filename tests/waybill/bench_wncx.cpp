@@ -6,12 +6,14 @@
 //   HENGTU_TEST_BACKEND=sqlite ./bench_wncx
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_wncx
 #include "support/testenv.h"
+#include "support/painted.h"
 #include "benchwaybills.h"
 #include "shell/DM.h"
 #include "shell/U_unit1.h"
 #include "shell/commands.h"
 #include "waybill/U_yw_zdlist.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
 
@@ -80,8 +82,8 @@ int main(int argc, char **argv)
             QElapsedTimer q;
             q.start();
             tool.Button5Click();
-            QCoreApplication::processEvents();
-            w->grab();
+            if (!WaitPainted(w->MainGrid->view()->viewport()))
+                say(QStringLiteral("  the grid was not repainted"));
             runs << q.elapsed();
         }
         const int listed = w->CDS_SQL->recordCount();
