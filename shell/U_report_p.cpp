@@ -97,18 +97,11 @@ TF_report_p::TF_report_p(QWidget *parent) : QDialog(parent)
     bbExit->setObjectName(QStringLiteral("bbExit"));
     v->addWidget(bar);
 
-    auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("商品损益分析图"));
-    chart->setTitleFont(chartFont(14, true));
-    chart->setBackgroundRoundness(0);
-    chart->setPlotAreaBackgroundBrush(Qt::white);
-    chart->setPlotAreaBackgroundVisible(true);
-    chart->legend()->setFont(chartFont(9));
-    XFXM_SUM_DBChart = new QChartView(chart, this);
+    XFXM_SUM_DBChart = new QChartView(this);
     XFXM_SUM_DBChart->setObjectName(QStringLiteral("XFXM_SUM_DBChart"));
     XFXM_SUM_DBChart->setRenderHint(QPainter::Antialiasing);
     v->addWidget(XFXM_SUM_DBChart, 1);
-    connect(chart, &QChart::plotAreaChanged, this, [this] { placeValueTexts(); });
+    m_title = QStringLiteral("商品损益分析图");
 
     ADO_SQL = new DataSet(DM ? &DM->ADOACC : nullptr, this);
     ADO_SQL->setObjectName(QStringLiteral("ADO_SQL"));
@@ -133,7 +126,11 @@ void TF_report_p::done(int r)
     QDialog::done(r);
 }
 
-void TF_report_p::setTitle(const QString &title) { XFXM_SUM_DBChart->chart()->setTitle(title); }
+void TF_report_p::setTitle(const QString &title)
+{
+    m_title = title;
+    XFXM_SUM_DBChart->chart()->setTitle(title);
+}
 QString TF_report_p::title() const { return XFXM_SUM_DBChart->chart()->title(); }
 
 void TF_report_p::loadData()
@@ -191,12 +188,20 @@ int TF_report_p::barCount() const
 
 void TF_report_p::rebuild()
 {
-    QChart *chart = XFXM_SUM_DBChart->chart();
-    qDeleteAll(m_valueItems);
+    // A fresh chart for each type: nothing of the last one is left drawn.
+    auto *chart = new QChart;
+    chart->setTitle(m_title);
+    chart->setTitleFont(chartFont(14, true));
+    chart->setBackgroundRoundness(0);
+    chart->setBackgroundBrush(m_background);
+    chart->setPlotAreaBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->legend()->setFont(chartFont(9));
+    QChart *old = XFXM_SUM_DBChart->chart();
+    XFXM_SUM_DBChart->setChart(chart);
     m_valueItems.clear();
-    chart->removeAllSeries();
-    for (QAbstractAxis *a : chart->axes())
-        chart->removeAxis(a), delete a;
+    delete old;
+    connect(chart, &QChart::plotAreaChanged, this, [this] { placeValueTexts(); });
     const QStringList names = labels();
     double top = 0, bottom = 0;
     for (const auto &r : m_rows) {

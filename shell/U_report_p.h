@@ -98,6 +98,7 @@ private:
     int m_zoom = 100;
     QPoint m_offset;
     QColor m_background{16, 132, 208};
+    QString m_title;
     QPrinter *m_printer = nullptr;
 };
 
