@@ -92,6 +92,7 @@ void insertFirstRows(DbConnection &c, const FirstRows &r)
                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {r.adminId, r.adminName, MD5Hex(r.adminPassword), QStringLiteral("A"), shortName, r.roleName,
             QString(), QString(), QStringLiteral("0")});
+    insertQueryDictionary(c);
     tx.commit();
 }
 

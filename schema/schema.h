@@ -93,6 +93,18 @@ struct FirstRows {
 };
 void insertFirstRows(DbConnection &c, const FirstRows &rows);
 
+// The query tool's field dictionary (万能查询表1): one row per column shown
+// in the waybill list's grid ("发货单") and the order list's grid ("委托单"),
+// in grid order. 类型 follows the column's type here ("float" for numbers,
+// "datetime" for date texts named …日期, else "char"); 备注 is the grid's
+// caption where it differs from the column name, else "无".
+struct QueryField {
+    QString table, field, type, remark;
+};
+QList<QueryField> queryDictionary();
+// Writes the dictionary rows a database lacks; returns how many were added.
+int insertQueryDictionary(DbConnection &c);
+
 // Every right name the rights form offers, in its order.
 QStringList allRightNames();
 

@@ -32,6 +32,16 @@ QList<Table> shellTables()
                "发送人ID", "发送日期", "发送时间", "接收时间", "回复内容", "所有者ID"},
               {}, {{"所有者ID", "文件夹"}, {"发送日期"}})
             .cleared(QStringLiteral("系统数据")),
+        // The general query tool: schemes, their conditions as chosen, and
+        // the field dictionary the set-up tool writes. No SQL text is kept:
+        // sql语句 and sql语法 stay empty. Schemes go with the business data;
+        // the dictionary is a first row set and stays.
+        table(QStringLiteral("方案表"), {"表名", "方案名称", "sql语句"}, {{"表名", "方案名称"}})
+            .cleared(QStringLiteral("业务数据")),
+        table(QStringLiteral("万能查询2"), {"表名", "方案名称", "数据项名称", "比较关系", "比较内容", "并或关系", "sql语法"},
+              {}, {{"表名", "方案名称"}})
+            .cleared(QStringLiteral("业务数据")),
+        table(QStringLiteral("万能查询表1"), {"表名", "字段名", "类型", "备注"}, {{"表名", "字段名"}}).kept(),
     };
 }
 

@@ -153,8 +153,11 @@ int main(int argc, char *argv[])
                 schema::createTables(c, schema::sharedTables());
                 if (c.scalar(QStringLiteral("select count(*) from Tab_User")).toInt() == 0)
                     schema::insertFirstRows(c, rows);
-                else
+                else {
                     QTextStream(stdout) << "The database already has users; first rows left as they are.\n";
+                    // Tables added since come with the rows they need.
+                    schema::insertQueryDictionary(c);
+                }
             } catch (const DbError &e) {
                 error = e.message();
             }

@@ -31,7 +31,9 @@ bool runTarget(const QString &targetId, const QVariantMap &values);
 
 }
 
-// Each subsystem's registration, called once by the main window.
+// Each subsystem's registration, called once by the main window. The shell's
+// own are the query tool "TF_wncx" (argument: the calling list's global name).
+void RegisterShellCommands();
 void RegisterSystemCommands();
 void RegisterWaybillCommands();
 void RegisterOperationsCommands();

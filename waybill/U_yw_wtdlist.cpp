@@ -68,6 +68,40 @@ void dropDown(QToolBar *bar, QAction *a, QMenu *menu, QToolButton::ToolButtonPop
 
 } // namespace
 
+QList<GridColumn> TF_yw_wtdlist::orderColumns()
+{
+    return {
+        GridColumn::text(QStringLiteral("委托单号")).count(QStringLiteral("车数: 0")).widthOf(120),
+        GridColumn::text(QStringLiteral("发车类型")),
+        GridColumn::text(QStringLiteral("单据状态")),
+        GridColumn::text(QStringLiteral("委托日期")),
+        GridColumn::text(QStringLiteral("目的地")),
+        GridColumn::text(QStringLiteral("承运人名称")),
+        GridColumn::text(QStringLiteral("车牌号码")),
+        GridColumn::text(QStringLiteral("承运人电话")),
+        GridColumn::text(QStringLiteral("到达日期")),
+        GridColumn::number(QStringLiteral("总票数")).sum(),
+        GridColumn::number(QStringLiteral("总数量")).sum(),
+        GridColumn::number(QStringLiteral("总体积")).sum(),
+        GridColumn::number(QStringLiteral("总重量")).sum(),
+        GridColumn::number(QStringLiteral("总货款")).sum(),
+        GridColumn::number(QStringLiteral("运费总额")).sum(),
+        GridColumn::number(QStringLiteral("预付运费")).sum(),
+        GridColumn::number(QStringLiteral("客户处提")).sum(),
+        GridColumn::number(QStringLiteral("分点运费")).sum(),
+        GridColumn::number(QStringLiteral("回付金额")).sum(),
+        GridColumn::number(QStringLiteral("回扣总额")).sum(),
+        GridColumn::number(QStringLiteral("扣款金额")).sum(),
+        GridColumn::number(QStringLiteral("总派送费")).sum(),
+        GridColumn::number(QStringLiteral("总提付款")).sum(),
+        GridColumn::number(QStringLiteral("报销金额")).sum(QString()),
+        GridColumn::number(QStringLiteral("已付运费")).sum(),
+        GridColumn::number(QStringLiteral("应付余额")).sum(),
+        GridColumn::text(QStringLiteral("核销标志")),
+        GridColumn::text(QStringLiteral("制单人")),
+    };
+}
+
 TF_yw_wtdlist::TF_yw_wtdlist() : WorkWindow(QStringLiteral("配载发货"))
 {
     setObjectName(QStringLiteral("F_yw_wtdlist"));
@@ -119,7 +153,6 @@ TF_yw_wtdlist::TF_yw_wtdlist() : WorkWindow(QStringLiteral("配载发货"))
     QAction *wncx = queries->addAction(QStringLiteral("万能查询"), this, [this] {
         Commands::runTarget(QStringLiteral("TF_wncx"), QStringLiteral("F_yw_wtdlist"));
     });
-    // The general query tool belongs to the shell and is not there yet.
     wncx->setEnabled(Commands::hasTarget(QStringLiteral("TF_wncx")));
     dropDown(frame->toolBar, chax, queries, QToolButton::MenuButtonPopup);
 
@@ -193,36 +226,7 @@ TF_yw_wtdlist::TF_yw_wtdlist() : WorkWindow(QStringLiteral("配载发货"))
     frame->addFindPanel(find, QStringLiteral("委托单号"), true, [this] { query(Query::Find); });
 
     // The order view.
-    MainGrid->setColumns({
-        GridColumn::text(QStringLiteral("委托单号")).count(QStringLiteral("车数: 0")).widthOf(120),
-        GridColumn::text(QStringLiteral("发车类型")),
-        GridColumn::text(QStringLiteral("单据状态")),
-        GridColumn::text(QStringLiteral("委托日期")),
-        GridColumn::text(QStringLiteral("目的地")),
-        GridColumn::text(QStringLiteral("承运人名称")),
-        GridColumn::text(QStringLiteral("车牌号码")),
-        GridColumn::text(QStringLiteral("承运人电话")),
-        GridColumn::text(QStringLiteral("到达日期")),
-        GridColumn::number(QStringLiteral("总票数")).sum(),
-        GridColumn::number(QStringLiteral("总数量")).sum(),
-        GridColumn::number(QStringLiteral("总体积")).sum(),
-        GridColumn::number(QStringLiteral("总重量")).sum(),
-        GridColumn::number(QStringLiteral("总货款")).sum(),
-        GridColumn::number(QStringLiteral("运费总额")).sum(),
-        GridColumn::number(QStringLiteral("预付运费")).sum(),
-        GridColumn::number(QStringLiteral("客户处提")).sum(),
-        GridColumn::number(QStringLiteral("分点运费")).sum(),
-        GridColumn::number(QStringLiteral("回付金额")).sum(),
-        GridColumn::number(QStringLiteral("回扣总额")).sum(),
-        GridColumn::number(QStringLiteral("扣款金额")).sum(),
-        GridColumn::number(QStringLiteral("总派送费")).sum(),
-        GridColumn::number(QStringLiteral("总提付款")).sum(),
-        GridColumn::number(QStringLiteral("报销金额")).sum(QString()),
-        GridColumn::number(QStringLiteral("已付运费")).sum(),
-        GridColumn::number(QStringLiteral("应付余额")).sum(),
-        GridColumn::text(QStringLiteral("核销标志")),
-        GridColumn::text(QStringLiteral("制单人")),
-    });
+    MainGrid->setColumns(orderColumns());
     MainGrid->setRowColour([this](int row) {
         const QString state = CDS_SQL->valueAt(row, QStringLiteral("单据状态")).toString().trimmed();
         if (state == QStringLiteral("在途中"))
@@ -371,6 +375,19 @@ bool TF_yw_wtdlist::query(Query q)
     w.add(q == Query::Find ? frame->findPanel->scope->clause(scopeColumn) : Edit4->clause(scopeColumn));
     showOrders(true);
     frame->runQuery(kSelect + w.text() + order, w.params(), false);
+    return AClick();
+}
+
+QString TF_yw_wtdlist::queryToolTable() const { return QStringLiteral("委托单"); }
+QString TF_yw_wtdlist::queryToolBranchColumn() const { return QStringLiteral("单位编码"); }
+const BranchScope *TF_yw_wtdlist::queryToolScope() const { return Edit4; }
+
+bool TF_yw_wtdlist::runQueryToolCondition(const SqlClause &condition)
+{
+    ADOStoredProc1->close();
+    showOrders(true);
+    frame->runQuery(kSelect + QStringLiteral(" where ") + condition.text + QStringLiteral(" ORDER BY 委托单号"),
+                    condition.params, false);
     return AClick();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/workwindow.h"
+#include "shell/querytool.h"
 #include "platform/ui/listwindow.h"
 #include "platform/ui/picklist.h"
 
@@ -16,13 +17,14 @@ class QGroupBox;
 class QLineEdit;
 class QMenu;
 class StoredProc;
+struct GridColumn;
 
 // "配载发货": the consignment order list. It lists orders by date, branch,
 // state and free fields with the current order's loading lines below, and
 // carries the commands on the current order. Other windows reach into it
 // while it is open: the editor's change rule reopens CDS_SQL, and departure
 // and arrival write the current row.
-class TF_yw_wtdlist : public WorkWindow, public ListWindowParts, public PickReceiver {
+class TF_yw_wtdlist : public WorkWindow, public ListWindowParts, public PickReceiver, public QueryToolCaller {
     Q_OBJECT
 public:
     enum class Query {
@@ -89,6 +91,16 @@ public:
     void printShopReceivable(); // 下货配载门市应收报表
 
     void picked(const QString &) override {}
+
+    // The query tool's schemes run on 委托单, scoped by 单位编码 from
+    // Edit4/Check1; the detail and the row rule follow, the month statistic goes.
+    QString queryToolTable() const override;
+    QString queryToolBranchColumn() const override;
+    const BranchScope *queryToolScope() const override;
+    bool runQueryToolCondition(const SqlClause &condition) override;
+
+    // The order grid's columns.
+    static QList<GridColumn> orderColumns();
 
 protected:
     bool canClose() override;

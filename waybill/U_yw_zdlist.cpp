@@ -363,8 +363,10 @@ void TF_yw_zdlist::buildCommands()
     m_queryMenu->addSeparator();
     addQuery("列出全部货运单", Query::All);
     m_queryMenu->addSeparator();
-    // The general query tool does not exist yet.
-    m_queryMenu->addAction(QStringLiteral("万能查询"))->setEnabled(false);
+    QAction *wncx = m_queryMenu->addAction(QStringLiteral("万能查询"));
+    connect(wncx, &QAction::triggered, this,
+            [] { Commands::runTarget(QStringLiteral("TF_wncx"), QStringLiteral("F_yw_zdlist")); });
+    wncx->setEnabled(Commands::hasTarget(QStringLiteral("TF_wncx")));
 
     addForeign(QStringLiteral("bbpeizai"), QStringLiteral("配载"), QStringLiteral("TF_yw_sspz"));
     addForeign(QStringLiteral("bbpeikuan"), QStringLiteral("赔款"), QStringLiteral("TF_yw_hwpk"));
@@ -704,6 +706,18 @@ bool TF_yw_zdlist::runWaybillStatement(const Statement &s)
     showStock(false);
     AClick();
     return true;
+}
+
+QString TF_yw_zdlist::queryToolTable() const { return kWaybills; }
+QString TF_yw_zdlist::queryToolBranchColumn() const { return QStringLiteral("Filiale1"); }
+const BranchScope *TF_yw_zdlist::queryToolScope() const { return Edit5; }
+
+bool TF_yw_zdlist::runQueryToolCondition(const SqlClause &condition)
+{
+    m_voided = false;
+    runWaybillStatement({QStringLiteral("select %1 from %2 where %3").arg(selectList(kWaybills), kWaybills, condition.text),
+                         condition.params, QStringLiteral("运单号")});
+    return !CDS_SQL->isEmpty();
 }
 
 void TF_yw_zdlist::AClick()

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/workwindow.h"
+#include "shell/querytool.h"
 #include "platform/db/connection.h"
 #include "platform/ui/listwindow.h"
 #include "platform/ui/sqlfilter.h"
@@ -46,7 +47,7 @@ QColor StockKindColour(const QString &kind);
 // "收货开单": the waybill register. Two views: the waybills (CDS_SQL, MainGrid)
 // and the stock (CDS_SQL1, MainGrid2), one shown at a time. The commands act on
 // the current row of the view that is shown.
-class TF_yw_zdlist : public WorkWindow, public ListWindowParts {
+class TF_yw_zdlist : public WorkWindow, public ListWindowParts, public QueryToolCaller {
     Q_OBJECT
 public:
     TF_yw_zdlist();
@@ -133,6 +134,13 @@ public:
     QAction *auditAction(bool all, bool confirm) const;
     QAction *printAction(const QString &caption) const;
     QAction *exportAction(bool stock) const { return stock ? m_exportStock : m_exportList; }
+
+    // The query tool's schemes run on 发货单 in the waybill view, scoped by
+    // Filiale1 from Edit5/Check1.
+    QString queryToolTable() const override;
+    QString queryToolBranchColumn() const override;
+    const BranchScope *queryToolScope() const override;
+    bool runQueryToolCondition(const SqlClause &condition) override;
 
     // The waybill grid's columns, and the columns the list reads besides them.
     static QList<GridColumn> waybillColumns();

@@ -137,6 +137,7 @@ const QList<MenuCommand> &MenuCommands()
 
 void RegisterSubsystemCommands()
 {
+    RegisterShellCommands();
     RegisterSystemCommands();
     RegisterWaybillCommands();
     RegisterOperationsCommands();

@@ -89,3 +89,20 @@ void BenchFillWaybills(DbConnection &db, int n, const QString &firstDay, int day
     db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
+
+void BenchDropDatabase(const QString &name)
+{
+    PgSettings s;
+    s.host = qEnvironmentVariable("HENGTU_PG_HOST");
+    s.port = qEnvironmentVariable("HENGTU_PG_PORT").toInt();
+    s.user = qEnvironmentVariable("HENGTU_PG_USER");
+    s.database = QStringLiteral("postgres");
+    DbConnection admin(QStringLiteral("bench_drop"));
+    if (admin.openPostgres(s)) {
+        try {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        } catch (const DbError &e) {
+            BenchSay(QStringLiteral("could not drop %1: %2").arg(name, e.message()));
+        }
+    }
+}

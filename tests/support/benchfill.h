@@ -17,3 +17,5 @@ QList<QPair<QString, QString>> BenchBranches();
 // spread over the 50 branches (they are added to 单位设置 too), then the
 // statistics gathered as a database in use has them.
 void BenchFillWaybills(DbConnection &db, int n, const QString &firstDay = QStringLiteral("2024-01-01"), int days = 1096);
+// Drops the benchmark's PostgreSQL database: it is large and goes with the run.
+void BenchDropDatabase(const QString &name);

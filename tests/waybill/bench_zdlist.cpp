@@ -8,7 +8,6 @@
 // the PostgreSQL database for EXPLAIN; BENCH_STATEMENT_FIRST=1 also times each
 // statement before the window runs it.
 #include "support/testenv.h"
-#include "waybill/benchwaybills.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/commands.h"
@@ -130,20 +129,7 @@ int main(int argc, char **argv)
     if (!pgDatabase.isEmpty() && qEnvironmentVariableIsSet("BENCH_KEEP"))
         BenchSay(QStringLiteral("kept: %1").arg(pgDatabase));
     else if (!pgDatabase.isEmpty()) {
-        // The filled database is large; it goes with the run.
-        PgSettings s;
-        s.host = qEnvironmentVariable("HENGTU_PG_HOST");
-        s.port = qEnvironmentVariable("HENGTU_PG_PORT").toInt();
-        s.user = qEnvironmentVariable("HENGTU_PG_USER");
-        s.database = QStringLiteral("postgres");
-        DbConnection admin(QStringLiteral("bench_drop"));
-        if (admin.openPostgres(s)) {
-            try {
-                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase);
-            } catch (const DbError &e) {
-                BenchSay(QStringLiteral("could not drop %1: %2").arg(pgDatabase, e.message()));
-            }
-        }
+        BenchDropDatabase(pgDatabase);
     }
     return 0;
 }

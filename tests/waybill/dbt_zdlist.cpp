@@ -387,7 +387,8 @@ private slots:
         for (QAction *a : w->findChildren<QAction *>())
             if (a->text() == QStringLiteral("万能查询"))
                 queryTool = a;
-        QVERIFY(queryTool && !queryTool->isEnabled());
+        // The query tool is the shell's and always there.
+        QVERIFY(queryTool && queryTool->isEnabled());
         QVERIFY(w->frame->isCommandEnabled("bbPrint"));
         QVERIFY(w->frame->isCommandEnabled("bbshuaxin"));
     }

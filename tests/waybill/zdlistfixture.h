@@ -52,6 +52,7 @@ inline void insertWith(const QString &table, QVariantHash values, const QVariant
 // For initTestCase: the database and the administrator of branch A.
 inline void startDatabase(std::unique_ptr<TestEnv> &env)
 {
+    RegisterShellCommands();
     RegisterWaybillCommands();
     env = std::make_unique<TestEnv>();
     QVERIFY2(env->ok(), qPrintable(env->error()));
