@@ -41,7 +41,7 @@ QList<Table> sharedTables()
 
 QList<Table> localTables()
 {
-    return waybillLocalTables() + orderLocalTables();
+    return waybillLocalTables() + orderLocalTables() + fleetLocalTables();
 }
 
 static QString typeName(Type t, const Dialect &d)

@@ -45,6 +45,7 @@ QList<Table> waybillLocalTables();
 QList<Table> orderTables();
 QList<Table> orderLocalTables();
 QList<Table> fleetTables();
+QList<Table> fleetLocalTables();
 
 // The head office as the first-run company dialog describes it; founded is
 // the date text "yyyy-MM-dd".

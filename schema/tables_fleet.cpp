@@ -23,6 +23,33 @@ QList<Table> fleetTables()
                "家庭住址", "住宅电话", "手机号码", "身份证号", "驾驶证号", "车牌号码", "其他证件", "籍贯", "备注",
                "停用"},
               {}, {{"单位编码"}}),
+        // Data clearing: "车辆数据". The fuel-card ledger: recharges and
+        // refuels; a card's balance is 余额 of its newest row, NULL on cash.
+        table(QStringLiteral("车辆加油"),
+              {"加油卡号", "使用类型", "日期", "车牌号", "付款方式", "油量:money=0", "单价:money=0", "金额:money=0",
+               "冲值金额:money=0", "余额:money", "上次里程:money=0", "当前里程:money=0", "运行里程:money=0",
+               "油耗:money=0", "备注", "操作员", "操作时间"},
+              {}, {{"加油卡号", "ID"}, {"车牌号", "ID"}, {"日期"}}),
+        // Data clearing: "员工数据".
+        table(QStringLiteral("员工表现"),
+              {"姓名", "奖惩日期", "性质", "奖惩原因", "处理结果", "备注", "Filiale1", "Filiale1N", "Filiale2",
+               "Filiale2N"},
+              {}, {{"Filiale1", "奖惩日期"}}),
+        // Data clearing: "行政数据". 文件大小 counts whole 128-byte records.
+        table(QStringLiteral("公司制度"),
+              {"制度编号", "制度名称", "制度内容", "执行日期", "结束日期", "文件名称", "文件名", "文件大小:int",
+               "存放地址:blob", "批准人", "备注", "Filiale1", "Filiale1N", "Filiale2", "Filiale2N"},
+              {}, {{"Filiale1", "执行日期"}, {"Filiale1", "结束日期"}}),
+        // Data clearing: "行政数据".
+        table(QStringLiteral("会议记录"),
+              {"会议编号", "会议名称", "召开日期", "主持人", "到会人", "会议内容", "会议结果", "文件名", "文件大小:int",
+               "存放地址:blob", "备注", "Filiale1", "Filiale1N", "Filiale2", "Filiale2N"},
+              {}, {{"Filiale1", "召开日期"}}),
+        // Data clearing: "员工数据". Rows stay after the employee is deleted.
+        table(QStringLiteral("人事变更"),
+              {"员工号", "姓名", "变更类型", "原单位", "原单位编码", "原部门", "原职位", "原员工类型", "新单位",
+               "新单位编码", "新部门", "新职位", "新员工类型", "变更时间", "备注"},
+              {}, {{"变更时间"}, {"员工号"}}),
         // Data clearing: "客户数据".
         table(QStringLiteral("同行"),
               {"同行编码", "同行名称", "同行简称", "合作方式", "同行类型", "付款方式", "办公电话", "传真", "邮编",
@@ -36,6 +63,12 @@ QList<Table> fleetTables()
                "职务", "单位", "邮编", "生日", "操作人", "单位编码", "单位名称"},
               {}, {{"同行编码"}}),
     };
+}
+
+// The employee statistics' work table in the workstation's file.
+QList<Table> fleetLocalTables()
+{
+    return {table(QStringLiteral("员工汇总"), {"序号:int", "项目", "数量:int"})};
 }
 
 } // namespace schema
