@@ -1,6 +1,7 @@
 #include "shell/commands.h"
 #include "shell/workwindow.h"
 #include "fleet_staff/U_cl_clgl.h"
+#include "fleet_staff/U_cl_jygl.h"
 #include "fleet_staff/U_xz_chel.h"
 #include "fleet_staff/U_xz_thxz.h"
 
@@ -11,6 +12,7 @@
 void RegisterFleetCommands()
 {
     Commands::registerTarget(QStringLiteral("TF_cl_clgl"), [](const QString &) { ShowWorkWindow(F_cl_clgl); });
+    Commands::registerTarget(QStringLiteral("TF_cl_jygl"), [](const QString &) { ShowWorkWindow(F_cl_jygl); });
     Commands::registerTarget(QStringLiteral("TF_xz_chel"),
                              [](const QString &tag) { TF_xz_chel::pick(tag, QApplication::activeWindow()); });
     Commands::registerTarget(QStringLiteral("TF_xz_thxz"),

@@ -313,7 +313,13 @@ bool EnterNavigator::eventFilter(QObject *o, QEvent *e)
     int i = m_order.indexOf(static_cast<QWidget *>(o));
     if (i < 0)
         return false;
-    QWidget *next = i + 1 < m_order.size() ? m_order[i + 1] : m_after;
+    // Disabled fields are stepped over, as a locked card field is.
+    QWidget *next = nullptr;
+    for (int j = i + 1; j < m_order.size() && !next; ++j)
+        if (m_order[j]->isEnabled())
+            next = m_order[j];
+    if (!next)
+        next = m_after;
     if (next)
         next->setFocus();
     return true;
