@@ -34,6 +34,47 @@ Table table(const QString &name, const QStringList &columns, const QList<QString
     return t;
 }
 
+Table Table::cleared(const QString &group, const QString &counterName) const
+{
+    Table t = *this;
+    t.clearing = group;
+    t.counter = counterName;
+    return t;
+}
+
+Table Table::kept() const
+{
+    Table t = *this;
+    t.clearing = keptGroup();
+    return t;
+}
+
+Table Table::keeping(const QString &condition) const
+{
+    Table t = *this;
+    t.clearingKeeps = condition;
+    return t;
+}
+
+QStringList clearingGroups()
+{
+    return {"业务数据", "车辆数据", "员工数据", "行政数据", "客户数据", "单据数据", "资料数据", "系统数据"};
+}
+
+QString keptGroup()
+{
+    return QStringLiteral("kept");
+}
+
+QList<Table> clearedTables(const QString &group)
+{
+    QList<Table> out;
+    for (const Table &t : sharedTables())
+        if (t.clearing == group)
+            out << t;
+    return out;
+}
+
 QList<Table> sharedTables()
 {
     return shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables();

@@ -22,7 +22,27 @@ struct Table {
     QList<Column> columns;          // ID is implicit: every table has it
     QList<QStringList> uniques;     // unique keys
     QList<QStringList> indexes;     // plain indexes
+    // Data clearing: the group that empties the table (one of clearingGroups()),
+    // or keptGroup(). Every shared table names one; the schema test sees to it.
+    QString clearing;
+    // The 单据资料 row (单据名称) numbering this table's documents: its counter
+    // returns to 0 when a clearing run empties the table, and only then.
+    QString counter;
+    // Rows a clearing run leaves in place (a constant SQL condition), if any.
+    QString clearingKeeps;
+
+    // table(...).cleared("业务数据", "发货单"), table(...).kept()
+    Table cleared(const QString &group, const QString &counterName = {}) const;
+    Table kept() const;
+    Table keeping(const QString &condition) const;
 };
+
+// The data-clearing groups in the order the dialog offers and clears them.
+QStringList clearingGroups();
+// The mark of a table that no clearing group empties.
+QString keptGroup();
+// The shared tables of one group, in schema order.
+QList<Table> clearedTables(const QString &group);
 
 // Shorthand used by the table files: "名称" is text, "名称:int", "名称:money",
 // "名称:blob", and "=literal" after the type sets a default.

@@ -50,24 +50,29 @@ QList<Table> orderTables()
               // Two workstations may draw the same number: the key refuses the second.
               {{"委托单号"}},
               {{"单位编码", "委托日期"}, {"目的网点编码", "委托日期"}, {"单据状态", "单位编码"}, {"文本日期"},
-               {"车牌号码"}}),
+               {"车牌号码"}})
+            .cleared(QStringLiteral("业务数据"), QStringLiteral("委托单")),
         table(QStringLiteral("委托单网点帐"),
               {"委托单号", "始发代码", "始发名称", "提送代码", "提送网点", "总票数:money=0", "应收提付款:money=0",
                "应收货款:money=0", "应付派送费:money=0", "网点代付运费:money=0", "应收款:money=0", "已收款:money=0",
                "应收余额:money=0", "应付款:money=0", "已付款:money=0", "应付余额:money=0"},
-              {}, {{"委托单号"}}),
+              {}, {{"委托单号"}})
+            .cleared(QStringLiteral("业务数据")),
         // One line per waybill and trip; the sign-off columns are shown by the order list's detail.
         withCopy(QStringLiteral("配载清单"), {"委托单号"}, {"本单赔款:money=0", "签收人", "签收日期", "签收备注"},
-                 {{"委托单号"}, {"运单号"}}),
-        withCopy(QStringLiteral("临时_库存表"), {"委托单号"}, {}, {{"委托单号"}}),
-        // The branch current account of a driver trip; the order delete removes it.
+                 {{"委托单号"}, {"运单号"}})
+            .cleared(QStringLiteral("业务数据")),
+        withCopy(QStringLiteral("临时_库存表"), {"委托单号"}, {}, {{"委托单号"}}).cleared(QStringLiteral("业务数据")),
+        // The branch current account of a driver trip; the order delete removes it,
+        // and clearing the orders clears it too, lest it show trips that are gone.
         table(QStringLiteral("网点往来帐"),
               {"委托单号", "委托日期", "始发代码", "始发网点", "提送代码", "提送网点", "总票数:money=0",
                "应收提付款:money=0", "应收货款:money=0", "应付派送费:money=0", "网点代付运费:money=0",
                "应收款:money=0", "已收款:money=0", "应收余额:money=0", "应付款:money=0", "已付款:money=0",
                "应付余额:money=0", "收款核销", "付款核销", "收款日期", "收款备注", "收款人", "付款日期", "付款备注",
                "付款人"},
-              {{"委托单号"}}),
+              {{"委托单号"}})
+            .cleared(QStringLiteral("业务数据")),
     };
 }
 

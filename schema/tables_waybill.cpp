@@ -109,25 +109,31 @@ QList<Table> waybillTables()
                {"委托单号"},
                // The register's lists of what is still open, by branch.
                {"签收标志", "Filiale1"}, {"已回单", "Filiale1"}, {"运单核销标志", "Filiale1"},
-               {"已审核", "Filiale1"}}),
+               {"已审核", "Filiale1"}})
+            .cleared(QStringLiteral("业务数据"), QStringLiteral("发货单")),
         table(QStringLiteral("发货清单"),
               {"运单号", "货号", "品名", "包装", "数量:money=0", "体积:money=0", "重量:money=0",
                "单价:money=0", "运费:money=0", "保额:money=0", "保价费:money=0"},
-              {}, {{"运单号"}}),
+              {}, {{"运单号"}})
+            .cleared(QStringLiteral("业务数据")),
         table(QStringLiteral("货物信息"),
               {"运单号", "货物编号", "状态", "始发网点编号", "始发网点", "始发站", "线路", "目的站",
                "目的网点编号", "目的网点", "托运方式", "提货方式", "发货人", "收货人", "受理日期", "受理时间",
                "品名", "包装", "件数:money=0", "重量:money=0", "体积:money=0", "送货网点",
                "签收日期", "签收时间", "签收人", "签收结果"},
-              {{"运单号"}}, {{"状态"}, {"受理日期"}}),
+              {{"运单号"}}, {{"状态"}, {"受理日期"}})
+            .cleared(QStringLiteral("业务数据")),
         table(QStringLiteral("货物流程"), {"运单号", "货物编号", "状态", "日期", "时间", "流程", "操作员"}, {},
-              {{"运单号"}}),
+              {{"运单号"}})
+            .cleared(QStringLiteral("业务数据")),
         // A waybill may be held at more than one branch after a split, so no unique key.
         table(QStringLiteral("库存表"), stockColumns(), {},
-              {{"运单号", "单据类型"}, {"Filiale1", "目的站"}, {"托运日期"}}),
+              {{"运单号", "单据类型"}, {"Filiale1", "目的站"}, {"托运日期"}})
+            .cleared(QStringLiteral("业务数据")),
         // The same number may be voided twice; the numbering counts by date and branch.
         table(QStringLiteral("发货单作废表"), voidColumns(), {},
-              {{"运单号"}, {"Filiale1", "托运日期"}, {"托运日期"}}),
+              {{"运单号"}, {"Filiale1", "托运日期"}, {"托运日期"}})
+            .cleared(QStringLiteral("业务数据")),
     };
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSet>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -990,6 +991,9 @@ bool DataGrid::isGroupExpanded(int group) const
 
 void DataGrid::expandAll()
 {
+    // Each view expands itself: the per-group signals that keep the two in
+    // step would lay the other view out once per group.
+    const QSignalBlocker quiet(m_view), quietFixed(m_fixedView);
     m_view->expandAll();
     m_fixedView->expandAll();
     actExpand->setEnabled(false);
@@ -998,6 +1002,7 @@ void DataGrid::expandAll()
 
 void DataGrid::collapseAll()
 {
+    const QSignalBlocker quiet(m_view), quietFixed(m_fixedView);
     m_view->collapseAll();
     m_fixedView->collapseAll();
     actCollapse->setEnabled(false);

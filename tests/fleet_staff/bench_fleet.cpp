@@ -6,6 +6,7 @@
 //   HENGTU_TEST_BACKEND=sqlite ./bench_fleet
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_fleet
 #include "support/testenv.h"
+#include "support/painted.h"
 #include "fleet_staff/U_xz_chel.h"
 #include "fleet_staff/U_xz_thxz.h"
 #include "shell/DM.h"
@@ -134,8 +135,7 @@ int main(int argc, char **argv)
             TF_xz_chel p;
             p.resize(1000, 560);
             p.show();
-            QCoreApplication::processEvents();
-            p.grab();
+            WaitPainted(p.MainGrid->view()->viewport());
         })));
 
         // The head office: every branch, grouped and expanded, against the raw statement.
@@ -145,8 +145,7 @@ int main(int argc, char **argv)
             TF_xz_chel p;
             p.resize(1000, 560);
             p.show();
-            QCoreApplication::processEvents();
-            p.grab();
+            WaitPainted(p.MainGrid->view()->viewport());
         }, 3, &window);
         const QString rawTimes = timed([&db] {
             db.query(QStringLiteral("select * from 车辆档案 where 单位编码 LIKE ? ESCAPE '\\'"), {QStringLiteral("A%")});
@@ -183,8 +182,7 @@ int main(int argc, char **argv)
             p.filter.edit5->setText(QString::fromUtf8(q.value));
             const QString times = timed([&p] {
                 p.bbchaxClick();
-                QCoreApplication::processEvents();
-                p.grab();
+                WaitPainted(p.MainGrid->view()->viewport());
             });
             say(QStringLiteral("查询 %1 (%2 rows): %3").arg(QString::fromUtf8(q.name)).arg(p.CDS_SQL->recordCount()).arg(times));
         }
@@ -193,8 +191,7 @@ int main(int argc, char **argv)
         p.frame->findPanel->scope->sub->setChecked(true);
         const QString findTimes = timed([&p] {
             p.Buttonz5Click();
-            QCoreApplication::processEvents();
-            p.grab();
+            WaitPainted(p.MainGrid->view()->viewport());
         });
         say(QStringLiteral("模糊查询 driver name, own branch and below (%1 rows): %2").arg(p.CDS_SQL->recordCount()).arg(findTimes));
 
@@ -207,15 +204,14 @@ int main(int argc, char **argv)
         th.edit5->sub->setChecked(true);
         const QString partnerAll = timed([&th] {
             th.bbchaxClick();
-            QCoreApplication::processEvents();
-            th.grab();
+            WaitPainted(th.MainGrid->view()->viewport());
         });
         say(QStringLiteral("partner 查询, every branch (%1 rows): %2").arg(th.CDS_SQL->recordCount()).arg(partnerAll));
         th.edit5->code->setCurrentIndex(th.edit5->code->findData(QStringLiteral("ABA")));
         th.edit5->sub->setChecked(false);
         const QString partnerOne = timed([&th] {
             th.bbchaxClick();
-            QCoreApplication::processEvents();
+            WaitPainted(th.MainGrid->view()->viewport());
         });
         say(QStringLiteral("partner 查询, one branch (%1 rows): %2").arg(th.CDS_SQL->recordCount()).arg(partnerOne));
         th.edit5->code->setCurrentIndex(th.edit5->code->findData(QStringLiteral("A")));

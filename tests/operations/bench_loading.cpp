@@ -1,12 +1,13 @@
 // The loading window on a large stock: fills 100,000 waybills with their stock
-// rows over 50 branches, then times 查询 up to a painted grid against the same
-// SELECT run raw through the driver and fully read, 加入 with its re-reads,
-// 全加 and the commit of about 500 rows. Built, never run by ctest; runs on the
-// backend HENGTU_TEST_BACKEND names, like the database tests:
+// rows over 50 branches, then times 查询 up to the grid painted by the event
+// loop against the same SELECT run raw through the driver and fully read, 加入
+// with its re-reads, 全加 and the commit of about 500 rows. Built, never run by
+// ctest; runs on the backend HENGTU_TEST_BACKEND names, like the database tests:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_loading
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_loading
 // An optional first argument sets the number of waybills.
 #include "support/testenv.h"
+#include "support/painted.h"
 #include "operations/U_yw_pzzc.h"
 #include "operations/loading.h"
 #include "shell/DM.h"
@@ -178,9 +179,8 @@ QString run(int n)
             else
                 w.bbchaxClick();
             const qint64 listed = q.elapsed();
-            QCoreApplication::processEvents();
-            // Only the grid changes: it is what the query paints.
-            w.MainGrid->grab();
+            if (!WaitPainted(w.MainGrid->view()->viewport()))
+                say(QStringLiteral("  the grid was not repainted"));
             if (i > 0) {
                 window << q.elapsed();
                 read << listed;
@@ -225,8 +225,7 @@ QString run(int n)
         QElapsedTimer q;
         q.start();
         w.frame->run(QStringLiteral("bbjiaru"));
-        QCoreApplication::processEvents();
-        w.grab();
+        WaitPainted(w.MainGrid->view()->viewport());
         adds << q.elapsed();
     }
     say(QStringLiteral("加入 on the one-branch list (%1 rows), re-reads included: best %2 ms, worst %3 ms")
@@ -245,8 +244,7 @@ QString run(int n)
     QElapsedTimer q;
     q.start();
     w.frame->run(QStringLiteral("bbquanjia"));
-    QCoreApplication::processEvents();
-    w.grab();
+    WaitPainted(w.MainGrid->view()->viewport());
     say(QStringLiteral("全加 of %1 rows, re-reads included: %2 ms").arg(many).arg(q.elapsed()));
     q.restart();
     const int committed = loading::commit(db, trip, QStringLiteral("admin"));

@@ -254,6 +254,13 @@ private slots:
         QVERIFY(g.isGroupExpanded(0) && g.isGroupExpanded(2));
         QVERIFY(!g.actExpand->isEnabled());
         QVERIFY(g.actCollapse->isEnabled());
+        // The fixed columns' view follows, for all groups and for one.
+        QTreeView *fixed = g.fixedView();
+        QVERIFY(fixed->isExpanded(fixed->model()->index(0, 0)) && fixed->isExpanded(fixed->model()->index(2, 0)));
+        g.view()->collapse(g.view()->model()->index(2, 0));
+        QVERIFY(!fixed->isExpanded(fixed->model()->index(2, 0)));
+        g.view()->expand(g.view()->model()->index(2, 0));
+        QVERIFY(fixed->isExpanded(fixed->model()->index(2, 0)));
         // Selecting a grouped row moves the data set to that row.
         QTreeView *v = g.view();
         QModelIndex group = v->model()->index(1, 0); // 在途中, after 到终点 and before 未发车
