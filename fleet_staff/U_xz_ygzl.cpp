@@ -308,8 +308,13 @@ bool TF_xz_ygzl::bbxiugaiClick()
         return refuse(kMissing, nullptr);
     Msg::information(QStringLiteral("员工档案修改成功！"), TitleSystem(), this);
     accept();
-    if (Edita == QStringLiteral("F_xz_ygda") && F_xz_ygda)
-        F_xz_ygda->CDS_SQL->reopen();
+    if (Edita == QStringLiteral("F_xz_ygda")) {
+        QPointer<TF_xz_ygda> list = qobject_cast<TF_xz_ygda *>(m_caller.data());
+        if (!list)
+            list = F_xz_ygda;
+        if (list && list->CDS_SQL->isOpen())
+            list->CDS_SQL->reopen();
+    }
     else if (Edita == QStringLiteral("F_xz_ywy") && F_xz_ywy)
         F_xz_ywy->frame->refresh();
     return true;
@@ -441,6 +446,7 @@ bool TF_xz_ygzl::openExisting(const QString &number, const QString &tag, QWidget
         return false;
     }
     dlg.Edita = tag;
+    dlg.m_caller = parent;
     dlg.SeSkinButton1->setEnabled(fromList);
     return dlg.showModal() == QDialog::Accepted;
 }

@@ -59,6 +59,7 @@ private:
     QList<QPair<QString, QVariant>> values() const;
     void stampNew();
     bool m_loadedExisting = false;
+    QPointer<QWidget> m_caller;   // the window that opened an existing employee
 };
 
 extern QPointer<TF_xz_ygzl> F_xz_ygzl;

@@ -219,6 +219,8 @@ private slots:
         QCOMPARE(d.Edit12->currentText(), QString("加油卡"));
         d.Edit1->setEditText("");
         QCOMPARE(d.Edit12->currentText(), QString("现金"));
+        d.Edit1->setEditText("K001");
+        grab(&d, "refuel_dialog");
     }
 
     // Change of a card refuel through the ledger: 100 → 120 on a stored

@@ -481,6 +481,7 @@ private slots:
             EXPECT(lastShown("新部门不能为空！", "物流管理系统"));
             setFieldText(d->edit13, "财务部");
             d->edit11->setCurrentIndex(d->edit11->findData("AB"));
+            grab(d, "change_dialog");
             return int(d->SeSkinButton2Click() ? QDialog::Accepted : QDialog::Rejected);
         });
         editor.SeSkinButton1Click();
@@ -540,6 +541,15 @@ private slots:
         w.frame->run("bbchax");
         w.frame->run("bbxiugai");
         QCOMPARE(script.seen, 1);
+        // A change from the list shows in it at once (the refresh by tag).
+        ModalScript change([](QDialog *dlg) {
+            auto *d = qobject_cast<TF_xz_ygzl *>(dlg);
+            EXPECT(d && d->Edita == "F_xz_ygda");
+            d->Edit9->setText("张三改");
+            return int(d->bbxiugaiClick() ? QDialog::Accepted : QDialog::Rejected);
+        });
+        w.frame->run("bbxiugai");
+        QCOMPARE(w.CDS_SQL->trimmed("姓名"), QString("张三改"));
         TF_xz_ygzl fresh;
         QVERIFY(!fresh.SeSkinButton1->isEnabled());
     }
@@ -638,6 +648,8 @@ private slots:
         }
         QCOMPARE(got, expected);
         QCOMPARE(w.CDS_SQL->recordCount(), expected.size());
+        if (radio == 3)
+            grab(&w, "statistics_bands");
         QVERIFY(w.frame->isCommandEnabled("bbPrint") && w.frame->isCommandEnabled("bbSaveAs"));
         // An empty query empties the table and disables both.
         w.edit1->setText("没有的部门");
