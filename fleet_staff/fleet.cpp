@@ -12,6 +12,7 @@
 #include "platform/ui/uiservices.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -68,6 +69,8 @@ private:
 
 } // namespace
 
+QComboBox *LazyColumnChoice(const QString &name, const QString &sql) { return new LazyChoice(name, sql); }
+
 void VehicleFilter::build(ListFrame *frame)
 {
     edit6 = frame->addBranchScope(QStringLiteral("edit6"), QStringLiteral("Check1"), QStringLiteral("单位"), true);
@@ -122,4 +125,70 @@ bool DeleteCurrentVehicle(ListFrame *frame, QWidget *owner)
         throw;
     }
     return true;
+}
+
+void FillBranchChoice(QComboBox *box)
+{
+    box->clear();
+    const QString own = FrmQdck ? FrmQdck->Filiale1ID.trimmed() : QString();
+    const RowSet rs = FleetDb().query(QStringLiteral("select 单位编码, 单位名称 from 单位设置 where 单位编码 LIKE ? "
+                                                     "ESCAPE '\\' ORDER BY 单位编码"),
+                                      {likeEscape(own) + u'%'});
+    for (const auto &row : rs.rows) {
+        const QString c = row.value(0).toString().trimmed();
+        if (!c.isEmpty())
+            box->addItem(c + QStringLiteral("     ") + row.value(1).toString().trimmed(), c);
+    }
+}
+
+QString BranchCodeOf(const QComboBox *box)
+{
+    const QVariant data = box->currentData();
+    if (data.isValid())
+        return data.toString().trimmed();
+    return box->currentText().left(5).trimmed();
+}
+
+void SetChoice(QComboBox *box, const QString &text)
+{
+    int i = box->findData(text);
+    if (i < 0)
+        i = box->findText(text);
+    if (i < 0) {
+        box->addItem(text);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
+
+QStringList LookupNames(const QString &category)
+{
+    QStringList out;
+    for (const auto &r : FleetDb()
+                             .query(QStringLiteral("select 名称 from 通用资料 where 分类=? order by ID"), {category})
+                             .rows)
+        out << r.value(0).toString().trimmed();
+    return out;
+}
+
+QString ChooseOpenFile(QWidget *parent, const QString &title)
+{
+    QFileDialog dlg(parent, title);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (Modal::exec(&dlg) != QDialog::Accepted)
+        return {};
+    return dlg.selectedFiles().value(0);
+}
+
+QString ChooseSaveFile(QWidget *parent, const QString &title, const QString &proposed, const QString &filter)
+{
+    QFileDialog dlg(parent, title);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(filter);
+    dlg.selectFile(proposed);
+    if (Modal::exec(&dlg) != QDialog::Accepted)
+        return {};
+    return dlg.selectedFiles().value(0);
 }

@@ -17,6 +17,26 @@ class QWidget;
 // The shared database of the data module.
 DbConnection &FleetDb();
 
+// A choice of "" and every value of the statement's first column, read when
+// it first drops down.
+QComboBox *LazyColumnChoice(const QString &name, const QString &sql);
+
+// The branches the user may see (his own code and those below it), each as
+// the code, five blanks and the name, with the code as item data.
+void FillBranchChoice(QComboBox *box);
+// The code of a branch choice: the item's data, or its text cut to five.
+QString BranchCodeOf(const QComboBox *box);
+// Selects the item with this text (or code), adding it when the list lacks
+// it, so a stored value is shown as stored.
+void SetChoice(QComboBox *box, const QString &text);
+// The trimmed 名称 of a lookup list of 通用资料.
+QStringList LookupNames(const QString &category);
+
+// The open and save dialogs, through the modal runner tests can drive. Empty
+// when cancelled.
+QString ChooseOpenFile(QWidget *parent, const QString &title);
+QString ChooseSaveFile(QWidget *parent, const QString &title, const QString &proposed, const QString &filter);
+
 // The four vehicle categories, in their order.
 QStringList VehicleCategories();
 

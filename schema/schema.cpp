@@ -83,7 +83,7 @@ QList<Table> sharedTables()
 
 QList<Table> localTables()
 {
-    return waybillLocalTables() + orderLocalTables() + operationsLocalTables();
+    return waybillLocalTables() + orderLocalTables() + operationsLocalTables() + fleetLocalTables();
 }
 
 static QString typeName(Type t, const Dialect &d)

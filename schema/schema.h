@@ -68,6 +68,7 @@ QList<Table> operationsLocalTables();
 QList<Table> fleetTables();
 QList<Table> customerTables();
 QList<Table> journalTables();
+QList<Table> fleetLocalTables();
 
 // The head office as the first-run company dialog describes it; founded is
 // the date text "yyyy-MM-dd".

@@ -25,6 +25,36 @@ QList<Table> fleetTables()
                "停用"},
               {}, {{"单位编码"}})
             .kept(),
+        // The fuel-card ledger: recharges and refuels; a card's balance is 余额
+        // of its newest row, NULL on cash refuels.
+        table(QStringLiteral("车辆加油"),
+              {"加油卡号", "使用类型", "日期", "车牌号", "付款方式", "油量:money=0", "单价:money=0", "金额:money=0",
+               "冲值金额:money=0", "余额:money", "上次里程:money=0", "当前里程:money=0", "运行里程:money=0",
+               "油耗:money=0", "备注", "操作员", "操作时间"},
+              {}, {{"加油卡号", "ID"}, {"车牌号", "ID"}, {"日期"}})
+            .cleared(QStringLiteral("车辆数据")),
+        table(QStringLiteral("员工表现"),
+              {"姓名", "奖惩日期", "性质", "奖惩原因", "处理结果", "备注", "Filiale1", "Filiale1N", "Filiale2",
+               "Filiale2N"},
+              {}, {{"Filiale1", "奖惩日期"}})
+            .cleared(QStringLiteral("员工数据")),
+        // 文件大小 counts whole 128-byte records.
+        table(QStringLiteral("公司制度"),
+              {"制度编号", "制度名称", "制度内容", "执行日期", "结束日期", "文件名称", "文件名", "文件大小:int",
+               "存放地址:blob", "批准人", "备注", "Filiale1", "Filiale1N", "Filiale2", "Filiale2N"},
+              {}, {{"Filiale1", "执行日期"}, {"Filiale1", "结束日期"}})
+            .cleared(QStringLiteral("行政数据")),
+        table(QStringLiteral("会议记录"),
+              {"会议编号", "会议名称", "召开日期", "主持人", "到会人", "会议内容", "会议结果", "文件名", "文件大小:int",
+               "存放地址:blob", "备注", "Filiale1", "Filiale1N", "Filiale2", "Filiale2N"},
+              {}, {{"Filiale1", "召开日期"}})
+            .cleared(QStringLiteral("行政数据")),
+        // Rows stay after the employee is deleted.
+        table(QStringLiteral("人事变更"),
+              {"员工号", "姓名", "变更类型", "原单位", "原单位编码", "原部门", "原职位", "原员工类型", "新单位",
+               "新单位编码", "新部门", "新职位", "新员工类型", "变更时间", "备注"},
+              {}, {{"变更时间"}, {"员工号"}})
+            .cleared(QStringLiteral("员工数据")),
         table(QStringLiteral("同行"),
               {"同行编码", "同行名称", "同行简称", "合作方式", "同行类型", "付款方式", "办公电话", "传真", "邮编",
                "所在城市", "责任人", "同行地址", "提货地址", "合同号", "备注", "合作日期", "操作单位", "单位名称",
@@ -38,6 +68,12 @@ QList<Table> fleetTables()
               {}, {{"同行编码"}})
             .cleared(QStringLiteral("客户数据")),
     };
+}
+
+// The employee statistics' work table in the workstation's file.
+QList<Table> fleetLocalTables()
+{
+    return {table(QStringLiteral("员工汇总"), {"序号:int", "项目", "数量:int"})};
 }
 
 } // namespace schema

@@ -33,7 +33,9 @@ QList<Table> systemTables()
                "员工状态", "身份证号", "预交安全金:money=0", "单位编码", "单位名称", "毕业院校", "健康状况", "出生日期",
                "毕业时间", "户口类型", "籍贯", "婚姻状况", "工资帐号", "转正时间", "离司时间", "民族", "户口所在地",
                "参加工作", "政治面貌", "档案所在地", "住址", "家庭电话", "手机", "电子邮件", "备注", "修改人", "修改时间",
-               "记录人", "照片:blob"},
+               "记录人", "照片:blob", "出生月份",
+               // Every employee filter works on 工作状态; older rows count as working.
+               "工作状态='正常'"},
               {{"员工号"}}, {{"单位编码", "员工号"}, {"姓名"}})
             .cleared(QStringLiteral("员工数据"))
             .keeping(QStringLiteral("EXISTS (SELECT 1 FROM Tab_User WHERE Tab_User.User_Id = 员工档案.员工号)")),

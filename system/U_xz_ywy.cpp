@@ -121,16 +121,19 @@ void TF_xz_ywy::bbxiugaiClick()
         frame->refresh();
 }
 
-void TF_xz_ywy::bbDelClick()
+void TF_xz_ywy::bbDelClick() { deleteCurrent(CDS_SQL, this); }
+
+bool TF_xz_ywy::deleteCurrent(DataSet *rows, QWidget *owner)
 {
-    const QString number = CDS_SQL->trimmed(QStringLiteral("员工号"));
+    const QString number = rows->trimmed(QStringLiteral("员工号"));
     if (number.isEmpty())
-        return;
+        return false;
     if (SystemDb().scalar(QStringLiteral("select count(*) from Tab_User where User_Id=?"), {number}).toInt() > 0) {
-        Msg::information(QStringLiteral("该员工是系统操作人员，不能删除！"), TitleSystem(), this);
-        return;
+        Msg::information(QStringLiteral("该员工是系统操作人员，不能删除！"), TitleSystem(), owner);
+        return false;
     }
-    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this, Msg::Icon::Information))
-        return;
-    UiServices::removeLogged(*CDS_SQL, number, QStringLiteral("删除员工档案"), QStringLiteral("删除"), windowTitle());
+    if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), owner, Msg::Icon::Information))
+        return false;
+    UiServices::removeLogged(*rows, number, QStringLiteral("删除员工档案"), QStringLiteral("删除"), owner->windowTitle());
+    return true;
 }

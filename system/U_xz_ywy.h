@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class BranchScope;
+class DataSet;
 class FieldChooser;
 class PickTable;
 class QLineEdit;
@@ -28,6 +29,10 @@ public:
     void bbCopyClick();
     void bbxiugaiClick();
     void bbDelClick();
+
+    // The delete both employee lists share: operators are refused, the rest
+    // asked for, deleted and logged under the owner's caption.
+    static bool deleteCurrent(DataSet *rows, QWidget *owner);
 
     static const PickTable &targets();
     static void pick(const QString &tag, QWidget *parent);

@@ -50,3 +50,8 @@ QString Dialect::tryLockTransaction() const
     return m_backend == PostgreSQL ? QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtextextended(?, 0))")
                                    : QString();
 }
+
+QString Dialect::lockTransaction() const
+{
+    return m_backend == PostgreSQL ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))") : QString();
+}

@@ -20,6 +20,8 @@ public:
     QString serverTimeSelect() const;
     // Appended to an INSERT to read the new ID back.
     QString returningId() const { return QStringLiteral(" RETURNING ID"); }
+    // A number column as text, for LIKE on a column a user chose to search.
+    QString castText(const QString &column) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(column); }
     // First-N rows, appended to a SELECT.
     QString limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
@@ -45,6 +47,9 @@ public:
     QString tryLockSession() const;       // one boolean column
     QString unlockSession() const;
     QString tryLockTransaction() const;   // held until the transaction ends
+    // Waits for the lock, held until the transaction ends; keyed by the
+    // server's hashtext of the bound text. Empty on SQLite.
+    QString lockTransaction() const;
 
 private:
     Backend m_backend;

@@ -33,4 +33,13 @@ bool acquireForTransaction(DbConnection &c, const QString &kind, const QString &
     return granted(c, c.dialect().tryLockTransaction(), kind, number);
 }
 
+void waitForTransaction(DbConnection &c, const QString &key)
+{
+    if (c.transactionDepth() <= 0)
+        throw DbError(QStringLiteral("单据锁需要在事务中取得"));
+    const QString sql = c.dialect().lockTransaction();
+    if (!sql.isEmpty())
+        c.scalar(sql, {key});
+}
+
 } // namespace DocLock

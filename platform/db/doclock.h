@@ -20,4 +20,9 @@ void release(DbConnection &c, const QString &kind, const QString &number);
 // Held until the connection's current transaction ends; call it inside one.
 bool acquireForTransaction(DbConnection &c, const QString &kind, const QString &number);
 
+// Waits until no other transaction holds the lock on the key text, and holds
+// it until the current transaction ends (PostgreSQL: advisory lock on
+// hashtext(key); SQLite: the transaction's write lock already serialises).
+void waitForTransaction(DbConnection &c, const QString &key);
+
 } // namespace DocLock

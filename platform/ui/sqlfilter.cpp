@@ -40,6 +40,14 @@ SqlClause likeContains(const Dialect &dialect, const QString &column, const QStr
     return {dialect.likeNoCase(column), {QStringLiteral("%") + likeEscape(value) + u'%'}};
 }
 
+SqlClause likeContainsAsText(const QString &column, const QString &value)
+{
+    SqlClause c = likeContains(column, value);
+    if (!c.isEmpty())
+        c.text = Dialect::shared().castText(column) + c.text.mid(column.size());
+    return c;
+}
+
 SqlClause likePrefix(const QString &column, const QString &value)
 {
     requireIdentifier(column);

@@ -24,6 +24,9 @@ constexpr int kMaxFilterLength = 100;
 // database stores is refused with DbError.
 SqlClause likeContains(const QString &column, const QString &value);
 SqlClause likeContains(const Dialect &dialect, const QString &column, const QString &value);
+// The same on a number column read as text (CAST to TEXT), for a column a user
+// chose to search.
+SqlClause likeContainsAsText(const QString &column, const QString &value);
 // Matching rows whose column starts with the value.
 SqlClause likePrefix(const QString &column, const QString &value);
 

@@ -1,0 +1,98 @@
+#include "fleet_staff/fuel.h"
+#include "platform/db/connection.h"
+#include "platform/db/doclock.h"
+
+#include <cmath>
+
+namespace Fuel {
+
+qint64 cents(double amount) { return qint64(std::llround(amount * 100.0)); }
+
+void lockCard(DbConnection &db, const QString &card)
+{
+    DocLock::waitForTransaction(db, card.trimmed());
+}
+
+std::optional<double> balance(DbConnection &db, const QString &card)
+{
+    const RowSet rs = db.query(QStringLiteral("select 余额 from 车辆加油 where 加油卡号=? order by ID desc")
+                                   + db.dialect().limit(1),
+                               {card});
+    if (rs.rows.isEmpty())
+        return std::nullopt;
+    return rs.rows.first().value(0).toDouble();
+}
+
+double previousReading(DbConnection &db, const QString &plate)
+{
+    const RowSet rs = db.query(QStringLiteral("select 当前里程 from 车辆加油 where 车牌号=? order by ID desc")
+                                   + db.dialect().limit(1),
+                               {plate});
+    return rs.rows.isEmpty() ? 0.0 : rs.rows.first().value(0).toDouble();
+}
+
+double insertRecharge(DbConnection &db, const QString &card, const QString &date, double amount,
+                      const QString &remark, const QString &operatorName, const QString &today)
+{
+    const std::optional<double> before = balance(db, card);
+    const double after = before ? *before + amount : amount;
+    db.exec(QStringLiteral("insert into 车辆加油 (加油卡号,使用类型,日期,车牌号,付款方式,油量,单价,金额,冲值金额,余额,"
+                           "上次里程,当前里程,运行里程,油耗,备注,操作员,操作时间) "
+                           "values (?,?,?,'','',0,0,0,?,?,0,0,0,0,?,?,?)"),
+            {card, recharge(), date, amount, after, remark, operatorName, today});
+    return after;
+}
+
+QString checkCardPays(DbConnection &db, const Refuel &r, double *balanceBefore)
+{
+    const std::optional<double> b = balance(db, r.card);
+    if (!b)
+        return QStringLiteral("没有对加油卡 %1 冲值,不能用该加油卡加油").arg(r.card);
+    if (cents(r.amount) > cents(*b))
+        return QStringLiteral("加油卡 %1 余额不足，请先冲值后再加油").arg(r.card);
+    *balanceBefore = *b;
+    return {};
+}
+
+void insertRefuel(DbConnection &db, const Refuel &r, const QVariant &balanceAfter, const QString &today)
+{
+    db.exec(QStringLiteral("insert into 车辆加油 (加油卡号,使用类型,日期,付款方式,车牌号,油量,单价,金额,余额,冲值金额,"
+                           "上次里程,当前里程,运行里程,油耗,备注,操作员,操作时间) "
+                           "values (?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,?,?)"),
+            {r.card, refuel(), r.date, r.payment, r.plate, r.litres, r.price, r.amount, balanceAfter, r.lastReading,
+             r.currentReading, r.distance, r.consumption, r.remark, r.operatorName, today});
+}
+
+bool stored(DbConnection &db, qint64 id, Stored *out)
+{
+    const RowSet rs =
+        db.query(QStringLiteral("select 加油卡号,付款方式,使用类型,余额,金额 from 车辆加油 where ID=?"), {id});
+    if (rs.rows.isEmpty())
+        return false;
+    const auto &row = rs.rows.first();
+    out->card = row.value(0).toString().trimmed();
+    out->payment = row.value(1).toString().trimmed();
+    out->kind = row.value(2).toString().trimmed();
+    out->balance = row.value(3);
+    out->amount = row.value(4).toDouble();
+    return true;
+}
+
+bool changeable(DbConnection &db, qint64 id)
+{
+    Stored s;
+    if (!stored(db, id, &s))
+        return false;
+    if (s.payment != byCard())
+        return true;
+    const QVariant newestRefuel = db.scalar(
+        QStringLiteral("select ID from 车辆加油 where 使用类型=? and 付款方式=? order by ID desc") + db.dialect().limit(1),
+        {refuel(), byCard()});
+    if (newestRefuel.toLongLong() != id)
+        return false;
+    const QVariant newestOfCard = db.scalar(
+        QStringLiteral("select ID from 车辆加油 where 加油卡号=? order by ID desc") + db.dialect().limit(1), {s.card});
+    return newestOfCard.toLongLong() == id;
+}
+
+} // namespace Fuel
