@@ -1,6 +1,7 @@
 #include "fleet_staff/U_xz_yghz.h"
 #include "fleet_staff/fleet.h"
 #include "shell/U_report.h"
+#include "shell/U_report_p.h"
 #include "shell/DM.h"
 #include "shell/commands.h"
 #include "platform/db/dataset.h"
@@ -18,9 +19,6 @@
 
 QPointer<TF_xz_yghz> F_xz_yghz;
 
-namespace {
-const QString kChartTarget = QStringLiteral("TF_report_p");
-}
 
 QStringList TF_xz_yghz::ageBands()
 {
@@ -79,10 +77,9 @@ TF_xz_yghz::TF_xz_yghz() : WorkWindow(QStringLiteral("员工汇总"))
     frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [this] { bbPrintClick(); });
     frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), QStringLiteral("员工汇总.xlsx"),
                      QStringLiteral("导出员工汇总表"));
-    // The chart: no control shows it; it runs once the chart window exists.
+    // The chart: no control shows it.
     bbChart = frame->addCommand(QStringLiteral("bbChart"), QStringLiteral("图形"), [this] { bbChartClick(); });
     bbChart->setVisible(false);
-    frame->setLocked(QStringLiteral("bbChart"), !Commands::hasTarget(kChartTarget));
     frame->addColumnFilterToggle(QStringLiteral("bbFilter"))->setShortcut(Qt::Key_F4);
     frame->addExit();
     frame->setRowCommands({QStringLiteral("bbPrint"), QStringLiteral("bbSaveAs")});
@@ -193,7 +190,5 @@ void TF_xz_yghz::bbPrintClick()
 
 void TF_xz_yghz::bbChartClick()
 {
-    // The chart window takes the caller's name; its title and statement are
-    // chartTitle() and chartStatement().
-    Commands::runTarget(kChartTarget, chartCaller());
+    ShowChart(chartTitle(), chartCaller(), chartStatement(), this);
 }
