@@ -127,14 +127,6 @@ QAction *OffToolBar(QAction *command)
     return command;
 }
 
-QStringList LookupNames(const QString &category)
-{
-    QStringList out;
-    for (const auto &r :
-         PartyDb().query(QStringLiteral("select 名称 from 通用资料 where 分类=? ORDER BY ID"), {category}).rows)
-        out << r.value(0).toString().trimmed();
-    return out;
-}
 
 // --- ContactsPart --------------------------------------------------------------------------
 

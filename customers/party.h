@@ -1,4 +1,5 @@
 #pragma once
+#include "system/common.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -55,8 +56,6 @@ QString BranchName(const QString &code);
 // the tool bar: a hidden action could never run.
 QAction *OffToolBar(QAction *command);
 
-// The items of a 通用资料 list in the order the database returns them.
-QStringList LookupNames(const QString &category);
 
 // A window whose contact grid the contact dialog has just written: it reads
 // its contacts again and makes this contact current.

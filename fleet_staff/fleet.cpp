@@ -161,15 +161,6 @@ void SetChoice(QComboBox *box, const QString &text)
     box->setCurrentIndex(i);
 }
 
-QStringList LookupNames(const QString &category)
-{
-    QStringList out;
-    for (const auto &r : FleetDb()
-                             .query(QStringLiteral("select 名称 from 通用资料 where 分类=? order by ID"), {category})
-                             .rows)
-        out << r.value(0).toString().trimmed();
-    return out;
-}
 
 QString ChooseOpenFile(QWidget *parent, const QString &title)
 {

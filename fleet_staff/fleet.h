@@ -1,4 +1,5 @@
 #pragma once
+#include "system/common.h"
 #include "platform/ui/sqlfilter.h"
 
 #include <QList>
@@ -29,8 +30,6 @@ QString BranchCodeOf(const QComboBox *box);
 // Selects the item with this text (or code), adding it when the list lacks
 // it, so a stored value is shown as stored.
 void SetChoice(QComboBox *box, const QString &text);
-// The trimmed 名称 of a lookup list of 通用资料.
-QStringList LookupNames(const QString &category);
 
 // The open and save dialogs, through the modal runner tests can drive. Empty
 // when cancelled.

@@ -1,4 +1,5 @@
 #include "journal/U_dj_srrk.h"
+#include "shell/customerpicker.h"
 #include "journal/U_dj_srzp.h"
 #include "journal/journal.h"
 #include "fleet_staff/U_xz_thxz.h"
@@ -120,7 +121,7 @@ void TF_dj_srrk::Edit14Change()
 {
     const QString type = Edit14->currentText().trimmed();
     const bool offered = (type == QStringLiteral("同行"))
-        || (type == QStringLiteral("客户") && Commands::hasTarget(customerPicker()));
+        || (type == QStringLiteral("客户") && CustomerPicker::available());
     if (edit3Button)
         edit3Button->setEnabled(offered);
     edit4Change();
@@ -131,8 +132,11 @@ void TF_dj_srrk::edit3ButtonClick()
     const QString type = Edit14->currentText().trimmed();
     if (type == QStringLiteral("同行"))
         TF_xz_thxz::pick(QStringLiteral("F_dj_srrk"), this);
-    else if (type == QStringLiteral("客户") && Commands::hasTarget(customerPicker()))
-        Commands::runTarget(customerPicker(), QStringLiteral("F_dj_srrk"));
+    else if (type == QStringLiteral("客户"))
+        CustomerPicker::open(QStringLiteral("F_dj_srrk"), this, [this](const PickedCustomer &c) {
+            edit3->setText(c.name);
+            edit13->setText(c.code);
+        }, this);
 }
 
 void TF_dj_srrk::Edit5ButtonClick() { TF_xz_ywy::pick(QStringLiteral("F_dj_srrk"), this); }

@@ -48,7 +48,6 @@ public:
 
     // The target of the customer picker; the issuer button offers it once
     // it is registered.
-    static QString customerPicker() { return QStringLiteral("TF_sc_khxx"); }
 
 private:
     bool checkFields();

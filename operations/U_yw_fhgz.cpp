@@ -509,21 +509,35 @@ bool TF_yw_fhgz::exportTimeline()
 bool TF_yw_fhgz::runBuiltStatement(const QString &sql, const QVariantList &params)
 {
     const SqlClause b = branchCondition();
-    QVariantList all = params;
-    all += b.params;
+    return showRows(sql + QStringLiteral(" and ") + b.text, params + b.params);
+}
+
+QString TF_yw_fhgz::queryToolTable() const { return QStringLiteral("发货单"); }
+QString TF_yw_fhgz::queryToolBranchColumn() const { return QStringLiteral("Filiale1"); }
+const BranchScope *TF_yw_fhgz::queryToolScope() const { return edit4; }
+
+bool TF_yw_fhgz::runQueryToolCondition(const SqlClause &condition)
+{
+    // The tool's condition already holds the branch scope.
+    return showRows(QStringLiteral("select %1 from 发货单 where %2 ORDER BY 运单号").arg(trackSelectList(), condition.text),
+                    condition.params);
+}
+
+bool TF_yw_fhgz::showRows(const QString &sql, const QVariantList &all)
+{
     m_querying = true;
     {
         TrackBusy busy(frame->busyIndicator);
         CDS_SQL->close();
         try {
-            CDS_SQL->open(sql + QStringLiteral(" and ") + b.text, all);
+            CDS_SQL->open(sql, all);
         } catch (...) {
             m_querying = false;
             throw;
         }
     }
     m_querying = false;
-    m_last = {sql + QStringLiteral(" and ") + b.text, all, QString()};
+    m_last = {sql, all, QString()};
     const bool rows = !CDS_SQL->isEmpty();
     if (!rows)
         Msg::information(kNoData, kTrackListTitle, this);

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/querytool.h"
 #include "shell/workwindow.h"
 #include "platform/db/connection.h"
 #include "platform/ui/listwindow.h"
@@ -21,7 +22,7 @@ struct GridColumn;
 // questions, coloured by state, with the cargo events of the current one
 // below; or the stock a branch holds in place of the waybills. Writes nothing
 // itself; "赔款" opens the claim dialog.
-class TF_yw_fhgz : public WorkWindow, public ListWindowParts {
+class TF_yw_fhgz : public WorkWindow, public ListWindowParts, public QueryToolCaller {
     Q_OBJECT
 public:
     TF_yw_fhgz();
@@ -81,6 +82,12 @@ public:
     bool runBuiltStatement(const QString &sql, const QVariantList &params);
     void clearQuery();
 
+    // The query tool's caller: 发货单 under Filiale1 and the window's branch choice.
+    QString queryToolTable() const override;
+    QString queryToolBranchColumn() const override;
+    const BranchScope *queryToolScope() const override;
+    bool runQueryToolCondition(const SqlClause &condition) override;
+
     QAction *queryAction(Query q) const { return m_queryActions.value(int(q)); }
     QAction *stockAction() const { return m_stockAction; }
     QAction *generalQueryAction() const { return m_generalQuery; }
@@ -90,6 +97,9 @@ public:
     static QList<GridColumn> stockColumns();
 
 private:
+    // Lists a statement's rows in CDS_SQL, then the steps after a query.
+    bool showRows(const QString &sql, const QVariantList &params);
+
     void buildCommands();
     void buildFilters();
     void buildGrids();

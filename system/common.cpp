@@ -32,3 +32,12 @@ void RegroupGrid(DataGrid *grid)
     grid->setGroupField(field);
     grid->expandAll();
 }
+
+QStringList LookupNames(const QString &category)
+{
+    QStringList out;
+    for (const auto &r :
+         SystemDb().query(QStringLiteral("select 名称 from 通用资料 where 分类=? ORDER BY ID"), {category}).rows)
+        out << r.value(0).toString().trimmed();
+    return out;
+}

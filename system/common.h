@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class DataGrid;
 class DataSet;
@@ -12,6 +13,9 @@ inline QString TitleInfo() { return QStringLiteral("提示信息"); }
 
 // The shared database of the data module.
 DbConnection &SystemDb();
+
+// The names of a lookup list of 通用资料 ("车型", "职务" ...), in the order entered.
+QStringList LookupNames(const QString &category);
 
 // A list window or pick list whose rows a modal editor adds or changes.
 class ListCaller {

@@ -3,6 +3,7 @@
 // the right and the server row, the issuer pickers, row colour, print and
 // export.
 #include "journaltest.h"
+#include "shell/customerpicker.h"
 #include "journal/U_dj_srrk.h"
 #include "journal/U_dj_srzp.h"
 #include "shell/commands.h"
@@ -167,9 +168,27 @@ private slots:
         QVERIFY(!d->edit3Button->isEnabled());
         setFieldText(d->Edit14, "同行");
         QVERIFY(d->edit3Button->isEnabled());
-        // The customer picker is not there yet: typed issuer only.
+        // "客户" opens the customer picker, which writes name and code.
+        CustomerPicker::install({});
         setFieldText(d->Edit14, "客户");
-        QCOMPARE(d->edit3Button->isEnabled(), Commands::hasTarget(TF_dj_srrk::customerPicker()));
+        QVERIFY(!d->edit3Button->isEnabled());
+        QString tag;
+        CustomerPicker::install([&tag](const QString &t, QPointer<QObject>, CustomerPicker::Callback onPick, QWidget *) {
+            tag = t;
+            PickedCustomer c;
+            c.code = "KH07";
+            c.name = "东方贸易";
+            onPick(c);
+        });
+        setFieldText(d->Edit14, "其他");
+        setFieldText(d->Edit14, "客户");
+        QVERIFY(d->edit3Button->isEnabled());
+        d->edit3ButtonClick();
+        CustomerPicker::install({});
+        QCOMPARE(tag, QString("F_dj_srrk"));
+        QCOMPARE(d->edit3->text(), QString("东方贸易"));
+        QCOMPARE(d->edit13->text(), QString("KH07"));
+        setFieldText(d->Edit14, "同行");
         // The partner pick list writes name and code; typing over the name drops the code.
         QVERIFY(TF_xz_thxz::targets().write("F_dj_srrk", [](const QString &c) {
             return c == "同行编码" ? QVariant("TH01") : QVariant("快运 ");

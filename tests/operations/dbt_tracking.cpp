@@ -467,6 +467,14 @@ private slots:
         QVERIFY(!w->runBuiltStatement("select * from 发货单 where 目的站 = ?", {"成都"}));
         QCOMPARE(Msg::lastText(), QString("没有相关数据！"));
         QVERIFY(!w->frame->isCommandEnabled("bbAdd"));
+        // As the tool runs a scheme: the branch scope is in its condition already.
+        QCOMPARE(w->queryToolTable(), QString("发货单"));
+        QCOMPARE(w->queryToolBranchColumn(), QString("Filiale1"));
+        scope(w, "A", true);
+        const SqlClause b = w->queryToolScope()->clause(w->queryToolBranchColumn());
+        QVERIFY(w->runQueryToolCondition({"(目的站 = ?) and " + b.text, QVariantList{"西安"} + b.params}));
+        QCOMPARE(numbers(w->CDS_SQL), (QStringList{"W1", "W4"}));
+        QCOMPARE(events(w), (QStringList{"开单", "配载", "发车"}));
         w->clearQuery();
         QVERIFY(!w->CDS_SQL->isOpen() && !w->CDS_SQL1->isOpen());
         // The menu entry comes alive with the tool.
