@@ -160,19 +160,7 @@ void TF_dw_khsz::viewClick()
     TF_dw_newkh::openView(CDS_SQL->trimmed(QStringLiteral("客户编码")), this);
 }
 
-void TF_dw_khsz::bbshanchuClick()
-{
-    if (CDS_SQL->recNo() < 0)
-        return;
-    if (!DeleteParty(PartyKind::customers(), CDS_SQL->trimmed(QStringLiteral("客户编码")), windowTitle(), this))
-        return;
-    const int at = CDS_SQL->recNo();
-    CDS_SQL->reopen();
-    if (CDS_SQL->recordCount() > 0)
-        CDS_SQL->moveTo(qMin(at, CDS_SQL->recordCount() - 1));
-    else
-        frame->setRowCommandsEnabled(false);
-}
+void TF_dw_khsz::bbshanchuClick() { DeleteCurrentParty(PartyKind::customers(), frame, CDS_SQL, this); }
 
 void TF_dw_khsz::bbRuzhangClick()
 {

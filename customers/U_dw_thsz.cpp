@@ -141,19 +141,7 @@ void TF_dw_thsz::viewClick()
     TF_dw_newth::openView(CDS_SQL->trimmed(QStringLiteral("同行编码")), this);
 }
 
-void TF_dw_thsz::bbshanchuClick()
-{
-    if (CDS_SQL->recNo() < 0)
-        return;
-    if (!DeleteParty(PartyKind::partners(), CDS_SQL->trimmed(QStringLiteral("同行编码")), windowTitle(), this))
-        return;
-    const int at = CDS_SQL->recNo();
-    CDS_SQL->reopen();
-    if (CDS_SQL->recordCount() > 0)
-        CDS_SQL->moveTo(qMin(at, CDS_SQL->recordCount() - 1));
-    else
-        frame->setRowCommandsEnabled(false);
-}
+void TF_dw_thsz::bbshanchuClick() { DeleteCurrentParty(PartyKind::partners(), frame, CDS_SQL, this); }
 
 void TF_dw_thsz::bbRuzhangClick()
 {

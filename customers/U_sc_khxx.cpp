@@ -152,18 +152,6 @@ void TF_sc_khxx::bbxiugaiClick()
     TF_dw_newkh::openChange(code, QStringLiteral("F_sc_khxx"), this, this);
 }
 
-void TF_sc_khxx::bbshanchuClick()
-{
-    if (CDS_SQL->recNo() < 0)
-        return;
-    if (!DeleteParty(PartyKind::customers(), CDS_SQL->trimmed(QStringLiteral("客户编码")), windowTitle(), this))
-        return;
-    const int at = CDS_SQL->recNo();
-    CDS_SQL->reopen();
-    if (CDS_SQL->recordCount() > 0)
-        CDS_SQL->moveTo(qMin(at, CDS_SQL->recordCount() - 1));
-    else
-        frame->setRowCommandsEnabled(false);
-}
+void TF_sc_khxx::bbshanchuClick() { DeleteCurrentParty(PartyKind::customers(), frame, CDS_SQL, this); }
 
 void TF_sc_khxx::partySaved(const QString &code) { ReopenKeeping(CDS_SQL, QStringLiteral("客户编码"), code); }

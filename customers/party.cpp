@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/os/gbk.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/sqlfilter.h"
 #include "platform/ui/uiservices.h"
@@ -272,4 +273,18 @@ bool DeleteParty(const PartyKind &kind, const QString &code, const QString &capt
         return false;
     }
     return true;
+}
+
+void DeleteCurrentParty(const PartyKind &kind, ListFrame *frame, DataSet *rows, QWidget *window)
+{
+    if (rows->recNo() < 0)
+        return;
+    if (!DeleteParty(kind, rows->trimmed(kind.codeColumn), window->windowTitle(), window))
+        return;
+    const int at = rows->recNo();
+    rows->reopen();
+    if (rows->recordCount() > 0)
+        rows->moveTo(qMin(at, rows->recordCount() - 1));
+    else
+        frame->setRowCommandsEnabled(false);
 }

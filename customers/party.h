@@ -117,3 +117,7 @@ private:
 // while its 帐户余额 on the server is not 0 at the cent; otherwise its
 // contacts, its row and the log row go in one transaction. True when deleted.
 bool DeleteParty(const PartyKind &kind, const QString &code, const QString &caption, QWidget *window);
+// The lists' and the picker's "删除" of their current row: DeleteParty, then
+// the rows read again with the neighbouring row current, the row commands off
+// when none is left.
+void DeleteCurrentParty(const PartyKind &kind, ListFrame *frame, DataSet *rows, QWidget *window);
