@@ -113,6 +113,7 @@ QStringList allRightNames();
 void registerProcedures();
 void registerWaybillProcedures();
 void registerOrderProcedures();
+void registerJournalProcedures();
 // The 76 inputs of P_INSERT_库存表 (the waybill copy), without the '@'.
 QStringList stockInsertParameters();
 
