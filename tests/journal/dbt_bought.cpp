@@ -198,9 +198,7 @@ private slots:
         d->edit2->setText(start);
         d->edit3->setText(end);
         d->prefix->setText(prefix);
-        if (blank == "date1")
-            d->date1->clear();
-        else if (blank == "Edit1")
+        if (blank == "Edit1")
             d->Edit1->clear();
         else if (blank == "taken")
             d->Edit1->setText("100001");
@@ -208,6 +206,8 @@ private slots:
         QApplication::setActiveWindow(d.get());
         d->remark->setFocus();
         QApplication::processEvents();
+        if (blank == "date1") // a date left half-typed goes back, so blanked once left
+            d->date1->clear();
         QVERIFY(!d->bbSaveClick());
         QApplication::processEvents();
         QVERIFY2(lastShown(message, title), qPrintable(Msg::lastText()));
@@ -453,9 +453,7 @@ private slots:
         setFieldText(d->Edit3, "客户");
         d->edit4->setText("客户甲");
         d->edit5->setValue(10);
-        if (blank == "date1")
-            d->date1->clear();
-        else if (blank == "Edit1")
+        if (blank == "Edit1")
             d->Edit1->clear();
         else if (blank == "edit2")
             d->edit2->clear();
@@ -475,6 +473,8 @@ private slots:
         QApplication::setActiveWindow(d.get());
         d->edit6->setFocus();
         QApplication::processEvents();
+        if (blank == "date1")
+            d->date1->clear();
         QVERIFY(!d->bbSaveClick());
         QApplication::processEvents();
         QVERIFY2(lastShown(message, "物流管理系统"), qPrintable(Msg::lastText()));
