@@ -825,6 +825,26 @@ private slots:
         QVERIFY(!w.exportAction(2)->isEnabled());
     }
 
+    // The cheque stock tab: the fixed kind and the bank field.
+    void chequeStockByBank()
+    {
+        auto d = stockInDialog(false);
+        d->edit2->setText("1");
+        d->edit3->setText("2");
+        d->bank->setText("工商银行");
+        QVERIFY(d->bbSaveClick());
+        QVERIFY(stockIn(false, "5", "5"));
+        TF_dj_zczp w;
+        QCOMPARE(w.editc3->currentText(), QString("普通支票"));
+        QCOMPARE(w.Editc5->column(), QString("购买银行"));
+        QVERIFY(w.stockQuery());
+        QCOMPARE(w.CDS_SQL1->recordCount(), 3);
+        w.Editc6->setText("工商");
+        QVERIFY(w.stockQuery());
+        QCOMPARE(w.CDS_SQL1->recordCount(), 2);
+        QCOMPARE(w.MainGrid1->footerText("支票编号"), QString("票数: 2"));
+    }
+
     // The views: a tab never queried does nothing; the batch and the use show
     // as stored, with their save disabled.
     void views()
