@@ -41,7 +41,9 @@ const qint64 kFirst = 10000000;
 // The same rows the stock-in writes, raw.
 qint64 rawInsert(DbConnection &db, int n, const QString &date)
 {
-    const int perStatement = 1000;
+    // SQLite looks up each ? of a statement along a list, so very long
+    // statements cost it dearly; 100 rows keep under its classic 999 values.
+    const int perStatement = db.dialect().isPostgres() ? 1000 : 100;
     QElapsedTimer t;
     t.start();
     Transaction tx(db);

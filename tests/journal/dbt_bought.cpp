@@ -825,6 +825,28 @@ private slots:
         QVERIFY(!w.exportAction(2)->isEnabled());
     }
 
+    // "入  库" asks for "新增权限", "使  用" for "修改权限"; refused, no dialog opens.
+    void buttonsAskTheirRights()
+    {
+        QVERIFY(stockIn(true, "1", "3"));
+        TF_dj_fpgl w;
+        QVERIFY(w.stockQuery());
+        ModalScript script([](QDialog *) { return int(QDialog::Rejected); });
+        revokeRight("新增权限");
+        revokeRight("修改权限");
+        w.SeSkinButton1Click();
+        QVERIFY(lastShown("当前用户没有此项操作权限！", "提示信息"));
+        Msg::clearShown();
+        w.SeSkinButton3Click();
+        QVERIFY(lastShown("当前用户没有此项操作权限！", "提示信息"));
+        QCOMPARE(script.seen, 0);
+        db().exec("insert into 角色权限 (角色名称, 权限名称) values (?, ?)", {FrmQdck->Role, "新增权限"});
+        db().exec("insert into 角色权限 (角色名称, 权限名称) values (?, ?)", {FrmQdck->Role, "修改权限"});
+        w.SeSkinButton1Click();
+        w.SeSkinButton3Click();
+        QCOMPARE(script.seen, 2);
+    }
+
     // The cheque stock tab: the fixed kind and the bank field.
     void chequeStockByBank()
     {
