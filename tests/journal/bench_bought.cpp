@@ -68,24 +68,11 @@ qint64 rawInsert(DbConnection &db, int n, const QString &date)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(TestEnv &env, DbConnection &db, int n)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        BenchSay(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
-    const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
-    TestEnv env;
-    if (!env.ok() || !env.loginAdmin()) {
-        BenchSay(QStringLiteral("set-up failed: ") + env.error());
-        return 1;
-    }
-    DbConnection &db = DM->ADOAccess;
     const BoughtRegister &r = ChequeRegister();
     const QString date = DateEdit::today().toString(QStringLiteral("yyyy-MM-dd"));
-    BenchSay(QStringLiteral("backend: %1, numbers: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
+    BenchSay(QStringLiteral("numbers: %1").arg(n));
 
     QElapsedTimer t;
     t.start();
@@ -175,4 +162,10 @@ int main(int argc, char **argv)
     BenchSay(QStringLiteral("revoke of the batch: %1 ms (best of %2)").arg(best(revokes)).arg(revokes.size()));
     BenchSay(QStringLiteral("one use of a number in it: %1 ms (best of 3)").arg(best(uses)));
     return ratio <= 2.0 ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    return BenchMain(argc, argv, [n](TestEnv &env, DbConnection &db) { return run(env, db, n); });
 }
