@@ -8,6 +8,9 @@
 #include "platform/ui/uiservices.h"
 
 #include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 
 // --- RecordList -------------------------------------------------------------
@@ -137,7 +140,7 @@ bool RecordDialog::insertRecord(const QString &table, const RowValues &values, c
 
 bool RecordDialog::updateRecord(const QString &table, const RowValues &values, const UniqueNumber *unique,
                                 const std::function<void(DbConnection &)> &also, const QString &logNumber,
-                                const QString &remark, const QString &verb)
+                                const QString &remark, const QString &verb, const StillAllowed *allowed)
 {
     if (!m_rowId.isValid() || m_rowId.isNull())
         return false;
@@ -148,14 +151,19 @@ bool RecordDialog::updateRecord(const QString &table, const RowValues &values, c
         bound << v.second;
     }
     bound << m_rowId;
+    QString where = QStringLiteral("ID=?");
+    if (allowed) {
+        where += QStringLiteral(" and (%1)").arg(allowed->condition);
+        bound << allowed->params;
+    }
     DbConnection &db = PartyDb();
     bool written = false;
     try {
         Transaction tx(db);
-        written = db.exec(QStringLiteral("update %1 set %2 where ID=?").arg(table, sets.join(u',')), bound) == 1;
+        if (also)
+            also(db);
+        written = db.exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), where), bound) == 1;
         if (written) {
-            if (also)
-                also(db);
             logAction(logNumber, remark, verb);
             tx.commit();
         }
@@ -164,9 +172,30 @@ bool RecordDialog::updateRecord(const QString &table, const RowValues &values, c
             return false;
         throw;
     }
-    if (!written)
-        return refuse(QStringLiteral("该记录已被删除，本次修改无效！"), nullptr, TitleInfo());
+    if (!written) {
+        const bool gone = db.scalar(QStringLiteral("select count(*) from %1 where ID=?").arg(table), {m_rowId}).toLongLong() == 0;
+        return refuse(gone || !allowed ? QStringLiteral("该记录已被删除，本次修改无效！") : allowed->refusal, nullptr,
+                      TitleInfo());
+    }
     if (m_list)
         m_list->rowWritten(m_rowId);
     return true;
+}
+
+void PlaceInGroup(QGridLayout *g, QWidget *field, const QString &name, const QString &label, int row, int col, int span)
+{
+    field->setObjectName(name);
+    auto *l = new QLabel(label, field->parentWidget());
+    l->setBuddy(field);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(l, row, col * 2);
+    g->addWidget(field, row, col * 2 + 1, 1, span * 2 - 1);
+}
+
+QLineEdit *LineInGroup(QGridLayout *g, QWidget *group, const QString &name, const QString &label, int row, int col,
+                       int span)
+{
+    auto *e = new QLineEdit(group);
+    PlaceInGroup(g, e, name, label, row, col, span);
+    return e;
 }

@@ -9,6 +9,8 @@
 #include <functional>
 
 class DbConnection;
+class QGridLayout;
+class QLineEdit;
 
 // Column values of one row as a dialog writes them.
 using RowValues = QList<QPair<QString, QVariant>>;
@@ -79,12 +81,20 @@ public:
     bool insertRecord(const QString &table, const RowValues &values, const UniqueNumber *unique,
                       const std::function<void(DbConnection &)> &also, const QString &logNumber,
                       const QString &remark, const QString &verb);
-    // Updates the record this dialog works on by its ID, runs also and writes
-    // the log row, in one transaction, then refreshes the list's row. False,
-    // nothing stored, when the record is gone or the number is taken.
+    // Runs also (while the record still holds its stored values), updates the
+    // record this dialog works on by its ID and writes the log row, in one
+    // transaction, then refreshes the list's row. False,
+    // nothing stored, when the record is gone or the number is taken. A
+    // state condition (a one-time step) that no longer holds is refused with
+    // its text.
+    struct StillAllowed {
+        QString condition;   // SQL over fixed columns with ? placeholders
+        QVariantList params;
+        QString refusal;
+    };
     bool updateRecord(const QString &table, const RowValues &values, const UniqueNumber *unique,
                       const std::function<void(DbConnection &)> &also, const QString &logNumber,
-                      const QString &remark, const QString &verb);
+                      const QString &remark, const QString &verb, const StillAllowed *allowed = nullptr);
 
 protected:
     QPointer<RecordList> m_list;
@@ -93,3 +103,10 @@ protected:
 private:
     bool refuseTaken(const QString &table, const UniqueNumber *unique, const QVariant &exceptId);
 };
+
+// A labelled field in a dialog's group box: the label at column pair col,
+// the field spanning span pairs.
+void PlaceInGroup(QGridLayout *g, QWidget *field, const QString &name, const QString &label, int row, int col,
+                  int span = 1);
+QLineEdit *LineInGroup(QGridLayout *g, QWidget *group, const QString &name, const QString &label, int row, int col,
+                       int span = 1);
