@@ -65,6 +65,7 @@ TF_kh_tjzx::TF_kh_tjzx(TF_kh_khzx *list, QWidget *parent)
     zxsj = new DateEdit(enquiry);
     PlaceInGroup(eg, zxsj, QStringLiteral("zxsj"), QStringLiteral("咨询时间"), 1, 0);
     zxsj->setDate(DateEdit::today());
+    zxsj->setMinimumWidth(120);
     gzdh = LineInGroup(eg, enquiry, QStringLiteral("gzdh"), QStringLiteral("工作单号"), 1, 1);
     mailLabel = new QLabel(QStringLiteral("<u>点此回复发邮件给客户</u>"), enquiry);
     mailLabel->setObjectName(QStringLiteral("mailLabel"));

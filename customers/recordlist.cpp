@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 
 // --- RecordList -------------------------------------------------------------
 
@@ -22,6 +23,9 @@ RecordList::RecordList(const Spec &s) : WorkWindow(s.caption), spec(s)
     frame->addEditCommands({QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }},
                            {QStringLiteral("bbxiugai"), spec.changeCaption, [this] { bbxiugaiClick(); }},
                            {QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); }});
+    // "回复" shows the change command's picture.
+    if (QAction *change = frame->command(QStringLiteral("bbxiugai")); change->icon().isNull())
+        change->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
     frame->addRefresh();
     frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), spec.exportFile, spec.exportRemark);

@@ -8,6 +8,7 @@
 #include "customers/U_kh_tscl.h"
 #include "customers/U_sc_khxx.h"
 #include "shell/commands.h"
+#include "system/docnumber.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/datagrid.h"
@@ -513,11 +514,11 @@ private slots:
         QVERIFY(w.bbchaxClick());
         QCOMPARE(codes(w.CDS_SQL1, "处理意见"), (QStringList{"先联系", "已赔付"}));
         QVERIFY(w.N2->isEnabled() && w.N3->isEnabled() && w.MainGrid1->isEnabled());
-        w.MainGrid->selectDataSetRow(1);
+        w.MainGrid->view()->setCurrentIndex(w.MainGrid->view()->model()->index(1, 0));
         QCOMPARE(w.CDS_SQL->trimmed("投诉序号"), QString("T4"));
         QCOMPARE(codes(w.CDS_SQL1, "处理意见"), QStringList{});
         QVERIFY(!w.N2->isEnabled() && !w.N3->isEnabled());
-        w.MainGrid->selectDataSetRow(0);
+        w.CDS_SQL->moveTo(0);
         w.resize(1100, 700);
         grab(&w, "complaint_window_notes");
     }

@@ -154,7 +154,7 @@ private slots:
             got << v.toString();
         QCOMPARE(got.mid(0, 21),
                  (QStringList{"新客户", "C9", "王", "020-1", "139", "F1", "天河路", "510000", "a@b.cn", "价格", "网络",
-                              "很强烈", "运到上海多少钱", "已答", "W77", today(), FrmQdck->User_Name, "A", today(),
+                              "有意向", "运到上海多少钱", "已答", "W77", today(), FrmQdck->User_Name, "A", today(),
                               "未回复", "是"}));
         QCOMPARE(got[21], d.czsj->text());
         QCOMPARE(logRows(), QStringList{"W77|新增客户咨询|新增|添加咨询"});
