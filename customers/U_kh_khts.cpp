@@ -99,7 +99,8 @@ TF_kh_khts::TF_kh_khts()
     MainGrid1->setColumns({GridColumn::text(QStringLiteral("处理日期")), GridColumn::text(QStringLiteral("处理状态")),
                            GridColumn::text(QStringLiteral("处理人")), GridColumn::text(QStringLiteral("操作员")),
                            GridColumn::text(QStringLiteral("处理单位")), GridColumn::text(QStringLiteral("单位名称")),
-                           GridColumn::text(QStringLiteral("操作时间")), GridColumn::text(QStringLiteral("处理意见"))});
+                           GridColumn::text(QStringLiteral("操作时间")).widthOf(130),
+                           GridColumn::text(QStringLiteral("处理意见")).widthOf(300)});
     MainGrid1->setMaximumHeight(200);
     MainGrid1->setEnabled(false);
     QMenu *menu = MainGrid1->popupMenu();

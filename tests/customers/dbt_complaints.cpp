@@ -322,6 +322,8 @@ private slots:
                                      "顺达", "现付", "300", "1000", "王收", "2026-01-01 09:00:00", "2026-01-03"}));
         QCOMPARE(d.bxbs->text(), QString("是"));
         QVERIFY(!d.waybillField("品名")->isEnabled() && !d.bxbs->isEnabled());
+        d.resize(900, 700);
+        grab(&d, "complaint_dialog_waybill");
         d.gzdh->setText("YD002");
         QVERIFY(d.lookupWaybill());
         QCOMPARE(d.bxbs->text(), QString("否"));
@@ -330,8 +332,6 @@ private slots:
         QVERIFY(!d.lookupWaybill());
         QCOMPARE(d.waybillField("品名")->text(), QString("纸"));
         QCOMPARE(d.bxbs->text(), QString("否"));
-        d.resize(900, 700);
-        grab(&d, "complaint_dialog_waybill");
     }
 
     // The change writes the list's row by ID, keeps the stored branch, time
