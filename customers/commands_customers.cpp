@@ -1,6 +1,8 @@
 #include "customers/U_dw_khsz.h"
 #include "customers/U_dw_newth.h"
 #include "customers/U_dw_thsz.h"
+#include "customers/U_kh_khts.h"
+#include "customers/U_kh_khzx.h"
 #include "customers/U_sc_khxx.h"
 #include "shell/commands.h"
 #include "shell/customerpicker.h"
@@ -24,4 +26,6 @@ void RegisterCustomerCommands()
             TF_dw_newth::openChange(code, QStringLiteral("F_xz_thxz"), nullptr, parent);
     });
     CustomerPicker::install(&TF_sc_khxx::pick);
+    Commands::registerTarget(QStringLiteral("TF_kh_khzx"), [](const QString &) { ShowWorkWindow(F_kh_khzx); });
+    Commands::registerTarget(QStringLiteral("TF_kh_khts"), [](const QString &) { ShowWorkWindow(F_kh_khts); });
 }

@@ -77,8 +77,10 @@ QList<Table> clearedTables(const QString &group)
 
 QList<Table> sharedTables()
 {
-    return shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables() + customerTables() +
-        journalTables();
+    QList<Table> all = shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables() +
+        customerTables() + journalTables();
+    all += complaintTables();
+    return all;
 }
 
 QList<Table> localTables()

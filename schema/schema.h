@@ -69,6 +69,7 @@ QList<Table> fleetTables();
 QList<Table> customerTables();
 QList<Table> journalTables();
 QList<Table> fleetLocalTables();
+QList<Table> complaintTables();
 
 // The head office as the first-run company dialog describes it; founded is
 // the date text "yyyy-MM-dd".
