@@ -120,7 +120,7 @@ bool TF_xz_thbj::bbchaxClick()
         .contains(QStringLiteral("客户名称"), edit1->text().trimmed())
         .equals(QStringLiteral("类别"), PriceKind::categoryOf(EA))
         .add(edit2->clause(QStringLiteral("单位编码")));
-    return frame->runQuery(QString::fromUtf8(kPriceListSelect) + w.text() + QStringLiteral(" ORDER BY 建表日期 DESC, ID DESC"),
+    return frame->runQuery(QString::fromUtf8(kPriceListSelect) + w.text() + QStringLiteral(" ORDER BY 建表日期 DESC, ID"),
                            w.params());
 }
 

@@ -348,7 +348,7 @@ bool TF_xz_thbjmx::bbSaveClick()
 bool TF_xz_thbjmx::bbxiugaiClick()
 {
     // Only a line shown in the entry box is written: a hidden box holds no line.
-    if (CDS_SQL->recNo() < 0 || !Panel1->isVisible())
+    if (CDS_SQL->recNo() < 0 || Panel1->isHidden())
         return false;
     const QVariant id = CDS_SQL->value(QStringLiteral("ID"));
     for (QWidget *w : {static_cast<QWidget *>(Edit2), static_cast<QWidget *>(edit8), static_cast<QWidget *>(Edit16)})

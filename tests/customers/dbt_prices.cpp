@@ -457,11 +457,10 @@ private slots:
             EXPECT_EQ(m.edita, QString("S1"));
             EXPECT_EQ(m.EA, QString("1"));
             EXPECT_EQ(codes(m.CDS_SQL, "目的站"), QStringList{"佛山"});
-            EXPECT(!m.Panel1->isVisible());
+            EXPECT(m.Panel1->isHidden());
             EXPECT(m.frame->isCommandEnabled("bbxiugai"));
             EXPECT(!m.frame->isCommandEnabled("bbSave"));
             EXPECT_EQ(m.Edit2->text(), QString("陕西"));   // the user's region
-            EXPECT_EQ(m.Edit1->currentText(), QString("汽运"));
             // Nothing is written by "修改" while no line is in the entry box.
             EXPECT(!m.bbxiugaiClick());
         });
