@@ -119,21 +119,7 @@ void fillPrices(DbConnection &db, int lists, int lines)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        BenchSay(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
-    QString pgDatabase;
-    {
-        TestEnv env;
-        if (!env.ok() || !env.loginAdmin()) {
-            BenchSay(QStringLiteral("set-up failed: ") + env.error());
-            return 1;
-        }
-        pgDatabase = env.isPostgres() ? env.ini().databaseName : QString();
-        DbConnection &db = DM->ADOAccess;
+    return BenchMain(argc, argv, [](TestEnv &env, DbConnection &db) {
         BenchSay(QStringLiteral("backend: %1").arg(env.isPostgres() ? "PostgreSQL" : "SQLite"));
         RegisterCustomerCommands();
         FrmQdck->Filiale1ID = QStringLiteral("A");
@@ -215,8 +201,6 @@ int main(int argc, char **argv)
         }
         BenchSay(QStringLiteral("memory at the end: %1 MB, peak %2 MB").arg(BenchStatusMb("VmRSS"), 0, 'f', 0)
                      .arg(BenchStatusMb("VmHWM"), 0, 'f', 0));
-    }
-    if (!pgDatabase.isEmpty())
-        BenchDropDatabase(pgDatabase);
-    return 0;
+        return 0;
+    });
 }

@@ -467,6 +467,24 @@ private slots:
         QCOMPARE(column("select 始发站 from 报价明细 where 报价表号='S1'"), QStringList{"西安"});
     }
 
+    // After a switch to partner prices the grid still lists customer lists:
+    // their lines open as customer lines, and new ones are "售价".
+    void linesTakeTheRowsKind()
+    {
+        TF_xz_thbj w("1");
+        queryAll(w);
+        QVERIFY(w.bbchaxClick());
+        w.setKind("0");
+        lines(w, "S1", [](TF_xz_thbjmx &m) {
+            EXPECT_EQ(m.EA, QString("1"));
+            EXPECT_EQ(m.Label4->text(), QString("客户报价明细"));
+            m.frame->run("bbAdd");
+            m.edit8->setText("东莞");
+            EXPECT(m.bbSaveClick());
+        });
+        QCOMPARE(column("select 类别 || '|' || 客户编码 from 报价明细 where 目的站='东莞'"), QStringList{"售价|C001"});
+    }
+
     void newLine()
     {
         TF_xz_thbj w("0");
