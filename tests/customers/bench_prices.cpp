@@ -120,7 +120,7 @@ void fillPrices(DbConnection &db, int lists, int lines)
 int main(int argc, char **argv)
 {
     return BenchMain(argc, argv, [](TestEnv &env, DbConnection &db) {
-        BenchSay(QStringLiteral("backend: %1").arg(env.isPostgres() ? "PostgreSQL" : "SQLite"));
+        Q_UNUSED(env);
         RegisterCustomerCommands();
         FrmQdck->Filiale1ID = QStringLiteral("A");
         QElapsedTimer t;
