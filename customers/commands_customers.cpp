@@ -4,6 +4,8 @@
 #include "customers/U_kh_khts.h"
 #include "customers/U_kh_khzx.h"
 #include "customers/U_sc_khxx.h"
+#include "customers/U_sc_htgl.h"
+#include "customers/U_xz_thbj.h"
 #include "shell/commands.h"
 #include "shell/customerpicker.h"
 #include "shell/workwindow.h"
@@ -28,4 +30,14 @@ void RegisterCustomerCommands()
     CustomerPicker::install(&TF_sc_khxx::pick);
     Commands::registerTarget(QStringLiteral("TF_kh_khzx"), [](const QString &) { ShowWorkWindow(F_kh_khzx); });
     Commands::registerTarget(QStringLiteral("TF_kh_khts"), [](const QString &) { ShowWorkWindow(F_kh_khts); });
+    Commands::registerTarget(QStringLiteral("TF_sc_htgl"), [](const QString &) { ShowWorkWindow(F_sc_htgl); });
+    // Both price commands share one window; each request points it at its kind.
+    Commands::registerTarget(QStringLiteral("TF_xz_thbj"), [](const QString &kind) {
+        if (F_xz_thbj) {
+            BringToFront(F_xz_thbj);
+            F_xz_thbj->setKind(kind);
+            return;
+        }
+        F_xz_thbj = static_cast<TF_xz_thbj *>(OpenChildForm([kind] { return new TF_xz_thbj(kind); }));
+    });
 }

@@ -80,6 +80,7 @@ QList<Table> sharedTables()
     QList<Table> all = shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables() +
         customerTables() + journalTables();
     all += complaintTables();
+    all += priceTables();
     return all;
 }
 

@@ -67,6 +67,7 @@ QList<Table> orderLocalTables();
 QList<Table> operationsLocalTables();
 QList<Table> fleetTables();
 QList<Table> customerTables();
+QList<Table> priceTables();
 QList<Table> journalTables();
 QList<Table> fleetLocalTables();
 QList<Table> complaintTables();
