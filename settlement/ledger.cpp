@@ -180,14 +180,14 @@ Outcome whySettleRefused(const Columns &c, const Row &r, const Settlement &s)
     return Outcome::AboveBalance;
 }
 
-Result finish(DbConnection &db, const Columns &c, const QString &number, Row committed, const LogText &log,
-              const InTransaction &inTransaction, Transaction &tx)
+// The rest of a settlement's transaction once its UPDATE has written the row.
+Result finish(DbConnection &db, const Row &committed, const LogText &log, const InTransaction &inTransaction,
+              Transaction &tx)
 {
     if (inTransaction)
         inTransaction(committed);
     writeLog(db, log);
     tx.commit();
-    Q_UNUSED(c) Q_UNUSED(number)
     return {Outcome::Done, committed};
 }
 
@@ -327,7 +327,7 @@ Result settle(DbConnection &db, Ledger l, const Settlement &s, const LogText &lo
         const Row now = read(db, l, number);
         return {whySettleRefused(c, now, s), now};
     }
-    return finish(db, c, number, committed, log, inTransaction, tx);
+    return finish(db, committed, log, inTransaction, tx);
 }
 
 Result reverse(DbConnection &db, Ledger l, const QString &number, const LogText &log, const InTransaction &inTransaction)
@@ -364,7 +364,7 @@ Result reverse(DbConnection &db, Ledger l, const QString &number, const LogText 
             o = now.flag == unsettled() ? Outcome::NotSettled : Outcome::PayoutNotReversed;
         return {o, now};
     }
-    return finish(db, c, key, committed, log, inTransaction, tx);
+    return finish(db, committed, log, inTransaction, tx);
 }
 
 Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QString &date, const QString &remark,
@@ -397,7 +397,7 @@ Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QSt
         s.amount = now.balance;
         return {whySettleRefused(c, now, s), now};
     }
-    return finish(db, c, key, committed, log, inTransaction, tx);
+    return finish(db, committed, log, inTransaction, tx);
 }
 
 Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const LogText &log,

@@ -32,7 +32,8 @@ public:
     }
 
     // After the commit: windows that show server rows re-read this row and
-    // their footers; paged windows refresh their view.
+    // their footers; paged windows refresh their view. A reversal that
+    // another workstation forestalled passes the row as it now stands.
     virtual void ledgerChanged(ledger::Ledger l, const QString &number, const ledger::Row &committed) = 0;
 };
 

@@ -7,6 +7,8 @@
 #include "settlefixture.h"
 
 #include <QApplication>
+#include <QAtomicInt>
+#include <QThread>
 
 using namespace settletest;
 
@@ -229,6 +231,166 @@ private slots:
         for (Ledger l : {Ledger::DriverFreight, Ledger::PartnerFreight}) {
             QCOMPARE(now(l, "W1").amount, 60.0);
             QCOMPARE(now(l, "W2").amount, 60.0);
+        }
+    }
+
+    // COD: receive with a deduction, pay out in parts up to the cap, reverse
+    // the payout, reverse the receipt; both COD invariants after every step.
+    void codSequence()
+    {
+        seed(Ledger::CodReceipt, "C1", 100);
+        const auto before = snapshot("C1");
+        auto both = [] {
+            return invariantBreak(Ledger::CodReceipt, "C1") + invariantBreak(Ledger::CodPayout, "C1");
+        };
+        auto s = pay("C1", 50);
+        s.deduction = 10;
+        QVERIFY(ledger::settle(db(), Ledger::CodReceipt, s, logText("C1")).done());
+        QCOMPARE(both(), QString());
+        QCOMPARE(now(Ledger::CodPayout, "C1").balance, 90.0);
+        QCOMPARE(now(Ledger::CodPayout, "C1").amount, 90.0);
+        // 50 received: 30 then 20 out, a fee of 5 each; a third payout is capped.
+        for (double x : {30.0, 20.0}) {
+            auto p = pay("C1", x);
+            p.fee = 5;
+            QVERIFY(ledger::settle(db(), Ledger::CodPayout, p, logText("C1")).done());
+            QCOMPARE(both(), QString());
+        }
+        QCOMPARE(now(Ledger::CodPayout, "C1").value("代收手续费"), 10.0);
+        QCOMPARE(ledger::settle(db(), Ledger::CodPayout, pay("C1", 0.01), logText("C1")).outcome,
+                 ledger::Outcome::AboveReceived);
+        // The receipt reversal waits for the payout's.
+        QCOMPARE(ledger::reverse(db(), Ledger::CodReceipt, "C1", logText("C1")).outcome,
+                 ledger::Outcome::PayoutNotReversed);
+        QCOMPARE(now(Ledger::CodReceipt, "C1").paid, 50.0);
+        ledger::Result r = ledger::reverse(db(), Ledger::CodPayout, "C1", logText("C1"));
+        QVERIFY(r.done());
+        QCOMPARE(r.row.balance, 90.0);   // net of the deduction
+        QCOMPARE(r.row.value("代收手续费"), 0.0);
+        QCOMPARE(r.row.text("货款收款核销"), ledger::partial());   // the receipt stays
+        QCOMPARE(both(), QString());
+        r = ledger::reverse(db(), Ledger::CodReceipt, "C1", logText("C1"));
+        QVERIFY(r.done());
+        QCOMPARE(both(), QString());
+        // Both back where the waybill save left them.
+        const ledger::Row in = now(Ledger::CodReceipt, "C1"), out = now(Ledger::CodPayout, "C1");
+        QCOMPARE(in.balance, 100.0);
+        QCOMPARE(in.value("代收减款"), 0.0);
+        QCOMPARE(out.balance, 100.0);
+        QCOMPARE(out.flag, ledger::unsettled());
+        QCOMPARE(otherLedgersChanged(Ledger::CodReceipt, "C1", before), 0);
+        // A second receipt may record a deduction again.
+        s.amount = 92;
+        s.deduction = 8;
+        QVERIFY(ledger::settle(db(), Ledger::CodReceipt, s, logText("C1")).done());
+        QCOMPARE(now(Ledger::CodReceipt, "C1").flag, ledger::settled());
+        QCOMPARE(both(), QString());
+    }
+
+    // A receipt reversal after a payout clears the payout too (the payout
+    // reversal first, as the receipt's now requires).
+    void codReceiptDeductionOnlyOnce()
+    {
+        seed(Ledger::CodReceipt, "C2", 100);
+        auto s = pay("C2", 10);
+        s.deduction = 5;
+        QVERIFY(ledger::settle(db(), Ledger::CodReceipt, s, logText("C2")).done());
+        s.deduction = 1;
+        QCOMPARE(ledger::settle(db(), Ledger::CodReceipt, s, logText("C2")).outcome, ledger::Outcome::DeductionRecorded);
+        s.deduction = -1;
+        QCOMPARE(ledger::settle(db(), Ledger::CodReceipt, s, logText("C2")).outcome, ledger::Outcome::NegativeDeduction);
+        s.deduction = 0;
+        QVERIFY(ledger::settle(db(), Ledger::CodReceipt, s, logText("C2")).done());
+        QCOMPARE(now(Ledger::CodReceipt, "C2").value("代收减款"), 5.0);
+        QCOMPARE(invariantBreak(Ledger::CodReceipt, "C2"), QString());
+    }
+
+    void stalePartOnOtherWorkstation_data() { ledgerRows(); }
+    // The other workstation received 30 of 100 meanwhile: 100 no longer
+    // fits, 70 still closes the ledger.
+    void stalePartOnOtherWorkstation()
+    {
+        QFETCH(Ledger, l);
+        seed(l, "S1", 100);
+        auto other = secondWorkstation(*env);
+        QVERIFY(other);
+        QVERIFY(ledger::settle(*other, l, pay("S1", 30), logText("S1")).done());
+        const ledger::Result r = ledger::settle(db(), l, pay("S1", 100), logText("S1"));
+        QCOMPARE(r.outcome, ledger::Outcome::AboveBalance);
+        QCOMPARE(r.row.balance, 70.0);
+        QVERIFY(ledger::settle(db(), l, pay("S1", 70), logText("S1")).done());
+        QCOMPARE(now(l, "S1").flag, ledger::settled());
+        QCOMPARE(invariantBreak(l, "S1"), QString());
+        // The other workstation reverses; this one's reversal finds it unsettled.
+        QVERIFY(ledger::reverse(*other, l, "S1", logText("S1")).done());
+        QCOMPARE(ledger::reverse(db(), l, "S1", logText("S1")).outcome, ledger::Outcome::NotSettled);
+    }
+
+    void racing_data()
+    {
+        QTest::addColumn<Ledger>("l");
+        QTest::addColumn<bool>("withReversals");
+        QTest::newRow("freight, two settling") << Ledger::FreightReceipt << false;
+        QTest::newRow("COD payout, two settling") << Ledger::CodPayout << false;
+        QTest::newRow("branch payment, two settling") << Ledger::BranchPayment << false;
+        QTest::newRow("rebate, settle against reversal") << Ledger::Rebate << true;
+        QTest::newRow("COD receipt, settle against reversal") << Ledger::CodReceipt << true;
+    }
+    // Two workstations at once: never more paid than the amount, each
+    // committed settlement counted once, the invariant at the end.
+    void racing()
+    {
+        QFETCH(Ledger, l);
+        QFETCH(bool, withReversals);
+        seed(l, "R1", 100);
+        QAtomicInt settledOk, reversedOk, failures;
+        auto worker = [&](int id, bool reverser) {
+            auto c = secondWorkstation(*env, QString("race_%1").arg(id));
+            if (!c) {
+                failures.ref();
+                return;
+            }
+            for (int i = 0; i < 12; ++i) {
+                for (int attempt = 0; attempt < 200; ++attempt) {
+                    try {
+                        if (reverser) {
+                            if (ledger::reverse(*c, l, "R1", logText("R1", "race")).done())
+                                reversedOk.ref();
+                        } else {
+                            const ledger::Result r = ledger::settle(*c, l, pay("R1", 15), logText("R1", "race"));
+                            if (r.done())
+                                settledOk.ref();
+                            else if (r.outcome != ledger::Outcome::AboveBalance &&
+                                     r.outcome != ledger::Outcome::AlreadySettled)
+                                failures.ref();
+                            const ledger::Row seen = r.row;
+                            if (seen.paid > 100.0 + 0.005)
+                                failures.ref();
+                        }
+                        break;
+                    } catch (const DbError &) {
+                        QThread::msleep(2); // SQLite busy: try again
+                    }
+                }
+            }
+        };
+        QThread *a = QThread::create(worker, 1, false);
+        QThread *b = QThread::create(worker, 2, withReversals);
+        a->start();
+        b->start();
+        QVERIFY(a->wait(120000));
+        QVERIFY(b->wait(120000));
+        delete a;
+        delete b;
+        QCOMPARE(failures.loadRelaxed(), 0);
+        const ledger::Row r = now(l, "R1");
+        QVERIFY(r.paid <= 100.0 + 0.005);
+        QCOMPARE(invariantBreak(l, "R1"), QString());
+        QCOMPARE(logRowsFor("R1", "race"), settledOk.loadRelaxed() + reversedOk.loadRelaxed());
+        if (!withReversals) {
+            // 15 at a time: six fit into 100, the seventh never does.
+            QCOMPARE(settledOk.loadRelaxed(), 6);
+            QCOMPARE(r.paid, 90.0);
         }
     }
 };

@@ -7,6 +7,7 @@
 #include "settlefixture.h"
 #include "settlement/U_cw_fkcz.h"
 #include "settlement/U_cw_skcz.h"
+#include "settlement/reversal.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/editors.h"
 
@@ -442,6 +443,102 @@ private slots:
         QCOMPARE(lastMessage(), u8("放款金额不能大于收款金额，请检查！"));
         QCOMPARE(now(Ledger::CodPayout, "P1").paid, 50.0);
         QCOMPARE(invariantBreak(Ledger::CodPayout, "P1"), QString());
+    }
+
+    void reverseOne_data()
+    {
+        QTest::addColumn<Ledger>("l");
+        QTest::addColumn<QStringList>("texts"); // not settled, middle, done, log remark
+        QTest::newRow("COD receipt") << Ledger::CodReceipt
+                                     << QStringList{"该运单还没有进行收款核销，不能被反核销！", "取消核销后改运单的已收货款",
+                                                    "货款收款反核销成功！", "代收收款反核销"};
+        QTest::newRow("COD payout") << Ledger::CodPayout
+                                    << QStringList{"该运单还没有进行放款核销，不能被反核销！", "取消核销后该运单的已放货款",
+                                                   "货款放款反核销成功！", "代收放款反核销"};
+        QTest::newRow("rebate") << Ledger::Rebate
+                                << QStringList{"该运单还没有进行佣金付款核销，不能被反核销！", "取消核销后该运单的已付佣金",
+                                               "佣金付款反核销成功！", "佣金付款反核销"};
+        QTest::newRow("claim") << Ledger::Claim
+                               << QStringList{"该单据还没有进行赔款付款核销，不能被反核销！", "取消核销后单据的已付赔款",
+                                              "赔款付款反核销成功！", "反核销赔付付款"};
+        // Both branch reversals are logged now.
+        QTest::newRow("branch receipt") << Ledger::BranchReceipt
+                                        << QStringList{"该委托单还没有进行收款核销，不能被反核销！", "取消核销后委托单的已收款",
+                                                       "收款反核销成功！", "网点往来帐收款反核销"};
+        QTest::newRow("branch payment") << Ledger::BranchPayment
+                                        << QStringList{"该委托单还没有进行付款核销，不能被反核销！", "取消核销后委托单的已付款",
+                                                       "付款反核销成功！", "网点往来帐付款反核销"};
+    }
+    // A window's reversal: not settled refused, No changes nothing, Yes
+    // reverses with its log row, the success text after the commit, the
+    // opener told.
+    void reverseOne()
+    {
+        QFETCH(Ledger, l);
+        QFETCH(QStringList, texts);
+        const ReversalTexts t{texts[0], texts[1], texts[2], texts[3], "窗口"};
+        seed(l, "F1", 100);
+        StandInHost host;
+        QVERIFY(!ReverseOne(l, "F1", t, &host));
+        QCOMPARE(lastMessage(), texts[0]);
+        QCOMPARE(Msg::shown().last().title, QString("物流管理系统"));
+        QVERIFY(ledger::settle(db(), l, pay("F1", 12.5), logText("F1")).done());
+        Msg::clearShown();
+        Msg::scriptAnswers({false});
+        QVERIFY(!ReverseOne(l, "F1", t, &host));
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown().first().kind, Msg::Kind::Question);
+        QCOMPARE(Msg::shown().first().title, QString("提示"));
+        QCOMPARE(Msg::shown().first().text, QString("确定要反核销单据 \"F1\"吗？\n%1\"12.5\" 将被清0？").arg(texts[1]));
+        QCOMPARE(now(l, "F1").paid, 12.5);
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        QVERIFY(ReverseOne(l, "F1", t, &host));
+        QCOMPARE(lastMessage(), texts[2]);
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        QCOMPARE(now(l, "F1").flag, ledger::unsettled());
+        QCOMPARE(now(l, "F1").balance, 100.0);
+        QCOMPARE(host.changed, 1);
+        QCOMPARE(count("select count(*) from 操作日志 where 单据号码='F1' and 备注=? and 操作='核销' and 窗口名称='窗口'",
+                       {texts[3]}),
+                 1);
+        // Without the right: the refusal and nothing else.
+        QVERIFY(ledger::settle(db(), l, pay("F1", 1), logText("F1")).done());
+        takeRight("核销权限");
+        Msg::clearShown();
+        QVERIFY(!ReverseOne(l, "F1", t, &host));
+        QVERIFY(refusedForRight());
+        QCOMPARE(now(l, "F1").paid, 1.0);
+        grantAllRights();
+    }
+
+    // The COD receipt reversal is refused while money was paid out, then
+    // allowed once the payout is reversed; it returns both ledgers to start.
+    void codReceiptReversalWaitsForPayout()
+    {
+        seed(Ledger::CodReceipt, "B1", 100);
+        auto s = pay("B1", 60);
+        s.deduction = 4;
+        QVERIFY(ledger::settle(db(), Ledger::CodReceipt, s, logText("B1")).done());
+        QVERIFY(ledger::settle(db(), Ledger::CodPayout, pay("B1", 20), logText("B1")).done());
+        const ReversalTexts in{"该运单还没有进行收款核销，不能被反核销！", "取消核销后改运单的已收货款", "货款收款反核销成功！",
+                               "代收收款反核销", "代收货款"};
+        const ReversalTexts out{"该运单还没有进行放款核销，不能被反核销！", "取消核销后该运单的已放货款",
+                                "货款放款反核销成功！", "代收放款反核销", "代收货款"};
+        StandInHost host;
+        QVERIFY(!ReverseOne(Ledger::CodReceipt, "B1", in, &host));
+        QCOMPARE(lastMessage(), u8("该运单货款已经放款，请先进行放款反核销！"));
+        QCOMPARE(Msg::shown().size(), 1); // no question asked
+        Msg::scriptAnswers({true, true});
+        QVERIFY(ReverseOne(Ledger::CodPayout, "B1", out, &host));
+        QCOMPARE(now(Ledger::CodPayout, "B1").balance, 96.0);
+        QCOMPARE(now(Ledger::CodReceipt, "B1").paid, 60.0);
+        QVERIFY(ReverseOne(Ledger::CodReceipt, "B1", in, &host));
+        const ledger::Row r = now(Ledger::CodReceipt, "B1");
+        QCOMPARE(r.balance, 100.0);
+        QCOMPARE(r.value("代收减款"), 0.0);
+        QCOMPARE(r.value("货款放款余额"), 100.0);
+        QCOMPARE(host.changed, 2);
     }
 };
 

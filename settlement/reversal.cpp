@@ -1,0 +1,58 @@
+#include "settlement/reversal.h"
+#include "shell/DM.h"
+#include "shell/rights.h"
+#include "platform/ui/msg.h"
+
+namespace {
+const QString kReverseTitle = QStringLiteral("物流管理系统");
+}
+
+QString ReversalQuestion(const QString &number, const QString &middle, double paid)
+{
+    // The stored amount as the field's text: 50, 12.5.
+    return QStringLiteral("确定要反核销单据 \"%1\"吗？\n%2\"%3\" 将被清0？")
+        .arg(number.trimmed(), middle, QString::number(paid, 'g', 15));
+}
+
+bool ReverseOne(ledger::Ledger l, const QString &number, const ReversalTexts &texts, LedgerHost *host,
+                QWidget *parent)
+{
+    if (!CheckRight(QStringLiteral("核销权限")))
+        return false;
+    const QString key = number.trimmed();
+    const ledger::Row row = ledger::read(DM->ADOAccess, l, key);
+    if (!row.found) {
+        Msg::information(ledger::refusalText(l, ledger::Outcome::Gone), kReverseTitle, parent);
+        return false;
+    }
+    if (row.flag == ledger::unsettled()) {
+        Msg::information(texts.notSettled, kReverseTitle, parent);
+        return false;
+    }
+    if (l == ledger::Ledger::CodReceipt &&
+        ledger::flagWord(row.values.value(QStringLiteral("货款放款核销"))) != ledger::unsettled()) {
+        Msg::information(ledger::refusalText(l, ledger::Outcome::PayoutNotReversed), kReverseTitle, parent);
+        return false;
+    }
+    if (!Msg::question(ReversalQuestion(key, texts.middle, row.paid), QStringLiteral("提示"), parent))
+        return false;
+    LedgerHostRef ref(host);
+    const ledger::Result r = ledger::reverse(
+        DM->ADOAccess, l, key, {key, texts.logRemark, QStringLiteral("核销"), texts.caption},
+        [&](const ledger::Row &committed) {
+            if (LedgerHost *h = ref.get())
+                h->rewriteLocalRow(l, key, committed);
+        });
+    if (!r.done()) {
+        // Another workstation got there first.
+        Msg::information(r.outcome == ledger::Outcome::NotSettled ? texts.notSettled : ledger::refusalText(l, r.outcome),
+                         kReverseTitle, parent);
+        if (LedgerHost *h = ref.get(); h && r.row.found)
+            h->ledgerChanged(l, key, r.row);
+        return false;
+    }
+    if (LedgerHost *h = ref.get())
+        h->ledgerChanged(l, key, r.row);
+    Msg::information(texts.done, QStringLiteral("提示信息"), parent);
+    return true;
+}
