@@ -102,6 +102,39 @@ void DataSet::setRows(const RowSet &rows)
     emit currentChanged(m_row);
 }
 
+bool DataSet::reloadRow(int row)
+{
+    if (!m_conn || row < 0 || row >= recordCount() || m_table.isEmpty())
+        return false;
+    const int kc = fieldIndex(m_key);
+    if (kc < 0)
+        return false;
+    if (m_state == Editing || m_state == Inserting)
+        cancel();
+    const RowSet rs = m_conn->query(QStringLiteral("select * from %1 where %2=?").arg(m_table, m_key),
+                                    {m_rs.rows[row][kc]});
+    if (!rs.rows.isEmpty())
+        for (int c = 0; c < m_rs.columns.size(); ++c) {
+            const int i = rs.column(m_rs.columns[c]);
+            if (i >= 0)
+                m_rs.rows[row][c] = rs.rows[0].value(i);
+        }
+    if (m_reader) {
+        // The totals over the same rows as before: none inserted since.
+        BlockQuery q = m_blockQuery;
+        q.where = (q.where.trimmed().isEmpty() ? QStringLiteral(" where ") : q.where + QStringLiteral(" and "))
+            + QStringLiteral("ID <= ?");
+        q.params << m_totals.maxId;
+        BlockReader r(*m_conn, q);
+        const qint64 maxId = m_totals.maxId;
+        m_totals = r.totals();
+        m_totals.maxId = maxId;
+    }
+    if (m_model)
+        m_model->rowChanged(row);
+    return !rs.rows.isEmpty();
+}
+
 void DataSet::close()
 {
     m_reader.reset();
