@@ -63,7 +63,7 @@ TF_cw_fddz::TF_cw_fddz() : WorkWindow(QStringLiteral("分点对帐"))
 
     frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("查看"), [this] { bbDanjuClick(); });
     frame->addCommand(QStringLiteral("bbHexiao"), QStringLiteral("核销"), [] {});
-    QMenu *settle = SettlementCommandMenu(frame, QStringLiteral("bbHexiao"));
+    QMenu *settle = SettlementCommandMenu(frame, QStringLiteral("bbHexiao"), true);
     settle->addAction(QStringLiteral("收款核销"), this, [this] { receiveClick(); })
         ->setObjectName(QStringLiteral("dxBarButton1"));
     settle->addAction(QStringLiteral("收款反核销"), this, [this] { reverseReceiptClick(); })

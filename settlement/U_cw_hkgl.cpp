@@ -32,7 +32,7 @@ PayoutConfig rebates()
     k.caption = QStringLiteral("回扣管理");
     k.global = QStringLiteral("F_cw_hkgl");
     k.tag = QStringLiteral("F_cw_hkgl");
-    k.ledger = ledger::Ledger::Rebate;
+    k.ledgerKind = ledger::Ledger::Rebate;
     k.amount = QStringLiteral("佣金");
     k.paid = QStringLiteral("已付佣金");
     k.balance = QStringLiteral("佣金余额");
@@ -59,7 +59,7 @@ PayoutConfig claims()
     k.caption = QStringLiteral("赔款处理");
     k.global = QStringLiteral("F_cw_pkcl");
     k.tag = QStringLiteral("F_cw_pkcl");
-    k.ledger = ledger::Ledger::Claim;
+    k.ledgerKind = ledger::Ledger::Claim;
     k.amount = QStringLiteral("本单赔款");
     k.paid = QStringLiteral("已付赔款");
     k.balance = QStringLiteral("赔款余额");
@@ -110,7 +110,7 @@ TF_cw_payout::TF_cw_payout(const PayoutConfig &config) : WorkWindow(config.capti
 
     frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("查看"), [this] { bbDanjuClick(); });
     frame->addCommand(QStringLiteral("bbHexiao"), QStringLiteral("核销"), [] {});
-    QMenu *settle = SettlementCommandMenu(frame, QStringLiteral("bbHexiao"));
+    QMenu *settle = SettlementCommandMenu(frame, QStringLiteral("bbHexiao"), true);
     settle->addAction(m_config.payCaption, this, [this] { payClick(); })->setObjectName(QStringLiteral("dxBarButton1"));
     settle->addAction(m_config.reverseCaption, this, [this] { reverseClick(); })
         ->setObjectName(QStringLiteral("dxBarButton2"));
@@ -220,7 +220,7 @@ bool TF_cw_payout::reverseClick()
     if (CDS_SQL->recNo() < 0 || !CheckRight(QStringLiteral("核销权限")))
         return false;
     const QString number = CDS_SQL->trimmed(QStringLiteral("运单号"));
-    return ReverseOne(this, this, m_config.ledger, number,
+    return ReverseOne(this, this, m_config.ledgerKind, number,
                       {m_config.notSettled, m_config.reverseMiddle, m_config.reversed, m_config.reverseRemark});
 }
 

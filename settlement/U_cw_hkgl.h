@@ -19,7 +19,7 @@ struct PayoutConfig {
     QString caption;          // "回扣管理"
     QString global;           // "F_cw_hkgl"
     QString tag;              // the pay dialog's tag
-    ledger::Ledger ledger = ledger::Ledger::Rebate;
+    ledger::Ledger ledgerKind = ledger::Ledger::Rebate;
     QString amount, paid, balance, flag;  // the ledger's columns on 发货单
     QList<GridColumn> columns;
     QString payCaption, reverseCaption;   // the two items of "核销"

@@ -9,13 +9,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
-QMenu *SettlementCommandMenu(ListFrame *frame, const QString &command)
+QMenu *SettlementCommandMenu(ListFrame *frame, const QString &command, bool instant)
 {
     QAction *a = frame->command(command);
     auto *menu = new QMenu(frame);
     a->setMenu(menu);
     if (auto *b = qobject_cast<QToolButton *>(frame->toolBar->widgetForAction(a)))
-        b->setPopupMode(QToolButton::MenuButtonPopup);
+        b->setPopupMode(instant ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
     return menu;
 }
 

@@ -10,8 +10,9 @@ class QWidget;
 
 // Helpers the settlement list windows share.
 
-// A drop-down menu under a tool-bar command of the frame.
-QMenu *SettlementCommandMenu(ListFrame *frame, const QString &command);
+// A drop-down menu under a tool-bar command of the frame; with instant, a
+// click on the command opens the menu (a command that is only a menu).
+QMenu *SettlementCommandMenu(ListFrame *frame, const QString &command, bool instant = false);
 
 // A reversal as the list windows run it: the stored row read for the refusal
 // ("not settled", a vanished row) and for the paid amount the question names,

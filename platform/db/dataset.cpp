@@ -36,6 +36,7 @@ void DataSet::openBlocks(const BlockQuery &q)
     m_params.clear();
     m_blockQuery = q;
     m_totals = totals;
+    m_reloadedIds.clear();
     m_reader = std::move(reader);
     setRows(first);
 }
@@ -120,11 +121,27 @@ bool DataSet::reloadRow(int row)
                 m_rs.rows[row][c] = rs.rows[0].value(i);
         }
     if (m_reader) {
-        // The totals over the same rows as before: none inserted since.
+        // The totals over the same rows as before (none inserted since), the
+        // rows read again counted even where they no longer meet the list's
+        // conditions, as they are still listed.
+        const qint64 id = m_rs.rows[row].value(fieldIndex(QStringLiteral("ID"))).toLongLong();
+        if (!m_reloadedIds.contains(id))
+            m_reloadedIds << id;
         BlockQuery q = m_blockQuery;
-        q.where = (q.where.trimmed().isEmpty() ? QStringLiteral(" where ") : q.where + QStringLiteral(" and "))
-            + QStringLiteral("ID <= ?");
-        q.params << m_totals.maxId;
+        QString cond = q.where.trimmed();
+        if (cond.startsWith(QLatin1String("where"), Qt::CaseInsensitive))
+            cond = cond.mid(5).trimmed();
+        QVariantList params = cond.isEmpty() ? QVariantList() : q.params;
+        QString where = QStringLiteral(" where ");
+        if (!cond.isEmpty()) {
+            where += QStringLiteral("((") + cond + QStringLiteral(") OR ID IN (")
+                + QStringList(m_reloadedIds.size(), QStringLiteral("?")).join(u',') + QStringLiteral(")) AND ");
+            for (qint64 i : std::as_const(m_reloadedIds))
+                params << i;
+        }
+        q.where = where + QStringLiteral("ID <= ?");
+        params << m_totals.maxId;
+        q.params = params;
         BlockReader r(*m_conn, q);
         const qint64 maxId = m_totals.maxId;
         m_totals = r.totals();

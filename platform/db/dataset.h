@@ -101,6 +101,7 @@ private:
     std::unique_ptr<BlockReader> m_reader;
     BlockQuery m_blockQuery;
     BlockTotals m_totals;
+    QList<qint64> m_reloadedIds;  // rows reloadRow read again, still counted
 };
 
 class DataSetModel : public QAbstractTableModel {

@@ -353,7 +353,7 @@ private slots:
         QVERIFY(!w->reverseClick());
         QCOMPARE(Msg::shown().last().text, question);
         QCOMPARE(Msg::shown().last().title, QString("提示"));
-        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Question);
+        QVERIFY(Msg::shown().last().kind == Msg::Kind::Question);
         QCOMPARE(rowOf("发货单", "运单号=?", {number}), before);
         QCOMPARE(logRows(), QStringList{});
         Msg::scriptAnswers({true});

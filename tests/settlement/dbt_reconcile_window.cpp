@@ -344,7 +344,7 @@ private slots:
         QVERIFY(w.CDS_SQL->locate("委托单号", "T01"));
         QCOMPARE(drive<TF_cw_dztz>([&] { w.adjustClick(); }, [](TF_cw_dztz *) {}), 0);
         QVERIFY(lastShown("该委托单 T01" + suffix, "提示"));
-        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+        QVERIFY(Msg::shown().last().kind == Msg::Kind::Information);
     }
 
     // KEEP (6.106, D15): the dialog shows the fees; 保存 and 还原 refuse.
@@ -409,6 +409,40 @@ private slots:
         footersMatch(w.MainGrid, w.CDS_SQL, "网点往来帐", "委托单号");
         QCOMPARE(logRows(), (QStringList{"T06|还原网点对帐费用|修改|网点对帐费用调整",
                                          "T06|调整网点对帐费用|修改|网点对帐费用调整"}));
+    }
+
+    // A receipt on another workstation while the dialog is up: the save is
+    // refused and writes nothing, and the row shows what is stored.
+    void adjustRefusedWhenSettledMeanwhile()
+    {
+        FrmQdck->QX_XGQX = "1";
+        TF_cw_fddz w;
+        setUp(&w, "A", true);
+        QVERIFY(w.bbchaxClick());
+        QVERIFY(w.CDS_SQL->locate("委托单号", "T01"));
+        auto other = secondConnection(*env);
+        QCOMPARE(drive<TF_cw_dztz>([&] { w.adjustClick(); },
+                                   [&](TF_cw_dztz *d) {
+                                       ledger::Settlement s;
+                                       s.number = "T01";
+                                       s.amount = 20;
+                                       s.date = today();
+                                       s.user = "另一台";
+                                       EXPECT(ledger::settle(*other, ledger::Ledger::BranchReceipt, s,
+                                                             {"T01", "网点往来帐收款", "收款", "收客户款"})
+                                                  .done());
+                                       d->edit5->setValue(1);
+                                       EXPECT(!d->bbSaveClick());
+                                       EXPECT(lastShown("该委托单 T01 已经进行收款部分核销，您不能调整金额，若要调整，请运行反核销操作!",
+                                                        "提示"));
+                                       d->reject();
+                                   }),
+                 1);
+        FrmQdck->QX_XGQX = "0";
+        QCOMPARE(stored("T01", "应收货款").toDouble(), 100.0);
+        QCOMPARE(stored("T01", "已收款").toDouble(), 20.0);
+        rowMatches(w.CDS_SQL, "网点往来帐", "委托单号", "T01");
+        QCOMPARE(logRows(), QStringList{"T01|网点往来帐收款|收款|收客户款"});
     }
 
     void adjustRefusedWithoutTheRight()
