@@ -25,8 +25,8 @@ namespace {
 const QString kAccounts = QStringLiteral("网点往来帐");
 const QString kNumber = QStringLiteral("委托单号");
 
-GridColumn t(const char *f) { return GridColumn::text(QString::fromUtf8(f)); }
-GridColumn s(const char *f) { return GridColumn::number(QString::fromUtf8(f)).sum(QStringLiteral("0")); }
+GridColumn accountText(const char *f) { return GridColumn::text(QString::fromUtf8(f)); }
+GridColumn accountSum(const char *f) { return GridColumn::number(QString::fromUtf8(f)).sum(QStringLiteral("0")); }
 
 // Why a row's fees may not be adjusted: either side settled, in part or in full.
 QString AdjustRefusal(const QString &number, const QVariant &receiptFlag, const QVariant &paymentFlag)
@@ -109,13 +109,13 @@ TF_cw_fddz::TF_cw_fddz() : WorkWindow(QStringLiteral("分点对帐"))
     edit3->setCurrentIndex(1);
     frame->addFindPanel(findFields(), QStringLiteral("委托单号"), true, [this] { view(View::Find); });
 
-    QList<GridColumn> cols{t("委托单号").count(QStringLiteral("票数: 0")), t("委托日期"), t("始发网点"), t("提送网点"),
-                           t("收款核销"), t("付款核销")};
+    QList<GridColumn> cols{accountText("委托单号").count(QStringLiteral("票数: 0")), accountText("委托日期"), accountText("始发网点"), accountText("提送网点"),
+                           accountText("收款核销"), accountText("付款核销")};
     for (const char *f : {"总票数", "应收货款", "应收提付款", "应付派送费", "网点代付运费", "应收款", "已收款", "应收余额",
                           "应付款", "已付款", "应付余额"})
-        cols << s(f);
+        cols << accountSum(f);
     for (const char *f : {"收款日期", "收款备注", "收款人", "付款日期", "付款备注", "付款人"})
-        cols << t(f);
+        cols << accountText(f);
     MainGrid->setColumns(cols);
 }
 

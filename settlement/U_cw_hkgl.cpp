@@ -20,11 +20,10 @@ QPointer<TF_cw_pkcl> F_cw_pkcl;
 
 namespace {
 
-const QString kWaybills = QStringLiteral("发货单");
+const QString kPayoutWaybills = QStringLiteral("发货单");
 
-GridColumn t(const char *f) { return GridColumn::text(QString::fromUtf8(f)); }
-GridColumn s(const char *f) { return GridColumn::number(QString::fromUtf8(f)).sum(QStringLiteral("0")); }
-GridColumn n(const char *f) { return GridColumn::number(QString::fromUtf8(f)); }
+GridColumn payText(const char *f) { return GridColumn::text(QString::fromUtf8(f)); }
+GridColumn paySum(const char *f) { return GridColumn::number(QString::fromUtf8(f)).sum(QStringLiteral("0")); }
 
 PayoutConfig rebates()
 {
@@ -37,9 +36,9 @@ PayoutConfig rebates()
     k.paid = QStringLiteral("已付佣金");
     k.balance = QStringLiteral("佣金余额");
     k.flag = QStringLiteral("佣金核销标志");
-    k.columns = {t("运单号").count(QStringLiteral("票数: 0")), t("托运日期"), t("佣金核销标志"), s("佣金"), s("已付佣金"),
-                 s("佣金余额"), t("收货网点"), t("目的站"), t("目的网点"), t("发货人"), t("收货人"), t("品名"),
-                 s("总数量"), s("运单总金额"), t("佣金付款日期"), t("佣金核销备注"), t("佣金核销人")};
+    k.columns = {payText("运单号").count(QStringLiteral("票数: 0")), payText("托运日期"), payText("佣金核销标志"), paySum("佣金"), paySum("已付佣金"),
+                 paySum("佣金余额"), payText("收货网点"), payText("目的站"), payText("目的网点"), payText("发货人"), payText("收货人"), payText("品名"),
+                 paySum("总数量"), paySum("运单总金额"), payText("佣金付款日期"), payText("佣金核销备注"), payText("佣金核销人")};
     k.payCaption = QStringLiteral("佣金付款核销");
     k.reverseCaption = QStringLiteral("佣金付款反核销");
     k.unsettledView = QStringLiteral("列出佣金未核销单据");
@@ -64,10 +63,10 @@ PayoutConfig claims()
     k.paid = QStringLiteral("已付赔款");
     k.balance = QStringLiteral("赔款余额");
     k.flag = QStringLiteral("赔款核销标志");
-    k.columns = {t("运单号").count(QStringLiteral("票数: 0")), t("托运日期"), t("理赔日期"), s("本单赔款"), t("理赔备注"),
-                 t("理赔处理人"), t("收货网点"), t("目的站"), t("目的网点"), t("发货人"), t("收货人"), t("赔款核销标志"),
-                 t("品名"), s("总数量"), s("运单总金额"), s("已付赔款"), s("赔款余额"), t("赔款核销日期"),
-                 t("赔款核销人"), t("赔款核销备注")};
+    k.columns = {payText("运单号").count(QStringLiteral("票数: 0")), payText("托运日期"), payText("理赔日期"), paySum("本单赔款"), payText("理赔备注"),
+                 payText("理赔处理人"), payText("收货网点"), payText("目的站"), payText("目的网点"), payText("发货人"), payText("收货人"), payText("赔款核销标志"),
+                 payText("品名"), paySum("总数量"), paySum("运单总金额"), paySum("已付赔款"), paySum("赔款余额"), payText("赔款核销日期"),
+                 payText("赔款核销人"), payText("赔款核销备注")};
     k.payCaption = QStringLiteral("赔款核销");
     k.reverseCaption = QStringLiteral("赔款反核销");
     k.unsettledView = QStringLiteral("列出赔款未核销单据");
@@ -106,7 +105,7 @@ TF_cw_payout::TF_cw_payout(const PayoutConfig &config) : WorkWindow(config.capti
 {
     setObjectName(m_config.global);
     setUpFrame(this);
-    CDS_SQL->setTable(kWaybills);
+    CDS_SQL->setTable(kPayoutWaybills);
 
     frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("查看"), [this] { bbDanjuClick(); });
     frame->addCommand(QStringLiteral("bbHexiao"), QStringLiteral("核销"), [] {});
@@ -158,7 +157,7 @@ bool TF_cw_payout::view(View v)
     const QString filiale1 = QStringLiteral("Filiale1");
     SqlWhere w;
     BlockQuery q;
-    q.table = kWaybills;
+    q.table = kPayoutWaybills;
     q.sortKey = QStringLiteral("运单号");
     auto range = [&] {
         w.add(QStringLiteral("托运日期 BETWEEN ? AND ?"),

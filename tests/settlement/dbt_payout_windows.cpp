@@ -119,7 +119,7 @@ private slots:
         QStringList items;
         for (QAction *a : w->frame->command("bbHexiao")->menu()->actions())
             items << a->text();
-        QCOMPARE(items, claims ? QStringList{"赔款核销", "赔款反核销"} : QStringList{"佣金付款核销", "佣金付款反核销"});
+        QCOMPARE(items, (claims ? QStringList{"赔款核销", "赔款反核销"} : QStringList{"佣金付款核销", "佣金付款反核销"}));
         items.clear();
         for (QAction *a : w->frame->command("bbchax")->menu()->actions())
             items << a->text();

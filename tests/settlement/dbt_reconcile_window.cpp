@@ -134,7 +134,7 @@ private slots:
             << "A" << true << "收款核销" << "" << "" << "" << QStringList{"T01", "T02", "T03", "T06"};
         QTest::newRow("payment settled") << "A" << true << "付款核销" << "已核销" << "" << "" << QStringList{"T03"};
         QTest::newRow("receipt in part") << "A" << true << "收款核销" << "部分核销" << "" << "" << QStringList{"T02"};
-        QTest::newRow("delivering branch") << "A" << true << "收款核销" << "" << "" << "西安" << QStringList{"T01", "T03"};
+        QTest::newRow("delivering branch, names below too") << "A" << true << "收款核销" << "" << "" << "东区" << QStringList{"T06"};
         QTest::newRow("sending branch name") << "A" << true << "收款核销" << "" << "东区" << "" << QStringList{"T02", "T03"};
         QTest::newRow("a branch below alone") << "AB" << false << "付款核销" << "" << "" << "" << QStringList{"T02"};
         QTest::newRow("nothing") << "ABC" << false << "收款核销" << "未核销" << "" << "" << QStringList{};

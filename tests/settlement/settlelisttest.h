@@ -63,6 +63,9 @@ inline QString printed(const TestEnv &env, const std::function<void()> &print, c
 {
     const QString pdf = QDir(env.folder()).filePath(name + ".pdf");
     QFile::remove(pdf);
+    // The program folder's templates, from the source tree.
+    if (!QDir(env.folder()).exists("rep"))
+        QProcess::execute("cp", {"-r", qEnvironmentVariable("HENGTU_SOURCE_DIR") + "/rep", env.folder()});
     {
         ModalScript script([&](QDialog *d) {
             if (d == F_report)
