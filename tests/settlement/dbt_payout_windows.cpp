@@ -485,6 +485,7 @@ private slots:
         QCOMPARE(rows[0].value(0), QString("运单号"));
         QCOMPARE(rows[1].value(0), numbers(w.get()).value(0));
         QCOMPARE(logRows().last(), "|" + w->config().exportRemark + "|导出|" + w->windowTitle());
+        w->resize(1200, 400);
         grab(w.get(), claims ? "TF_cw_pkcl" : "TF_cw_hkgl");
     }
 };
