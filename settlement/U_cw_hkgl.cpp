@@ -195,6 +195,9 @@ bool TF_cw_payout::view(View v)
     }
     q.where = w.text();
     q.params = w.params();
+    for (const GridColumn &c : MainGrid->columns())
+        if (c.summary == GridColumn::Sum)
+            q.sums << c.field;
     m_last = q;
     return frame->runBlockQuery(q);
 }

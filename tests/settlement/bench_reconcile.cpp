@@ -83,86 +83,87 @@ struct Scenario {
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        BenchSay(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 200000;
-    TestEnv env;
-    if (!env.ok() || !env.loginAdmin()) {
-        BenchSay(QStringLiteral("set-up failed: ") + env.error());
-        return 1;
-    }
-    DbConnection &db = DM->ADOAccess;
-    BenchSay(QStringLiteral("backend: %1, trips: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
-    QElapsedTimer t;
-    t.start();
-    // The 50 branches (and a few waybills, which this bench does not read).
-    BenchFillWaybills(db, 1000, QStringLiteral("2026-01-01"), 365);
-    fillTrips(db, n);
-    BenchSay(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
+        BenchSay(QStringLiteral("backend: %1, trips: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
+        QElapsedTimer t;
+        t.start();
+        // The 50 branches (and a few waybills, which this bench does not read).
+        BenchFillWaybills(db, 1000, QStringLiteral("2026-01-01"), 365);
+        fillTrips(db, n);
+        BenchSay(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
 
-    TF_cw_fddz w;
-    w.resize(1400, 800);
-    w.show();
-    QCoreApplication::processEvents();
-    BenchSay(QStringLiteral("memory with the window open: %1 MB").arg(BenchStatusMb("VmRSS"), 0, 'f', 0));
+        TF_cw_fddz w;
+        w.resize(1400, 800);
+        w.show();
+        QCoreApplication::processEvents();
+        BenchSay(QStringLiteral("memory with the window open: %1 MB").arg(BenchStatusMb("VmRSS"), 0, 'f', 0));
 
-    using V = TF_cw_fddz::View;
-    const QList<Scenario> scenarios{
-        {"查询, one branch, month", V::Query, "2026-11-01", "2026-11-30", "ABA", false, true},
-        {"查询, head office 含下级, month", V::Query, "2026-11-01", "2026-11-30", "A", true, true},
-        {"列出所有未收款对帐单, head office 含下级", V::Unreceived, "2026-11-01", "2026-11-30", "A", true, false},
-        {"列出所有未付款对帐单, head office 含下级", V::Unpaid, "2026-11-01", "2026-11-30", "A", true, false},
-    };
-    BenchSay(QStringLiteral("%1 | rows | window ms (best of 3) | raw ms | ratio | footers").arg("scenario", -44));
-    bool allGood = true;
-    for (const Scenario &s : scenarios) {
-        w.frame->date1->setText(s.from);
-        w.frame->date2->setText(s.until);
-        w.Edit4->choose(s.branch);
-        w.Edit4->sub->setChecked(s.sub);
-        QList<qint64> runs;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer q;
-            q.start();
-            w.view(s.view);
-            WaitPainted(w.MainGrid);
-            runs << q.elapsed();
+        using V = TF_cw_fddz::View;
+        const QList<Scenario> scenarios{
+            {"查询, one branch, month", V::Query, "2026-11-01", "2026-11-30", "ABA", false, true},
+            {"查询, head office 含下级, month", V::Query, "2026-11-01", "2026-11-30", "A", true, true},
+            {"列出所有未收款对帐单, head office 含下级", V::Unreceived, "2026-11-01", "2026-11-30", "A", true, false},
+            {"列出所有未付款对帐单, head office 含下级", V::Unpaid, "2026-11-01", "2026-11-30", "A", true, false},
+        };
+        BenchSay(QStringLiteral("%1 | rows | window ms (best of 3) | of it the query | raw ms | ratio | footers").arg("scenario", -44));
+        bool allGood = true;
+        for (const Scenario &s : scenarios) {
+            w.frame->date1->setText(s.from);
+            w.frame->date2->setText(s.until);
+            w.Edit4->choose(s.branch);
+            w.Edit4->sub->setChecked(s.sub);
+            QList<qint64> runs, queried;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer q;
+                q.start();
+                w.view(s.view);
+                queried << q.elapsed();
+                WaitPainted(w.MainGrid);
+                runs << q.elapsed();
+            }
+            if (qEnvironmentVariableIsSet("BENCH_PLAN")) {
+                BlockReader pr(db, w.lastQuery());
+                for (const QString &sql : {pr.aggregateSql(), pr.firstBlockSql()}) {
+                    QVariantList ps = w.lastQuery().params;
+                    if (sql == pr.firstBlockSql())
+                        ps << 0;
+                    const RowSet plan = db.query((env.isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql, ps);
+                    for (const auto &r : plan.rows)
+                        BenchSay(QStringLiteral("  plan: ") + r.last().toString());
+                }
+            }
+            QList<qint64> raws;
+            BlockTotals totals;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer q;
+                q.start();
+                BlockReader r(db, w.lastQuery());
+                totals = r.totals();
+                r.next();
+                raws << q.elapsed();
+            }
+            const RowSet raw = db.query(QStringLiteral("select count(*), sum(应收款), sum(应付余额) from 网点往来帐")
+                                            + w.lastQuery().where,
+                                        w.lastQuery().params);
+            const bool footersOk =
+                w.MainGrid->footerText(QStringLiteral("委托单号")) == formatSummary(raw.rows[0][0].toDouble(), QStringLiteral("票数: 0"))
+                && w.MainGrid->footerText(QStringLiteral("应收款")) == formatSummary(raw.rows[0][1].toDouble(), QStringLiteral("0"))
+                && w.MainGrid->footerText(QStringLiteral("应付余额")) == formatSummary(raw.rows[0][2].toDouble(), QStringLiteral("0"));
+            const double ratio = double(best(runs)) / qMax<qint64>(1, best(raws));
+            const bool fast = !s.painted100 || best(runs) < 100;
+            allGood = allGood && footersOk && ratio <= 1.5 && fast;
+            BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7%8")
+                         .arg(s.name, -44)
+                         .arg(totals.count, 7)
+                         .arg(best(runs), 6)
+                         .arg(best(queried), 6)
+                         .arg(best(raws), 6)
+                         .arg(ratio, 4, 'f', 2)
+                         .arg(footersOk ? QStringLiteral("equal") : QStringLiteral("DIFFER"))
+                         .arg(fast ? QString() : QStringLiteral(" (over 100 ms)")));
         }
-        QList<qint64> raws;
-        BlockTotals totals;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer q;
-            q.start();
-            BlockReader r(db, w.lastQuery());
-            totals = r.totals();
-            r.next();
-            raws << q.elapsed();
-        }
-        const RowSet raw = db.query(QStringLiteral("select count(*), sum(应收款), sum(应付余额) from 网点往来帐")
-                                        + w.lastQuery().where,
-                                    w.lastQuery().params);
-        const bool footersOk =
-            w.MainGrid->footerText(QStringLiteral("委托单号")) == formatSummary(raw.rows[0][0].toDouble(), QStringLiteral("票数: 0"))
-            && w.MainGrid->footerText(QStringLiteral("应收款")) == formatSummary(raw.rows[0][1].toDouble(), QStringLiteral("0"))
-            && w.MainGrid->footerText(QStringLiteral("应付余额")) == formatSummary(raw.rows[0][2].toDouble(), QStringLiteral("0"));
-        const double ratio = double(best(runs)) / qMax<qint64>(1, best(raws));
-        const bool fast = !s.painted100 || best(runs) < 100;
-        allGood = allGood && footersOk && ratio <= 1.5 && fast;
-        BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6%7")
-                     .arg(s.name, -44)
-                     .arg(totals.count, 7)
-                     .arg(best(runs), 6)
-                     .arg(best(raws), 6)
-                     .arg(ratio, 4, 'f', 2)
-                     .arg(footersOk ? QStringLiteral("equal") : QStringLiteral("DIFFER"))
-                     .arg(fast ? QString() : QStringLiteral(" (over 100 ms)")));
-    }
-    BenchSay(QStringLiteral("memory at the end: %1 MB").arg(BenchStatusMb("VmRSS"), 0, 'f', 0));
-    if (env.isPostgres())
-        BenchSay(QStringLiteral("(the test database goes with the environment)"));
-    return allGood ? 0 : 1;
+        BenchSay(QStringLiteral("memory at the end: %1 MB").arg(BenchStatusMb("VmRSS"), 0, 'f', 0));
+        return allGood ? 0 : 1;
+    });
 }
