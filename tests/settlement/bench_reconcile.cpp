@@ -122,13 +122,13 @@ int main(int argc, char **argv)
                 WaitPainted(w.MainGrid);
                 runs << q.elapsed();
             }
-            if (qEnvironmentVariableIsSet("BENCH_PLAN")) {
+            if (qEnvironmentVariableIsSet("BENCH_PLAN") && !env.isPostgres()) { // QPSQL prepares, and EXPLAIN cannot be
                 BlockReader pr(db, w.lastQuery());
                 for (const QString &sql : {pr.aggregateSql(), pr.firstBlockSql()}) {
                     QVariantList ps = w.lastQuery().params;
                     if (sql == pr.firstBlockSql())
                         ps << 0;
-                    const RowSet plan = db.query((env.isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql, ps);
+                    const RowSet plan = db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, ps);
                     for (const auto &r : plan.rows)
                         BenchSay(QStringLiteral("  plan: ") + r.last().toString());
                 }
