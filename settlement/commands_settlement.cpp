@@ -1,7 +1,12 @@
 #include "shell/commands.h"
 #include "shell/workwindow.h"
+#include "settlement/U_cw_fddz.h"
+#include "settlement/U_cw_hkgl.h"
 
 // The settlement windows this subsystem has built, one line each.
 void RegisterSettlementCommands()
 {
+    Commands::registerTarget(QStringLiteral("TF_cw_hkgl"), [](const QString &) { ShowWorkWindow(F_cw_hkgl); });
+    Commands::registerTarget(QStringLiteral("TF_cw_pkcl"), [](const QString &) { ShowWorkWindow(F_cw_pkcl); });
+    Commands::registerTarget(QStringLiteral("TF_cw_fddz"), [](const QString &) { ShowWorkWindow(F_cw_fddz); });
 }

@@ -164,4 +164,16 @@ Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QSt
 Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const LogText &log,
                      const InTransaction &inTransaction = {});
 
+// The reconciliation's fee adjustment: the four fees of a 网点往来帐 row, its
+// two amounts following them, paid parts 0 and balances whole, the log row in
+// the same transaction. Refused (AlreadySettled) unless both of its ledgers
+// still read "未核销"; Gone when the row is gone.
+struct BranchFees {
+    double onDelivery = 0;  // 应收提付款
+    double goods = 0;       // 应收货款
+    double delivery = 0;    // 应付派送费
+    double advanced = 0;    // 网点代付运费
+};
+Result adjustBranchFees(DbConnection &db, const QString &number, const BranchFees &fees, const LogText &log);
+
 } // namespace ledger

@@ -36,6 +36,7 @@ void DataSet::openBlocks(const BlockQuery &q)
     m_params.clear();
     m_blockQuery = q;
     m_totals = totals;
+    m_reloadedIds.clear();
     m_reader = std::move(reader);
     setRows(first);
 }
@@ -100,6 +101,55 @@ void DataSet::setRows(const RowSet &rows)
         m_model->refresh();
     emit reset();
     emit currentChanged(m_row);
+}
+
+bool DataSet::reloadRow(int row)
+{
+    if (!m_conn || row < 0 || row >= recordCount() || m_table.isEmpty())
+        return false;
+    const int kc = fieldIndex(m_key);
+    if (kc < 0)
+        return false;
+    if (m_state == Editing || m_state == Inserting)
+        cancel();
+    const RowSet rs = m_conn->query(QStringLiteral("select * from %1 where %2=?").arg(m_table, m_key),
+                                    {m_rs.rows[row][kc]});
+    if (!rs.rows.isEmpty())
+        for (int c = 0; c < m_rs.columns.size(); ++c) {
+            const int i = rs.column(m_rs.columns[c]);
+            if (i >= 0)
+                m_rs.rows[row][c] = rs.rows[0].value(i);
+        }
+    if (m_reader) {
+        // The totals over the same rows as before (none inserted since), the
+        // rows read again counted even where they no longer meet the list's
+        // conditions, as they are still listed.
+        const qint64 id = m_rs.rows[row].value(fieldIndex(QStringLiteral("ID"))).toLongLong();
+        if (!m_reloadedIds.contains(id))
+            m_reloadedIds << id;
+        BlockQuery q = m_blockQuery;
+        QString cond = q.where.trimmed();
+        if (cond.startsWith(QLatin1String("where"), Qt::CaseInsensitive))
+            cond = cond.mid(5).trimmed();
+        QVariantList params = cond.isEmpty() ? QVariantList() : q.params;
+        QString where = QStringLiteral(" where ");
+        if (!cond.isEmpty()) {
+            where += QStringLiteral("((") + cond + QStringLiteral(") OR ID IN (")
+                + QStringList(m_reloadedIds.size(), QStringLiteral("?")).join(u',') + QStringLiteral(")) AND ");
+            for (qint64 i : std::as_const(m_reloadedIds))
+                params << i;
+        }
+        q.where = where + QStringLiteral("ID <= ?");
+        params << m_totals.maxId;
+        q.params = params;
+        BlockReader r(*m_conn, q);
+        const qint64 maxId = m_totals.maxId;
+        m_totals = r.totals();
+        m_totals.maxId = maxId;
+    }
+    if (m_model)
+        m_model->rowChanged(row);
+    return !rs.rows.isEmpty();
 }
 
 void DataSet::close()

@@ -38,6 +38,10 @@ public:
     // The aggregate of a block-read list; count 0 otherwise.
     const BlockTotals &totals() const { return m_totals; }
     void setRows(const RowSet &rows);  // a snapshot from elsewhere (procedures)
+    // Reads one row again from the table by its key, and for a block-read
+    // list its totals too (over the rows it counted), so a row another step
+    // changed shows as stored. False when the row is gone (it stays shown).
+    bool reloadRow(int row);
     void close();
     bool isOpen() const { return m_state != Inactive; }
     State state() const { return m_state; }
@@ -100,6 +104,7 @@ private:
     std::unique_ptr<BlockReader> m_reader;
     BlockQuery m_blockQuery;
     BlockTotals m_totals;
+    QList<qint64> m_reloadedIds;  // rows reloadRow read again, still counted
 };
 
 class DataSetModel : public QAbstractTableModel {
