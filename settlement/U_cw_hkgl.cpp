@@ -219,11 +219,11 @@ void TF_cw_payout::payClick()
 
 bool TF_cw_payout::reverseClick()
 {
-    if (CDS_SQL->recNo() < 0 || !CheckRight(QStringLiteral("核销权限")))
+    if (CDS_SQL->recNo() < 0)
         return false;
     const QString number = CDS_SQL->trimmed(QStringLiteral("运单号"));
-    return ReverseOne(this, this, m_config.ledgerKind, number,
-                      {m_config.notSettled, m_config.reverseMiddle, m_config.reversed, m_config.reverseRemark});
+    return ReverseOne(m_config.ledgerKind, number,
+                      {m_config.notSettled, m_config.reverseMiddle, m_config.reversed, m_config.reverseRemark, windowTitle()}, this, this);
 }
 
 bool TF_cw_payout::adjustClick()
