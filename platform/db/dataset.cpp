@@ -102,6 +102,35 @@ void DataSet::setRows(const RowSet &rows)
     emit currentChanged(m_row);
 }
 
+bool DataSet::rereadRow(int row)
+{
+    if (!m_conn || m_table.isEmpty() || row < 0 || row >= recordCount())
+        return false;
+    const int kc = fieldIndex(m_key);
+    if (kc < 0)
+        return false;
+    const RowSet fresh = m_conn->query(QStringLiteral("select * from %1 where %2=?").arg(m_table, m_key),
+                                       {m_rs.rows[row][kc]});
+    if (fresh.rows.isEmpty())
+        return false;
+    QVector<QVariant> &mine = m_rs.rows[row];
+    for (int c = 0; c < m_rs.columns.size(); ++c) {
+        const int f = fresh.column(m_rs.columns[c]);
+        if (f < 0)
+            continue;
+        const QVariant now = fresh.rows.first().value(f);
+        for (auto it = m_totals.sums.begin(); it != m_totals.sums.end(); ++it)
+            if (it.key().compare(m_rs.columns[c], Qt::CaseInsensitive) == 0)
+                it.value() += now.toDouble() - mine[c].toDouble();
+        mine[c] = now;
+    }
+    if (m_model)
+        m_model->rowChanged(row);
+    if (row == m_row)
+        emit currentChanged(m_row);
+    return true;
+}
+
 void DataSet::close()
 {
     m_reader.reset();

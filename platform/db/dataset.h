@@ -38,6 +38,11 @@ public:
     // The aggregate of a block-read list; count 0 otherwise.
     const BlockTotals &totals() const { return m_totals; }
     void setRows(const RowSet &rows);  // a snapshot from elsewhere (procedures)
+    // Reads one row again by its key from the table, after a write made
+    // elsewhere (a dialog, a service); a list read in blocks moves its totals
+    // by the row's change, so the footers keep adding up the rows shown.
+    // False, the row left as it was, when the table no longer has it.
+    bool rereadRow(int row);
     void close();
     bool isOpen() const { return m_state != Inactive; }
     State state() const { return m_state; }

@@ -136,6 +136,43 @@ private slots:
         QCOMPARE(ds.totals().sums.value("金额"), 325.0 + 1000.0);
     }
 
+    // A row written elsewhere, read again: the row and the footers follow it,
+    // also when it no longer meets the list's condition; a row gone is left.
+    void rowReadAgain()
+    {
+        BlockQuery q;
+        q.table = "块表";
+        q.sortKey = "键";
+        q.blockSize = 5;
+        q.where = " where 金额 > ?";
+        q.params = {5.0};
+        DataSet ds(&db());
+        ds.setTable("块表");
+        DataGrid grid;
+        grid.setColumns({GridColumn::text("键").count("条数: 0"), GridColumn::number("金额").sum("0")});
+        grid.setDataSet(&ds);
+        q.sums = {"金额"};
+        ds.openBlocks(q);
+        QCOMPARE(grid.footerText("金额"), QString::number(325 - 15));
+        ds.moveTo(2);
+        const qint64 id = ds.value("ID").toLongLong();
+        const double old = ds.number("金额");
+        db().exec("update 块表 set 金额 = 1, 组 = '改' where ID = ?", {id});
+        int changed = 0;
+        connect(ds.model(), &QAbstractItemModel::dataChanged, this, [&] { ++changed; });
+        QVERIFY(ds.rereadRow(2));
+        QCOMPARE(ds.number("金额"), 1.0);
+        QCOMPARE(ds.text("组"), QString("改"));
+        QCOMPARE(changed, 1);
+        QCOMPARE(ds.recNo(), 2);
+        QCOMPARE(grid.footerText("金额"), QString::number(325 - 15 - old + 1));
+        QCOMPARE(grid.footerText("键"), QString("条数: 20"));
+        db().exec("delete from 块表 where ID = ?", {id});
+        QVERIFY(!ds.rereadRow(2));
+        QCOMPARE(ds.number("金额"), 1.0);
+        QVERIFY(!ds.rereadRow(99));
+    }
+
     void gridFetchesAsNeeded()
     {
         BlockQuery q;
