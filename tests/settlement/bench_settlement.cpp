@@ -43,24 +43,10 @@ qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), 
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        BenchSay(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
-    QString pgDatabase;
-    bool allGood = true;
-    {
-        TestEnv env;
-        if (!env.ok() || !env.loginAdmin()) {
-            BenchSay(QStringLiteral("set-up failed: ") + env.error());
-            return 1;
-        }
-        pgDatabase = env.isPostgres() ? env.ini().databaseName : QString();
-        DbConnection &db = DM->ADOAccess;
-        BenchSay(QStringLiteral("backend: %1, waybills: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
+    return BenchMain(argc, argv, [&](TestEnv &, DbConnection &db) {
+        bool allGood = true;
+        BenchSay(QStringLiteral("waybills: %1").arg(n));
         QElapsedTimer t;
         t.start();
         BenchFillWaybills(db, n, QStringLiteral("2026-01-01"), 365);
@@ -145,7 +131,6 @@ int main(int argc, char **argv)
         int wrong = 0;
         for (int i = 0; i < 10 && i < w->CDS_SQL->recordCount(); ++i) {
             w->CDS_SQL->moveTo(i * 3 % w->CDS_SQL->recordCount());
-            const QString no = w->CDS_SQL->trimmed(QStringLiteral("运单号"));
             qint64 took = -1;
             Modal::setRunner([&](QDialog *d) {
                 auto *k = qobject_cast<TF_cw_skcz *>(d);
@@ -165,7 +150,6 @@ int main(int argc, char **argv)
             const QString shown = w->CDS_SQL->trimmed(QStringLiteral("货款收款核销"));
             if (shown != QStringLiteral("部分核销") && shown != QStringLiteral("已核销"))
                 ++wrong;
-            Q_UNUSED(no)
             if (took >= 0)
                 confirms << took;
         }
@@ -179,11 +163,6 @@ int main(int argc, char **argv)
                          .arg(wrong ? QStringLiteral(" | %1 NOT SHOWN").arg(wrong) : QString()));
         }
         delete w;
-        allGood = allGood && wrong == 0;
-    }
-    if (!pgDatabase.isEmpty() && qEnvironmentVariableIsSet("BENCH_KEEP"))
-        BenchSay(QStringLiteral("kept: %1").arg(pgDatabase));
-    else if (!pgDatabase.isEmpty())
-        BenchDropDatabase(pgDatabase);
-    return allGood ? 0 : 1;
+        return allGood && wrong == 0 ? 0 : 1;
+    });
 }
