@@ -308,9 +308,10 @@ private slots:
         w.query(TF_cw_dshk::Query::Find);
         QCOMPARE(numbers(w), expected);
         footersMatch(w);
-        // A text no list takes is refused by name, and nothing is listed.
+        // The field takes no more than a filter holds.
         p->editz2->setText(QString(200, u'x'));
-        QVERIFY_THROWS_EXCEPTION(DbError, w.query(TF_cw_dshk::Query::Find));
+        QCOMPARE(p->editz2->text().size(), kMaxFilterLength);
+        QVERIFY(!w.query(TF_cw_dshk::Query::Find));
     }
 
     void refreshReadsAgainAndOpensTheWaybill()
