@@ -169,6 +169,9 @@ bool TF_cw_dshk::query(Query q)
     }
     b.where = w.text();
     b.params = w.params();
+    for (const GridColumn &c : MainGrid->columns())
+        if (c.summary == GridColumn::Sum)
+            b.sums << c.field;
     m_last = b;
     return frame->runBlockQuery(b);
 }

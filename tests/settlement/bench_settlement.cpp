@@ -60,16 +60,17 @@ int main(int argc, char **argv)
 
         using Q = TF_cw_dshk::Query;
         const QList<Scenario> scenarios{
-            {"查询 未核销, one branch, month", Q::Quick, "2026-11-01", "2026-11-30", "ABA", false, "未核销", true},
-            {"查询 every flag, one branch, month", Q::Quick, "2026-11-01", "2026-11-30", "ABA", false, "", true},
+            {"查询 未核销, one branch, month", Q::Quick, "2026-11-01", "2026-11-30", "ABD", false, "未核销", true},
+            {"查询 every flag, one branch, month", Q::Quick, "2026-11-01", "2026-11-30", "ABD", false, "", true},
             {"查询 未核销, head office 含下级, month", Q::Quick, "2026-11-01", "2026-11-30", "A", true, "未核销", true},
             {"查询 every flag, head office 含下级, month", Q::Quick, "2026-11-01", "2026-11-30", "A", true, "", true},
-            {"按目的网点查询, one branch, month", Q::ByDestination, "2026-11-01", "2026-11-30", "ABA", false, "", true},
+            {"按目的网点查询, one branch, month", Q::ByDestination, "2026-11-01", "2026-11-30", "ABB", false, "", true},
             {"列出以始发网点未收, head office 含下级", Q::NotReceived, "", "", "A", true, "", false},
-            {"列出以始发网点未放, one branch", Q::NotPaidOut, "", "", "ABA", false, "", false},
+            {"列出以始发网点未放, one branch", Q::NotPaidOut, "", "", "ABD", false, "", false},
             {"列出以始发点已收未放, region AB 含下级", Q::ReceivedNotPaidOut, "", "", "AB", true, "", false},
         };
-        BenchSay(QStringLiteral("%1 | rows | window ms (best of 3) | raw ms | ratio | footers").arg("scenario", -42));
+        BenchSay(QStringLiteral("%1 | rows | window ms (best of 3) | of it the query | raw ms | ratio | footers")
+                     .arg("scenario", -42));
         for (const Scenario &s : scenarios) {
             if (!s.from.isEmpty()) {
                 w->frame->date1->setText(s.from);
@@ -78,13 +79,29 @@ int main(int argc, char **argv)
             w->Edit4->choose(s.branch);
             w->Edit4->sub->setChecked(s.sub);
             w->edit3->setCurrentText(s.flagWord);
-            QList<qint64> runs;
+            QList<qint64> runs, queried;
             for (int i = 0; i < 3; ++i) {
                 QElapsedTimer q;
                 q.start();
                 w->query(s.query);
+                queried << q.elapsed();
+                const int fetched = w->CDS_SQL->recordCount();
                 WaitPainted(w->MainGrid);
                 runs << q.elapsed();
+                if (qEnvironmentVariableIsSet("BENCH_PLANS") && i == 0)
+                    BenchSay(QStringLiteral("    rows read: %1 by the query, %2 when painted").arg(fetched).arg(w->CDS_SQL->recordCount()));
+            }
+            if (qEnvironmentVariableIsSet("BENCH_PLANS")) {
+                BlockReader r(db, w->lastQuery());
+                const QString explain =
+                    db.dialect().isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
+                for (const QString &sql : {r.aggregateSql(), r.firstBlockSql()}) {
+                    QVariantList params = w->lastQuery().params;
+                    if (sql == r.firstBlockSql())
+                        params << 0x7fffffff;
+                    for (const auto &row : db.query(explain + sql, params).rows)
+                        BenchSay(QStringLiteral("    ") + row.last().toString());
+                }
             }
             QList<qint64> raws;
             BlockTotals totals;
@@ -107,10 +124,11 @@ int main(int argc, char **argv)
             const bool fast = ratio <= 1.5 || best(runs) - best(raws) <= 5;
             const bool painted = !s.month || best(runs) < 100;
             allGood = allGood && footersOk;
-            BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6%7%8")
+            BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7%8%9")
                          .arg(s.name, -42)
                          .arg(totals.count, 7)
                          .arg(best(runs), 6)
+                         .arg(best(queried), 6)
                          .arg(best(raws), 6)
                          .arg(ratio, 4, 'f', 2)
                          .arg(footersOk ? QStringLiteral("equal") : QStringLiteral("DIFFER"))
