@@ -210,7 +210,7 @@ void TF_xz_thbj::listChanged(const QVariant &id)
         return;
     for (int r = 0; r < CDS_SQL->recordCount(); ++r)
         if (CDS_SQL->valueAt(r, QStringLiteral("ID")).toString() == id.toString()) {
-            CDS_SQL->refreshRow(r);
+            CDS_SQL->rereadRow(r);
             return;
         }
 }

@@ -60,7 +60,7 @@ void RecordList::rowWritten(const QVariant &id)
     if (!CDS_SQL->locate(QStringLiteral("ID"), id))
         return;
     const int row = CDS_SQL->recNo();
-    CDS_SQL->refreshRow(row);
+    CDS_SQL->rereadRow(row);
     if (keep != row && keep >= 0)
         CDS_SQL->moveTo(keep);
 }

@@ -11,12 +11,7 @@ DbConnection &JournalDb() { return DM->ADOAccess; }
 
 QMenu *CommandMenu(ListFrame *frame, const QString &command, QToolButton::ToolButtonPopupMode mode)
 {
-    QAction *a = frame->command(command);
-    auto *menu = new QMenu(frame);
-    a->setMenu(menu);
-    if (auto *b = qobject_cast<QToolButton *>(frame->toolBar->widgetForAction(a)))
-        b->setPopupMode(mode);
-    return menu;
+    return frame->commandMenu(command, mode == QToolButton::InstantPopup);
 }
 
 QString MinuteStamp() { return ServerClock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm")); }

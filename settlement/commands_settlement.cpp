@@ -2,6 +2,7 @@
 #include "shell/workwindow.h"
 #include "settlement/U_cw_fddz.h"
 #include "settlement/U_cw_hkgl.h"
+#include "settlement/U_cw_dshk.h"
 
 // The settlement windows this subsystem has built, one line each.
 void RegisterSettlementCommands()
@@ -9,4 +10,5 @@ void RegisterSettlementCommands()
     Commands::registerTarget(QStringLiteral("TF_cw_hkgl"), [](const QString &) { ShowWorkWindow(F_cw_hkgl); });
     Commands::registerTarget(QStringLiteral("TF_cw_pkcl"), [](const QString &) { ShowWorkWindow(F_cw_pkcl); });
     Commands::registerTarget(QStringLiteral("TF_cw_fddz"), [](const QString &) { ShowWorkWindow(F_cw_fddz); });
+    Commands::registerTarget(QStringLiteral("TF_cw_dshk"), [](const QString &) { ShowWorkWindow(F_cw_dshk); });
 }

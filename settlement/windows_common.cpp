@@ -31,6 +31,6 @@ bool ReReadGridRow(DataSet *ds, const QString &keyField, const QString &number)
             row = i;
     if (row < 0)
         return false;
-    ds->reloadRow(row);
+    ds->rereadRow(row);
     return true;
 }

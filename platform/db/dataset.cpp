@@ -103,53 +103,35 @@ void DataSet::setRows(const RowSet &rows)
     emit currentChanged(m_row);
 }
 
-bool DataSet::reloadRow(int row)
+bool DataSet::rereadRow(int row)
 {
-    if (!m_conn || row < 0 || row >= recordCount() || m_table.isEmpty())
+    if (!m_conn || m_table.isEmpty() || row < 0 || row >= recordCount())
         return false;
     const int kc = fieldIndex(m_key);
     if (kc < 0)
         return false;
     if (m_state == Editing || m_state == Inserting)
         cancel();
-    const RowSet rs = m_conn->query(QStringLiteral("select * from %1 where %2=?").arg(m_table, m_key),
-                                    {m_rs.rows[row][kc]});
-    if (!rs.rows.isEmpty())
-        for (int c = 0; c < m_rs.columns.size(); ++c) {
-            const int i = rs.column(m_rs.columns[c]);
-            if (i >= 0)
-                m_rs.rows[row][c] = rs.rows[0].value(i);
-        }
-    if (m_reader) {
-        // The totals over the same rows as before (none inserted since), the
-        // rows read again counted even where they no longer meet the list's
-        // conditions, as they are still listed.
-        const qint64 id = m_rs.rows[row].value(fieldIndex(QStringLiteral("ID"))).toLongLong();
-        if (!m_reloadedIds.contains(id))
-            m_reloadedIds << id;
-        BlockQuery q = m_blockQuery;
-        QString cond = q.where.trimmed();
-        if (cond.startsWith(QLatin1String("where"), Qt::CaseInsensitive))
-            cond = cond.mid(5).trimmed();
-        QVariantList params = cond.isEmpty() ? QVariantList() : q.params;
-        QString where = QStringLiteral(" where ");
-        if (!cond.isEmpty()) {
-            where += QStringLiteral("((") + cond + QStringLiteral(") OR ID IN (")
-                + QStringList(m_reloadedIds.size(), QStringLiteral("?")).join(u',') + QStringLiteral(")) AND ");
-            for (qint64 i : std::as_const(m_reloadedIds))
-                params << i;
-        }
-        q.where = where + QStringLiteral("ID <= ?");
-        params << m_totals.maxId;
-        q.params = params;
-        BlockReader r(*m_conn, q);
-        const qint64 maxId = m_totals.maxId;
-        m_totals = r.totals();
-        m_totals.maxId = maxId;
+    const RowSet fresh = m_conn->query(QStringLiteral("select * from %1 where %2=?").arg(m_table, m_key),
+                                       {m_rs.rows[row][kc]});
+    if (fresh.rows.isEmpty())
+        return false;
+    QVector<QVariant> &mine = m_rs.rows[row];
+    for (int c = 0; c < m_rs.columns.size(); ++c) {
+        const int f = fresh.column(m_rs.columns[c]);
+        if (f < 0)
+            continue;
+        const QVariant now = fresh.rows.first().value(f);
+        for (auto it = m_totals.sums.begin(); it != m_totals.sums.end(); ++it)
+            if (it.key().compare(m_rs.columns[c], Qt::CaseInsensitive) == 0)
+                it.value() += now.toDouble() - mine[c].toDouble();
+        mine[c] = now;
     }
     if (m_model)
         m_model->rowChanged(row);
-    return !rs.rows.isEmpty();
+    if (row == m_row)
+        emit currentChanged(m_row);
+    return true;
 }
 
 void DataSet::close()
@@ -205,27 +187,6 @@ bool DataSet::locate(const QString &field, const QVariant &value)
 }
 
 int DataSet::fieldIndex(const QString &field) const { return m_rs.column(field); }
-
-bool DataSet::refreshRow(int row)
-{
-    const int kc = fieldIndex(m_key);
-    if (!m_conn || m_table.isEmpty() || kc < 0 || row < 0 || row >= recordCount())
-        throw DbError(QStringLiteral("数据集不能重读该行"));
-    for (const QString &c : std::as_const(m_rs.columns))
-        if (!isSafeIdentifier(c))
-            throw DbError(QStringLiteral("无效的字段名: %1").arg(c));
-    const RowSet rs = m_conn->query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                                        .arg(m_rs.columns.join(u','), m_table, m_key),
-                                    {m_rs.rows[row][kc]});
-    if (rs.rows.isEmpty())
-        return false;
-    m_rs.rows[row] = rs.rows[0];
-    if (m_model)
-        m_model->rowChanged(row);
-    if (row == m_row)
-        emit currentChanged(m_row);
-    return true;
-}
 
 QVariant DataSet::value(const QString &field) const
 {

@@ -38,10 +38,11 @@ public:
     // The aggregate of a block-read list; count 0 otherwise.
     const BlockTotals &totals() const { return m_totals; }
     void setRows(const RowSet &rows);  // a snapshot from elsewhere (procedures)
-    // Reads one row again from the table by its key, and for a block-read
-    // list its totals too (over the rows it counted), so a row another step
-    // changed shows as stored. False when the row is gone (it stays shown).
-    bool reloadRow(int row);
+    // Reads one row again by its key from the table, after a write made
+    // elsewhere (a dialog, a service); a list read in blocks moves its totals
+    // by the row's change, so the footers keep adding up the rows shown.
+    // False, the row left as it was, when the table no longer has it.
+    bool rereadRow(int row);
     void close();
     bool isOpen() const { return m_state != Inactive; }
     State state() const { return m_state; }
@@ -74,9 +75,6 @@ public:
     void post();
     void cancel();
     void remove();
-    // Reads this row again from the table by its key, keeping the snapshot's
-    // columns (another window has just written it); false when it is gone.
-    bool refreshRow(int row);
 
     // Grid adapter; follows and sets the current row.
     DataSetModel *model();
@@ -104,7 +102,6 @@ private:
     std::unique_ptr<BlockReader> m_reader;
     BlockQuery m_blockQuery;
     BlockTotals m_totals;
-    QList<qint64> m_reloadedIds;  // rows reloadRow read again, still counted
 };
 
 class DataSetModel : public QAbstractTableModel {

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -299,6 +300,16 @@ void ListFrame::addEditCommands(EditCommand add, EditCommand change, EditCommand
 }
 
 QAction *ListFrame::command(const QString &name) const { return m_commands.value(name); }
+
+QMenu *ListFrame::commandMenu(const QString &name, bool instantPopup)
+{
+    QAction *a = command(name);
+    auto *menu = new QMenu(this);
+    a->setMenu(menu);
+    if (auto *b = qobject_cast<QToolButton *>(toolBar->widgetForAction(a)))
+        b->setPopupMode(instantPopup ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
+    return menu;
+}
 
 bool ListFrame::run(const QString &name)
 {

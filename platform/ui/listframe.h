@@ -17,6 +17,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QToolBar;
 class QVBoxLayout;
@@ -114,6 +115,9 @@ public:
     QAction *addCommand(const QString &name, const QString &caption, std::function<void()> run,
                         const QString &right = QString());
     QAction *command(const QString &name) const;
+    // A drop-down menu on a command: beside its button, or (instantPopup)
+    // opened by the button itself.
+    QMenu *commandMenu(const QString &name, bool instantPopup = false);
     // As a click would: nothing when the command is disabled. True when it ran.
     bool run(const QString &name);
     void setCommandEnabled(const QString &name, bool on);

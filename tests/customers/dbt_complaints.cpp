@@ -341,7 +341,7 @@ private slots:
         TF_kh_khts w;
         openOn(w, "T2");
         db().exec("update 投诉档案 set 工作单号='YD001' where 投诉序号='T2'");
-        w.CDS_SQL->refreshRow(w.CDS_SQL->recNo());
+        w.CDS_SQL->rereadRow(w.CDS_SQL->recNo());
         TF_kh_tjts d(&w);
         d.loadChange();
         QVERIFY(!d.bbSave->isEnabled() && d.bbModify->isEnabled() && d.Check1->isEnabled());

@@ -136,42 +136,43 @@ private slots:
         QCOMPARE(ds.totals().sums.value("金额"), 325.0 + 1000.0);
     }
 
-    // One row read again after another step changed it: its values and the
-    // totals follow, the row still counted though it no longer meets the
-    // list's condition, rows added meanwhile not counted.
-    void oneRowReadAgain()
+    // A row written elsewhere, read again: the row and the footers follow it,
+    // also when it no longer meets the list's condition; rows added meanwhile
+    // are not counted; a row gone is left.
+    void rowReadAgain()
     {
         BlockQuery q;
         q.table = "块表";
         q.sortKey = "键";
         q.blockSize = 5;
-        q.where = " where 金额 <= ?";
-        q.params = {20.0};
-        q.sums = {"金额"};
+        q.where = " where 金额 > ?";
+        q.params = {5.0};
         DataSet ds(&db());
         ds.setTable("块表");
+        DataGrid grid;
+        grid.setColumns({GridColumn::text("键").count("条数: 0"), GridColumn::number("金额").sum("0")});
+        grid.setDataSet(&ds);
+        q.sums = {"金额"};
         ds.openBlocks(q);
-        QCOMPARE(ds.totals().sums.value("金额"), 210.0);
-        const qint64 id = ds.valueAt(1, "ID").toLongLong();
-        const double was = ds.valueAt(1, "金额").toDouble();
-        db().exec("update 块表 set 金额 = 500 where ID = ?", {id});
-        db().exec("insert into 块表 (键, 金额) values ('K0', 1)");
-        QVERIFY(ds.reloadRow(1));
-        QCOMPARE(ds.valueAt(1, "金额").toDouble(), 500.0);
-        QCOMPARE(ds.totals().count, qint64(20));
-        QCOMPARE(ds.totals().sums.value("金额"), 210.0 - was + 500.0);
-        // A second row read again keeps the first one counted.
-        const qint64 id2 = ds.valueAt(2, "ID").toLongLong();
-        db().exec("update 块表 set 金额 = 600 where ID = ?", {id2});
-        const double was2 = ds.valueAt(2, "金额").toDouble();
-        QVERIFY(ds.reloadRow(2));
-        QCOMPARE(ds.totals().count, qint64(20));
-        QCOMPARE(ds.totals().sums.value("金额"), 210.0 - was + 500.0 - was2 + 600.0);
-        // A row gone stays listed; false says so.
-        db().exec("delete from 块表 where ID = ?", {id2});
-        QVERIFY(!ds.reloadRow(2));
-        QCOMPARE(ds.valueAt(2, "金额").toDouble(), 600.0);
-        QVERIFY(!ds.reloadRow(99));
+        QCOMPARE(grid.footerText("金额"), QString::number(325 - 15));
+        ds.moveTo(2);
+        const qint64 id = ds.value("ID").toLongLong();
+        const double old = ds.number("金额");
+        db().exec("update 块表 set 金额 = 1, 组 = '改' where ID = ?", {id});
+        db().exec("insert into 块表 (键, 金额) values ('K0', 100)");
+        int changed = 0;
+        connect(ds.model(), &QAbstractItemModel::dataChanged, this, [&] { ++changed; });
+        QVERIFY(ds.rereadRow(2));
+        QCOMPARE(ds.number("金额"), 1.0);
+        QCOMPARE(ds.text("组"), QString("改"));
+        QCOMPARE(changed, 1);
+        QCOMPARE(ds.recNo(), 2);
+        QCOMPARE(grid.footerText("金额"), QString::number(325 - 15 - old + 1));
+        QCOMPARE(grid.footerText("键"), QString("条数: 20"));
+        db().exec("delete from 块表 where ID = ?", {id});
+        QVERIFY(!ds.rereadRow(2));
+        QCOMPARE(ds.number("金额"), 1.0);
+        QVERIFY(!ds.rereadRow(99));
     }
 
     void gridFetchesAsNeeded()

@@ -124,6 +124,65 @@ void BenchFillWaybills(DbConnection &db, int n, const QString &firstDay, int day
     db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
+void BenchFillSettlements(DbConnection &db)
+{
+    // None of the other waybills carries a COD, a rebate or a claim.
+    db.exec(QStringLiteral("UPDATE 发货单 SET 代收货款=0, 已收货款=0, 货款收款余额=0, 已放货款=0, 货款放款余额=0, "
+                           "佣金=0, 已付佣金=0, 佣金余额=0, 本单赔款=0, 已付赔款=0, 赔款余额=0, "
+                           "货款收款核销='未核销', 货款放款核销='未核销', 佣金核销标志='未核销', 赔款核销标志='未核销' "
+                           "WHERE ID % 5 <> 0"));
+    // COD: A = 50..2000. States by (ID/5) % 6: nothing settled; received in
+    // part; received in full (not paid out); received less a deduction of 10
+    // and paid out in part; received and paid out in full with a fee; the same
+    // with the flags left NULL where nothing was settled.
+    const QString a = QStringLiteral("((ID / 5) % 40 + 1) * 50");
+    const QString cod = QStringLiteral("UPDATE 发货单 SET 代收货款=%1, 代收减款=%2, 已收货款=%3, 货款收款余额=%4, "
+                                       "货款收款核销=%5, 已放货款=%6, 货款放款余额=%7, 货款放款核销=%8, 代收手续费=%9, "
+                                       "货款收款日期=%10, 货款收款人=%11, 货款放款日期=%12, 货款放款人=%13 "
+                                       "WHERE ID % 5 = 0 AND (ID / 5) % 6 = %14");
+    struct State {
+        const char *deduction, *received, *receiptBalance, *receiptFlag, *paidOut, *payoutBalance, *payoutFlag, *fee;
+        bool receivedStamp, paidStamp;
+    };
+    const State states[] = {
+        {"0", "0", "A", "'未核销'", "0", "A", "'未核销'", "0", false, false},
+        {"0", "A / 2", "A - A / 2", "'部分核销'", "0", "A", "'未核销'", "0", true, false},
+        {"0", "A", "0", "'已核销'", "0", "A", "'未核销'", "0", true, false},
+        {"10", "A - 10", "0", "'已核销'", "(A - 10) / 2", "(A - 10) - (A - 10) / 2", "'部分核销'", "0", true, true},
+        {"0", "A", "0", "'已核销'", "A", "0", "'已核销'", "5", true, true},
+        {"0", "0", "A", "NULL", "0", "A", "NULL", "0", false, false},
+    };
+    for (int k = 0; k < 6; ++k) {
+        const State &st = states[k];
+        auto x = [&](const char *e) { return QString::fromUtf8(e).replace(u'A', u'(' + a + u')'); };
+        const QString day = QStringLiteral("托运日期");
+        db.exec(cod.arg(a, x(st.deduction), x(st.received), x(st.receiptBalance), x(st.receiptFlag), x(st.paidOut),
+                        x(st.payoutBalance), x(st.payoutFlag), x(st.fee))
+                    .arg(st.receivedStamp ? day : QStringLiteral("NULL"),
+                         st.receivedStamp ? QStringLiteral("'出纳'") : QStringLiteral("NULL"),
+                         st.paidStamp ? day : QStringLiteral("NULL"),
+                         st.paidStamp ? QStringLiteral("'出纳'") : QStringLiteral("NULL"))
+                    .arg(k));
+    }
+    // Rebates of 10..90 and claims of 100..500, each by (ID/5) % 3 unsettled,
+    // half paid, paid.
+    const QString rebate = QStringLiteral("((ID / 5) % 9 + 1) * 10");
+    const QString claim = QStringLiteral("((ID / 25) % 5 + 1) * 100");
+    const QStringList paid{QStringLiteral("0"), QStringLiteral("X / 2"), QStringLiteral("X")};
+    const QStringList flags{QStringLiteral("'未核销'"), QStringLiteral("'部分核销'"), QStringLiteral("'已核销'")};
+    for (int k = 0; k < 3; ++k) {
+        QString p = paid[k];
+        db.exec(QStringLiteral("UPDATE 发货单 SET 佣金=%1, 已付佣金=%2, 佣金余额=%1 - %2, 佣金核销标志=%3 "
+                               "WHERE ID % 5 = 0 AND (ID / 5) % 3 = %4")
+                    .arg(rebate, QString(p).replace(u'X', u'(' + rebate + u')'), flags[k])
+                    .arg(k));
+        db.exec(QStringLiteral("UPDATE 发货单 SET 本单赔款=%1, 已付赔款=%2, 赔款余额=%1 - %2, 赔款核销标志=%3, "
+                               "理赔日期=托运日期, 理赔备注='破损' WHERE ID % 25 = 0 AND (ID / 25) % 3 = %4")
+                    .arg(claim, QString(p).replace(u'X', u'(' + claim + u')'), flags[k])
+                    .arg(k));
+    }
+    db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+}
 
 void BenchDropDatabase(const QString &name)
 {

@@ -28,5 +28,11 @@ QList<QPair<QString, QString>> BenchBranches();
 // spread over the 50 branches (they are added to 单位设置 too), then the
 // statistics gathered as a database in use has them.
 void BenchFillWaybills(DbConnection &db, int n, const QString &firstDay = QStringLiteral("2024-01-01"), int days = 1096);
+// The settlement ledgers of those waybills: every fifth carries a cash on
+// delivery and a rebate, every 25th a claim as well, each ledger in every
+// state it can be in (未核销, 部分核销, 已核销; COD with and without a
+// deduction, paid out in part or in full with a fee); the rest carry none.
+// Statistics are gathered again.
+void BenchFillSettlements(DbConnection &db);
 // Drops a benchmark's PostgreSQL database (BenchMain does it for its own).
 void BenchDropDatabase(const QString &name);
