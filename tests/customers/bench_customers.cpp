@@ -7,6 +7,7 @@
 //   HENGTU_TEST_BACKEND=sqlite ./bench_customers
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_customers
 #include "support/painted.h"
+#include "support/benchfill.h"
 #include "support/testenv.h"
 #include "customers/U_dw_khsz.h"
 #include "customers/U_sc_khxx.h"
@@ -31,24 +32,6 @@
 #include <functional>
 
 namespace {
-
-void say(const QString &s)
-{
-    std::fputs(qPrintable(s + u'\n'), stdout);
-    std::fflush(stdout);
-}
-
-double statusMb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QString k = QString::fromLatin1(key) + u':';
-    for (const QString &line : QString::fromLatin1(f.readAll()).split(u'\n'))
-        if (line.startsWith(k))
-            return line.mid(k.size()).trimmed().split(u' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // 50 branches: A, seven regions AB..AH, six branches under each.
 QStringList branchCodes()
@@ -114,29 +97,14 @@ QString timed(const std::function<void()> &run, int times = 4, qint64 *best = nu
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        say(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
     const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    QString pgDatabase;
-    {
-        TestEnv env;
-        if (!env.ok() || !env.loginAdmin()) {
-            say(QStringLiteral("set-up failed: ") + env.error());
-            return 1;
-        }
-        pgDatabase = env.isPostgres() ? env.ini().databaseName : QString();
-        DbConnection &db = DM->ADOAccess;
-        say(QStringLiteral("backend: %1").arg(env.isPostgres() ? "PostgreSQL" : "SQLite"));
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
         QElapsedTimer t;
         t.start();
         fill(db, n);
-        say(QStringLiteral("filled %1 customers, %2 contacts in %3 s").arg(n).arg(2 * n).arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        BenchSay(QStringLiteral("filled %1 customers, %2 contacts in %3 s").arg(n).arg(2 * n).arg(t.elapsed() / 1000.0, 0, 'f', 1));
         RegisterCustomerCommands();
-        say(QStringLiteral("memory before the list: %1 MB").arg(statusMb("VmRSS"), 0, 'f', 0));
+        BenchSay(QStringLiteral("memory before the list: %1 MB").arg(BenchStatusMb("VmRSS"), 0, 'f', 0));
 
         FrmQdck->Filiale1ID = QStringLiteral("A");
         TF_dw_khsz w;
@@ -163,14 +131,14 @@ int main(int argc, char **argv)
                                         "合作日期 from 客户 where ") + scope.text + QStringLiteral(" ORDER BY 客户编码"),
                          scope.params);
             }, 3, &raw);
-            say(QStringLiteral("查询 %1 (%2 rows, first row's contacts %3): %4")
+            BenchSay(QStringLiteral("查询 %1 (%2 rows, first row's contacts %3): %4")
                     .arg(QString::fromUtf8(c.name)).arg(w.CDS_SQL->recordCount()).arg(w.CDS_SQL1->recordCount())
                     .arg(windowTimes));
-            say(QStringLiteral("  the same SELECT raw: %1 -> ratio %2").arg(rawTimes)
+            BenchSay(QStringLiteral("  the same SELECT raw: %1 -> ratio %2").arg(rawTimes)
                     .arg(double(window) / qMax<qint64>(raw, 1), 0, 'f', 2));
         }
-        say(QStringLiteral("memory with the list open: %1 MB, peak %2 MB").arg(statusMb("VmRSS"), 0, 'f', 0)
-                .arg(statusMb("VmHWM"), 0, 'f', 0));
+        BenchSay(QStringLiteral("memory with the list open: %1 MB, peak %2 MB").arg(BenchStatusMb("VmRSS"), 0, 'f', 0)
+                .arg(BenchStatusMb("VmHWM"), 0, 'f', 0));
 
         TF_sc_khxx p;
         p.resize(1000, 600);
@@ -188,7 +156,7 @@ int main(int argc, char **argv)
                 p.bbchaxClick();
                 WaitPainted(&p);
             });
-            say(QStringLiteral("picker search %1 '%2' (%3 rows): %4").arg(QString::fromUtf8(s.field), QString::fromUtf8(s.value))
+            BenchSay(QStringLiteral("picker search %1 '%2' (%3 rows): %4").arg(QString::fromUtf8(s.field), QString::fromUtf8(s.value))
                     .arg(p.CDS_SQL->recordCount()).arg(times));
         }
 
@@ -202,25 +170,10 @@ int main(int argc, char **argv)
             lookups << m.elapsed();
         }
         std::sort(lookups.begin(), lookups.end());
-        say(QStringLiteral("waybill telephone lookup (50 numbers): median %1 ms, worst %2 ms, last %3 / %4")
+        BenchSay(QStringLiteral("waybill telephone lookup (50 numbers): median %1 ms, worst %2 ms, last %3 / %4")
                 .arg(lookups[lookups.size() / 2]).arg(lookups.last()).arg(f.Edit7->text(), f.Edit5->text()));
-        say(QStringLiteral("memory at the end: %1 MB, peak %2 MB").arg(statusMb("VmRSS"), 0, 'f', 0)
-                .arg(statusMb("VmHWM"), 0, 'f', 0));
-    }
-    if (!pgDatabase.isEmpty()) {
-        PgSettings s;
-        s.host = qEnvironmentVariable("HENGTU_PG_HOST");
-        s.port = qEnvironmentVariable("HENGTU_PG_PORT").toInt();
-        s.user = qEnvironmentVariable("HENGTU_PG_USER");
-        s.database = QStringLiteral("postgres");
-        DbConnection admin(QStringLiteral("bench_drop"));
-        if (admin.openPostgres(s)) {
-            try {
-                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase);
-            } catch (const DbError &e) {
-                say(QStringLiteral("could not drop %1: %2").arg(pgDatabase, e.message()));
-            }
-        }
-    }
-    return 0;
+        BenchSay(QStringLiteral("memory at the end: %1 MB, peak %2 MB").arg(BenchStatusMb("VmRSS"), 0, 'f', 0)
+                .arg(BenchStatusMb("VmHWM"), 0, 'f', 0));
+        return 0;
+    });
 }

@@ -5,6 +5,7 @@
 // query with the contact reload per row move. Built, never run by ctest:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_fleet
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_fleet
+#include "support/benchfill.h"
 #include "support/testenv.h"
 #include "support/painted.h"
 #include "fleet_staff/U_xz_chel.h"
@@ -29,12 +30,6 @@
 #include <functional>
 
 namespace {
-
-void say(const QString &s)
-{
-    std::fputs(qPrintable(s + u'\n'), stdout);
-    std::fflush(stdout);
-}
 
 // 50 branches: A, seven regions AB..AH, six branches under each.
 QStringList branchCodes()
@@ -107,31 +102,16 @@ QString timed(const std::function<void()> &run, int times = 4, qint64 *best = nu
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        say(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
-    QString pgDatabase;
-    {
-        TestEnv env;
-        if (!env.ok() || !env.loginAdmin()) {
-            say(QStringLiteral("set-up failed: ") + env.error());
-            return 1;
-        }
-        pgDatabase = env.isPostgres() ? env.ini().databaseName : QString();
-        DbConnection &db = DM->ADOAccess;
-        say(QStringLiteral("backend: %1").arg(env.isPostgres() ? "PostgreSQL" : "SQLite"));
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
         QElapsedTimer t;
         t.start();
         fill(db);
-        say(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        BenchSay(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
         RegisterFleetCommands();
 
         // The opening of one branch: window made, rows grouped, painted.
         FrmQdck->Filiale1ID = QStringLiteral("ABA");
-        say(QStringLiteral("vehicle pick list, opening for one branch (400 rows): %1").arg(timed([] {
+        BenchSay(QStringLiteral("vehicle pick list, opening for one branch (400 rows): %1").arg(timed([] {
             TF_xz_chel p;
             p.resize(1000, 560);
             p.show();
@@ -150,8 +130,8 @@ int main(int argc, char **argv)
         const QString rawTimes = timed([&db] {
             db.query(QStringLiteral("select * from 车辆档案 where 单位编码 LIKE ? ESCAPE '\\'"), {QStringLiteral("A%")});
         }, 3, &raw);
-        say(QStringLiteral("head office opening, 20000 rows grouped and expanded: %1").arg(windowTimes));
-        say(QStringLiteral("  the same statement raw: %1 -> ratio %2").arg(rawTimes).arg(double(window) / qMax<qint64>(raw, 1), 0, 'f', 2));
+        BenchSay(QStringLiteral("head office opening, 20000 rows grouped and expanded: %1").arg(windowTimes));
+        BenchSay(QStringLiteral("  the same statement raw: %1 -> ratio %2").arg(rawTimes).arg(double(window) / qMax<qint64>(raw, 1), 0, 'f', 2));
 
         // Each 查询 of the open pick list.
         FrmQdck->Filiale1ID = QStringLiteral("ABA");
@@ -184,7 +164,7 @@ int main(int argc, char **argv)
                 p.bbchaxClick();
                 WaitPainted(p.MainGrid->view()->viewport());
             });
-            say(QStringLiteral("查询 %1 (%2 rows): %3").arg(QString::fromUtf8(q.name)).arg(p.CDS_SQL->recordCount()).arg(times));
+            BenchSay(QStringLiteral("查询 %1 (%2 rows): %3").arg(QString::fromUtf8(q.name)).arg(p.CDS_SQL->recordCount()).arg(times));
         }
         p.frame->findPanel->field->choose(QStringLiteral("司机姓名"));
         p.frame->findPanel->editz2->setText(QStringLiteral("司机1999"));
@@ -193,7 +173,7 @@ int main(int argc, char **argv)
             p.Buttonz5Click();
             WaitPainted(p.MainGrid->view()->viewport());
         });
-        say(QStringLiteral("模糊查询 driver name, own branch and below (%1 rows): %2").arg(p.CDS_SQL->recordCount()).arg(findTimes));
+        BenchSay(QStringLiteral("模糊查询 driver name, own branch and below (%1 rows): %2").arg(p.CDS_SQL->recordCount()).arg(findTimes));
 
         // The partner pick list.
         FrmQdck->Filiale1ID = QStringLiteral("A");
@@ -206,14 +186,14 @@ int main(int argc, char **argv)
             th.bbchaxClick();
             WaitPainted(th.MainGrid->view()->viewport());
         });
-        say(QStringLiteral("partner 查询, every branch (%1 rows): %2").arg(th.CDS_SQL->recordCount()).arg(partnerAll));
+        BenchSay(QStringLiteral("partner 查询, every branch (%1 rows): %2").arg(th.CDS_SQL->recordCount()).arg(partnerAll));
         th.edit5->code->setCurrentIndex(th.edit5->code->findData(QStringLiteral("ABA")));
         th.edit5->sub->setChecked(false);
         const QString partnerOne = timed([&th] {
             th.bbchaxClick();
             WaitPainted(th.MainGrid->view()->viewport());
         });
-        say(QStringLiteral("partner 查询, one branch (%1 rows): %2").arg(th.CDS_SQL->recordCount()).arg(partnerOne));
+        BenchSay(QStringLiteral("partner 查询, one branch (%1 rows): %2").arg(th.CDS_SQL->recordCount()).arg(partnerOne));
         th.edit5->code->setCurrentIndex(th.edit5->code->findData(QStringLiteral("A")));
         th.edit5->sub->setChecked(true);
         th.bbchaxClick();
@@ -226,23 +206,8 @@ int main(int argc, char **argv)
             moves << m.elapsed();
         }
         std::sort(moves.begin(), moves.end());
-        say(QStringLiteral("contact reload per row move (50 moves): median %1 ms, worst %2 ms, contacts per partner %3")
+        BenchSay(QStringLiteral("contact reload per row move (50 moves): median %1 ms, worst %2 ms, contacts per partner %3")
                 .arg(moves[moves.size() / 2]).arg(moves.last()).arg(th.CDS_SQL3->recordCount()));
-    }
-    if (!pgDatabase.isEmpty()) {
-        PgSettings s;
-        s.host = qEnvironmentVariable("HENGTU_PG_HOST");
-        s.port = qEnvironmentVariable("HENGTU_PG_PORT").toInt();
-        s.user = qEnvironmentVariable("HENGTU_PG_USER");
-        s.database = QStringLiteral("postgres");
-        DbConnection admin(QStringLiteral("bench_drop"));
-        if (admin.openPostgres(s)) {
-            try {
-                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase);
-            } catch (const DbError &e) {
-                say(QStringLiteral("could not drop %1: %2").arg(pgDatabase, e.message()));
-            }
-        }
-    }
-    return 0;
+        return 0;
+    });
 }

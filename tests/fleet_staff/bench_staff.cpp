@@ -6,6 +6,7 @@
 // run by ctest:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_staff
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_staff
+#include "support/benchfill.h"
 #include "support/testenv.h"
 #include "fleet_staff/U_cl_jygl.h"
 #include "fleet_staff/U_xz_ygda.h"
@@ -29,12 +30,6 @@
 #include <functional>
 
 namespace {
-
-void say(const QString &s)
-{
-    std::fputs(qPrintable(s + u'\n'), stdout);
-    std::fflush(stdout);
-}
 
 QString timed(const std::function<void()> &run, int times = 4, qint64 *best = nullptr)
 {
@@ -89,76 +84,65 @@ void fill(DbConnection &db)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        say(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
-    TestEnv env;
-    if (!env.ok() || !env.loginAdmin()) {
-        say(QStringLiteral("set-up failed: ") + env.error());
-        return 1;
-    }
-    DbConnection &db = DM->ADOAccess;
-    say(QStringLiteral("backend: %1").arg(env.isPostgres() ? "PostgreSQL" : "SQLite"));
-    QElapsedTimer t;
-    t.start();
-    fill(db);
-    say(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
-    ServerClock::setServerTime(QDateTime(QDate(2026, 6, 20), QTime(10, 0)));
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
+        QElapsedTimer t;
+        t.start();
+        fill(db);
+        BenchSay(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        ServerClock::setServerTime(QDateTime(QDate(2026, 6, 20), QTime(10, 0)));
 
-    say(QStringLiteral("previous reading of a plate: %1").arg(timed([&db] {
-        Fuel::previousReading(db, QStringLiteral("陕1234"));
-    }, 10)));
-    int n = 0;
-    say(QStringLiteral("card refuel save (lock, balance, insert): %1").arg(timed([&db, &n] {
-        Transaction tx(db);
-        Fuel::lockCard(db, QStringLiteral("K77"));
-        Fuel::Refuel r;
-        r.card = QStringLiteral("K77");
-        r.payment = Fuel::byCard();
-        r.plate = QStringLiteral("陕1234");
-        r.amount = 1;
-        r.date = QStringLiteral("2026-06-20");
-        double before = 0;
-        Fuel::checkCardPays(db, r, &before);
-        Fuel::insertRefuel(db, r, before - r.amount, QStringLiteral("2026-06-20"));
-        tx.commit();
-        ++n;
-    }, 10)));
-    {
-        TF_cl_jygl w;
-        qint64 win = 0, raw = 0;
-        const QString wt = timed([&w] { w.dxBarLargeButton4Click(); }, 3, &win);
-        const QString rt = timed([&db] {
-            db.query(QStringLiteral("select * from 车辆加油 where 日期 BETWEEN ? and ? ORDER BY 日期, ID"),
-                     {QStringLiteral("2026-06-01"), QStringLiteral("2026-06-20")});
-        }, 3, &raw);
-        say(QStringLiteral("ledger month query (%1 rows): %2; raw %3 -> ratio %4")
-                .arg(w.CDS_SQL->recordCount()).arg(wt, rt).arg(double(win) / qMax<qint64>(raw, 1), 0, 'f', 2));
-    }
-    {
-        FrmQdck->Filiale1ID = QStringLiteral("A");
-        TF_xz_ygda w;
-        w.edit7->sub->setChecked(true);
-        qint64 win = 0, raw = 0;
-        const QString wt = timed([&w] { w.bbchaxClick(); }, 3, &win);
-        const QString rt = timed([&db] {
-            db.query(QStringLiteral("select 员工号,姓名,员工类型,部门名称,职位名称,性别,入司时间,变更时间,学历,专业,员工状态,"
-                                    "身份证号,预交安全金,单位编码,单位名称,毕业院校 from 员工档案 where 单位编码 LIKE ? "
-                                    "ESCAPE '\\' and 工作状态=? ORDER BY 员工号"),
-                     {QStringLiteral("A%"), QStringLiteral("正常")});
-        }, 3, &raw);
-        say(QStringLiteral("employee list, every branch (%1 rows): %2; raw %3 -> ratio %4")
-                .arg(w.CDS_SQL->recordCount()).arg(wt, rt).arg(double(win) / qMax<qint64>(raw, 1), 0, 'f', 2));
-        TF_xz_yghz s;
-        const QList<QRadioButton *> radios{s.RadioButton1, s.RadioButton2, s.RadioButton3,
-                                           s.RadioButton4, s.RadioButton5, s.RadioButton6};
-        for (QRadioButton *r : radios) {
-            r->setChecked(true);
-            say(QStringLiteral("statistics %1: %2").arg(r->text(), timed([&s] { s.runStatistics(); }, 3)));
+        BenchSay(QStringLiteral("previous reading of a plate: %1").arg(timed([&db] {
+            Fuel::previousReading(db, QStringLiteral("陕1234"));
+        }, 10)));
+        int n = 0;
+        BenchSay(QStringLiteral("card refuel save (lock, balance, insert): %1").arg(timed([&db, &n] {
+            Transaction tx(db);
+            Fuel::lockCard(db, QStringLiteral("K77"));
+            Fuel::Refuel r;
+            r.card = QStringLiteral("K77");
+            r.payment = Fuel::byCard();
+            r.plate = QStringLiteral("陕1234");
+            r.amount = 1;
+            r.date = QStringLiteral("2026-06-20");
+            double before = 0;
+            Fuel::checkCardPays(db, r, &before);
+            Fuel::insertRefuel(db, r, before - r.amount, QStringLiteral("2026-06-20"));
+            tx.commit();
+            ++n;
+        }, 10)));
+        {
+            TF_cl_jygl w;
+            qint64 win = 0, raw = 0;
+            const QString wt = timed([&w] { w.dxBarLargeButton4Click(); }, 3, &win);
+            const QString rt = timed([&db] {
+                db.query(QStringLiteral("select * from 车辆加油 where 日期 BETWEEN ? and ? ORDER BY 日期, ID"),
+                         {QStringLiteral("2026-06-01"), QStringLiteral("2026-06-20")});
+            }, 3, &raw);
+            BenchSay(QStringLiteral("ledger month query (%1 rows): %2; raw %3 -> ratio %4")
+                    .arg(w.CDS_SQL->recordCount()).arg(wt, rt).arg(double(win) / qMax<qint64>(raw, 1), 0, 'f', 2));
         }
-    }
-    return 0;
+        {
+            FrmQdck->Filiale1ID = QStringLiteral("A");
+            TF_xz_ygda w;
+            w.edit7->sub->setChecked(true);
+            qint64 win = 0, raw = 0;
+            const QString wt = timed([&w] { w.bbchaxClick(); }, 3, &win);
+            const QString rt = timed([&db] {
+                db.query(QStringLiteral("select 员工号,姓名,员工类型,部门名称,职位名称,性别,入司时间,变更时间,学历,专业,员工状态,"
+                                        "身份证号,预交安全金,单位编码,单位名称,毕业院校 from 员工档案 where 单位编码 LIKE ? "
+                                        "ESCAPE '\\' and 工作状态=? ORDER BY 员工号"),
+                         {QStringLiteral("A%"), QStringLiteral("正常")});
+            }, 3, &raw);
+            BenchSay(QStringLiteral("employee list, every branch (%1 rows): %2; raw %3 -> ratio %4")
+                    .arg(w.CDS_SQL->recordCount()).arg(wt, rt).arg(double(win) / qMax<qint64>(raw, 1), 0, 'f', 2));
+            TF_xz_yghz s;
+            const QList<QRadioButton *> radios{s.RadioButton1, s.RadioButton2, s.RadioButton3,
+                                               s.RadioButton4, s.RadioButton5, s.RadioButton6};
+            for (QRadioButton *r : radios) {
+                r->setChecked(true);
+                BenchSay(QStringLiteral("statistics %1: %2").arg(r->text(), timed([&s] { s.runStatistics(); }, 3)));
+            }
+        }
+        return 0;
+    });
 }

@@ -3,6 +3,7 @@
 // Built, never run by ctest; runs on the backend HENGTU_TEST_BACKEND names:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_dispatch
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_dispatch
+#include "support/benchfill.h"
 #include "support/testenv.h"
 #include "operations/arrival.h"
 #include "operations/departure.h"
@@ -16,12 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-void say(const QString &s)
-{
-    std::fputs(qPrintable(s + u'\n'), stdout);
-    std::fflush(stdout);
-}
 
 void fill(DbConnection &db, int lines)
 {
@@ -59,36 +54,26 @@ void fill(DbConnection &db, int lines)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        say(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
     const int lines = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 500;
-    TestEnv env;
-    if (!env.ok() || !env.loginAdmin()) {
-        say(QStringLiteral("set-up failed: ") + env.error());
-        return 1;
-    }
-    DbConnection &db = DM->ADOAccess;
-    fill(db, lines);
-    say(QStringLiteral("backend: %1, lines: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(lines));
-    QElapsedTimer t;
-    t.start();
-    departure::Input d{QStringLiteral("B1"), QStringLiteral("2020-03-01"), QStringLiteral("2020-03-03"),
-                       QStringLiteral("1000"), QString(), QStringLiteral("bench")};
-    const bool departed = departure::depart(db, d) == departure::Outcome::Done;
-    say(QStringLiteral("departure: %1 s%2").arg(t.elapsed() / 1000.0, 0, 'f', 3).arg(departed ? "" : " (refused)"));
-    arrival::Input a;
-    a.order = QStringLiteral("B1");
-    a.arriveDate = QStringLiteral("2020-03-04");
-    a.endMileage = QStringLiteral("1800");
-    a.runMileage = QStringLiteral("800");
-    a.userName = QStringLiteral("bench");
-    t.restart();
-    const bool arrived = arrival::arrive(db, a) == arrival::Outcome::Done;
-    say(QStringLiteral("arrival: %1 s%2").arg(t.elapsed() / 1000.0, 0, 'f', 3).arg(arrived ? "" : " (refused)"));
-    say(QStringLiteral("stock rows written: %1").arg(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 库存表")).toInt()));
-    return 0;
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
+        fill(db, lines);
+        BenchSay(QStringLiteral("lines: %1").arg(lines));
+        QElapsedTimer t;
+        t.start();
+        departure::Input d{QStringLiteral("B1"), QStringLiteral("2020-03-01"), QStringLiteral("2020-03-03"),
+                           QStringLiteral("1000"), QString(), QStringLiteral("bench")};
+        const bool departed = departure::depart(db, d) == departure::Outcome::Done;
+        BenchSay(QStringLiteral("departure: %1 s%2").arg(t.elapsed() / 1000.0, 0, 'f', 3).arg(departed ? "" : " (refused)"));
+        arrival::Input a;
+        a.order = QStringLiteral("B1");
+        a.arriveDate = QStringLiteral("2020-03-04");
+        a.endMileage = QStringLiteral("1800");
+        a.runMileage = QStringLiteral("800");
+        a.userName = QStringLiteral("bench");
+        t.restart();
+        const bool arrived = arrival::arrive(db, a) == arrival::Outcome::Done;
+        BenchSay(QStringLiteral("arrival: %1 s%2").arg(t.elapsed() / 1000.0, 0, 'f', 3).arg(arrived ? "" : " (refused)"));
+        BenchSay(QStringLiteral("stock rows written: %1").arg(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 库存表")).toInt()));
+        return 0;
+    });
 }

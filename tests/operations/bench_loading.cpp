@@ -6,6 +6,7 @@
 //   HENGTU_TEST_BACKEND=sqlite ./bench_loading
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_loading
 // An optional first argument sets the number of waybills.
+#include "support/benchfill.h"
 #include "support/testenv.h"
 #include "support/painted.h"
 #include "operations/U_yw_pzzc.h"
@@ -27,31 +28,13 @@
 
 namespace {
 
-void say(const QString &s)
-{
-    std::fputs(qPrintable(s + u'\n'), stdout);
-    std::fflush(stdout);
-}
-
-// 50 branches: the head office A, seven regions AB..AH, six branches under each.
-QList<QPair<QString, QString>> branches()
-{
-    QList<QPair<QString, QString>> out{{QStringLiteral("A"), QStringLiteral("恒途物流")}};
-    for (QChar r : QStringLiteral("BCDEFGH")) {
-        out.append({QStringLiteral("A") + r, QStringLiteral("区域") + r});
-        for (QChar c : QStringLiteral("ABCDEF"))
-            out.append({QStringLiteral("A") + r + c, QStringLiteral("网点") + r + c});
-    }
-    return out;
-}
-
 // Waybills and one stock row each. Every fifth row lies in region AB (its 7
 // codes), the rest over the other 43 branches; four destinations.
 void fill(DbConnection &db, int n)
 {
     const bool pg = db.dialect().isPostgres();
     db.exec(QStringLiteral("CREATE TABLE bench_branch (i INTEGER PRIMARY KEY, code TEXT, name TEXT)"));
-    const auto list = branches();
+    const auto list = BenchBranches();
     // Region AB first (0..6), then the others (7..49).
     QList<QPair<QString, QString>> ordered;
     for (const auto &b : list)
@@ -119,21 +102,14 @@ qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), 
 
 } // namespace
 
-// Fills, times and reports; returns the PostgreSQL database to drop.
-QString run(int n)
+// Fills, times and reports.
+int run(DbConnection &db, int n)
 {
-    TestEnv env;
-    if (!env.ok() || !env.loginAdmin()) {
-        say(QStringLiteral("set-up failed: ") + env.error());
-        return QString();
-    }
-    const QString pgDatabase = env.isPostgres() ? env.ini().databaseName : QString();
-    DbConnection &db = DM->ADOAccess;
-    say(QStringLiteral("backend: %1, waybills with a stock row: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
+    BenchSay(QStringLiteral("waybills with a stock row: %1").arg(n));
     QElapsedTimer t;
     t.start();
     fill(db, n);
-    say(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
+    BenchSay(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
 
     loading::Trip trip;
     trip.order = QStringLiteral("WT-BENCH");
@@ -155,11 +131,11 @@ QString run(int n)
         {"region AB with 含下级 (a fifth)", "AB", true, false},
         {"head office with 含下级 (all rows)", "A", true, false},
     };
-    say(QStringLiteral("%1 | rows | window best of 3 ms | raw SELECT best of 3 ms | ratio").arg("query", -44));
+    BenchSay(QStringLiteral("%1 | rows | window best of 3 ms | raw SELECT best of 3 ms | ratio").arg("query", -44));
     // The opening takes the lock and reads both lists.
     t.restart();
     w.start(trip);
-    say(QStringLiteral("opening (lock, both lists): %1 ms").arg(t.elapsed()));
+    BenchSay(QStringLiteral("opening (lock, both lists): %1 ms").arg(t.elapsed()));
     for (const Scenario &s : scenarios) {
         w.Edit3->code->setCurrentIndex(w.Edit3->code->findData(s.branch));
         w.Edit3->sub->setChecked(s.sub);
@@ -180,7 +156,7 @@ QString run(int n)
                 w.bbchaxClick();
             const qint64 listed = q.elapsed();
             if (!WaitPainted(w.MainGrid->view()->viewport()))
-                say(QStringLiteral("  the grid was not repainted"));
+                BenchSay(QStringLiteral("  the grid was not repainted"));
             if (i > 0) {
                 window << q.elapsed();
                 read << listed;
@@ -196,7 +172,7 @@ QString run(int n)
                 w.MainGrid->grab();
                 paint << p.elapsed();
             }
-            say(QStringLiteral("  the grid painted alone: %1 ms").arg(best(paint)));
+            BenchSay(QStringLiteral("  the grid painted alone: %1 ms").arg(best(paint)));
         }
         w.CDS_SQL->close();
         for (int i = 0; i < 4; ++i) {
@@ -204,7 +180,7 @@ QString run(int n)
             if (i > 0)
                 raw << ms;
         }
-        say(QStringLiteral("%1 | %2 | %3 (%4 before painting) | %5 | %6")
+        BenchSay(QStringLiteral("%1 | %2 | %3 (%4 before painting) | %5 | %6")
                 .arg(s.name, -44)
                 .arg(listed)
                 .arg(best(window))
@@ -212,7 +188,7 @@ QString run(int n)
                 .arg(best(raw))
                 .arg(double(best(window)) / std::max<qint64>(1, best(raw)), 0, 'f', 2));
         if (rows != listed)
-            say(QStringLiteral("  rows differ: %1 raw").arg(rows));
+            BenchSay(QStringLiteral("  rows differ: %1 raw").arg(rows));
     }
 
     // 加入 on the one-branch list, its re-reads and the painted grids included.
@@ -228,7 +204,7 @@ QString run(int n)
         WaitPainted(w.MainGrid->view()->viewport());
         adds << q.elapsed();
     }
-    say(QStringLiteral("加入 on the one-branch list (%1 rows), re-reads included: best %2 ms, worst %3 ms")
+    BenchSay(QStringLiteral("加入 on the one-branch list (%1 rows), re-reads included: best %2 ms, worst %3 ms")
             .arg(w.CDS_SQL->recordCount())
             .arg(best(adds))
             .arg(*std::max_element(adds.begin(), adds.end())));
@@ -245,36 +221,15 @@ QString run(int n)
     q.start();
     w.frame->run(QStringLiteral("bbquanjia"));
     WaitPainted(w.MainGrid->view()->viewport());
-    say(QStringLiteral("全加 of %1 rows, re-reads included: %2 ms").arg(many).arg(q.elapsed()));
+    BenchSay(QStringLiteral("全加 of %1 rows, re-reads included: %2 ms").arg(many).arg(q.elapsed()));
     q.restart();
     const int committed = loading::commit(db, trip, QStringLiteral("admin"));
-    say(QStringLiteral("commit of %1 rows (lines, states, events): %2 ms").arg(committed).arg(q.elapsed()));
-    return pgDatabase;
+    BenchSay(QStringLiteral("commit of %1 rows (lines, states, events): %2 ms").arg(committed).arg(q.elapsed()));
+    return 0;
 }
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        say(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
-    const QString pgDatabase = run(argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000);
-    if (!pgDatabase.isEmpty()) {
-        // The filled database is large; it goes with the run.
-        PgSettings s;
-        s.host = qEnvironmentVariable("HENGTU_PG_HOST");
-        s.port = qEnvironmentVariable("HENGTU_PG_PORT").toInt();
-        s.user = qEnvironmentVariable("HENGTU_PG_USER");
-        s.database = QStringLiteral("postgres");
-        DbConnection admin(QStringLiteral("bench_drop"));
-        if (admin.openPostgres(s))
-            try {
-                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase);
-            } catch (const DbError &e) {
-                say(QStringLiteral("could not drop %1: %2").arg(pgDatabase, e.message()));
-            }
-    }
-    return 0;
+    const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    return BenchMain(argc, argv, [n](TestEnv &, DbConnection &db) { return run(db, n); });
 }

@@ -65,93 +65,82 @@ QPair<qint64, qint64> timed(TF_yw_fhgz *w, const std::function<void()> &run)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        BenchSay(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
-    TestEnv env;
-    if (!env.ok() || !env.loginAdmin()) {
-        BenchSay(QStringLiteral("set-up failed: ") + env.error());
-        return 1;
-    }
-    DbConnection &db = DM->ADOAccess;
-    BenchSay(QStringLiteral("backend: %1, waybills: %2, events: %3")
-            .arg(env.isPostgres() ? "PostgreSQL" : "SQLite")
-            .arg(n)
-            .arg(5 * n));
-    QElapsedTimer fillTime;
-    fillTime.start();
-    BenchFillWaybills(db, n);
-    fillEvents(db);
-    BenchSay(QStringLiteral("filled in %1 s").arg(fillTime.elapsed() / 1000.0, 0, 'f', 1));
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
+        BenchSay(QStringLiteral("waybills: %1, events: %2")
+                .arg(n)
+                .arg(5 * n));
+        QElapsedTimer fillTime;
+        fillTime.start();
+        BenchFillWaybills(db, n);
+        fillEvents(db);
+        BenchSay(QStringLiteral("filled in %1 s").arg(fillTime.elapsed() / 1000.0, 0, 'f', 1));
 
-    RegisterOperationsCommands();
-    Commands::runTarget(QStringLiteral("TF_yw_fhgz"), QString());
-    TF_yw_fhgz *w = F_yw_fhgz;
-    w->resize(1400, 800);
-    w->show();
-    QCoreApplication::processEvents();
-    auto scope = [w](const QString &code, bool sub) {
-        w->edit4->code->setCurrentIndex(w->edit4->code->findData(code));
-        w->edit4->sub->setChecked(sub);
-    };
-    BenchSay(QStringLiteral("%1 | rows | first ms | best of 3 ms").arg(QStringLiteral("command"), -52));
-    auto report = [w](const QString &name, QPair<qint64, qint64> t) {
-        BenchSay(QStringLiteral("%1 | %2 | %3 | %4").arg(name, -52).arg(w->CDS_SQL->recordCount(), 6).arg(t.first, 8).arg(t.second, 12));
-    };
+        RegisterOperationsCommands();
+        Commands::runTarget(QStringLiteral("TF_yw_fhgz"), QString());
+        TF_yw_fhgz *w = F_yw_fhgz;
+        w->resize(1400, 800);
+        w->show();
+        QCoreApplication::processEvents();
+        auto scope = [w](const QString &code, bool sub) {
+            w->edit4->code->setCurrentIndex(w->edit4->code->findData(code));
+            w->edit4->sub->setChecked(sub);
+        };
+        BenchSay(QStringLiteral("%1 | rows | first ms | best of 3 ms").arg(QStringLiteral("command"), -52));
+        auto report = [w](const QString &name, QPair<qint64, qint64> t) {
+            BenchSay(QStringLiteral("%1 | %2 | %3 | %4").arg(name, -52).arg(w->CDS_SQL->recordCount(), 6).arg(t.first, 8).arg(t.second, 12));
+        };
 
-    w->date1->setText(QStringLiteral("2026-11-01"));
-    w->date2->setText(QStringLiteral("2026-11-30"));
-    scope(QStringLiteral("ABA"), false);
-    report(QStringLiteral("查询, one month, one branch"), timed(w, [w] { w->runQuery(Query::Quick); }));
-    scope(QStringLiteral("AB"), true);
-    report(QStringLiteral("查询, one month, region AB with its 6 branches"), timed(w, [w] { w->runQuery(Query::Quick); }));
-    // ABE's waybills are those of the fill left unsigned.
-    scope(QStringLiteral("ABE"), false);
-    report(QStringLiteral("列出未签收单据, one branch"), timed(w, [w] { w->runQuery(Query::Unsigned); }));
+        w->date1->setText(QStringLiteral("2026-11-01"));
+        w->date2->setText(QStringLiteral("2026-11-30"));
+        scope(QStringLiteral("ABA"), false);
+        report(QStringLiteral("查询, one month, one branch"), timed(w, [w] { w->runQuery(Query::Quick); }));
+        scope(QStringLiteral("AB"), true);
+        report(QStringLiteral("查询, one month, region AB with its 6 branches"), timed(w, [w] { w->runQuery(Query::Quick); }));
+        // ABE's waybills are those of the fill left unsigned.
+        scope(QStringLiteral("ABE"), false);
+        report(QStringLiteral("列出未签收单据, one branch"), timed(w, [w] { w->runQuery(Query::Unsigned); }));
 
-    // The number search scans every number; the window against its statement alone.
-    w->editc->setText(QStringLiteral("0012345"));
-    const auto window = timed(w, [w] { w->runQuery(Query::ByNumber); });
-    report(QStringLiteral("按单号查货运单, fragment 0012345"), window);
-    const TF_yw_fhgz::Statement st = w->statementFor(Query::ByNumber);
-    QList<qint64> raw;
-    for (int i = 0; i < 4; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const RowSet rs = db.query(st.sql, st.params);
-        raw << t.elapsed();
-    }
-    raw.takeFirst();
-    const qint64 rawBest = *std::min_element(raw.begin(), raw.end());
-    BenchSay(QStringLiteral("  the same statement raw, best of 3: %1 ms (window/raw %2)")
-            .arg(rawBest)
-            .arg(rawBest > 0 ? double(window.second) / rawBest : 0.0, 0, 'f', 2));
+        // The number search scans every number; the window against its statement alone.
+        w->editc->setText(QStringLiteral("0012345"));
+        const auto window = timed(w, [w] { w->runQuery(Query::ByNumber); });
+        report(QStringLiteral("按单号查货运单, fragment 0012345"), window);
+        const TF_yw_fhgz::Statement st = w->statementFor(Query::ByNumber);
+        QList<qint64> raw;
+        for (int i = 0; i < 4; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const RowSet rs = db.query(st.sql, st.params);
+            raw << t.elapsed();
+        }
+        raw.takeFirst();
+        const qint64 rawBest = *std::min_element(raw.begin(), raw.end());
+        BenchSay(QStringLiteral("  the same statement raw, best of 3: %1 ms (window/raw %2)")
+                .arg(rawBest)
+                .arg(rawBest > 0 ? double(window.second) / rawBest : 0.0, 0, 'f', 2));
 
-    // A click's timeline.
-    w->date1->setText(QStringLiteral("2026-11-01"));
-    w->date2->setText(QStringLiteral("2026-11-30"));
-    scope(QStringLiteral("ABA"), false);
-    w->runQuery(Query::Quick);
-    QList<qint64> clicks;
-    for (int i = 0; i < 20 && i < w->CDS_SQL->recordCount(); ++i) {
-        QElapsedTimer t;
-        t.start();
-        w->MainGrid->view()->setCurrentIndex(w->MainGrid->view()->model()->index(i, 5));
-        WaitPainted(w->MainGrid2->view()->viewport());
-        clicks << t.elapsed();
-    }
-    std::sort(clicks.begin(), clicks.end());
-    if (!clicks.isEmpty())
-        BenchSay(QStringLiteral("timeline per click (%1 clicks): median %2 ms, worst %3 ms, events %4")
-                .arg(clicks.size())
-                .arg(clicks.at(clicks.size() / 2))
-                .arg(clicks.last())
-                .arg(w->CDS_SQL1->recordCount()));
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
+        // A click's timeline.
+        w->date1->setText(QStringLiteral("2026-11-01"));
+        w->date2->setText(QStringLiteral("2026-11-30"));
+        scope(QStringLiteral("ABA"), false);
+        w->runQuery(Query::Quick);
+        QList<qint64> clicks;
+        for (int i = 0; i < 20 && i < w->CDS_SQL->recordCount(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            w->MainGrid->view()->setCurrentIndex(w->MainGrid->view()->model()->index(i, 5));
+            WaitPainted(w->MainGrid2->view()->viewport());
+            clicks << t.elapsed();
+        }
+        std::sort(clicks.begin(), clicks.end());
+        if (!clicks.isEmpty())
+            BenchSay(QStringLiteral("timeline per click (%1 clicks): median %2 ms, worst %3 ms, events %4")
+                    .arg(clicks.size())
+                    .arg(clicks.at(clicks.size() / 2))
+                    .arg(clicks.last())
+                    .arg(w->CDS_SQL1->recordCount()));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 0;
+    });
 }

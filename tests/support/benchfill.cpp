@@ -1,7 +1,42 @@
 #include "support/benchfill.h"
+#include "support/testenv.h"
+#include "shell/DM.h"
+#include "platform/ui/msg.h"
 
+#include <QApplication>
 #include <QFile>
 #include <cstdio>
+
+int BenchMain(int argc, char **argv, const std::function<int(TestEnv &env, DbConnection &db)> &body)
+{
+    QApplication app(argc, argv);
+    Msg::startScript();
+    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
+        BenchSay(QStringLiteral("PostgreSQL not configured"));
+        return 77;
+    }
+    QString pgDatabase;
+    int code = 1;
+    {
+        // The windows, the data module and its connections close before the drop.
+        TestEnv env;
+        if (!env.ok() || !env.loginAdmin()) {
+            BenchSay(QStringLiteral("set-up failed: ") + env.error());
+            return 1;
+        }
+        if (env.isPostgres())
+            pgDatabase = env.ini().databaseName;
+        BenchSay(QStringLiteral("backend: %1").arg(env.isPostgres() ? "PostgreSQL" : "SQLite"));
+        code = body(env, DM->ADOAccess);
+    }
+    if (!pgDatabase.isEmpty()) {
+        if (qEnvironmentVariableIsSet("BENCH_KEEP"))
+            BenchSay(QStringLiteral("kept: %1").arg(pgDatabase));
+        else
+            BenchDropDatabase(pgDatabase);
+    }
+    return code;
+}
 
 double BenchStatusMb(const char *key)
 {

@@ -17,12 +17,6 @@
 #include <cstdio>
 
 namespace {
-void say(const QString &s)
-{
-    std::fputs(qPrintable(s + u'\n'), stdout);
-    std::fflush(stdout);
-}
-
 void refill(DbConnection &db, int n)
 {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_branch"));
@@ -54,46 +48,36 @@ qint64 dialog()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        say(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     const int rounds = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 2;
-    TestEnv env;
-    if (!env.ok() || !env.loginAdmin()) {
-        say(QStringLiteral("set-up failed: ") + env.error());
-        return 1;
-    }
-    DbConnection &db = DM->ADOAccess;
-    say(QStringLiteral("backend: %1, waybills: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
-    QList<qint64> raws, dialogs;
-    for (int r = 0; r < rounds; ++r) {
-        // Alternating, so that neither always meets the warmer cache.
-        for (bool viaDialog : {r % 2 == 1, r % 2 == 0}) {
-            QElapsedTimer f;
-            f.start();
-            refill(db, n);
-            const qint64 ms = viaDialog ? dialog() : raw(db);
-            (viaDialog ? dialogs : raws) << ms;
-            if (db.scalar(QStringLiteral("select count(*) from 发货单")).toInt() != 0) {
-                say(QStringLiteral("waybills left after clearing"));
-                return 1;
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
+        BenchSay(QStringLiteral("waybills: %1").arg(n));
+        QList<qint64> raws, dialogs;
+        for (int r = 0; r < rounds; ++r) {
+            // Alternating, so that neither always meets the warmer cache.
+            for (bool viaDialog : {r % 2 == 1, r % 2 == 0}) {
+                QElapsedTimer f;
+                f.start();
+                refill(db, n);
+                const qint64 ms = viaDialog ? dialog() : raw(db);
+                (viaDialog ? dialogs : raws) << ms;
+                if (db.scalar(QStringLiteral("select count(*) from 发货单")).toInt() != 0) {
+                    BenchSay(QStringLiteral("waybills left after clearing"));
+                    return 1;
+                }
+                BenchSay(QStringLiteral("round %1 %2: %3 ms (fill %4 s)")
+                        .arg(r + 1)
+                        .arg(viaDialog ? QStringLiteral("dialog") : QStringLiteral("raw   "))
+                        .arg(ms)
+                        .arg(f.elapsed() / 1000.0 - ms / 1000.0, 0, 'f', 1));
             }
-            say(QStringLiteral("round %1 %2: %3 ms (fill %4 s)")
-                    .arg(r + 1)
-                    .arg(viaDialog ? QStringLiteral("dialog") : QStringLiteral("raw   "))
-                    .arg(ms)
-                    .arg(f.elapsed() / 1000.0 - ms / 1000.0, 0, 'f', 1));
         }
-    }
-    const qint64 bestRaw = *std::min_element(raws.begin(), raws.end());
-    const qint64 bestDialog = *std::min_element(dialogs.begin(), dialogs.end());
-    say(QStringLiteral("best raw %1 ms, best dialog %2 ms, ratio %3 (target 1.2)")
-            .arg(bestRaw)
-            .arg(bestDialog)
-            .arg(double(bestDialog) / double(std::max<qint64>(bestRaw, 1)), 0, 'f', 2));
-    return 0;
+        const qint64 bestRaw = *std::min_element(raws.begin(), raws.end());
+        const qint64 bestDialog = *std::min_element(dialogs.begin(), dialogs.end());
+        BenchSay(QStringLiteral("best raw %1 ms, best dialog %2 ms, ratio %3 (target 1.2)")
+                .arg(bestRaw)
+                .arg(bestDialog)
+                .arg(double(bestDialog) / double(std::max<qint64>(bestRaw, 1)), 0, 'f', 2));
+        return 0;
+    });
 }

@@ -26,12 +26,6 @@
 #include <cstdio>
 
 namespace {
-void say(const QString &s)
-{
-    std::fputs(qPrintable(s + u'\n'), stdout);
-    std::fflush(stdout);
-}
-
 // Rows over 2026 in date order; every 50th row is the user "big" (20,000 of
 // a million), the rest spread over 997 users.
 void fillLog(DbConnection &db, int n)
@@ -96,113 +90,97 @@ QString report(const QList<qint64> &runs)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        say(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
-    TestEnv env;
-    if (!env.ok() || !env.loginAdmin()) {
-        say(QStringLiteral("set-up failed: ") + env.error());
-        return 1;
-    }
-    DbConnection &db = DM->ADOAccess;
-    say(QStringLiteral("backend: %1, log rows: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
-    QElapsedTimer f;
-    f.start();
-    fillLog(db, n);
-    say(QStringLiteral("filled in %1 s").arg(f.elapsed() / 1000.0, 0, 'f', 1));
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
+        BenchSay(QStringLiteral("log rows: %1").arg(n));
+        QElapsedTimer f;
+        f.start();
+        fillLog(db, n);
+        BenchSay(QStringLiteral("filled in %1 s").arg(f.elapsed() / 1000.0, 0, 'f', 1));
 
-    RegisterSystemCommands();
-    Commands::runTarget(QStringLiteral("TF_xt_Log"), QString());
-    TF_xt_Log *w = F_xt_Log;
-    w->resize(1400, 800);
-    w->show();
-    QCoreApplication::processEvents();
+        RegisterSystemCommands();
+        Commands::runTarget(QStringLiteral("TF_xt_Log"), QString());
+        TF_xt_Log *w = F_xt_Log;
+        w->resize(1400, 800);
+        w->show();
+        QCoreApplication::processEvents();
 
-    const struct {
-        const char *name, *branch;
-        bool sub;
-    } months[] = {{"a month of region AB with its 6 branches", "AB", true},
-                  {"a month of one branch", "ABA", false},
-                  {"a month of every branch (A with sub-branches)", "A", true}};
-    w->pages->setCurrentIndex(1);
-    for (const auto &m : months) {
-        w->edit6->code->setCurrentIndex(w->edit6->code->findData(QString::fromLatin1(m.branch)));
-        w->edit6->sub->setChecked(m.sub);
-        w->date3->setText(QStringLiteral("2026-11-01"));
-        w->date4->setText(QStringLiteral("2026-11-30"));
-        const auto runs = timed(w->MainGrid1->view()->viewport(), 4, [&](int) { w->Button2->click(); });
-        say(QStringLiteral("详细日志, %1: %2 rows, %3").arg(QString::fromUtf8(m.name)).arg(w->CDS_SQL1->totals().count)
-                .arg(report(runs)));
-    }
+        const struct {
+            const char *name, *branch;
+            bool sub;
+        } months[] = {{"a month of region AB with its 6 branches", "AB", true},
+                      {"a month of one branch", "ABA", false},
+                      {"a month of every branch (A with sub-branches)", "A", true}};
+        w->pages->setCurrentIndex(1);
+        for (const auto &m : months) {
+            w->edit6->code->setCurrentIndex(w->edit6->code->findData(QString::fromLatin1(m.branch)));
+            w->edit6->sub->setChecked(m.sub);
+            w->date3->setText(QStringLiteral("2026-11-01"));
+            w->date4->setText(QStringLiteral("2026-11-30"));
+            const auto runs = timed(w->MainGrid1->view()->viewport(), 4, [&](int) { w->Button2->click(); });
+            BenchSay(QStringLiteral("详细日志, %1: %2 rows, %3").arg(QString::fromUtf8(m.name)).arg(w->CDS_SQL1->totals().count)
+                    .arg(report(runs)));
+        }
 
-    w->pages->setCurrentIndex(0);
-    w->Edit4->sub->setChecked(true);
-    w->date1->setText(QStringLiteral("2026-11-01"));
-    w->date2->setText(QStringLiteral("2026-11-30"));
-    const auto query = timed(w->MainGrid->view()->viewport(), 3, [&](int) { w->Button1->click(); });
-    say(QStringLiteral("登陆日志, November, every branch: %1 rows, %2").arg(w->CDS_SQL->recordCount()).arg(report(query)));
-    QTreeView *view = w->MainGrid->view();
-    auto clickRow = [&](int row) {
-        const QRect r = view->visualRect(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-    };
-    // The query leaves u59 (row 0) current: start from row 2, so that every
-    // timed click moves the current row and repaints the login grid.
-    clickRow(2);
-    WaitPainted(view->viewport());
-    QList<qint64> big, small;
-    qint64 smallRows = 0;
-    g_unpainted = false;
-    for (int i = 0; i < 3; ++i) {
-        // The detail page is hidden behind the login page: the click ends
-        // with the login grid painting its new current row.
-        QWidget *login = view->viewport();
-        small << timed(login, 1, [&](int) { clickRow(0); }).first();
-        if (w->CDS_SQL->trimmed(QStringLiteral("员工号")) != QLatin1String("u59")) {
-            say(QStringLiteral("the first row is not the user u59"));
+        w->pages->setCurrentIndex(0);
+        w->Edit4->sub->setChecked(true);
+        w->date1->setText(QStringLiteral("2026-11-01"));
+        w->date2->setText(QStringLiteral("2026-11-30"));
+        const auto query = timed(w->MainGrid->view()->viewport(), 3, [&](int) { w->Button1->click(); });
+        BenchSay(QStringLiteral("登陆日志, November, every branch: %1 rows, %2").arg(w->CDS_SQL->recordCount()).arg(report(query)));
+        QTreeView *view = w->MainGrid->view();
+        auto clickRow = [&](int row) {
+            const QRect r = view->visualRect(view->model()->index(row, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        };
+        // The query leaves u59 (row 0) current: start from row 2, so that
+        // every timed click moves the current row and repaints the login grid.
+        clickRow(2);
+        WaitPainted(view->viewport());
+        QList<qint64> big, small;
+        qint64 smallRows = 0;
+        g_unpainted = false;
+        for (int i = 0; i < 3; ++i) {
+            // The detail page is hidden behind the login page: the click ends
+            // with the login grid painting its new current row.
+            QWidget *login = view->viewport();
+            small << timed(login, 1, [&](int) { clickRow(0); }).first();
+            if (w->CDS_SQL->trimmed(QStringLiteral("员工号")) != QLatin1String("u59")) {
+                BenchSay(QStringLiteral("the first row is not the user u59"));
+                return 1;
+            }
+            smallRows = w->CDS_SQL1->totals().count;
+            big << timed(login, 1, [&](int) { clickRow(1); }).first();
+            if (w->CDS_SQL->trimmed(QStringLiteral("员工号")) != QLatin1String("big")) {
+                BenchSay(QStringLiteral("the second row is not the user big"));
+                return 1;
+            }
+        }
+        if (g_unpainted) {
+            BenchSay(QStringLiteral("a click did not repaint the login grid: its time is the wait"));
             return 1;
         }
-        smallRows = w->CDS_SQL1->totals().count;
-        big << timed(login, 1, [&](int) { clickRow(1); }).first();
-        if (w->CDS_SQL->trimmed(QStringLiteral("员工号")) != QLatin1String("big")) {
-            say(QStringLiteral("the second row is not the user big"));
-            return 1;
+        BenchSay(QStringLiteral("click on big (%1 rows, %2 read): %3")
+                     .arg(w->CDS_SQL1->totals().count)
+                     .arg(w->CDS_SQL1->recordCount())
+                     .arg(report(big)));
+        // The same two statements raw (the aggregate and the first block),
+        // and the single statement that read every row before.
+        QList<qint64> pair, statement;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            BlockReader r(db, w->CDS_SQL1->blockQuery());
+            r.totals();
+            r.next();
+            pair << t.elapsed();
+            t.restart();
+            db.query(QStringLiteral("select * from 操作日志 where 用户ID=? ORDER BY 操作时间 DESC"), {QStringLiteral("big")});
+            statement << t.elapsed();
         }
-    }
-    if (g_unpainted) {
-        say(QStringLiteral("a click did not repaint the login grid: its time is the wait"));
-        return 1;
-    }
-    say(QStringLiteral("click on big (%1 rows, %2 read): %3")
-            .arg(w->CDS_SQL1->totals().count)
-            .arg(w->CDS_SQL1->recordCount())
-            .arg(report(big)));
-    // The same two statements raw (the aggregate and the first block), and
-    // the single statement that read every row before.
-    QList<qint64> pair, statement;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        BlockQuery q;
-        q.table = QStringLiteral("操作日志");
-        q.where = QStringLiteral(" where 用户ID=?");
-        q.params = {QStringLiteral("big")};
-        q.sortKey = QStringLiteral("操作时间");
-        q.descending = true;
-        BlockReader r(db, q);
-        r.totals();
-        r.next();
-        pair << t.elapsed();
-        t.restart();
-        db.query(QStringLiteral("select * from 操作日志 where 用户ID=? ORDER BY 操作时间 DESC"), {QStringLiteral("big")});
-        statement << t.elapsed();
-    }
-    say(QStringLiteral("  its aggregate and first block raw: %1").arg(report(pair)));
-    say(QStringLiteral("  every row in one statement: %1").arg(report(statement)));
-    say(QStringLiteral("click on u59 (%1 rows): %2").arg(smallRows).arg(report(small)));
-    return 0;
+        BenchSay(QStringLiteral("  its aggregate and first block raw: %1").arg(report(pair)));
+        BenchSay(QStringLiteral("  every row in one statement: %1").arg(report(statement)));
+        BenchSay(QStringLiteral("click on u59 (%1 rows): %2").arg(smallRows).arg(report(small)));
+        return 0;
+    });
 }

@@ -1,6 +1,7 @@
 // Time of one waybill save through the entry form, on the backend that
 // HENGTU_TEST_BACKEND names. Not a test: run it by hand.
 //   QT_QPA_PLATFORM=offscreen HENGTU_TEST_BACKEND=sqlite ./tests/waybill/bench_save [count]
+#include "support/benchfill.h"
 #include "support/testenv.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
@@ -57,59 +58,50 @@ void report(const char *backend, const char *what, QList<double> ms)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        std::fprintf(stderr, "PostgreSQL not configured\n");
-        return 77;
-    }
-    Msg::startScript();
-    TestEnv env;
-    if (!env.ok() || !env.loginAdmin()) {
-        std::fprintf(stderr, "%s\n", qPrintable(env.error()));
-        return 1;
-    }
-    SystemParams p;
-    p.startStation = QStringLiteral("广州");
-    p.insuranceRate = QStringLiteral("0.003");
-    p.deliveryMode = QStringLiteral("送货");
-    p.chargingBasis = QStringLiteral("按重量计费");
-    WriteSystemParams(env.folder(), p);
-    DM->ADOAccess.exec(QStringLiteral("insert into 单位设置 (单位编码, 单位名称, 数字码) values (?, ?, ?)"),
-                       {QStringLiteral("AC"), QStringLiteral("西站"), QStringLiteral("05")});
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
+        SystemParams p;
+        p.startStation = QStringLiteral("广州");
+        p.insuranceRate = QStringLiteral("0.003");
+        p.deliveryMode = QStringLiteral("送货");
+        p.chargingBasis = QStringLiteral("按重量计费");
+        WriteSystemParams(env.folder(), p);
+        DM->ADOAccess.exec(QStringLiteral("insert into 单位设置 (单位编码, 单位名称, 数字码) values (?, ?, ?)"),
+                           {QStringLiteral("AC"), QStringLiteral("西站"), QStringLiteral("05")});
 
-    TF_zhidan form;
-    // The whole "保存": checks, the transaction, the frequent parties, the
-    // log row and the reset for the next waybill.
-    QList<double> click, insert;
-    for (int i = 0; i < count; ++i) {
-        fill(&form, i);
-        Msg::clearShown();
-        Msg::scriptAnswers({true, false, true}); // save, no print, next waybill
-        QElapsedTimer t;
-        t.start();
-        const TF_zhidan::SaveResult r = form.bbSaveClick();
-        click << t.nsecsElapsed() / 1e6;
-        if (r != TF_zhidan::SaveResult::Saved) {
-            std::fprintf(stderr, "save %d failed: %s\n", i, qPrintable(Msg::lastText()));
-            return 1;
+        TF_zhidan form;
+        // The whole "保存": checks, the transaction, the frequent parties, the
+        // log row and the reset for the next waybill.
+        QList<double> click, insert;
+        for (int i = 0; i < count; ++i) {
+            fill(&form, i);
+            Msg::clearShown();
+            Msg::scriptAnswers({true, false, true}); // save, no print, next waybill
+            QElapsedTimer t;
+            t.start();
+            const TF_zhidan::SaveResult r = form.bbSaveClick();
+            click << t.nsecsElapsed() / 1e6;
+            if (r != TF_zhidan::SaveResult::Saved) {
+                std::fprintf(stderr, "save %d failed: %s\n", i, qPrintable(Msg::lastText()));
+                return 1;
+            }
         }
-    }
-    // The transaction alone: waybill, goods lines, cargo record, event, counter.
-    for (int i = 0; i < count; ++i) {
-        fill(&form, i);
-        if (!form.bbcuowuClick())
-            return 1;
-        form.AClick();
-        QElapsedTimer t;
-        t.start();
-        if (form.SClick() != TF_zhidan::SaveResult::Saved)
-            return 1;
-        insert << t.nsecsElapsed() / 1e6;
-        form.TianJiaClick();
-    }
-    const char *backend = env.isPostgres() ? "PostgreSQL" : "SQLite";
-    report(backend, "保存 (whole command)", click);
-    report(backend, "insert transaction ", insert);
-    return 0;
+        // The transaction alone: waybill, goods lines, cargo record, event, counter.
+        for (int i = 0; i < count; ++i) {
+            fill(&form, i);
+            if (!form.bbcuowuClick())
+                return 1;
+            form.AClick();
+            QElapsedTimer t;
+            t.start();
+            if (form.SClick() != TF_zhidan::SaveResult::Saved)
+                return 1;
+            insert << t.nsecsElapsed() / 1e6;
+            form.TianJiaClick();
+        }
+        const char *backend = env.isPostgres() ? "PostgreSQL" : "SQLite";
+        report(backend, "保存 (whole command)", click);
+        report(backend, "insert transaction ", insert);
+        return 0;
+    });
 }

@@ -26,23 +26,9 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    Msg::startScript();
-    if (TestEnv::postgresRequested() && !TestEnv::postgresAvailable()) {
-        BenchSay(QStringLiteral("PostgreSQL not configured"));
-        return 77;
-    }
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
-    QString pgDatabase;
-    {
-        TestEnv env;
-        if (!env.ok() || !env.loginAdmin()) {
-            BenchSay(QStringLiteral("set-up failed: ") + env.error());
-            return 1;
-        }
-        pgDatabase = env.isPostgres() ? env.ini().databaseName : QString();
-        DbConnection &db = DM->ADOAccess;
-        BenchSay(QStringLiteral("backend: %1, waybills: %2").arg(env.isPostgres() ? "PostgreSQL" : "SQLite").arg(n));
+    return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
+        BenchSay(QStringLiteral("waybills: %1").arg(n));
         QElapsedTimer t;
         t.start();
         BenchFillWaybills(db, n);
@@ -111,8 +97,6 @@ int main(int argc, char **argv)
                 .arg(*std::min_element(raw.begin(), raw.end())));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    if (!pgDatabase.isEmpty())
-        BenchDropDatabase(pgDatabase);
-    return 0;
+        return 0;
+    });
 }
