@@ -162,11 +162,13 @@ void SetChoice(QComboBox *box, const QString &text)
 }
 
 
-QString ChooseOpenFile(QWidget *parent, const QString &title)
+QString ChooseOpenFile(QWidget *parent, const QString &title, const QString &filter)
 {
     QFileDialog dlg(parent, title);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
+    if (!filter.isEmpty())
+        dlg.setNameFilters(filter.split(QStringLiteral(";;")));
     if (Modal::exec(&dlg) != QDialog::Accepted)
         return {};
     return dlg.selectedFiles().value(0);

@@ -32,8 +32,8 @@ QString BranchCodeOf(const QComboBox *box);
 void SetChoice(QComboBox *box, const QString &text);
 
 // The open and save dialogs, through the modal runner tests can drive. Empty
-// when cancelled.
-QString ChooseOpenFile(QWidget *parent, const QString &title);
+// when cancelled. A filter is in Qt's form ("Excel(*.xls);;Word(*.doc)").
+QString ChooseOpenFile(QWidget *parent, const QString &title, const QString &filter = QString());
 QString ChooseSaveFile(QWidget *parent, const QString &title, const QString &proposed, const QString &filter);
 
 // The four vehicle categories, in their order.

@@ -1,6 +1,7 @@
 #include "journal/U_dj_srzp.h"
 #include "journal/U_dj_srrk.h"
 #include "journal/journal.h"
+#include "shell/U_report.h"
 #include "fleet_staff/fleet.h"
 #include "shell/rights.h"
 #include "platform/db/dataset.h"

@@ -1,5 +1,6 @@
 #include "journal/feelist.h"
 #include "journal/journal.h"
+#include "shell/U_report.h"
 #include "fleet_staff/fleet.h"
 #include "shell/commands.h"
 #include "platform/db/dataset.h"

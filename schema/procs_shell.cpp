@@ -41,6 +41,7 @@ void registerProcedures()
 
     registerWaybillProcedures();
     registerOrderProcedures();
+    registerJournalProcedures();
 }
 
 } // namespace schema

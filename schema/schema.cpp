@@ -77,8 +77,11 @@ QList<Table> clearedTables(const QString &group)
 
 QList<Table> sharedTables()
 {
-    return shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables() + customerTables() +
-        journalTables();
+    QList<Table> all = shellTables() + systemTables() + waybillTables() + orderTables() + fleetTables() +
+        customerTables() + journalTables();
+    all += complaintTables();
+    all += priceTables();
+    return all;
 }
 
 QList<Table> localTables()

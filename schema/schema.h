@@ -67,8 +67,10 @@ QList<Table> orderLocalTables();
 QList<Table> operationsLocalTables();
 QList<Table> fleetTables();
 QList<Table> customerTables();
+QList<Table> priceTables();
 QList<Table> journalTables();
 QList<Table> fleetLocalTables();
+QList<Table> complaintTables();
 
 // The head office as the first-run company dialog describes it; founded is
 // the date text "yyyy-MM-dd".
@@ -113,6 +115,7 @@ QStringList allRightNames();
 void registerProcedures();
 void registerWaybillProcedures();
 void registerOrderProcedures();
+void registerJournalProcedures();
 // The 76 inputs of P_INSERT_库存表 (the waybill copy), without the '@'.
 QStringList stockInsertParameters();
 

@@ -21,7 +21,7 @@ const KindRule *ruleOf(const QString &kind)
         {"委托单", {QStringLiteral("委托单")}, "委托日期", "网点编号", false},
         {"记帐凭证", {QStringLiteral("收支表"), QStringLiteral("收支作废")}, "制单日期", "单位编码", false},
         {"报价表号", {QStringLiteral("报价表")}, "建表日期", "单位编码", false},
-        {"投诉序号", {QStringLiteral("投诉档案")}, "投诉日期", "Filiale1", false},
+        {"投诉序号", {QStringLiteral("投诉档案")}, "投诉日期", "单位编码", false},
     };
     for (const KindRule &r : rules)
         if (kind == QString::fromUtf8(r.kind))

@@ -156,6 +156,27 @@ bool DataSet::locate(const QString &field, const QVariant &value)
 
 int DataSet::fieldIndex(const QString &field) const { return m_rs.column(field); }
 
+bool DataSet::refreshRow(int row)
+{
+    const int kc = fieldIndex(m_key);
+    if (!m_conn || m_table.isEmpty() || kc < 0 || row < 0 || row >= recordCount())
+        throw DbError(QStringLiteral("数据集不能重读该行"));
+    for (const QString &c : std::as_const(m_rs.columns))
+        if (!isSafeIdentifier(c))
+            throw DbError(QStringLiteral("无效的字段名: %1").arg(c));
+    const RowSet rs = m_conn->query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                        .arg(m_rs.columns.join(u','), m_table, m_key),
+                                    {m_rs.rows[row][kc]});
+    if (rs.rows.isEmpty())
+        return false;
+    m_rs.rows[row] = rs.rows[0];
+    if (m_model)
+        m_model->rowChanged(row);
+    if (row == m_row)
+        emit currentChanged(m_row);
+    return true;
+}
+
 QVariant DataSet::value(const QString &field) const
 {
     if (m_state == Editing || m_state == Inserting) {

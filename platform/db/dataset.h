@@ -72,6 +72,9 @@ public:
     void post();
     void cancel();
     void remove();
+    // Reads this row again from the table by its key, keeping the snapshot's
+    // columns (another window has just written it); false when it is gone.
+    bool refreshRow(int row);
 
     // Grid adapter; follows and sets the current row.
     DataSetModel *model();

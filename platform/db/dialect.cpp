@@ -55,3 +55,12 @@ QString Dialect::lockTransaction() const
 {
     return m_backend == PostgreSQL ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))") : QString();
 }
+
+QString Dialect::integerSeries(const QString &name) const
+{
+    if (m_backend == PostgreSQL)
+        return QStringLiteral("WITH %1(n) AS (SELECT generate_series(CAST(? AS BIGINT), CAST(? AS BIGINT))) ").arg(name);
+    return QStringLiteral("WITH RECURSIVE %1(n) AS (SELECT CAST(? AS INTEGER) UNION ALL "
+                          "SELECT n + 1 FROM %1 WHERE n < CAST(? AS INTEGER)) ")
+        .arg(name);
+}

@@ -25,6 +25,13 @@ public:
     // First-N rows, appended to a SELECT.
     QString limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
+    // A WITH clause naming the whole numbers from one bound 64-bit value to
+    // another (not below the first), ascending, as the table `name` with the
+    // column n: PostgreSQL's
+    // generate_series, SQLite's recursive CTE. Binds the start, then the end;
+    // the statement after it reads `name` like a table.
+    QString integerSeries(const QString &name) const;
+
     // " column LIKE ? ESCAPE '\'" that ignores ASCII case on both backends
     // (SQLite's LIKE already does; PostgreSQL needs ILIKE).
     QString likeNoCase(const QString &column) const;

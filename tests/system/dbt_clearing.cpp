@@ -128,6 +128,10 @@ private slots:
         QCOMPARE(counters(), countersWith(zeroed));
         if (group == QStringLiteral("业务数据"))
             QCOMPARE(zeroed, (QStringList{"发货单", "委托单", "记帐凭证"}));
+        if (group == QStringLiteral("行政数据"))
+            QCOMPARE(zeroed, QStringList{"投诉序号"});
+        if (group == QStringLiteral("客户数据"))
+            QCOMPARE(zeroed, QStringList{"报价表号"});
         if (group == QStringLiteral("员工数据"))
             QCOMPARE(column("select 员工号 from 员工档案"), QStringList{FrmQdck->User_Id});
         QCOMPARE(logRows().last(), "|清除数据：" + group + "|删除|数据初始化");
