@@ -15,17 +15,13 @@
 #include "platform/ui/uiservices.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPalette>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 QPointer<TF_yw_fhgz> F_yw_fhgz;
 
@@ -40,29 +36,6 @@ const QString kNoData = QStringLiteral("没有相关数据！");
 // dialog and the prints take.
 const QStringList kTrackExtras = {QStringLiteral("ID"), QStringLiteral("Filiale1"), QStringLiteral("保险金额"),
                                   QStringLiteral("运单总金额"), QStringLiteral("单据类型")};
-
-// Shows the busy indicator while a query runs, also when it throws.
-class TrackBusy {
-public:
-    explicit TrackBusy(QWidget *indicator) : m_w(indicator)
-    {
-        QWidget *area = m_w->parentWidget();
-        m_w->move((area->width() - m_w->width()) / 2, (area->height() - m_w->height()) / 2);
-        m_w->show();
-        m_w->raise();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (m_w->isVisible())
-            m_w->repaint();
-    }
-    ~TrackBusy()
-    {
-        m_w->hide();
-        QApplication::restoreOverrideCursor();
-    }
-
-private:
-    QWidget *m_w;
-};
 
 QString trackSelectList()
 {
@@ -128,17 +101,9 @@ TF_yw_fhgz::~TF_yw_fhgz() = default;
 
 void TF_yw_fhgz::buildCommands()
 {
-    auto dropDown = [this](QAction *a, QToolButton::ToolButtonPopupMode mode) {
-        auto *menu = new QMenu(this);
-        a->setMenu(menu);
-        if (auto *b = qobject_cast<QToolButton *>(frame->toolBar->widgetForAction(a)))
-            b->setPopupMode(mode);
-        return menu;
-    };
-
     frame->addCommand(QStringLiteral("bbAdd"), QStringLiteral("查看"), [this] { viewCurrent(); });
     QAction *query = frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { runQuery(Query::Quick); });
-    QMenu *queries = dropDown(query, QToolButton::MenuButtonPopup);
+    QMenu *queries = frame->commandMenu(query, QToolButton::MenuButtonPopup);
     auto addQuery = [this, queries](const char *caption, Query q) {
         QAction *a = queries->addAction(QString::fromUtf8(caption));
         connect(a, &QAction::triggered, this, [this, q] { runQuery(q); });
@@ -154,17 +119,13 @@ void TF_yw_fhgz::buildCommands()
     connect(m_stockAction, &QAction::triggered, this, [this] { listStock(); });
     addQuery("按单号查货运单", Query::ByNumber);
     queries->addSeparator();
-    m_generalQuery = queries->addAction(QStringLiteral("万能查询"));
-    connect(m_generalQuery, &QAction::triggered, this,
-            [] { Commands::runTarget(QStringLiteral("TF_wncx"), QStringLiteral("F_yw_fhgz")); });
-    // The general query tool belongs to the shell; off until it is there.
-    m_generalQuery->setEnabled(Commands::hasTarget(QStringLiteral("TF_wncx")));
+    m_generalQuery = AddGeneralQuery(queries, QStringLiteral("F_yw_fhgz"));
 
     frame->addCommand(QStringLiteral("bbpeikuan"), QStringLiteral("赔款"), [this] { claimCurrent(); },
                       QStringLiteral("修改权限"));
     frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("刷新"), [this] { bbxiugaiClick(); });
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    QMenu *prints = dropDown(print, QToolButton::InstantPopup);
+    QMenu *prints = frame->commandMenu(print, QToolButton::InstantPopup);
     m_printWaybills = prints->addAction(QStringLiteral("打印发货单"));
     connect(m_printWaybills, &QAction::triggered, this, [this] { printWaybills(); });
     m_printTimeline = prints->addAction(QStringLiteral("打印货物流程"));
@@ -195,33 +156,13 @@ void TF_yw_fhgz::buildFilters()
     edit1->setReadOnly(false);
     editc = frame->addText(QStringLiteral("editc"), QStringLiteral("运单号"));
 
-    const QStringList find = {"运单号", "网点名称", "单据类型", "货物编号", "线路", "始发站", "收货网点", "目的站",
-                              "目的网点", "品名", "发货人", "发货单位", "收货人", "收货单位", "制单日期", "托运日期",
-                              "签收日期", "审核日期", "制单人", "业务员", "搬运员", "要求回单", "中转标识", "核销标志"};
-    QList<FieldChoice> choices;
-    for (const QString &f : find)
-        choices.append({f, f});
-    frame->addFindPanel(choices, QStringLiteral("运单号"), true, [this] { Buttonz5Click(); });
+    frame->addFindPanel(WaybillFindColumns(), QStringLiteral("运单号"), true, [this] { Buttonz5Click(); });
 }
 
 void TF_yw_fhgz::buildGrids()
 {
-    MainGrid->setColumns(waybillColumns());
-    const QColor window = palette().color(QPalette::Base);
-    MainGrid->setRowColour([this, window](int r) {
-        return WaybillStateColour(CDS_SQL->valueAt(r, QStringLiteral("单据状态")).toString(), window);
-    });
-    MainGrid->setEnabled(false);
-
-    MainGrid3 = new DataGrid(this);
-    MainGrid3->setObjectName(QStringLiteral("MainGrid3"));
-    MainGrid3->setDataSet(CDS_SQL2);
-    MainGrid3->setColumns(stockColumns());
-    MainGrid3->setRowColour([this](int r) {
-        return StockKindColour(CDS_SQL2->valueAt(r, QStringLiteral("单据类型")).toString());
-    });
-    frame->contentLayout->addWidget(MainGrid3, 1);
-    MainGrid3->hide();
+    SetUpWaybillGrid(MainGrid, CDS_SQL, waybillColumns());
+    MainGrid3 = AddStockGrid(this, frame, QStringLiteral("MainGrid3"), CDS_SQL2, stockColumns());
 
     timelineBox = new QGroupBox(QStringLiteral("货物流程"), this);
     auto *tl = new QVBoxLayout(timelineBox);
@@ -313,33 +254,13 @@ TF_yw_fhgz::Statement TF_yw_fhgz::stockStatement() const
     return {QStringLiteral("select * from 库存表%1 ORDER BY 运单号").arg(w.text()), w.params()};
 }
 
-RowSet TF_yw_fhgz::fetch(const Statement &s) const
-{
-    RowSet rs = CDS_SQL->connection()->query(s.sql, s.params);
-    const int c = rs.column(s.orderBy);
-    if (c < 0)
-        return rs;
-    // Ordered here: a month of a large company sorted by the server spills to disk.
-    QVector<QPair<QString, int>> keys;
-    keys.reserve(rs.rows.size());
-    for (int r = 0; r < rs.rows.size(); ++r)
-        keys.append({rs.rows.at(r).at(c).toString(), r});
-    std::stable_sort(keys.begin(), keys.end(), [&s](const auto &a, const auto &b) {
-        return s.descending ? b.first < a.first : a.first < b.first;
-    });
-    QVector<QVector<QVariant>> ordered;
-    ordered.reserve(rs.rows.size());
-    for (const auto &k : std::as_const(keys))
-        ordered.append(std::move(rs.rows[k.second]));
-    rs.rows = std::move(ordered);
-    return rs;
-}
+RowSet TF_yw_fhgz::fetch(const Statement &s) const { return FetchWaybillRows(*CDS_SQL->connection(), s); }
 
 bool TF_yw_fhgz::runWaybillStatement(const Statement &s, bool withPrint)
 {
     m_querying = true;
     {
-        TrackBusy busy(frame->busyIndicator);
+        ListFrame::Busy busy(frame);
         CDS_SQL->close();
         try {
             CDS_SQL->setRows(fetch(s));
@@ -383,7 +304,7 @@ bool TF_yw_fhgz::Buttonz5Click()
     const Statement s = findStatement();
     m_querying = true;
     {
-        TrackBusy busy(frame->busyIndicator);
+        ListFrame::Busy busy(frame);
         CDS_SQL->close();
         try {
             CDS_SQL->setRows(fetch(s));
@@ -407,7 +328,7 @@ bool TF_yw_fhgz::listStock()
 {
     const Statement s = stockStatement();
     {
-        TrackBusy busy(frame->busyIndicator);
+        ListFrame::Busy busy(frame);
         CDS_SQL2->close();
         CDS_SQL2->open(s.sql, s.params);
     }
@@ -527,7 +448,7 @@ bool TF_yw_fhgz::showRows(const QString &sql, const QVariantList &all)
 {
     m_querying = true;
     {
-        TrackBusy busy(frame->busyIndicator);
+        ListFrame::Busy busy(frame);
         CDS_SQL->close();
         try {
             CDS_SQL->open(sql, all);

@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/querytool.h"
 #include "shell/workwindow.h"
+#include "waybill/U_yw_zdlist.h"
 #include "platform/db/connection.h"
 #include "platform/ui/listwindow.h"
 #include "platform/ui/sqlfilter.h"
@@ -49,12 +50,7 @@ public:
     QLineEdit *edit1;     // 目的地, with the route pick list
     QLineEdit *editc;     // 运单号
 
-    struct Statement {
-        QString sql;
-        QVariantList params;
-        QString orderBy;          // column the rows are listed by
-        bool descending = false;
-    };
+    using Statement = WaybillStatement;
     Statement statementFor(Query q) const;
     Statement findStatement() const;
     Statement stockStatement() const;

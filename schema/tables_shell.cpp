@@ -6,10 +6,12 @@ namespace schema {
 QList<Table> shellTables()
 {
     return {
+        // The log window reads one user's rows newest first, block by block:
+        // (用户ID, 操作时间, ID) serves its blocks and its count alike.
         table(QStringLiteral("操作日志"),
               {"单据号码", "单位编码", "单位名称", "MAC", "窗口名称", "操作", "用户姓名", "用户ID",
                "计算机名", "IP", "备注", "操作日期", "操作时间"},
-              {}, {{"用户ID", "操作日期"}, {"操作日期"}})
+              {}, {{"用户ID", "操作日期"}, {"操作日期"}, {"用户ID", "操作时间", "ID"}})
             .cleared(QStringLiteral("系统数据")),
         table(QStringLiteral("登陆日志"),
               {"员工号", "单位编码", "姓名", "单位名称", "打印名称", "上次登陆时间", "上次登陆日期",

@@ -72,9 +72,8 @@ LogPageParts buildLogPage(QWidget *page, DataGrid *grid, const QStringList &name
     return p;
 }
 
-// The page's statement; false (with the message) for a date that is none.
-bool logPageStatement(const LogPageParts &p, const QString &table, const QString &dateColumn, const QString &order,
-                   QWidget *window, QString *sql, QVariantList *params)
+// The page's conditions; false (with the message) for a date that is none.
+bool logPageWhere(const LogPageParts &p, const QString &dateColumn, QWidget *window, SqlWhere *where)
 {
     for (DateEdit *d : {p.from, p.to})
         if (d->date().isNull()) {
@@ -82,14 +81,24 @@ bool logPageStatement(const LogPageParts &p, const QString &table, const QString
             d->setFocus();
             return false;
         }
-    SqlWhere where;
-    where.add(p.scope->clause(QStringLiteral("单位编码")))
+    where->add(p.scope->clause(QStringLiteral("单位编码")))
         .add(likeContains(p.field->column(), p.value->text().trimmed()))
         .add(dateColumn + QStringLiteral(" BETWEEN ? and ?"),
              {p.from->date().toString(QStringLiteral("yyyy-MM-dd")), p.to->date().toString(QStringLiteral("yyyy-MM-dd"))});
-    *sql = QStringLiteral("select * from ") + table + where.text() + QStringLiteral(" ORDER BY ") + order;
-    *params = where.params();
     return true;
+}
+
+// The operation log runs to millions of rows: read newest first, block by
+// block as the grid scrolls; the count footer comes from the aggregate.
+BlockQuery operationLog(const SqlWhere &where)
+{
+    BlockQuery q;
+    q.table = QStringLiteral("操作日志");
+    q.where = where.text();
+    q.params = where.params();
+    q.sortKey = QStringLiteral("操作时间");
+    q.descending = true;
+    return q;
 }
 
 const QStringList kLogRowCommands{QStringLiteral("bbshuaxin"), QStringLiteral("bbPrint"), QStringLiteral("bbSaveAs")};
@@ -208,27 +217,24 @@ bool TF_xt_Log::showResult(bool rows)
 
 bool TF_xt_Log::loginQuery()
 {
-    QString sql;
-    QVariantList params;
-    if (!logPageStatement({Edit4, Edit1, Edit2, date1, date2, Button1}, QStringLiteral("登陆日志"),
-                       QStringLiteral("上次登陆日期"), QStringLiteral("上次登陆时间 DESC"), this, &sql, &params))
+    SqlWhere where;
+    if (!logPageWhere({Edit4, Edit1, Edit2, date1, date2, Button1}, QStringLiteral("上次登陆日期"), this, &where))
         return false;
-    frame->runQuery(sql, params, false);
+    frame->runQuery(QStringLiteral("select * from 登陆日志") + where.text() + QStringLiteral(" ORDER BY 上次登陆时间 DESC"),
+                    where.params(), false);
     MainGridClick();
     return showResult(!CDS_SQL->isEmpty());
 }
 
 bool TF_xt_Log::detailQuery()
 {
-    QString sql;
-    QVariantList params;
-    if (!logPageStatement({edit6, edit8, edit5, date3, date4, Button2}, QStringLiteral("操作日志"),
-                       QStringLiteral("操作日期"), QStringLiteral("操作时间 DESC"), this, &sql, &params))
+    SqlWhere where;
+    if (!logPageWhere({edit6, edit8, edit5, date3, date4, Button2}, QStringLiteral("操作日期"), this, &where))
         return false;
     frame->setCommandEnabled(QStringLiteral("bbSelect"), false);
     m_detailOf.clear();
     CDS_SQL1->close();
-    CDS_SQL1->open(sql, params);
+    CDS_SQL1->openBlocks(operationLog(where));
     return showResult(!CDS_SQL1->isEmpty());
 }
 
@@ -244,7 +250,9 @@ void TF_xt_Log::MainGridClick()
         return;
     m_detailOf = user;
     CDS_SQL1->close();
-    CDS_SQL1->open(QStringLiteral("select * from 操作日志 where 用户ID=? ORDER BY 操作时间 DESC"), {user});
+    SqlWhere where;
+    where.add(QStringLiteral("用户ID=?"), {user});
+    CDS_SQL1->openBlocks(operationLog(where));
 }
 
 void TF_xt_Log::bbSelectClick()

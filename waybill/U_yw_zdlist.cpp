@@ -20,7 +20,6 @@
 #include "platform/ui/uiservices.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -28,7 +27,6 @@
 #include <QMenu>
 #include <QPalette>
 #include <QSet>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -73,29 +71,6 @@ QStringList tableColumns(const QString &table)
                 out << c.name;
     return out;
 }
-
-// Shows the frame's busy indicator while a query runs, also when it throws.
-class QueryBusy {
-public:
-    explicit QueryBusy(QWidget *indicator) : m_w(indicator)
-    {
-        QWidget *area = m_w->parentWidget();
-        m_w->move((area->width() - m_w->width()) / 2, (area->height() - m_w->height()) / 2);
-        m_w->show();
-        m_w->raise();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (m_w->isVisible())
-            m_w->repaint();
-    }
-    ~QueryBusy()
-    {
-        m_w->hide();
-        QApplication::restoreOverrideCursor();
-    }
-
-private:
-    QWidget *m_w;
-};
 
 // The data set's rows with one row replaced or dropped, the current row kept.
 void patchRows(DataSet *ds, const QString &number, const RowSet &fresh)
@@ -205,6 +180,70 @@ QColor StockKindColour(const QString &kind)
 
 // --- Columns -----------------------------------------------------------------
 
+RowSet FetchWaybillRows(DbConnection &db, const WaybillStatement &s)
+{
+    RowSet rs = db.query(s.sql, s.params);
+    const int c = rs.column(s.orderBy);
+    if (c < 0)
+        return rs;
+    // Keys first, so the sort compares strings and moves row handles only.
+    QVector<QPair<QString, int>> keys;
+    keys.reserve(rs.rows.size());
+    for (int r = 0; r < rs.rows.size(); ++r)
+        keys.append({rs.rows.at(r).at(c).toString(), r});
+    std::stable_sort(keys.begin(), keys.end(), [&s](const auto &a, const auto &b) {
+        return s.descending ? b.first < a.first : a.first < b.first;
+    });
+    QVector<QVector<QVariant>> ordered;
+    ordered.reserve(rs.rows.size());
+    for (const auto &k : std::as_const(keys))
+        ordered.append(std::move(rs.rows[k.second]));
+    rs.rows = std::move(ordered);
+    return rs;
+}
+
+QList<FieldChoice> WaybillFindColumns()
+{
+    QList<FieldChoice> out;
+    for (const char *c : {"运单号", "网点名称", "单据类型", "货物编号", "线路", "始发站", "收货网点", "目的站", "目的网点",
+                          "品名", "发货人", "发货单位", "收货人", "收货单位", "制单日期", "托运日期", "签收日期",
+                          "审核日期", "制单人", "业务员", "搬运员", "要求回单", "中转标识", "核销标志"})
+        out.append({QString::fromUtf8(c), QString::fromUtf8(c)});
+    return out;
+}
+
+void SetUpWaybillGrid(DataGrid *grid, DataSet *rows, const QList<GridColumn> &columns)
+{
+    grid->setColumns(columns);
+    const QColor window = grid->palette().color(QPalette::Base);
+    grid->setRowColour([rows, window](int r) {
+        return WaybillStateColour(rows->valueAt(r, QStringLiteral("单据状态")).toString(), window);
+    });
+    grid->setEnabled(false);
+}
+
+DataGrid *AddStockGrid(QWidget *window, ListFrame *frame, const QString &name, DataSet *rows,
+                       const QList<GridColumn> &columns)
+{
+    auto *grid = new DataGrid(window);
+    grid->setObjectName(name);
+    grid->setDataSet(rows);
+    grid->setColumns(columns);
+    grid->setRowColour([rows](int r) { return StockKindColour(rows->valueAt(r, QStringLiteral("单据类型")).toString()); });
+    frame->contentLayout->addWidget(grid, 1);
+    grid->hide();
+    return grid;
+}
+
+QAction *AddGeneralQuery(QMenu *menu, const QString &caller)
+{
+    QAction *a = menu->addAction(QStringLiteral("万能查询"));
+    QObject::connect(a, &QAction::triggered, menu, [caller] { Commands::runTarget(QStringLiteral("TF_wncx"), caller); });
+    // The general query tool belongs to the shell; off until it is there.
+    a->setEnabled(Commands::hasTarget(QStringLiteral("TF_wncx")));
+    return a;
+}
+
 QList<GridColumn> TF_yw_zdlist::waybillColumns()
 {
     const QString basic = QStringLiteral("基本信息");
@@ -287,13 +326,6 @@ TF_yw_zdlist::~TF_yw_zdlist() = default;
 
 void TF_yw_zdlist::buildCommands()
 {
-    auto dropDown = [this](QAction *a, QToolButton::ToolButtonPopupMode mode) {
-        auto *menu = new QMenu(this);
-        a->setMenu(menu);
-        if (auto *b = qobject_cast<QToolButton *>(frame->toolBar->widgetForAction(a)))
-            b->setPopupMode(mode);
-        return menu;
-    };
     auto shortcut = [](QAction *a, const QKeySequence &k) {
         a->setShortcut(k);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -309,7 +341,7 @@ void TF_yw_zdlist::buildCommands()
              QKeySequence(QStringLiteral("Ctrl+D")));
 
     QAction *audit = frame->addCommand(QStringLiteral("bbshenhe"), QStringLiteral("审核"), [] {});
-    QMenu *auditMenu = dropDown(audit, QToolButton::InstantPopup);
+    QMenu *auditMenu = frame->commandMenu(audit, QToolButton::InstantPopup);
     const struct {
         const char *caption;
         bool all, confirm;
@@ -331,7 +363,7 @@ void TF_yw_zdlist::buildCommands()
     addForeign(QStringLiteral("bbhuidan"), QStringLiteral("回单"), QStringLiteral("TF_yw_shhd"));
 
     QAction *query = frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { runQuery(Query::Quick); });
-    m_queryMenu = dropDown(query, QToolButton::MenuButtonPopup);
+    m_queryMenu = frame->commandMenu(query, QToolButton::MenuButtonPopup);
     auto addQuery = [this](const char *caption, Query q) {
         QAction *a = m_queryMenu->addAction(QString::fromUtf8(caption));
         connect(a, &QAction::triggered, this, [this, q] { runQuery(q); });
@@ -363,17 +395,14 @@ void TF_yw_zdlist::buildCommands()
     m_queryMenu->addSeparator();
     addQuery("列出全部货运单", Query::All);
     m_queryMenu->addSeparator();
-    QAction *wncx = m_queryMenu->addAction(QStringLiteral("万能查询"));
-    connect(wncx, &QAction::triggered, this,
-            [] { Commands::runTarget(QStringLiteral("TF_wncx"), QStringLiteral("F_yw_zdlist")); });
-    wncx->setEnabled(Commands::hasTarget(QStringLiteral("TF_wncx")));
+    AddGeneralQuery(m_queryMenu, QStringLiteral("F_yw_zdlist"));
 
     addForeign(QStringLiteral("bbpeizai"), QStringLiteral("配载"), QStringLiteral("TF_yw_sspz"));
     addForeign(QStringLiteral("bbpeikuan"), QStringLiteral("赔款"), QStringLiteral("TF_yw_hwpk"));
     frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
 
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    QMenu *printMenu = dropDown(print, QToolButton::InstantPopup);
+    QMenu *printMenu = frame->commandMenu(print, QToolButton::InstantPopup);
     QAction *label = printMenu->addAction(QStringLiteral("打印货物标签"));
     connect(label, &QAction::triggered, this, [this] { printLabels(); });
     // Stays off until the dispatch area registers the label window.
@@ -388,7 +417,7 @@ void TF_yw_zdlist::buildCommands()
     m_printActions << transfer;
 
     QAction *out = frame->addCommand(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), [] {});
-    QMenu *outMenu = dropDown(out, QToolButton::InstantPopup);
+    QMenu *outMenu = frame->commandMenu(out, QToolButton::InstantPopup);
     m_exportList = outMenu->addAction(QStringLiteral("输出收货清单"));
     connect(m_exportList, &QAction::triggered, this, [this] { exportGrid(false); });
     m_exportStock = outMenu->addAction(QStringLiteral("输出库存清单"));
@@ -462,33 +491,13 @@ void TF_yw_zdlist::buildFilters()
     Edit5 = frame->addBranchScope(QStringLiteral("Edit5"), QStringLiteral("Check1"));
     frame->filterBreak();
 
-    const QStringList find = {"运单号", "网点名称", "单据类型", "货物编号", "线路", "始发站", "收货网点", "目的站",
-                              "目的网点", "品名", "发货人", "发货单位", "收货人", "收货单位", "制单日期", "托运日期",
-                              "签收日期", "审核日期", "制单人", "业务员", "搬运员", "要求回单", "中转标识", "核销标志"};
-    QList<FieldChoice> findChoices;
-    for (const QString &f : find)
-        findChoices.append({f, f});
-    frame->addFindPanel(findChoices, QStringLiteral("运单号"), true, [this] { Buttonz5Click(); });
+    frame->addFindPanel(WaybillFindColumns(), QStringLiteral("运单号"), true, [this] { Buttonz5Click(); });
 }
 
 void TF_yw_zdlist::buildGrids()
 {
-    MainGrid->setColumns(waybillColumns());
-    const QColor window = palette().color(QPalette::Base);
-    MainGrid->setRowColour([this, window](int r) {
-        return WaybillStateColour(CDS_SQL->valueAt(r, QStringLiteral("单据状态")).toString(), window);
-    });
-    MainGrid->setEnabled(false);
-
-    MainGrid2 = new DataGrid(this);
-    MainGrid2->setObjectName(QStringLiteral("MainGrid2"));
-    MainGrid2->setDataSet(CDS_SQL1);
-    MainGrid2->setColumns(stockColumns());
-    MainGrid2->setRowColour([this](int r) {
-        return StockKindColour(CDS_SQL1->valueAt(r, QStringLiteral("单据类型")).toString());
-    });
-    frame->contentLayout->addWidget(MainGrid2, 1);
-    MainGrid2->hide();
+    SetUpWaybillGrid(MainGrid, CDS_SQL, waybillColumns());
+    MainGrid2 = AddStockGrid(this, frame, QStringLiteral("MainGrid2"), CDS_SQL1, stockColumns());
     QAction *title = MainGrid2->popupMenu()->addAction(QStringLiteral("隐藏标题"));
     connect(title, &QAction::triggered, this, [this] { frame->actTitle->trigger(); });
     connect(MainGrid2->popupMenu(), &QMenu::aboutToShow, this, [this, title] {
@@ -664,33 +673,13 @@ bool TF_yw_zdlist::Buttonz5Click()
     return runWaybillStatement(findStatement());
 }
 
-RowSet TF_yw_zdlist::fetch(const Statement &s) const
-{
-    RowSet rs = CDS_SQL->connection()->query(s.sql, s.params);
-    const int c = rs.column(s.orderBy);
-    if (c < 0)
-        return rs;
-    // Keys first, so the sort compares strings and moves row handles only.
-    QVector<QPair<QString, int>> keys;
-    keys.reserve(rs.rows.size());
-    for (int r = 0; r < rs.rows.size(); ++r)
-        keys.append({rs.rows.at(r).at(c).toString(), r});
-    std::stable_sort(keys.begin(), keys.end(), [&s](const auto &a, const auto &b) {
-        return s.descending ? b.first < a.first : a.first < b.first;
-    });
-    QVector<QVector<QVariant>> ordered;
-    ordered.reserve(rs.rows.size());
-    for (const auto &k : std::as_const(keys))
-        ordered.append(std::move(rs.rows[k.second]));
-    rs.rows = std::move(ordered);
-    return rs;
-}
+RowSet TF_yw_zdlist::fetch(const Statement &s) const { return FetchWaybillRows(*CDS_SQL->connection(), s); }
 
 bool TF_yw_zdlist::runWaybillStatement(const Statement &s)
 {
     m_querying = true;
     {
-        QueryBusy busy(frame->busyIndicator);
+        ListFrame::Busy busy(frame);
         CDS_SQL->close();
         try {
             CDS_SQL->setRows(fetch(s));
@@ -732,7 +721,7 @@ bool TF_yw_zdlist::listStock()
     frame->findPanel->hide();
     showStock(true);
     {
-        QueryBusy busy(frame->busyIndicator);
+        ListFrame::Busy busy(frame);
         m_querying = true;
         const Statement s = stockStatement();
         try {

@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
+struct FieldChoice;
 struct GridColumn;
 
 // The six commands the row-state rule switches.
@@ -43,6 +44,28 @@ RowCommands RowStateCommands(const QString &state, const QString &receiptRequire
 // document kind; an invalid colour leaves the row as it is.
 QColor WaybillStateColour(const QString &state, const QColor &windowColour);
 QColor StockKindColour(const QString &kind);
+
+// What the register and the tracking window share.
+// A statement of a waybill view. The rows are put in order by the client: a
+// month of a large company sorted by the server spills to disk.
+struct WaybillStatement {
+    QString sql;
+    QVariantList params;
+    QString orderBy;         // column the rows are listed by
+    bool descending = false;
+};
+// Runs a waybill-view statement and orders its rows.
+RowSet FetchWaybillRows(DbConnection &db, const WaybillStatement &s);
+// The 24 columns the find panel of a waybill list searches, "运单号" first.
+QList<FieldChoice> WaybillFindColumns();
+// The waybill grid, coloured by state, disabled until a query lists rows.
+void SetUpWaybillGrid(DataGrid *grid, DataSet *rows, const QList<GridColumn> &columns);
+// The stock grid under the frame, coloured by document kind, hidden at first.
+DataGrid *AddStockGrid(QWidget *window, ListFrame *frame, const QString &name, DataSet *rows,
+                       const QList<GridColumn> &columns);
+// "万能查询" at the end of a query menu: the general query tool on this
+// caller, off while the shell has none.
+QAction *AddGeneralQuery(QMenu *menu, const QString &caller);
 
 // "收货开单": the waybill register. Two views: the waybills (CDS_SQL, MainGrid)
 // and the stock (CDS_SQL1, MainGrid2), one shown at a time. The commands act on
@@ -86,16 +109,8 @@ public:
     QLineEdit *editc;     // its value
     BranchScope *Edit5;   // 单位 with Check1 "含下级"
 
-    // The statement of a query (waybill view) without asking anything. The
-    // rows are put in order by the client: a month of a large company sorted
-    // by the server spills to disk.
-    struct Statement {
-        QString sql;
-        QVariantList params;
-        QString orderBy;         // column the rows are listed by
-        bool descending = false;
-    };
-    // Runs a waybill-view statement and orders its rows.
+    // The statement of a query (waybill view) without asking anything.
+    using Statement = WaybillStatement;
     RowSet fetch(const Statement &s) const;
     Statement statementFor(Query q) const;
     Statement findStatement() const;

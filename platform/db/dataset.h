@@ -37,6 +37,8 @@ public:
     void fetchAll();
     // The aggregate of a block-read list; count 0 otherwise.
     const BlockTotals &totals() const { return m_totals; }
+    // The block-read list's query as it runs (with the sums its footers take).
+    const BlockQuery &blockQuery() const { return m_blockQuery; }
     void setRows(const RowSet &rows);  // a snapshot from elsewhere (procedures)
     // Reads one row again by its key from the table, after a write made
     // elsewhere (a dialog, a service); a list read in blocks moves its totals

@@ -712,13 +712,14 @@ void DataGrid::setDataSet(DataSet *ds)
         connect(ds, &DataSet::currentChanged, this, &DataGrid::followDataSet);
         connect(ds, &DataSet::rowsAppended, this, &DataGrid::onRowsAppended);
         m_model->nearEnd = [this] {
+            // Worked out from the viewport, not from the rows laid out: the
+            // view asks while it lays out a fresh list, when no row is placed
+            // yet, and a first block that fills the view needs no second one.
+            // A row is never lower than the font, so the page is never short.
             const int shown = m_model->rows.size();
-            const QModelIndex bottom = m_view->indexAt(QPoint(1, m_view->viewport()->height() - 1));
-            if (!bottom.isValid())
-                return true; // the view is not full yet
+            const int page = m_view->viewport()->height() / qMax(1, m_view->fontMetrics().height()) + 1;
             const QModelIndex top = m_view->indexAt(QPoint(1, 1));
-            const int page = qMax(1, bottom.row() - (top.isValid() ? top.row() : 0) + 1);
-            return bottom.row() + page >= shown - 1;
+            return (top.isValid() ? top.row() : 0) + 2 * page >= shown;
         };
     }
     rebuild();

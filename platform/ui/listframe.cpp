@@ -45,15 +45,6 @@ QIcon commandIcon(const QString &caption, QStyle *style)
     return QIcon();
 }
 
-// Shows the busy indicator for the life of a query, also when it throws.
-class BusyScope {
-public:
-    explicit BusyScope(std::function<void(bool)> set) : m_set(std::move(set)) { m_set(true); }
-    ~BusyScope() { m_set(false); }
-private:
-    std::function<void(bool)> m_set;
-};
-
 } // namespace
 
 // --- BranchScope -----------------------------------------------------------
@@ -542,10 +533,19 @@ void ListFrame::setBusy(bool on)
 
 bool ListFrame::isBusy() const { return !busyIndicator->isHidden(); }
 
+QMenu *ListFrame::commandMenu(QAction *command, QToolButton::ToolButtonPopupMode mode)
+{
+    auto *menu = new QMenu(m_owner);
+    command->setMenu(menu);
+    if (auto *b = qobject_cast<QToolButton *>(toolBar->widgetForAction(command)))
+        b->setPopupMode(mode);
+    return menu;
+}
+
 bool ListFrame::runQuery(const QString &sql, const QVariantList &params, bool emptyCheck)
 {
     {
-        BusyScope busy([this](bool on) { setBusy(on); });
+        Busy busy(this);
         emit queryStarted();
         CDS_SQL->close();
         try {
@@ -567,7 +567,7 @@ bool ListFrame::runBlockQuery(BlockQuery q, bool emptyCheck)
         if (c.summary == GridColumn::Sum && !q.sums.contains(c.field))
             q.sums << c.field;
     {
-        BusyScope busy([this](bool on) { setBusy(on); });
+        Busy busy(this);
         emit queryStarted();
         CDS_SQL->close();
         try {

@@ -6,12 +6,14 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 
 class DataSet;
 class DateEdit;
 class QAction;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -179,6 +181,20 @@ public:
     void refresh();
     bool isBusy() const;
     QWidget *busyIndicator;
+    // The busy indicator for as long as a window's own query runs, also when
+    // it throws.
+    class Busy {
+    public:
+        explicit Busy(ListFrame *frame) : m_frame(frame) { m_frame->setBusy(true); }
+        ~Busy() { m_frame->setBusy(false); }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+    private:
+        ListFrame *m_frame;
+    };
+
+    // A drop-down menu under a command's tool-bar button.
+    QMenu *commandMenu(QAction *command, QToolButton::ToolButtonPopupMode mode);
 
     // "隐藏标题"/"显示标题" hides this widget (the title panel by default).
     void setTitleToggleTarget(QWidget *w);

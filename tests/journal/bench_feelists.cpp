@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QTreeView>
 #include <algorithm>
 
 namespace {
@@ -86,26 +87,31 @@ int main(int argc, char **argv)
             w->frame->date2->setText(s.until);
             w->scope->choose(s.branch);
             w->scope->sub->setChecked(s.sub);
-            QList<qint64> runs;
+            // Each window run followed by the same two statements raw, as the
+            // window ran them (its aggregate with the footers' sums, its first
+            // block), so that neither always meets the warmer cache.
+            QList<qint64> runs, raws;
+            BlockTotals totals;
             for (int i = 0; i < 3; ++i) {
                 Msg::scriptAnswers({true});
                 QElapsedTimer q;
                 q.start();
                 w->view(s.view);
-                WaitPainted(w->MainGrid);
+                if (!WaitPainted(w->MainGrid->view()->viewport())) {
+                    BenchSay(QStringLiteral("%1: the grid was not repainted, the time is the wait").arg(s.name));
+                    allGood = false;
+                }
                 runs << q.elapsed();
-            }
-            // The same two statements, raw.
-            BlockReader reader(db, w->lastQuery());
-            QList<qint64> raws;
-            BlockTotals totals;
-            for (int i = 0; i < 3; ++i) {
-                QElapsedTimer q;
-                q.start();
-                BlockReader r(db, w->lastQuery());
+                const int read = w->CDS_SQL->recordCount();
+                q.restart();
+                BlockReader r(db, w->CDS_SQL->blockQuery());
                 totals = r.totals();
                 r.next();
                 raws << q.elapsed();
+                if (read > w->CDS_SQL->blockQuery().blockSize) {
+                    BenchSay(QStringLiteral("%1: the window read %2 rows, more than its first block").arg(s.name).arg(read));
+                    allGood = false;
+                }
             }
             // Footers against raw sums of the listed conditions.
             const RowSet raw = db.query(QStringLiteral("select count(*), sum(运单总金额), sum(现付) from 发货单") +

@@ -248,6 +248,34 @@ private slots:
         QVERIFY(grid.rowCount() > shown);
         QVERIFY(grid.rowCount() < 200);
     }
+
+    // A first block that fills the view is all a fresh list reads, on the
+    // first query and on the next: the view lays out before any row has a
+    // place, which must not pass for a view with room to fill.
+    void aFullFirstBlockReadsNoMore()
+    {
+        db().exec("insert into 块表 (键, 金额) select 键 || 'x', 金额 from 块表");
+        for (int i = 0; i < 3; ++i)
+            db().exec("insert into 块表 (键, 金额) select 键 || 'y', 金额 from 块表");
+        BlockQuery q;
+        q.table = "块表";
+        q.sortKey = "键";
+        q.blockSize = 100;
+        DataSet ds(&db());
+        DataGrid grid;
+        grid.setColumns({GridColumn::text("键"), GridColumn::number("金额").sum("0")});
+        grid.setDataSet(&ds);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        for (int run = 0; run < 2; ++run) {
+            ds.close();
+            ds.openBlocks(q);
+            QTest::qWait(50);
+            QCOMPARE(ds.totals().count, 400);
+            QCOMPARE(ds.recordCount(), 100);
+        }
+    }
 };
 
 HENGTU_DB_TEST_MAIN(BlockReadTest)

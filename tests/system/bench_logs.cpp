@@ -64,6 +64,9 @@ void fillLog(DbConnection &db, int n)
     db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
+// A run that ends without a repaint would time the wait, not the work.
+bool g_unpainted = false;
+
 template <class F>
 QList<qint64> timed(QWidget *w, int times, F run)
 {
@@ -72,7 +75,8 @@ QList<qint64> timed(QWidget *w, int times, F run)
         QElapsedTimer t;
         t.start();
         run(i);
-        WaitPainted(w);
+        if (!WaitPainted(w))
+            g_unpainted = true;
         out << t.elapsed();
     }
     return out;
@@ -114,7 +118,7 @@ int main(int argc, char **argv)
             w->date3->setText(QStringLiteral("2026-11-01"));
             w->date4->setText(QStringLiteral("2026-11-30"));
             const auto runs = timed(w->MainGrid1->view()->viewport(), 4, [&](int) { w->Button2->click(); });
-            BenchSay(QStringLiteral("详细日志, %1: %2 rows, %3").arg(QString::fromUtf8(m.name)).arg(w->CDS_SQL1->recordCount())
+            BenchSay(QStringLiteral("详细日志, %1: %2 rows, %3").arg(QString::fromUtf8(m.name)).arg(w->CDS_SQL1->totals().count)
                     .arg(report(runs)));
         }
 
@@ -129,29 +133,54 @@ int main(int argc, char **argv)
             const QRect r = view->visualRect(view->model()->index(row, 0));
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
         };
+        // The query leaves u59 (row 0) current: start from row 2, so that
+        // every timed click moves the current row and repaints the login grid.
+        clickRow(2);
+        WaitPainted(view->viewport());
         QList<qint64> big, small;
+        qint64 smallRows = 0;
+        g_unpainted = false;
         for (int i = 0; i < 3; ++i) {
             // The detail page is hidden behind the login page: the click ends
             // with the login grid painting its new current row.
-            QWidget *detail = view->viewport();
-            small << timed(detail, 1, [&](int) { clickRow(0); }).first();
-            big << timed(detail, 1, [&](int) { clickRow(1); }).first();
+            QWidget *login = view->viewport();
+            small << timed(login, 1, [&](int) { clickRow(0); }).first();
+            if (w->CDS_SQL->trimmed(QStringLiteral("员工号")) != QLatin1String("u59")) {
+                BenchSay(QStringLiteral("the first row is not the user u59"));
+                return 1;
+            }
+            smallRows = w->CDS_SQL1->totals().count;
+            big << timed(login, 1, [&](int) { clickRow(1); }).first();
             if (w->CDS_SQL->trimmed(QStringLiteral("员工号")) != QLatin1String("big")) {
                 BenchSay(QStringLiteral("the second row is not the user big"));
                 return 1;
             }
         }
-        BenchSay(QStringLiteral("click on big (%1 rows): %2").arg(w->CDS_SQL1->recordCount()).arg(report(big)));
-        // The statement alone, for comparison.
-        QList<qint64> statement;
+        if (g_unpainted) {
+            BenchSay(QStringLiteral("a click did not repaint the login grid: its time is the wait"));
+            return 1;
+        }
+        BenchSay(QStringLiteral("click on big (%1 rows, %2 read): %3")
+                     .arg(w->CDS_SQL1->totals().count)
+                     .arg(w->CDS_SQL1->recordCount())
+                     .arg(report(big)));
+        // The same two statements raw (the aggregate and the first block),
+        // and the single statement that read every row before.
+        QList<qint64> pair, statement;
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer t;
             t.start();
+            BlockReader r(db, w->CDS_SQL1->blockQuery());
+            r.totals();
+            r.next();
+            pair << t.elapsed();
+            t.restart();
             db.query(QStringLiteral("select * from 操作日志 where 用户ID=? ORDER BY 操作时间 DESC"), {QStringLiteral("big")});
             statement << t.elapsed();
         }
-        BenchSay(QStringLiteral("  its statement alone: %1").arg(report(statement)));
-        BenchSay(QStringLiteral("click on u59 (about 1,000 rows): %1").arg(report(small)));
+        BenchSay(QStringLiteral("  its aggregate and first block raw: %1").arg(report(pair)));
+        BenchSay(QStringLiteral("  every row in one statement: %1").arg(report(statement)));
+        BenchSay(QStringLiteral("click on u59 (%1 rows): %2").arg(smallRows).arg(report(small)));
         return 0;
     });
 }

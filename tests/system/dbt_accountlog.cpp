@@ -377,6 +377,52 @@ private slots:
         QCOMPARE(w->CDS_SQL1->recordCount(), 2);
     }
 
+    // A user with more rows than a block: the detail reads its first block
+    // newest first, its footer counts every row, and the column filter, the
+    // print and the export read the rest.
+    void detailReadsInBlocks()
+    {
+        seedLogs();
+        db().exec("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < 1200) "
+                  "INSERT INTO 操作日志 (用户ID, 用户姓名, 单位编码, 操作日期, 操作时间, 操作, 备注) "
+                  "SELECT 'u1', '张三', 'A', '2026-03-04', '2026-03-04 09:00:00', '新增', 'n' || g FROM s");
+        TF_xt_Log *w = openLog();
+        w->resize(1000, 600);
+        w->show();
+        setPage(w, false, "A", false, "姓名", "", "2026-03-01", "2026-03-31");
+        w->Button1->click();
+        QCOMPARE(w->CDS_SQL->trimmed("员工号"), QString("u1"));
+        QVERIFY(w->CDS_SQL1->isBlockOpen());
+        QVERIFY2(w->CDS_SQL1->recordCount() < 1203, qPrintable(QString::number(w->CDS_SQL1->recordCount())));
+        QCOMPARE(w->MainGrid1->footerText("用户ID"), QString("条数: 1203"));
+        // Newest first; rows of one time newest ID first.
+        QCOMPARE(listed(w->CDS_SQL1, "备注").mid(0, 3), (QStringList{"运单'; --", "收货开单", "n1200"}));
+
+        const QString file = QDir(env->folder()).filePath("blocks.xlsx");
+        {
+            ModalScript script([&](QDialog *d) {
+                auto *fd = qobject_cast<QFileDialog *>(d);
+                if (!fd)
+                    return int(QDialog::Rejected);
+                fd->selectFile(file);
+                return int(QDialog::Accepted);
+            });
+            w->frame->command("bbSaveAs")->menu()->actions().at(1)->trigger();
+        }
+        const QList<QStringList> rows = sheetRows(file);
+        QCOMPARE(rows.size(), 1204);
+        QVERIFY(rows.last().contains("旧的"));
+
+        // "刷新" reads the detail afresh, a block at first; the column
+        // filter reads the rest.
+        w->frame->run("bbshuaxin");
+        QVERIFY(w->CDS_SQL1->recordCount() < 1203);
+        w->frame->run("dxBarLargeButton4");
+        w->MainGrid1->setColumnFilter("操作", "修改");
+        QCOMPARE(w->CDS_SQL1->recordCount(), 1203);
+        QCOMPARE(w->MainGrid1->rowCount(), 1);
+    }
+
     void clearOneUser_data()
     {
         QTest::addColumn<bool>("yes");
