@@ -115,9 +115,9 @@ BoughtRegisterWindow::BoughtRegisterWindow(const BoughtRegister &r) : WorkWindow
     filter->setCheckable(true);
     filter->setShortcut(Qt::Key_F4);
     frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    QMenu *prints = CommandMenu(frame, QStringLiteral("bbPrint"), QToolButton::InstantPopup);
+    QMenu *prints = frame->commandMenu(QStringLiteral("bbPrint"), true);
     frame->addCommand(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), [] {});
-    QMenu *exports = CommandMenu(frame, QStringLiteral("bbSaveAs"), QToolButton::InstantPopup);
+    QMenu *exports = frame->commandMenu(QStringLiteral("bbSaveAs"), true);
     for (int tab = 0; tab < 3; ++tab) {
         QAction *p = prints->addAction(r.printCaptions[tab], this, [this, tab] { print(tab); });
         p->setObjectName(r.printNames[tab]);

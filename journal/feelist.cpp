@@ -210,7 +210,7 @@ TF_cw_feelist::TF_cw_feelist(const FeeListConfig &config) : WorkWindow(config.ca
         break;
     }
     if (!items.isEmpty()) {
-        QMenu *menu = CommandMenu(frame, QStringLiteral("bbchax"));
+        QMenu *menu = frame->commandMenu(QStringLiteral("bbchax"));
         for (const Item &i : items) {
             if (!i.name) {
                 menu->addSeparator();

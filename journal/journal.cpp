@@ -9,9 +9,4 @@
 
 DbConnection &JournalDb() { return DM->ADOAccess; }
 
-QMenu *CommandMenu(ListFrame *frame, const QString &command, QToolButton::ToolButtonPopupMode mode)
-{
-    return frame->commandMenu(command, mode == QToolButton::InstantPopup);
-}
-
 QString MinuteStamp() { return ServerClock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm")); }

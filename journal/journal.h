@@ -17,9 +17,6 @@ inline QString JournalTitleAsk() { return QStringLiteral("提示"); }
 // What a write by ID says when the row it was given has gone meanwhile.
 inline QString RowGoneMessage() { return QStringLiteral("本记录不存在或已被删除，本次操作无效！"); }
 
-// A drop-down menu on a tool-bar command of the frame.
-QMenu *CommandMenu(ListFrame *frame, const QString &command,
-                   QToolButton::ToolButtonPopupMode mode = QToolButton::MenuButtonPopup);
 
 // Now by the server clock as "yyyy-MM-dd hh:mm" (voucher stamps).
 QString MinuteStamp();

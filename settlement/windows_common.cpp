@@ -9,16 +9,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-QMenu *SettlementCommandMenu(ListFrame *frame, const QString &command, bool instant)
-{
-    QAction *a = frame->command(command);
-    auto *menu = new QMenu(frame);
-    a->setMenu(menu);
-    if (auto *b = qobject_cast<QToolButton *>(frame->toolBar->widgetForAction(a)))
-        b->setPopupMode(instant ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
-    return menu;
-}
-
 bool ReReadGridRow(DataSet *ds, const QString &keyField, const QString &number)
 {
     if (!ds || ds->recordCount() == 0)

@@ -11,10 +11,6 @@ class QWidget;
 
 // Helpers the settlement list windows share.
 
-// A drop-down menu under a tool-bar command of the frame; with instant, a
-// click on the command opens the menu (a command that is only a menu).
-QMenu *SettlementCommandMenu(ListFrame *frame, const QString &command, bool instant = false);
-
 // Re-reads the grid row whose key field holds number (the current row when it
 // does) and the list's footers; false when no fetched row holds it.
 bool ReReadGridRow(DataSet *ds, const QString &keyField, const QString &number);

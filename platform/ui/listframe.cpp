@@ -294,12 +294,7 @@ QAction *ListFrame::command(const QString &name) const { return m_commands.value
 
 QMenu *ListFrame::commandMenu(const QString &name, bool instantPopup)
 {
-    QAction *a = command(name);
-    auto *menu = new QMenu(this);
-    a->setMenu(menu);
-    if (auto *b = qobject_cast<QToolButton *>(toolBar->widgetForAction(a)))
-        b->setPopupMode(instantPopup ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
-    return menu;
+    return commandMenu(command(name), instantPopup ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
 }
 
 bool ListFrame::run(const QString &name)
