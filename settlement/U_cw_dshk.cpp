@@ -1,4 +1,5 @@
 #include "settlement/U_cw_dshk.h"
+#include "settlement/reversal.h"
 #include "settlement/U_cw_fkcz.h"
 #include "settlement/U_cw_skcz.h"
 #include "shell/DM.h"
@@ -40,7 +41,6 @@ QList<FieldChoice> choices(std::initializer_list<const char *> names)
 }
 
 // A stored amount as the question quotes it: no trailing zeros.
-QString amountText(double v) { return QString::number(v, 'g', 15); }
 
 } // namespace
 
@@ -222,67 +222,24 @@ bool TF_cw_dshk::payOutClick()
 
 bool TF_cw_dshk::reverseReceiptClick()
 {
-    if (CDS_SQL->recNo() < 0 || !CheckRight(QStringLiteral("核销权限")))
+    if (CDS_SQL->recNo() < 0)
         return false;
-    const ledger::Ledger l = ledger::Ledger::CodReceipt;
-    ledger::Row row;
-    if (!rereadCurrent(l, &row))
-        return false;
-    if (row.flag == ledger::unsettled()) {
-        Msg::information(QStringLiteral("该运单还没有进行收款核销，不能被反核销！"), kSystem, this);
-        return false;
-    }
-    if (ledger::flagWord(row.values.value(kPayoutFlag)) != ledger::unsettled()) {
-        Msg::information(ledger::refusalText(l, ledger::Outcome::PayoutNotReversed), kSystem, this);
-        return false;
-    }
-    if (!Msg::question(QStringLiteral("确定要反核销单据 \"") + row.number + QStringLiteral("\"吗？\n取消核销后改运单的已收货款\"")
-                           + amountText(row.paid) + QStringLiteral("\" 将被清0？"),
-                       QStringLiteral("提示"), this))
-        return false;
-    const ledger::Result r = ledger::reverse(DM->ADOAccess, l, row.number,
-                                             {row.number, QStringLiteral("代收收款反核销"), QStringLiteral("核销"),
-                                              windowTitle()});
-    rereadRowOf(row.number);
-    if (!r.done()) {
-        Msg::information(r.outcome == ledger::Outcome::NotSettled
-                             ? QStringLiteral("该运单还没有进行收款核销，不能被反核销！")
-                             : ledger::refusalText(l, r.outcome),
-                         kSystem, this);
-        return false;
-    }
-    Msg::information(QStringLiteral("货款收款反核销成功！"), kInfo, this);
-    return true;
+    return ReverseOne(ledger::Ledger::CodReceipt, CDS_SQL->trimmed(QStringLiteral("运单号")),
+                      {QStringLiteral("该运单还没有进行收款核销，不能被反核销！"),
+                       QStringLiteral("取消核销后改运单的已收货款"), QStringLiteral("货款收款反核销成功！"),
+                       QStringLiteral("代收收款反核销"), windowTitle()},
+                      this, this);
 }
 
 bool TF_cw_dshk::reversePayoutClick()
 {
-    if (CDS_SQL->recNo() < 0 || !CheckRight(QStringLiteral("核销权限")))
+    if (CDS_SQL->recNo() < 0)
         return false;
-    const ledger::Ledger l = ledger::Ledger::CodPayout;
-    const QString notSettled = QStringLiteral("该运单还没有进行放款核销，不能被反核销！");
-    ledger::Row row;
-    if (!rereadCurrent(l, &row))
-        return false;
-    if (row.flag == ledger::unsettled()) {
-        Msg::information(notSettled, kSystem, this);
-        return false;
-    }
-    if (!Msg::question(QStringLiteral("确定要反核销单据 \"") + row.number + QStringLiteral("\"吗？\n取消核销后该运单的已放货款\"")
-                           + amountText(row.paid) + QStringLiteral("\" 将被清0？"),
-                       QStringLiteral("提示"), this))
-        return false;
-    const ledger::Result r = ledger::reverse(DM->ADOAccess, l, row.number,
-                                             {row.number, QStringLiteral("代收放款反核销"), QStringLiteral("核销"),
-                                              windowTitle()});
-    rereadRowOf(row.number);
-    if (!r.done()) {
-        Msg::information(r.outcome == ledger::Outcome::NotSettled ? notSettled : ledger::refusalText(l, r.outcome),
-                         kSystem, this);
-        return false;
-    }
-    Msg::information(QStringLiteral("货款放款反核销成功！"), kInfo, this);
-    return true;
+    return ReverseOne(ledger::Ledger::CodPayout, CDS_SQL->trimmed(QStringLiteral("运单号")),
+                      {QStringLiteral("该运单还没有进行放款核销，不能被反核销！"),
+                       QStringLiteral("取消核销后该运单的已放货款"), QStringLiteral("货款放款反核销成功！"),
+                       QStringLiteral("代收放款反核销"), windowTitle()},
+                      this, this);
 }
 
 void TF_cw_dshk::printList()
