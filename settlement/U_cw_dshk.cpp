@@ -40,7 +40,6 @@ QList<FieldChoice> choices(std::initializer_list<const char *> names)
     return out;
 }
 
-// A stored amount as the question quotes it: no trailing zeros.
 
 } // namespace
 

@@ -36,7 +36,6 @@ void DataSet::openBlocks(const BlockQuery &q)
     m_params.clear();
     m_blockQuery = q;
     m_totals = totals;
-    m_reloadedIds.clear();
     m_reader = std::move(reader);
     setRows(first);
 }
