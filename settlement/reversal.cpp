@@ -27,6 +27,9 @@ bool ReverseOne(ledger::Ledger l, const QString &number, const ReversalTexts &te
     }
     if (row.flag == ledger::unsettled()) {
         Msg::information(texts.notSettled, kReverseTitle, parent);
+        // Reversed elsewhere meanwhile: show the row as stored.
+        if (host)
+            host->ledgerChanged(l, key, row);
         return false;
     }
     if (l == ledger::Ledger::CodReceipt &&

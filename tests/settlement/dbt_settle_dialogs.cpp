@@ -482,6 +482,7 @@ private slots:
         QVERIFY(!ReverseOne(l, "F1", t, &host));
         QCOMPARE(lastMessage(), texts[0]);
         QCOMPARE(Msg::shown().last().title, QString("物流管理系统"));
+        QCOMPARE(host.changed, 1);  // told the row as stored
         QVERIFY(ledger::settle(db(), l, pay("F1", 12.5), logText("F1")).done());
         Msg::clearShown();
         Msg::scriptAnswers({false});
@@ -498,7 +499,7 @@ private slots:
         QCOMPARE(Msg::shown().last().title, QString("提示信息"));
         QCOMPARE(now(l, "F1").flag, ledger::unsettled());
         QCOMPARE(now(l, "F1").balance, 100.0);
-        QCOMPARE(host.changed, 1);
+        QCOMPARE(host.changed, 2);
         QCOMPARE(count("select count(*) from 操作日志 where 单据号码='F1' and 备注=? and 操作='核销' and 窗口名称='窗口'",
                        {texts[3]}),
                  1);
