@@ -13,11 +13,13 @@
 #include <QMap>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSet>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTreeView>
@@ -411,8 +413,9 @@ public:
 // text is most of what a page of the grid costs. Here each text is laid out
 // once, the way the style lays it out (elided at the right within the cell
 // less the style's margins, centred vertically by the first layout's height),
-// and kept for the next paint. Ticks, selected and focused cells and group rows
-// are the style's, as are texts it would break into lines.
+// and kept for the next paint. Ticks, focused cells and group rows are the
+// style's, as are texts it would break into lines; a selected cell has its
+// highlight from the style and its text from here.
 class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(GridModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
@@ -422,7 +425,7 @@ public:
         const int r = m_model->dsRow(index);
         const int column = index.column();
         if (r < 0 || column < 0 || column >= m_model->shown.size()
-            || (option.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing))) {
+            || (option.state & (QStyle::State_HasFocus | QStyle::State_Editing))) {
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
@@ -432,7 +435,6 @@ public:
             return;
         }
         const QString text = m_model->text(r, column);
-        const QColor background = m_model->background(index.row(), r);
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
@@ -444,28 +446,38 @@ public:
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
-        if (background.isValid())
-            p->fillRect(option.rect, background);
+        QPalette::ColorGroup cg = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(option.state & QStyle::State_Active))
+            cg = QPalette::Inactive;
+        QColor pen;
+        if (option.state & QStyle::State_Selected) {
+            // The highlight as the style fills it (one row a page).
+            QStyleOptionViewItem o = option;
+            initStyleOption(&o, index);
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, widget);
+            pen = option.palette.color(cg, QPalette::HighlightedText);
+        } else {
+            const QColor background = m_model->background(index.row(), r);
+            if (background.isValid())
+                p->fillRect(option.rect, background);
+            pen = c.textColour.isValid() ? c.textColour : option.palette.color(cg, QPalette::Text);
+        }
         if (!laid)
             return;
-        QColor pen = c.textColour;
-        if (!pen.isValid()) {
-            QPalette::ColorGroup cg = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-            if (cg == QPalette::Normal && !(option.state & QStyle::State_Active))
-                cg = QPalette::Inactive;
-            pen = option.palette.color(cg, QPalette::Text);
-        }
         const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, align & Qt::AlignVertical_Mask,
                                                  QSize(laid->width, laid->height), textRect);
-        const bool clip = laid->overflows || laid->height > option.rect.height();
-        if (clip) {
+        // Glyphs may reach past their line, and an elided text past a narrow
+        // cell: the style clips both to the cell.
+        const bool clipped = p->hasClipping();
+        if (clipped)
             p->save();
-            p->setClipRect(option.rect);
-        }
+        p->setClipRect(option.rect);
         p->setPen(pen);
         laid->layout.draw(p, QPointF(textRect.x(), placed.top()));
-        if (clip)
+        if (clipped)
             p->restore();
+        else
+            p->setClipping(false);
     }
 
 private:
@@ -480,8 +492,7 @@ private:
     struct Laid {
         QTextLayout layout;
         int width = 0;
-        int height = 0;          // of the whole text's layout, which places it
-        bool overflows = false;  // wider than its cell even elided
+        int height = 0; // of the whole text's layout, which places it
     };
 
     static void layLine(QTextLayout &l, const QTextOption &option, int width)
@@ -535,7 +546,6 @@ private:
         laid->layout.setText(shown);
         laid->layout.setFont(m_font);
         layLine(laid->layout, to, width);
-        laid->overflows = laid->layout.lineCount() != 1 || laid->layout.lineAt(0).naturalTextWidth() > width;
         m_laid.insert(key, laid);
         return laid;
     }
@@ -699,6 +709,35 @@ private:
     QTreeView *m_v;
 };
 
+// The views' style. The tree view asks for a row panel before every cell,
+// which is empty unless the row is selected or alternate, and the style works
+// its frame colours out again on each call: a tenth of a page's paint.
+class GridViewStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    // The application's style for the grid's views; null when it cannot be had.
+    static QStyle *make(QObject *owner)
+    {
+        QStyle *base = QStyleFactory::create(QApplication::style()->name());
+        if (!base)
+            return nullptr;
+        auto *s = new GridViewStyle(base);
+        s->setParent(owner);
+        return s;
+    }
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption *o, QPainter *p, const QWidget *w) const override
+    {
+        if (pe == PE_PanelItemViewRow) {
+            const auto *v = qstyleoption_cast<const QStyleOptionViewItem *>(o);
+            if (v && !(v->state & State_Selected) && !(v->features & QStyleOptionViewItem::Alternate))
+                return;
+        }
+        QProxyStyle::drawPrimitive(pe, o, p, w);
+    }
+};
+
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainGrid"));
@@ -787,6 +826,10 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     auto *delegate = new GridDelegate(m_model, this);
     m_view->setItemDelegate(delegate);
     m_fixedView->setItemDelegate(delegate);
+    if (QStyle *style = GridViewStyle::make(this)) {
+        m_view->setStyle(style);
+        m_fixedView->setStyle(style);
+    }
     QItemSelectionModel *own = m_fixedView->selectionModel();
     m_fixedView->setSelectionModel(m_view->selectionModel());
     delete own;

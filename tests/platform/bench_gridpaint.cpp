@@ -4,6 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen ./bench_gridpaint [rows] [rounds]
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
+#include "shell/app.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,6 +50,7 @@ qint64 bestOf(int rounds, const std::function<void()> &f)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    SetupApplicationFont();
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 715;
     const int rounds = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 50;
     DataSet ds;

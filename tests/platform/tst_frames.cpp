@@ -313,8 +313,8 @@ private slots:
     }
 
     // The grid paints its plain cells itself; the user sees what the style
-    // would paint: texts placed and elided alike, colours, ticks, the selected
-    // row, group rows and the fixed columns.
+    // would paint: texts placed, elided and clipped alike, colours, ticks, the
+    // selected row, group rows and the fixed columns.
     void gridPaintsCellsAsTheStyleDoes_data()
     {
         QTest::addColumn<QString>("family");
@@ -343,7 +343,7 @@ private slots:
                          {2, "YD000000002", "O'Brien", "", 1234567.25, "0", "x"},
                          {3, "  lead", "trail  ", "右对齐?", -3.0, " 1", ""},
                          {4, "YD000000004", "发货人12", "ÄÖÜ ﬁ ffl", 0.1, "1", "一"},
-                         {5, "YD000000005", "收货人", "100%", 99.99, "", "y"},
+                         {5, "YD000000005", "收货人", "100% ÄÖÜ", 99.99, "", "y"},
                          {6, "YD000000006", "O'Brien", "最后", 7.0, "0", "宽"}}));
         DataGrid g;
         g.setDataSet(&ds);
@@ -374,8 +374,11 @@ private slots:
             const QImage again = shot(v); // from the kept layouts
             QStyledItemDelegate plain;
             QAbstractItemDelegate *own = v->itemDelegate();
+            QStyle *ownStyle = v->style();
             v->setItemDelegate(&plain);
+            v->setStyle(QApplication::style());
             const QImage styled = shot(v);
+            v->setStyle(ownStyle);
             v->setItemDelegate(own);
             QCOMPARE(first, styled);
             QCOMPARE(again, styled);
