@@ -71,7 +71,9 @@ QList<Table> orderTables()
                "应收款:money=0", "已收款:money=0", "应收余额:money=0", "应付款:money=0", "已付款:money=0",
                "应付余额:money=0", "收款核销", "付款核销", "收款日期", "收款备注", "收款人", "付款日期", "付款备注",
                "付款人"},
-              {{"委托单号"}})
+              {{"委托单号"}},
+              // Branch reconciliation lists a branch's trips by date.
+              {{"始发代码", "委托日期"}})
             .cleared(QStringLiteral("业务数据")),
         // A driver's expense lines of a trip; the order's 报销金额 is their sum.
         table(QStringLiteral("单车报销"),

@@ -47,24 +47,28 @@ bool TF_report::PrintFromTemplate(const QString &folder, const QString &reportNa
 
 void TF_report::LClick()
 {
+    WriteLogRow(DM->ADOAccess, Edita, editb, editc, editd);
+}
+
+void WriteLogRow(DbConnection &db, const QString &number, const QString &remark, const QString &verb,
+                 const QString &caption)
+{
     TFrmQdck *q = FrmQdck;
-    StoredProc &sp = DM->ADOStoredProc1;
-    sp.close();
-    sp.setProcName(QStringLiteral("P_insert_操作日志"));
-    sp.setParam(QStringLiteral("@单据号码"), Edita);
-    sp.setParam(QStringLiteral("@单位编码"), q ? q->Filiale1ID : QString());
-    sp.setParam(QStringLiteral("@单位名称"), q ? q->Filiale1 : QString());
-    sp.setParam(QStringLiteral("@MAC"), q ? q->MAC : QString());
-    sp.setParam(QStringLiteral("@窗口名称"), editd);
-    sp.setParam(QStringLiteral("@操作"), editc);
-    sp.setParam(QStringLiteral("@用户姓名"), q ? q->User_Name : QString());
-    sp.setParam(QStringLiteral("@用户ID"), q ? q->User_Id : QString());
-    sp.setParam(QStringLiteral("@计算机名"), q ? q->ComputerName : QString());
-    sp.setParam(QStringLiteral("@IP"), q ? q->ComputerIP : QString());
-    sp.setParam(QStringLiteral("@备注"), editb);
-    sp.setParam(QStringLiteral("@操作日期"), ServerClock::today());
-    sp.setParam(QStringLiteral("@操作时间"), ServerClock::timestamp());
-    sp.execProc();
+    ProcParams p;
+    p.insert(QStringLiteral("单据号码"), number);
+    p.insert(QStringLiteral("单位编码"), q ? q->Filiale1ID : QString());
+    p.insert(QStringLiteral("单位名称"), q ? q->Filiale1 : QString());
+    p.insert(QStringLiteral("MAC"), q ? q->MAC : QString());
+    p.insert(QStringLiteral("窗口名称"), caption);
+    p.insert(QStringLiteral("操作"), verb);
+    p.insert(QStringLiteral("用户姓名"), q ? q->User_Name : QString());
+    p.insert(QStringLiteral("用户ID"), q ? q->User_Id : QString());
+    p.insert(QStringLiteral("计算机名"), q ? q->ComputerName : QString());
+    p.insert(QStringLiteral("IP"), q ? q->ComputerIP : QString());
+    p.insert(QStringLiteral("备注"), remark);
+    p.insert(QStringLiteral("操作日期"), ServerClock::today());
+    p.insert(QStringLiteral("操作时间"), ServerClock::timestamp());
+    Procedures::call(db, QStringLiteral("P_insert_操作日志"), p);
 }
 
 void TF_report::log(const QString &number, const QString &remark, const QString &verb, const QString &caption)

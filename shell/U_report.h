@@ -35,6 +35,13 @@ public:
 
 extern TF_report *F_report;
 
+class DbConnection;
+// One operation-log row on the given connection, inside whatever transaction
+// it is in, from the four texts and the login context. LClick writes through
+// it on the shared connection.
+void WriteLogRow(DbConnection &db, const QString &number, const QString &remark, const QString &verb,
+                 const QString &caption);
+
 // The grid export command of every list: "导出权限", the save dialog, the
 // file, and the log row "导出" + remark when a file was written.
 bool ExportGridToExcel(QWidget *window, QTableView *grid, bool saveAll, const QString &remark);

@@ -40,3 +40,4 @@ void RegisterOperationsCommands();
 void RegisterFleetCommands();
 void RegisterCustomerCommands();
 void RegisterJournalCommands();
+void RegisterSettlementCommands();

@@ -144,5 +144,6 @@ void RegisterSubsystemCommands()
     RegisterFleetCommands();
     RegisterCustomerCommands();
     RegisterJournalCommands();
+    RegisterSettlementCommands();
     // Each later subsystem adds its registration here.
 }

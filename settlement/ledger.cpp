@@ -1,0 +1,409 @@
+#include "settlement/ledger.h"
+#include "shell/U_report.h"
+#include "platform/db/connection.h"
+#include "platform/os/sysinfo.h"
+
+#include <cmath>
+
+namespace ledger {
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+// The COD columns of both sides: either COD ledger returns all of them, since
+// a receipt moves the payout balance and a receipt reversal resets both.
+const char *const kCodColumns[] = {"代收货款", "代收减款", "代收手续费", "已收货款", "货款收款余额", "货款收款核销",
+                                   "货款收款日期", "货款收款备注", "货款收款人", "已放货款", "货款放款余额",
+                                   "货款放款核销", "货款放款日期", "货款放款备注", "货款放款人"};
+
+QList<Columns> buildTable()
+{
+    // The order's amount follows its trip type, so the driver and partner
+    // windows, their reversals and their batches agree on one figure.
+    const QString orderAmount = u("CASE WHEN TRIM(COALESCE(发车类型,''))='同行外包' THEN COALESCE(应付款,0) "
+                                  "ELSE COALESCE(运费总额,0) END");
+    auto row = [](Ledger l, const char *table, const char *key, const QString &amount, const char *paid,
+                  const char *balance, const char *flag, const char *date, const char *remark, const char *user,
+                  bool receivable, const char *settledText) {
+        return Columns{l, u(table), u(key), amount, u(paid), u(balance), u(flag), u(date), u(remark), u(user),
+                       receivable, u(settledText)};
+    };
+    const char *wb = "发货单";
+    const char *wk = "运单号";
+    return {
+        row(Ledger::FreightReceipt, wb, wk, u("COALESCE(运单总金额,0)"), "已收运费", "应收余额", "核销标志", "收款日期",
+            "核销备注", "核销人", true, "该运单已经被完全核销，不能再次核销！"),
+        row(Ledger::CodReceipt, wb, wk, u("COALESCE(代收货款,0)"), "已收货款", "货款收款余额", "货款收款核销",
+            "货款收款日期", "货款收款备注", "货款收款人", true, "该运单货款已经被核销，不能再次核销！"),
+        row(Ledger::CodPayout, wb, wk, u("COALESCE(代收货款,0)-COALESCE(代收减款,0)"), "已放货款", "货款放款余额",
+            "货款放款核销", "货款放款日期", "货款放款备注", "货款放款人", false, "该运单货款已经被核销，不能再次核销！"),
+        row(Ledger::Rebate, wb, wk, u("COALESCE(佣金,0)"), "已付佣金", "佣金余额", "佣金核销标志", "佣金付款日期",
+            "佣金核销备注", "佣金核销人", false, "该运单佣金付款已经被核销，不能再次核销！"),
+        row(Ledger::Claim, wb, wk, u("COALESCE(本单赔款,0)"), "已付赔款", "赔款余额", "赔款核销标志", "赔款核销日期",
+            "赔款核销备注", "赔款核销人", false, "该单据赔款付款已经被核销，不能再次核销！"),
+        row(Ledger::SalesCommission, wb, wk, u("COALESCE(提成金额,0)"), "已付提成", "提成余额", "提成核销标志",
+            "提成付款日期", "提成核销备注", "提成核销人", false, "该运单提成付款已经被核销，不能再次核销！"),
+        row(Ledger::PointCommission, wb, wk, u("COALESCE(代收点提成金额,0)"), "代收点已付提成", "代收点提成余额",
+            "代收点提成核销标志", "代收点提成付款日期", "代收点提成核销备注", "代收点提成核销人", false,
+            "该运单提成付款已经被核销，不能再次核销！"),
+        row(Ledger::DriverFreight, "委托单", "委托单号", orderAmount, "已付运费", "应付余额", "核销标志", "付款日期",
+            "核销备注", "核销人", false, "该委托单已经被完全核销，不能再次核销！"),
+        row(Ledger::PartnerFreight, "委托单", "委托单号", orderAmount, "已付运费", "应付余额", "核销标志", "付款日期",
+            "核销备注", "核销人", false, "该委托单已经被完全核销，不能再次核销！"),
+        row(Ledger::BranchReceipt, "网点往来帐", "委托单号", u("COALESCE(应收款,0)"), "已收款", "应收余额", "收款核销",
+            "收款日期", "收款备注", "收款人", true, "该委托单对帐收款已经被核销，不能再次核销！"),
+        row(Ledger::BranchPayment, "网点往来帐", "委托单号", u("COALESCE(应付款,0)"), "已付款", "应付余额", "付款核销",
+            "付款日期", "付款备注", "付款人", false, "该委托单对帐付款已经被核销，不能再次核销！"),
+    };
+}
+
+bool isCod(Ledger l) { return l == Ledger::CodReceipt || l == Ledger::CodPayout; }
+
+// Half a cent: amounts equal at the cent differ by less.
+constexpr double kHalfCent = 0.005;
+
+// What a statement reads and returns for a ledger: the key, the amount as
+// "amt", the ledger's own columns, and the columns that go with it.
+struct ReadList {
+    QStringList sql;     // select-list items
+    QStringList names;   // the name each item is known by in Row::values
+};
+
+ReadList readList(const Columns &c)
+{
+    ReadList r;
+    auto add = [&](const QString &item, const QString &name) {
+        r.sql << item;
+        r.names << name;
+    };
+    add(c.key, c.key);
+    add(c.amount + QStringLiteral(" AS amt"), QStringLiteral("amt"));
+    for (const QString &col : {c.paid, c.balance, c.flag, c.date, c.remark, c.user})
+        add(col, col);
+    if (isCod(c.ledger)) {
+        for (const char *col : kCodColumns)
+            if (!r.names.contains(u(col)))
+                add(u(col), u(col));
+    } else if (c.table == QStringLiteral("委托单")) {
+        for (const char *col : {"发车类型", "运费总额", "应付款"})
+            add(u(col), u(col));
+    } else if (c.table == QStringLiteral("网点往来帐")) {
+        for (const char *col : {"应收款", "应付款"})
+            if (!r.names.contains(u(col)))
+                add(u(col), u(col));
+    }
+    return r;
+}
+
+Row toRow(const Columns &c, const ReadList &list, const RowSet &rs)
+{
+    Row row;
+    if (rs.rows.isEmpty())
+        return row;
+    row.found = true;
+    const QVector<QVariant> &v = rs.rows.first();
+    for (int i = 0; i < list.names.size() && i < v.size(); ++i)
+        row.values.insert(list.names[i], v[i]);
+    row.number = row.text(c.key);
+    row.amount = row.value(QStringLiteral("amt"));
+    row.values.remove(QStringLiteral("amt"));
+    row.paid = row.value(c.paid);
+    row.balance = row.value(c.balance);
+    row.flag = flagWord(row.values.value(c.flag));
+    row.date = row.text(c.date);
+    row.remark = row.text(c.remark);
+    row.user = row.text(c.user);
+    return row;
+}
+
+QString money(DbConnection &db) { return QStringLiteral("CAST(? AS %1)").arg(db.dialect().moneyType()); }
+
+bool zeroCent(double v) { return std::fabs(v) < kHalfCent; }
+
+// The statement of one operation: SET items and WHERE conditions with their
+// values in order, then run with RETURNING in the caller's transaction.
+struct Update {
+    QStringList sets;
+    QVariantList setValues;
+    QStringList where;
+    QVariantList whereValues;
+    void set(const QString &item, const QVariantList &values = {})
+    {
+        sets << item;
+        setValues += values;
+    }
+    void cond(const QString &item, const QVariantList &values = {})
+    {
+        where << item;
+        whereValues += values;
+    }
+};
+
+Row runUpdate(DbConnection &db, const Columns &c, const Update &up, const QString &number)
+{
+    const ReadList list = readList(c);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4 RETURNING %5")
+                            .arg(c.table, up.sets.join(QStringLiteral(", ")), c.key,
+                                 up.where.join(QStringLiteral(" AND ")), list.sql.join(QStringLiteral(", ")));
+    QVariantList params = up.setValues;
+    params << number;
+    params += up.whereValues;
+    return toRow(c, list, db.query(sql, params));
+}
+
+void writeLog(DbConnection &db, const LogText &log)
+{
+    if (log.remark.isEmpty() && log.verb.isEmpty())
+        return;
+    WriteLogRow(db, log.number, log.remark, log.verb, log.caption);
+}
+
+// Why a settlement's UPDATE found no row, from the row read again.
+Outcome whySettleRefused(const Columns &c, const Row &r, const Settlement &s)
+{
+    if (!r.found)
+        return Outcome::Gone;
+    if (r.flag == settled())
+        return Outcome::AlreadySettled;
+    if (c.ledger == Ledger::CodPayout && flagWord(r.values.value(u("货款收款核销"))) == unsettled())
+        return Outcome::NotReceived;
+    if (c.ledger == Ledger::CodReceipt && s.deduction > 0 && !zeroCent(r.value(u("代收减款"))))
+        return Outcome::DeductionRecorded;
+    const double balance = r.balance - (c.ledger == Ledger::CodReceipt ? s.deduction : 0);
+    if (!atLeastCent(balance, s.amount))
+        return Outcome::AboveBalance;
+    if (zeroCent(s.amount) && !zeroCent(balance))
+        return Outcome::NotPositive;
+    if (c.ledger == Ledger::CodPayout && !atLeastCent(r.value(u("已收货款")) - r.paid, s.amount))
+        return Outcome::AboveReceived;
+    return Outcome::AboveBalance;
+}
+
+Result finish(DbConnection &db, const Columns &c, const QString &number, Row committed, const LogText &log,
+              const InTransaction &inTransaction, Transaction &tx)
+{
+    if (inTransaction)
+        inTransaction(committed);
+    writeLog(db, log);
+    tx.commit();
+    Q_UNUSED(c) Q_UNUSED(number)
+    return {Outcome::Done, committed};
+}
+
+} // namespace
+
+const QList<Columns> &all()
+{
+    static const QList<Columns> table = buildTable();
+    return table;
+}
+
+const Columns &columns(Ledger l) { return all().at(static_cast<int>(l)); }
+
+QString unsettled() { return QStringLiteral("未核销"); }
+QString partial() { return QStringLiteral("部分核销"); }
+QString settled() { return QStringLiteral("已核销"); }
+
+QString flagWord(const QVariant &stored)
+{
+    const QString t = stored.isNull() ? QString() : stored.toString().trimmed();
+    return t.isEmpty() ? unsettled() : t;
+}
+
+QString flagSql(const QString &column)
+{
+    return QStringLiteral("COALESCE(NULLIF(TRIM(%1),''),'未核销')").arg(column);
+}
+
+QString moneySql(const QString &column) { return QStringLiteral("COALESCE(%1,0)").arg(column); }
+
+bool sameCent(double a, double b) { return std::fabs(a - b) < kHalfCent; }
+bool atLeastCent(double a, double b) { return a - b > -kHalfCent; }
+
+double Row::value(const QString &column) const
+{
+    const QVariant v = values.value(column);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString Row::text(const QString &column) const
+{
+    const QVariant v = values.value(column);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+Row read(DbConnection &db, Ledger l, const QString &number)
+{
+    const Columns &c = columns(l);
+    const ReadList list = readList(c);
+    return toRow(c, list,
+                 db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                              .arg(list.sql.join(QStringLiteral(", ")), c.table, c.key),
+                          {number.trimmed()}));
+}
+
+QString refusalText(Ledger l, Outcome o)
+{
+    const Columns &c = columns(l);
+    switch (o) {
+    case Outcome::Done:
+    case Outcome::NotSettled:
+        return {};
+    case Outcome::Gone:
+        return QStringLiteral("本记录不存在或已被删除，本次操作无效！");
+    case Outcome::AlreadySettled:
+    case Outcome::LocalSettled:
+        return c.settledText;
+    case Outcome::AboveBalance:
+        return c.receivable ? QStringLiteral("核销金额不能大于应收金额！") : QStringLiteral("核销金额不能大于应付余额！");
+    case Outcome::NotPositive:
+        return QStringLiteral("核销金额必须大于0！");
+    case Outcome::DateAfterToday:
+        return QStringLiteral("核销日期不能超过今天！");
+    case Outcome::NegativeDeduction:
+        return QStringLiteral("代收减款金额不能小于0！");
+    case Outcome::DeductionAboveBalance:
+        return QStringLiteral("代收减款金额不能超过代收款余额！");
+    case Outcome::DeductionRecorded:
+        return QStringLiteral("已经录如过减款金额，如要更改减款金额，请取消核销后再录入！");
+    case Outcome::NotReceived:
+        return QStringLiteral("该运单货款还没有收款，不能进行放款核销！");
+    case Outcome::AboveReceived:
+        return QStringLiteral("放款金额不能大于收款金额，请检查！");
+    case Outcome::PayoutNotReversed:
+        return QStringLiteral("该运单货款已经放款，请先进行放款反核销！");
+    }
+    return {};
+}
+
+Result settle(DbConnection &db, Ledger l, const Settlement &s, const LogText &log, const InTransaction &inTransaction)
+{
+    const Columns &c = columns(l);
+    const QString number = s.number.trimmed();
+    const double x = s.amount;
+    const double d = l == Ledger::CodReceipt ? s.deduction : 0.0;
+    if (x < 0)
+        return {Outcome::NotPositive, read(db, l, number)};
+    if (d < 0)
+        return {Outcome::NegativeDeduction, read(db, l, number)};
+    if (s.date.trimmed() > ServerClock::today())
+        return {Outcome::DateAfterToday, read(db, l, number)};
+
+    const QString m = money(db);
+    const QString bal = moneySql(c.balance);
+    // The balance after this settlement, on the stored row.
+    const QString after = QStringLiteral("%1-%2-%2").arg(bal, m);
+    const QVariantList afterValues{x, d};
+
+    Update up;
+    up.set(QStringLiteral("%1=%2+%3").arg(c.paid, moneySql(c.paid), m), {x});
+    up.set(QStringLiteral("%1=%2").arg(c.balance, after), afterValues);
+    up.set(QStringLiteral("%1=CASE WHEN ABS(%2)<%3 THEN ? ELSE ? END").arg(c.flag, after).arg(kHalfCent),
+           afterValues + QVariantList{settled(), partial()});
+    up.set(c.date + QStringLiteral("=?"), {s.date.trimmed()});
+    up.set(c.remark + QStringLiteral("=?"), {s.remark.trimmed()});
+    up.set(c.user + QStringLiteral("=?"), {s.user.trimmed()});
+    up.cond(QStringLiteral("%1<>?").arg(flagSql(c.flag)), {settled()});
+    up.cond(QStringLiteral("%1>%2").arg(after).arg(-kHalfCent), afterValues);
+    if (zeroCent(x))
+        up.cond(QStringLiteral("ABS(%1)<%2").arg(after).arg(kHalfCent), afterValues);
+    if (l == Ledger::CodReceipt && d > 0) {
+        // The deduction lowers what is to be paid out as well; it is recorded once.
+        up.set(u("代收减款=") + m, {d});
+        up.set(u("货款放款余额=COALESCE(货款放款余额,0)-") + m, {d});
+        up.cond(u("ABS(COALESCE(代收减款,0))<%1").arg(kHalfCent));
+    }
+    if (l == Ledger::CodPayout) {
+        up.set(u("代收手续费=COALESCE(代收手续费,0)+") + m, {s.fee});
+        up.cond(flagSql(u("货款收款核销")) + QStringLiteral("<>?"), {unsettled()});
+        // Never more out than came in.
+        up.cond(u("COALESCE(已收货款,0)-COALESCE(已放货款,0)-%1>%2").arg(m).arg(-kHalfCent), {x});
+    }
+
+    Transaction tx(db);
+    const Row committed = runUpdate(db, c, up, number);
+    if (!committed.found) {
+        const Row now = read(db, l, number);
+        return {whySettleRefused(c, now, s), now};
+    }
+    return finish(db, c, number, committed, log, inTransaction, tx);
+}
+
+Result reverse(DbConnection &db, Ledger l, const QString &number, const LogText &log, const InTransaction &inTransaction)
+{
+    const Columns &c = columns(l);
+    const QString key = number.trimmed();
+    Update up;
+    up.set(c.flag + QStringLiteral("=?"), {unsettled()});
+    up.set(c.paid + QStringLiteral("=0"));
+    up.set(QStringLiteral("%1=%2").arg(c.balance, c.amount));
+    for (const QString &col : {c.date, c.remark, c.user})
+        up.set(col + QStringLiteral("=?"), {QString()});
+    up.cond(flagSql(c.flag) + QStringLiteral("<>?"), {unsettled()});
+    if (l == Ledger::CodReceipt) {
+        // Back to where the waybill save left both COD ledgers.
+        up.set(u("代收减款=0"));
+        up.set(u("代收手续费=0"));
+        up.set(u("货款放款核销=?"), {unsettled()});
+        up.set(u("已放货款=0"));
+        up.set(u("货款放款余额=COALESCE(代收货款,0)"));
+        for (const char *col : {"货款放款日期", "货款放款备注", "货款放款人"})
+            up.set(u(col) + QStringLiteral("=?"), {QString()});
+        up.cond(flagSql(u("货款放款核销")) + QStringLiteral("=?"), {unsettled()});
+    } else if (l == Ledger::CodPayout) {
+        up.set(u("代收手续费=0"));
+    }
+
+    Transaction tx(db);
+    const Row committed = runUpdate(db, c, up, key);
+    if (!committed.found) {
+        const Row now = read(db, l, key);
+        Outcome o = Outcome::Gone;
+        if (now.found)
+            o = now.flag == unsettled() ? Outcome::NotSettled : Outcome::PayoutNotReversed;
+        return {o, now};
+    }
+    return finish(db, c, key, committed, log, inTransaction, tx);
+}
+
+Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QString &date, const QString &remark,
+                    const QString &user, const LogText &log, const InTransaction &inTransaction)
+{
+    const Columns &c = columns(l);
+    const QString key = number.trimmed();
+    if (date.trimmed() > ServerClock::today())
+        return {Outcome::DateAfterToday, read(db, l, key)};
+    // Paid becomes the whole amount (the COD receipt's net of its deduction).
+    const QString full = l == Ledger::CodReceipt ? u("COALESCE(代收货款,0)-COALESCE(代收减款,0)") : c.amount;
+    Update up;
+    up.set(QStringLiteral("%1=%2").arg(c.paid, full));
+    up.set(c.balance + QStringLiteral("=0"));
+    up.set(c.flag + QStringLiteral("=?"), {settled()});
+    up.set(c.date + QStringLiteral("=?"), {date.trimmed()});
+    up.set(c.remark + QStringLiteral("=?"), {remark.trimmed()});
+    up.set(c.user + QStringLiteral("=?"), {user.trimmed()});
+    up.cond(flagSql(c.flag) + QStringLiteral("<>?"), {settled()});
+    if (l == Ledger::CodPayout) {
+        up.cond(flagSql(u("货款收款核销")) + QStringLiteral("<>?"), {unsettled()});
+        up.cond(u("COALESCE(已收货款,0)-COALESCE(已放货款,0)-COALESCE(货款放款余额,0)>%1").arg(-kHalfCent));
+    }
+
+    Transaction tx(db);
+    const Row committed = runUpdate(db, c, up, key);
+    if (!committed.found) {
+        const Row now = read(db, l, key);
+        Settlement s;
+        s.amount = now.balance;
+        return {whySettleRefused(c, now, s), now};
+    }
+    return finish(db, c, key, committed, log, inTransaction, tx);
+}
+
+Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const LogText &log,
+                     const InTransaction &inTransaction)
+{
+    return reverse(db, l, number, log, inTransaction);
+}
+
+} // namespace ledger

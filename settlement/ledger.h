@@ -1,0 +1,167 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class DbConnection;
+class QObject;
+
+// The settlement ledgers: the money groups on 发货单, 委托单 and 网点往来帐 that
+// the settlement windows receive, pay and reverse. This is the only code that
+// writes them. Each operation is one transaction on the connection it is given:
+// one conditional UPDATE of the server row that returns the ledger's columns,
+// then the log row. Another workstation's change in between makes the UPDATE
+// find no row; the row is then read again to say why, and nothing is written.
+namespace ledger {
+
+enum class Ledger {
+    FreightReceipt,   // 发货单 运单总金额
+    CodReceipt,       // 发货单 代收货款
+    CodPayout,        // 发货单 代收货款 less 代收减款
+    Rebate,           // 发货单 佣金
+    Claim,            // 发货单 本单赔款
+    SalesCommission,  // 发货单 提成金额
+    PointCommission,  // 发货单 代收点提成金额
+    DriverFreight,    // 委托单
+    PartnerFreight,   // 委托单
+    BranchReceipt,    // 网点往来帐 应收款
+    BranchPayment,    // 网点往来帐 应付款
+};
+
+// One ledger's columns. amount is an SQL expression over the row (a column,
+// or the COD payout's net amount, or the order's amount by trip type); the
+// others are column names.
+struct Columns {
+    Ledger ledger;
+    QString table;    // 发货单, 委托单, 网点往来帐
+    QString key;      // 运单号 or 委托单号
+    QString amount;
+    QString paid;
+    QString balance;
+    QString flag;
+    QString date;
+    QString remark;
+    QString user;
+    bool receivable;           // money coming in (the receive dialog's ledgers)
+    QString settledText;       // "…已经被(完全)核销，不能再次核销！" of the ledger
+};
+
+// The eleven ledgers, in the order above.
+const QList<Columns> &all();
+const Columns &columns(Ledger l);
+
+// Flag words.
+QString unsettled();   // "未核销"
+QString partial();     // "部分核销"
+QString settled();     // "已核销"
+// A stored flag as the ledgers read it: trimmed, NULL or empty is "未核销".
+QString flagWord(const QVariant &stored);
+
+// The SQL of a flag column read that way (NULL or blank is "未核销"); the
+// windows' queries use it so a NULL flag lists as "未核销".
+QString flagSql(const QString &column);
+// The SQL of an amount read with NULL as 0.
+QString moneySql(const QString &column);
+
+// Amounts equal at the cent.
+bool sameCent(double a, double b);
+// a is at least b at the cent.
+bool atLeastCent(double a, double b);
+
+// A ledger's state on one document row.
+struct Row {
+    bool found = false;
+    QString number;   // the key
+    double amount = 0;
+    double paid = 0;
+    double balance = 0;
+    QString flag;     // as flagWord reads it
+    QString date, remark, user;
+    // Every column the statement read or wrote, by name (for the COD ledgers
+    // both sides with 代收减款 and 代收手续费): what a window's local copy of
+    // the row takes over.
+    QVariantMap values;
+
+    double value(const QString &column) const;   // NULL reads 0
+    QString text(const QString &column) const;   // trimmed
+};
+
+// Reads one document's ledger from the server; found is false when it is gone.
+Row read(DbConnection &db, Ledger l, const QString &number);
+
+enum class Outcome {
+    Done,
+    Gone,               // "本记录不存在或已被删除，本次操作无效！"
+    AlreadySettled,     // the ledger's settledText
+    AboveBalance,       // "核销金额不能大于应收金额！" / "核销金额不能大于应付余额！"
+    NotPositive,        // "核销金额必须大于0！"
+    DateAfterToday,     // "核销日期不能超过今天！"
+    NegativeDeduction,  // "代收减款金额不能小于0！"
+    DeductionAboveBalance, // "代收减款金额不能超过代收款余额！"
+    DeductionRecorded,  // "已经录如过减款金额，如要更改减款金额，请取消核销后再录入！"
+    NotReceived,        // COD payout before a receipt: "该运单货款还没有收款，不能进行放款核销！"
+    AboveReceived,      // COD payout above 已收货款 − 已放货款: "放款金额不能大于收款金额，请检查！"
+    NotSettled,         // a reversal of a ledger that reads "未核销"
+    PayoutNotReversed,  // COD receipt reversal while paid out: "该运单货款已经放款，请先进行放款反核销！"
+    LocalSettled,       // the host's local copy reads "已核销" (salesman, collection point)
+};
+
+// The message of a refusal for a ledger (empty for Done and NotSettled,
+// whose texts are the windows' own).
+QString refusalText(Ledger l, Outcome o);
+
+// The operation log row written inside the settlement's transaction.
+struct LogText {
+    QString number;
+    QString remark;
+    QString verb;
+    QString caption;
+};
+
+// One settlement of X (the receive and pay dialogs).
+struct Settlement {
+    QString number;        // 运单号 or 委托单号
+    double amount = 0;     // X
+    double deduction = 0;  // D, COD receipt only
+    double fee = 0;        // F, COD payout only
+    QString date;          // "yyyy-MM-dd"
+    QString remark;        // stored trimmed
+    QString user;          // the login's user name
+};
+
+struct Result {
+    Outcome outcome = Outcome::Gone;
+    Row row;   // Done: the committed row; a refusal: the row as read again
+    bool done() const { return outcome == Outcome::Done; }
+};
+
+// Work that runs inside the transaction after the UPDATE and before the log
+// row (a window's local copy); throwing rolls the settlement back.
+using InTransaction = std::function<void(const Row &committed)>;
+
+// paid += X, balance −= X (COD receipt: − X − D), date, trimmed remark and
+// user; flag "已核销" when the new balance is 0 at the cent, else "部分核销".
+// Refused unless the flag is not "已核销" and the balance is at least X at the
+// cent, plus the ledger's own conditions (COD payout: a receipt and the cap;
+// COD receipt: a deduction only where none is recorded).
+Result settle(DbConnection &db, Ledger l, const Settlement &s, const LogText &log,
+              const InTransaction &inTransaction = {});
+
+// Back to the start: flag "未核销", paid 0, balance = the row's own amount,
+// date, remark and user empty; refused on a ledger that reads "未核销". The COD
+// receipt also resets the payout side, 代收减款 and 代收手续费, and is refused
+// while the payout is not "未核销"; the COD payout restores its balance net
+// of 代收减款 and clears 代收手续费.
+Result reverse(DbConnection &db, Ledger l, const QString &number, const LogText &log,
+               const InTransaction &inTransaction = {});
+
+// The batches: settle the whole stored balance (refused only when the ledger
+// reads "已核销" or the row is gone), and reverse in full. date/remark/user
+// as for settle.
+Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QString &date, const QString &remark,
+                    const QString &user, const LogText &log, const InTransaction &inTransaction = {});
+Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const LogText &log,
+                     const InTransaction &inTransaction = {});
+
+} // namespace ledger
