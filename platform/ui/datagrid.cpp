@@ -552,8 +552,8 @@ private:
 
     GridModel *m_model;
     mutable QFont m_font;
-    // Texts of a few pages of every column.
-    mutable QCache<Key, Laid> m_laid{8000};
+    // Texts of two or three pages; each keeps its shaped glyphs.
+    mutable QCache<Key, Laid> m_laid{2000};
 };
 
 // The shown rows as a plain table.
