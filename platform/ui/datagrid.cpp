@@ -530,22 +530,22 @@ private:
         to.setWrapMode(QTextOption::ManualWrap);
         to.setTextDirection(option.direction);
         to.setAlignment(QStyle::visualAlignment(option.direction, align));
+        // A text that fits is drawn from the layout that measured it.
         auto *laid = new Laid;
-        QTextLayout whole(text, m_font);
-        layLine(whole, to, width);
-        if (whole.lineCount() != 1) {
+        laid->layout.setText(text);
+        laid->layout.setFont(m_font);
+        layLine(laid->layout, to, width);
+        if (laid->layout.lineCount() != 1) {
             delete laid;
             return nullptr;
         }
-        const QSize size = whole.boundingRect().size().toSize();
+        const QSize size = laid->layout.boundingRect().size().toSize();
         laid->width = size.width();
         laid->height = size.height();
-        QString shown = text;
-        if (whole.lineAt(0).naturalTextWidth() > width)
-            shown = QFontMetrics(m_font).elidedText(text, option.textElideMode, width);
-        laid->layout.setText(shown);
-        laid->layout.setFont(m_font);
-        layLine(laid->layout, to, width);
+        if (laid->layout.lineAt(0).naturalTextWidth() > width) {
+            laid->layout.setText(QFontMetrics(m_font).elidedText(text, option.textElideMode, width));
+            layLine(laid->layout, to, width);
+        }
         m_laid.insert(key, laid);
         return laid;
     }

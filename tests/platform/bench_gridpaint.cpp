@@ -14,13 +14,13 @@
 
 namespace {
 
-RowSet loadingRows(int n)
+RowSet loadingRows(int n, int first = 1)
 {
     RowSet rs;
     rs.columns = QStringList{"ID", "运单号", "单据类型", "托运日期", "发货人", "收货人", "提货方式", "提送网点", "始发站",
                              "目的站", "托运方式", "品名", "总数量", "库存数量", "已发数量", "总重量", "总体积",
                              "运单总金额", "付款方式", "中转费", "代收货款", "运输时限", "业务备注", "网点名称"};
-    for (int g = 1; g <= n; ++g) {
+    for (int g = first; g < first + n; ++g) {
         rs.rows.append({g, QStringLiteral("YD%1").arg(g, 9, 10, QLatin1Char('0')), QStringLiteral("发货单"),
                         QStringLiteral("2026-11-16"), QStringLiteral("发货人%1").arg(g % 5000),
                         QStringLiteral("收货人%1").arg(g % 7000), QStringLiteral("自提"), QStringLiteral("网点BA"),
@@ -81,9 +81,16 @@ int main(int argc, char **argv)
         ds.setRows(loadingRows(n));
         vp->repaint();
     });
+    // Rows of texts the grid has not painted before.
+    int first = 1;
+    const qint64 fresh = bestOf(rounds, [&] {
+        first += 100000;
+        ds.setRows(loadingRows(n, first));
+        vp->repaint();
+    });
     const qint64 fill = bestOf(rounds, [&] { (void)loadingRows(n); });
     std::printf("rows %d: page of the grid %.2f ms, grid repainted %.2f ms, grab %.2f ms, rows set again and painted "
-                "%.2f ms (of which making the rows %.2f ms)\n",
-                n, page / 1000.0, whole / 1000.0, grab / 1000.0, reopen / 1000.0, fill / 1000.0);
+                "%.2f ms, new rows set and painted %.2f ms (making the rows %.2f ms)\n",
+                n, page / 1000.0, whole / 1000.0, grab / 1000.0, reopen / 1000.0, fresh / 1000.0, fill / 1000.0);
     return 0;
 }
