@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QCache>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -11,11 +13,15 @@
 #include <QMap>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSet>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
@@ -179,6 +185,19 @@ public:
             coloured[dsRow] = true;
         }
         return colours.at(dsRow);
+    }
+
+    // The row's own colour, else every second shown row (its row under its group).
+    QColor background(int shownRow, int dsRow) const
+    {
+        if (rowColour) {
+            const QColor col = colourOf(dsRow);
+            if (col.isValid())
+                return col;
+        }
+        if (alternate.isValid() && shownRow % 2 == 1)
+            return alternate;
+        return QColor();
     }
 
     void forgetColours()
@@ -365,14 +384,8 @@ public:
                 return int(Qt::AlignCenter);
             return QVariant();
         case Qt::BackgroundRole: {
-            if (rowColour) {
-                const QColor col = colourOf(r);
-                if (col.isValid())
-                    return col;
-            }
-            if (alternate.isValid() && i.row() % 2 == 1)
-                return alternate;
-            return QVariant();
+            const QColor col = background(i.row(), r);
+            return col.isValid() ? QVariant(col) : QVariant();
         }
         default:
             return QVariant();
@@ -393,6 +406,154 @@ public:
         if (rowCount() > 0 && !shown.isEmpty())
             emit dataChanged(index(0, 0), index(rowCount() - 1, shown.size() - 1));
     }
+};
+
+// Paints the grid's plain cells. The style lays a cell's text out twice on
+// every paint (once to elide and place it, once to draw it), and shaping the
+// text is most of what a page of the grid costs. Here each text is laid out
+// once, the way the style lays it out (elided at the right within the cell
+// less the style's margins, centred vertically by the first layout's height),
+// and kept for the next paint. Ticks, focused cells and group rows are the
+// style's, as are texts it would break into lines; a selected cell has its
+// highlight from the style and its text from here.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(GridModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int r = m_model->dsRow(index);
+        const int column = index.column();
+        if (r < 0 || column < 0 || column >= m_model->shown.size()
+            || (option.state & (QStyle::State_HasFocus | QStyle::State_Editing))) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const GridColumn &c = m_model->shown.at(column);
+        if (c.kind == GridColumn::Check) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const QString text = m_model->text(r, column);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        const Qt::Alignment align = c.kind == GridColumn::Number ? Qt::AlignRight | Qt::AlignVCenter
+                                                                 : option.displayAlignment;
+        const Laid *laid = text.isEmpty() ? nullptr : layout(text, option, textRect.width(), align);
+        if (!text.isEmpty() && !laid) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QPalette::ColorGroup cg = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(option.state & QStyle::State_Active))
+            cg = QPalette::Inactive;
+        QColor pen;
+        if (option.state & QStyle::State_Selected) {
+            // The highlight as the style fills it (one row a page).
+            QStyleOptionViewItem o = option;
+            initStyleOption(&o, index);
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, widget);
+            pen = option.palette.color(cg, QPalette::HighlightedText);
+        } else {
+            const QColor background = m_model->background(index.row(), r);
+            if (background.isValid())
+                p->fillRect(option.rect, background);
+            pen = c.textColour.isValid() ? c.textColour : option.palette.color(cg, QPalette::Text);
+        }
+        if (!laid)
+            return;
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, align & Qt::AlignVertical_Mask,
+                                                 QSize(laid->width, laid->height), textRect);
+        // Glyphs may reach past their line, and an elided text past a narrow
+        // cell: the style clips both to the cell.
+        const bool clipped = p->hasClipping();
+        if (clipped)
+            p->save();
+        p->setClipRect(option.rect);
+        p->setPen(pen);
+        laid->layout.draw(p, QPointF(textRect.x(), placed.top()));
+        if (clipped)
+            p->restore();
+        else
+            p->setClipping(false);
+    }
+
+private:
+    struct Key {
+        QString text;
+        int width;
+        int align;
+        bool operator==(const Key &o) const { return width == o.width && align == o.align && text == o.text; }
+    };
+    friend size_t qHash(const Key &k, size_t seed) { return qHashMulti(seed, k.text, k.width, k.align); }
+
+    struct Laid {
+        QTextLayout layout;
+        int width = 0;
+        int height = 0; // of the whole text's layout, which places it
+    };
+
+    static void layLine(QTextLayout &l, const QTextOption &option, int width)
+    {
+        l.setTextOption(option);
+        l.setCacheEnabled(true);
+        l.beginLayout();
+        QTextLine line = l.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+        }
+        l.endLayout();
+    }
+
+    // Null when the style would draw the text otherwise (lines, right-to-left).
+    const Laid *layout(const QString &text, const QStyleOptionViewItem &option, int width, Qt::Alignment align) const
+    {
+        if (width <= 0)
+            return nullptr;
+        if (option.font != m_font) {
+            m_laid.clear();
+            m_font = option.font;
+        }
+        const Key key{text, width, int(align)};
+        if (const Laid *hit = m_laid.object(key))
+            return hit;
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+                return nullptr;
+        }
+        if (option.direction != Qt::LeftToRight || text.isRightToLeft())
+            return nullptr;
+        QTextOption to;
+        to.setWrapMode(QTextOption::ManualWrap);
+        to.setTextDirection(option.direction);
+        to.setAlignment(QStyle::visualAlignment(option.direction, align));
+        // A text that fits is drawn from the layout that measured it.
+        auto *laid = new Laid;
+        laid->layout.setText(text);
+        laid->layout.setFont(m_font);
+        layLine(laid->layout, to, width);
+        if (laid->layout.lineCount() != 1) {
+            delete laid;
+            return nullptr;
+        }
+        const QSize size = laid->layout.boundingRect().size().toSize();
+        laid->width = size.width();
+        laid->height = size.height();
+        if (laid->layout.lineAt(0).naturalTextWidth() > width) {
+            laid->layout.setText(QFontMetrics(m_font).elidedText(text, option.textElideMode, width));
+            layLine(laid->layout, to, width);
+        }
+        m_laid.insert(key, laid);
+        return laid;
+    }
+
+    GridModel *m_model;
+    mutable QFont m_font;
+    // Texts of two or three pages; each keeps its shaped glyphs.
+    mutable QCache<Key, Laid> m_laid{2000};
 };
 
 // The shown rows as a plain table.
@@ -548,6 +709,35 @@ private:
     QTreeView *m_v;
 };
 
+// The views' style. The tree view asks for a row panel before every cell,
+// which is empty unless the row is selected or alternate, and the style works
+// its frame colours out again on each call: a tenth of a page's paint.
+class GridViewStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    // The application's style for the grid's views; null when it cannot be had.
+    static QStyle *make(QObject *owner)
+    {
+        QStyle *base = QStyleFactory::create(QApplication::style()->name());
+        if (!base)
+            return nullptr;
+        auto *s = new GridViewStyle(base);
+        s->setParent(owner);
+        return s;
+    }
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption *o, QPainter *p, const QWidget *w) const override
+    {
+        if (pe == PE_PanelItemViewRow) {
+            const auto *v = qstyleoption_cast<const QStyleOptionViewItem *>(o);
+            if (v && !(v->state & State_Selected) && !(v->features & QStyleOptionViewItem::Alternate))
+                return;
+        }
+        QProxyStyle::drawPrimitive(pe, o, p, w);
+    }
+};
+
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainGrid"));
@@ -633,6 +823,13 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_model = new GridModel(this);
     m_view->setModel(m_model);
     m_fixedView->setModel(m_model);
+    auto *delegate = new GridDelegate(m_model, this);
+    m_view->setItemDelegate(delegate);
+    m_fixedView->setItemDelegate(delegate);
+    if (QStyle *style = GridViewStyle::make(this)) {
+        m_view->setStyle(style);
+        m_fixedView->setStyle(style);
+    }
     QItemSelectionModel *own = m_fixedView->selectionModel();
     m_fixedView->setSelectionModel(m_view->selectionModel());
     delete own;

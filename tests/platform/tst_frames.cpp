@@ -10,6 +10,9 @@
 #include "platform/ui/uiservices.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeView>
@@ -307,6 +310,92 @@ private slots:
         QCOMPARE(colour(1), QColor(219, 236, 247));
         QVERIFY(!colour(2).isValid());
         QCOMPARE(colour(3), QColor(219, 236, 247));
+    }
+
+    // The grid paints its plain cells itself; the user sees what the style
+    // would paint: texts placed, elided and clipped alike, colours, ticks, the
+    // selected row, group rows and the fixed columns.
+    void gridPaintsCellsAsTheStyleDoes_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("application font") << QStringLiteral("WenQuanYi Micro Hei") << false;
+        QTest::newRow("platform font, Chinese from a fallback") << QString() << false;
+        QTest::newRow("grouped, fixed column") << QStringLiteral("WenQuanYi Micro Hei") << true;
+    }
+
+    void gridPaintsCellsAsTheStyleDoes()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, grouped);
+        if (!family.isEmpty() && !QFontDatabase::families().contains(family))
+            QSKIP("the application font is not installed");
+        const QFont saved = QApplication::font();
+        auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+        if (!family.isEmpty()) {
+            QFont f(family);
+            f.setPointSize(10);
+            QApplication::setFont(f);
+        }
+        DataSet ds;
+        ds.setRows(rows({"ID", "运单号", "发货人", "备注", "总运费", "已审核", "窄"},
+                        {{1, "YD000000001", "发货人12", "A恒途物流 mixed 文本 with a tail too long for the cell", 10.5, "1", "宽宽宽"},
+                         {2, "YD000000002", "O'Brien", "", 1234567.25, "0", "x"},
+                         {3, "  lead", "trail  ", "右对齐?", -3.0, " 1", ""},
+                         {4, "YD000000004", "发货人12", "ÄÖÜ ﬁ ffl", 0.1, "1", "一"},
+                         {5, "YD000000005", "收货人", "100% ÄÖÜ", 99.99, "", "y"},
+                         {6, "YD000000006", "O'Brien", "最后", 7.0, "0", "宽"}}));
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setColumns({GridColumn::text("运单号").widthOf(90).fix(), GridColumn::text("发货人").widthOf(70),
+                      GridColumn::text("备注").widthOf(120), GridColumn::number("总运费").widthOf(80),
+                      GridColumn::check("已审核"), GridColumn::text("窄").widthOf(14)});
+        g.setColumnTextColour("发货人", QColor(Qt::red));
+        g.setAlternateColour(QColor(219, 236, 247));
+        g.setRowColour([](int r) { return r == 2 ? QColor(255, 200, 200) : QColor(); });
+        if (grouped) {
+            g.setGroupField("发货人");
+            g.expandAll();
+        }
+        g.resize(640, 320);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        ds.moveTo(3);
+        QCoreApplication::processEvents();
+
+        auto shot = [&](QTreeView *v) {
+            QImage img(v->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            v->viewport()->render(&img);
+            return img;
+        };
+        for (QTreeView *v : {g.view(), g.fixedView()}) {
+            const QImage first = shot(v);
+            const QImage again = shot(v); // from the kept layouts
+            QStyledItemDelegate plain;
+            QAbstractItemDelegate *own = v->itemDelegate();
+            QStyle *ownStyle = v->style();
+            v->setItemDelegate(&plain);
+            v->setStyle(QApplication::style());
+            const QImage styled = shot(v);
+            v->setStyle(ownStyle);
+            v->setItemDelegate(own);
+            QCOMPARE(first, styled);
+            QCOMPARE(again, styled);
+        }
+        // Not two empty pictures: the row colour, the alternate rows and the red text are there.
+        const QImage main = shot(g.view());
+        bool rowColour = false, alternate = false, red = false;
+        for (int y = 0; y < main.height(); ++y)
+            for (int x = 0; x < main.width(); ++x) {
+                const QColor c = main.pixelColor(x, y);
+                rowColour = rowColour || c == QColor(255, 200, 200);
+                alternate = alternate || c == QColor(219, 236, 247);
+                red = red || (c.red() > 200 && c.green() < 80 && c.blue() < 80);
+            }
+        QVERIFY(rowColour);
+        QVERIFY(alternate);
+        QVERIFY(red);
     }
 
     void enterMovesToTheNextField()
