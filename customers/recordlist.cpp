@@ -16,19 +16,19 @@
 
 // --- RecordList -------------------------------------------------------------
 
-RecordList::RecordList(const Spec &s) : WorkWindow(s.caption), spec(s)
+RecordList::RecordList(const Setup &s) : WorkWindow(s.caption), setup(s)
 {
     setUpFrame(this);
-    CDS_SQL->setTable(spec.table);
+    CDS_SQL->setTable(setup.table);
     frame->addEditCommands({QStringLiteral("bbAdd"), QStringLiteral("新增"), [this] { bbAddClick(); }},
-                           {QStringLiteral("bbxiugai"), spec.changeCaption, [this] { bbxiugaiClick(); }},
+                           {QStringLiteral("bbxiugai"), setup.changeCaption, [this] { bbxiugaiClick(); }},
                            {QStringLiteral("bbshanchu"), QStringLiteral("删除"), [this] { bbshanchuClick(); }});
     // "回复" shows the change command's picture.
     if (QAction *change = frame->command(QStringLiteral("bbxiugai")); change->icon().isNull())
         change->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
     frame->addRefresh();
-    frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), spec.exportFile, spec.exportRemark);
+    frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), setup.exportFile, setup.exportRemark);
     frame->addColumnFilterToggle(QStringLiteral("bbFilter"))->setShortcut(Qt::Key_F4);
     frame->addExit();
     frame->setRowCommands({QStringLiteral("bbxiugai"), QStringLiteral("bbshanchu"), QStringLiteral("bbshuaxin")}, true);

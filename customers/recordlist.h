@@ -23,16 +23,16 @@ using RowValues = QList<QPair<QString, QVariant>>;
 class RecordList : public WorkWindow, public ListWindowParts {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Setup {
         QString caption;       // window caption
         QString table;         // the records' table
         QString changeCaption; // "修改" / "回复"
         QString exportFile;    // proposed file name of "输出"
         QString exportRemark;  // its log remark
     };
-    explicit RecordList(const Spec &spec);
+    explicit RecordList(const Setup &setup);
 
-    const Spec spec;
+    const Setup setup;
 
     virtual bool bbchaxClick() = 0;
     virtual void bbAddClick() = 0;
