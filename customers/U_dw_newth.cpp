@@ -130,19 +130,11 @@ void TF_dw_newth::openAdd(QWidget *parent)
 bool TF_dw_newth::openChange(const QString &code, const QString &tag, QObject *host, QWidget *parent)
 {
     TF_dw_newth dlg(parent);
-    if (!dlg.load(code)) {
-        Msg::information(QStringLiteral("本记录不存在或已被删除，本次操作无效！"), TitleSystem(), parent);
-        return false;
-    }
-    dlg.prepareChange(tag, host);
-    return dlg.showModal() == QDialog::Accepted;
+    return dlg.runChange(code, tag, host, parent);
 }
 
 void TF_dw_newth::openView(const QString &code, QWidget *parent)
 {
     TF_dw_newth dlg(parent);
-    if (!dlg.load(code))
-        return;
-    dlg.prepareView();
-    dlg.showModal();
+    dlg.runView(code);
 }

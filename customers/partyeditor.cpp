@@ -271,3 +271,21 @@ bool PartyEditor::updateRow(const QString &code)
     tx.commit();
     return true;
 }
+
+bool PartyEditor::runChange(const QString &code, const QString &tag, QObject *host, QWidget *parent)
+{
+    if (!load(code)) {
+        Msg::information(QStringLiteral("本记录不存在或已被删除，本次操作无效！"), TitleSystem(), parent);
+        return false;
+    }
+    prepareChange(tag, host);
+    return showModal() == QDialog::Accepted;
+}
+
+void PartyEditor::runView(const QString &code)
+{
+    if (!load(code))
+        return;
+    prepareView();
+    showModal();
+}

@@ -49,6 +49,10 @@ public:
     // The three ways a caller opens the editor on a record.
     void prepareChange(const QString &tag, QObject *host);
     void prepareView();
+    // Shown modally on the record: for a change, a gone record is said and
+    // nothing opens (false); a view of a gone record opens nothing.
+    bool runChange(const QString &code, const QString &tag, QObject *host, QWidget *parent);
+    void runView(const QString &code);
     void setHost(QObject *host) { m_host = host; }
 
 protected:
