@@ -44,5 +44,15 @@ void BenchFillSettlements(DbConnection &db);
 // as independently. Statistics are gathered.
 void BenchFillOrders(DbConnection &db, int n = 200000, const QString &firstDay = QStringLiteral("2026-01-01"),
                      int days = 365);
+// Two 单车报销 lines for every order of BenchFillOrders (call it first), over
+// ten subjects of the lookup list "报销科目" (added to 通用资料), dated as
+// the order, with the order's driver, plate and branch; each order's 报销金额
+// becomes the sum of its lines. Statistics are gathered.
+void BenchFillTripExpenses(DbConnection &db);
+// 60 财务科目 (20 income, 40 expense) and n 收支表 vouchers over them, dated
+// in order over `days` days from firstDay and spread over the branches of
+// BenchFillWaybills (call it first). Statistics are gathered.
+void BenchFillJournal(DbConnection &db, int n = 100000, const QString &firstDay = QStringLiteral("2026-01-01"),
+                      int days = 365);
 // Drops a benchmark's PostgreSQL database (BenchMain does it for its own).
 void BenchDropDatabase(const QString &name);
