@@ -434,6 +434,93 @@ private slots:
         QVERIFY(w.bbchaxClick());
         QCOMPARE(numbers(&w), (QStringList{"G01", "G03"}));
     }
+
+    // Both templates printed to PDF and read back; one export per list, and a
+    // cancelled export that writes and logs nothing.
+    void printsAndExports()
+    {
+        QVERIFY(QProcess::execute("cp", {"-r", qEnvironmentVariable("HENGTU_SOURCE_DIR") + "/rep", env->folder()}) == 0);
+        TF_fx_ydml bills;
+        setUp(&bills, "A", true);
+        QVERIFY(bills.bbchaxClick());
+        QString text = printed([&] { bills.frame->run("bbPrint"); }, "bills");
+        QVERIFY2(text.contains("运单毛利分析表") && text.contains("G01") && text.contains("G08") && !text.contains("G05"),
+                 qPrintable(text));
+        // 本单毛利 of G01..G04 and G08: 10 - 20 + 30 + 40 + 80.
+        QVERIFY2(text.contains("140.00") && text.contains("合计: 5 票"), qPrintable(text));
+        QCOMPARE(F_report->editb, QString("报表名称:分_运单毛利分析表"));
+        QCOMPARE(F_report->editd, QString("运单毛利"));
+
+        TF_fx_dcml trips;
+        setUp(&trips, "A", true);
+        QVERIFY(trips.bbchaxClick());
+        text = printed([&] { trips.frame->run("bbPrint"); }, "trips");
+        QVERIFY2(text.contains("单车毛利分析") && text.contains("T03") && text.contains("合计: 5 车"), qPrintable(text));
+        // 本车毛利 100 + 200 + 300 + 400 + 700.
+        QVERIFY2(text.contains("1700.00"), qPrintable(text));
+        QCOMPARE(F_report->editb, QString("报表名称:分_单车毛利分析"));
+
+        clearLog();
+        QList<QStringList> rows = exported(bills.frame, "bills.xlsx");
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows[0].mid(0, 3), (QStringList{"运单号", "托运日期", "本单毛利"}));
+        QCOMPARE(rows[1].mid(0, 3), (QStringList{"G01", "2026-05-01", "10"}));
+        rows = exported(trips.frame, "trips.xlsx");
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows[3].mid(0, 2), (QStringList{"T03", "2026-05-21"}));
+        QCOMPARE(logRows(), (QStringList{"|导出运单毛利分析表|导出|运单毛利", "|导出单车毛利明细|导出|单车毛利"}));
+        // Cancelled: no file, no log row.
+        {
+            ModalScript cancel([](QDialog *) { return int(QDialog::Rejected); });
+            trips.frame->run("bbSaveAs");
+        }
+        QCOMPARE(logRows().size(), 2);
+    }
+
+    // Pictures of the waybill list with its footers and find panel when
+    // HENGTU_GRAB_DIR names a folder.
+    void grabs()
+    {
+        if (qEnvironmentVariableIsEmpty("HENGTU_GRAB_DIR"))
+            QSKIP("HENGTU_GRAB_DIR not set");
+        TF_fx_ydml w;
+        w.resize(1200, 420);
+        setUp(&w, "A", true);
+        QVERIFY(w.bbchaxClick());
+        w.frame->run("dxBarLargeButton4");
+        w.frame->findPanel->field->choose("发货单位");
+        w.frame->findPanel->editz2->setText("甲公司");
+        grab(&w, "ydml");
+    }
+
+private:
+    QString printed(const std::function<void()> &print, const QString &name)
+    {
+        const QString pdf = QDir(env->folder()).filePath(name + ".pdf");
+        QFile::remove(pdf);
+        {
+            ModalScript script([&](QDialog *d) {
+                if (d == F_report)
+                    F_report->report().printToPdf(pdf);
+                return int(QDialog::Accepted);
+            });
+            print();
+        }
+        return pdfText(pdf);
+    }
+    QList<QStringList> exported(ListFrame *frame, const QString &name)
+    {
+        const QString file = QDir(env->folder()).filePath(name);
+        ModalScript s([&](QDialog *d) {
+            auto *fd = qobject_cast<QFileDialog *>(d);
+            if (!fd)
+                return int(QDialog::Rejected);
+            fd->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        frame->run("bbSaveAs");
+        return sheetRows(file);
+    }
 };
 
 HENGTU_DB_TEST_MAIN(GrossProfitTest)
