@@ -143,11 +143,21 @@ int main(int argc, char **argv)
     return BenchMain(argc, argv, [&](TestEnv &, DbConnection &db) {
         QElapsedTimer fill;
         fill.start();
+        QElapsedTimer step;
+        auto stepDone = [&step](const char *what) {
+            BenchSay(QStringLiteral("  %1: %2 s").arg(QString::fromUtf8(what)).arg(step.restart() / 1000.0, 0, 'f', 1));
+        };
+        step.start();
         BenchFillWaybills(db, n);
+        stepDone("waybills");
         BenchFillSettlements(db);
+        stepDone("settlements");
         BenchFillOrders(db, n / 5);
+        stepDone("orders");
         BenchFillTripExpenses(db);
+        stepDone("trip expenses");
         BenchFillJournal(db, n / 10);
+        stepDone("journal");
         BenchSay(QStringLiteral("waybills %1, orders %2, trip expense lines %3, vouchers %4; filled in %5 s")
                      .arg(db.scalar(QStringLiteral("select count(*) from 发货单")).toLongLong())
                      .arg(db.scalar(QStringLiteral("select count(*) from 委托单")).toLongLong())
