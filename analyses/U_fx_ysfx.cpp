@@ -3,6 +3,7 @@
 #include "shell/DM.h"
 #include "shell/commands.h"
 #include "shell/rights.h"
+#include "settlement/drilldown.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
@@ -168,8 +169,16 @@ bool BalanceWindow::bbDanjuClick()
     if (!CheckRight(side.ledgerRight))
         return false;
     const SqlClause c = detailClause();
-    Q_UNUSED(c);
-    return false;
+    try {
+        if (side.receivable)
+            DrillIntoCustomerReceipts(c);
+        else
+            DrillIntoDriverPayments(c);
+    } catch (const DbError &e) {
+        Msg::error(e.message(), this);
+        return false;
+    }
+    return true;
 }
 
 void BalanceWindow::bbCopyClick()

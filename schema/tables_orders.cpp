@@ -51,6 +51,8 @@ QList<Table> orderTables()
               {{"委托单号"}},
               {{"单位编码", "委托日期"}, {"目的网点编码", "委托日期"}, {"单据状态", "单位编码"}, {"文本日期"},
                {"车牌号码"},
+               // The payment windows list a branch's orders by date.
+               {"网点编号", "委托日期"},
                // One carrier's orders of a period (the payable drill-down).
                {"承运人名称", "委托日期"}})
             .cleared(QStringLiteral("业务数据"), QStringLiteral("委托单")),
