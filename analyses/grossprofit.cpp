@@ -1,5 +1,6 @@
 #include "analyses/grossprofit.h"
-#include "shell/U_report.h"
+#include "analyses/analyses.h"
+#include "shell/DM.h"
 #include "shell/commands.h"
 #include "shell/customerpicker.h"
 #include "system/U_xz_xianl.h"
@@ -59,18 +60,16 @@ TF_fx_grossprofit::TF_fx_grossprofit(Kind kind)
 {
     const bool waybills = kind == Waybills;
     setObjectName(waybills ? QStringLiteral("F_fx_ydml") : QStringLiteral("F_fx_dcml"));
-    setUpFrame(this);
+    setUpAnalysisFrame(this, DM->ADOACC);
+    // No work table: the grid reads the server's rows.
+    CDS_SQL->setConnection(&AnalysisDb());
     CDS_SQL->setTable(table());
 
-    frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("查看"), [this] { bbDanjuClick(); });
-    frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
-    frame->addRefresh();
-    frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [this] { bbPrintClick(); });
-    frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), windowTitle() + QStringLiteral(".xlsx"),
-                     waybills ? QStringLiteral("导出运单毛利分析表") : QStringLiteral("导出单车毛利明细"));
-    frame->addFindToggle(QStringLiteral("dxBarLargeButton4"));
-    frame->addColumnFilterToggle(QStringLiteral("bbFilter"))->setShortcut(Qt::Key_F4);
-    frame->addExit();
+    analysis->addStandardCommands([this] { bbchaxClick(); },
+                                  waybills ? QStringLiteral("分_运单毛利分析表") : QStringLiteral("分_单车毛利分析"),
+                                  waybills ? QStringLiteral("导出运单毛利分析表") : QStringLiteral("导出单车毛利明细"));
+    analysis->insertCommandBefore(QStringLiteral("bbchax"), QStringLiteral("bbDanju"), QStringLiteral("查看"),
+                                  [this] { bbDanjuClick(); });
     frame->setRowCommands({QStringLiteral("bbshuaxin"), QStringLiteral("bbDanju"), QStringLiteral("bbPrint")}, true);
     frame->setRowCommandsEnabled(false);
     frame->setDoubleClickCommand(QStringLiteral("bbDanju"));
@@ -204,12 +203,6 @@ void TF_fx_grossprofit::edit2ButtonClick()
 {
     if (m_kind == Waybills)
         TF_xz_xianl::pick(objectName(), this);
-}
-
-void TF_fx_grossprofit::bbPrintClick()
-{
-    const QString report = m_kind == Waybills ? QStringLiteral("分_运单毛利分析表") : QStringLiteral("分_单车毛利分析");
-    PrintList(QStringLiteral("分析"), report, QStringLiteral("报表名称:") + report, windowTitle(), CDS_SQL->model());
 }
 
 TF_fx_ydml::TF_fx_ydml() : TF_fx_grossprofit(Waybills) {}

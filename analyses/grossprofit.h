@@ -1,8 +1,7 @@
 #pragma once
 #include "shell/workwindow.h"
 #include "platform/db/blockquery.h"
-#include "platform/ui/listframe.h"
-#include "platform/ui/listwindow.h"
+#include "platform/ui/analysisframe.h"
 
 #include <QPointer>
 
@@ -12,8 +11,9 @@ class QLineEdit;
 
 // The gross-profit lists: waybills (运单毛利) or trips (单车毛利) with the
 // profit their editors stored, read from the server in blocks with their
-// footers from one aggregate over the same conditions. They only read.
-class TF_fx_grossprofit : public WorkWindow, public ListWindowParts {
+// footers from one aggregate over the same conditions. The analysis shell
+// without a work table: the grid shows the server rows and only reads.
+class TF_fx_grossprofit : public WorkWindow, public AnalysisWindowParts {
     Q_OBJECT
 public:
     enum Kind { Waybills, Trips };
@@ -38,7 +38,6 @@ public:
     void bbDanjuClick();          // 查看 and the double click
     void edit1ButtonClick();
     void edit2ButtonClick();      // waybills: the route pick list
-    void bbPrintClick();
 
 private:
     QStringList textSums() const;

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolBar>
 
 using namespace journaltest;
 
@@ -315,6 +316,11 @@ private slots:
     void viewReadOnly()
     {
         TF_fx_ydml bills;
+        QStringList order;
+        for (QAction *a : bills.frame->toolBar->actions())
+            order << a->objectName();
+        QCOMPARE(order, (QStringList{"bbDanju", "bbchax", "bbshuaxin", "bbPrint", "bbSaveAs", "dxBarLargeButton4",
+                                     "bbFilter", "bbExit"}));
         setUp(&bills, "A", false);
         QString opened;
         bool readOnly = false;
