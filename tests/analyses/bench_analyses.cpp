@@ -11,8 +11,11 @@
 // vouchers scale with it). BENCH_KEEP=1 keeps the PostgreSQL database.
 #include "support/benchfill.h"
 #include "support/testenv.h"
+#include "analyses/U_fx_ysfx.h"
+#include "analyses/U_fx_yszl.h"
 #include "analyses/carriersummary.h"
 #include "analyses/grossprofit.h"
+#include "settlement/U_cw_khsk.h"
 #include "shell/DM.h"
 #include "shell/commands.h"
 #include "platform/db/dataset.h"
@@ -72,7 +75,7 @@ qint64 timeRaw(const std::function<void()> &run)
 void report(const QString &name, const Timing &t, qint64 targetMs = 2000)
 {
     const double ratio = t.raw > 0 ? double(t.best) / double(t.raw) : 0;
-    const bool ok = t.best < targetMs && (t.raw == 0 || t.best <= t.raw * 3 / 2 || t.best - t.raw < 50);
+    const bool ok = t.best < targetMs && t.best * 2 <= t.raw * 3;
     BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
                  .arg(name, -40)
                  .arg(t.rows, 7)
@@ -135,6 +138,62 @@ void grossProfit(DbConnection &db, TF_fx_grossprofit *w, const QString &name)
     figure(name + QStringLiteral(" 模糊查询, every date"), f);
 }
 
+// A window over work rows: its "查询" beside its grouped statement raw.
+template <class W>
+void workWindow(DbConnection &db, W *w, const QString &name)
+{
+    w->resize(1400, 800);
+    w->show();
+    Timing t = timeWindow(w, [w] { w->bbchaxClick(); }, [w] { return w->CDS_SQL->recordCount(); });
+    const ServerStatement st = w->statement();
+    t.raw = timeRaw([&] { db.query(st.sql, st.params); });
+    report(name + QStringLiteral(" 查询"), t);
+}
+
+void dates2026(ListFrame *f)
+{
+    f->date1->setText(QStringLiteral("2026-01-01"));
+    f->date2->setText(QStringLiteral("2026-12-31"));
+}
+
+// "明细帐" of one counterparty's year into the settlement window, beside the
+// detail statement raw; the settlement window is closed between runs so each
+// run hands over the same rows.
+template <class Ledger>
+void drillDown(DbConnection &db, BalanceWindow *w, const QString &party, QPointer<Ledger> &ledger, const QString &name)
+{
+    if (!w->CDS_SQL->locate(w->side.work.columns[0].name, party)) {
+        BenchSay(QStringLiteral("%1: %2 not listed").arg(name, party));
+        return;
+    }
+    QList<qint64> runs;
+    int rows = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (ledger)
+            delete ledger.data();
+        QElapsedTimer t;
+        t.start();
+        if (!w->bbDanjuClick()) {
+            BenchSay(QStringLiteral("%1: nothing handed over").arg(name));
+            return;
+        }
+        QCoreApplication::processEvents();
+        if (ledger)
+            ledger->grab();
+        runs << t.elapsed();
+        rows = ledger ? ledger->CDS_SQL->recordCount() : 0;
+    }
+    Timing t;
+    t.first = runs.takeFirst();
+    t.best = *std::min_element(runs.begin(), runs.end());
+    t.rows = rows;
+    const SqlClause c = w->detailClause();
+    t.raw = timeRaw([&] { db.query(QStringLiteral("select * from %1 where %2").arg(w->side.table, c.text), c.params); });
+    report(name, t, 200);
+    if (ledger)
+        delete ledger.data();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -164,9 +223,52 @@ int main(int argc, char **argv)
                      .arg(db.scalar(QStringLiteral("select count(*) from 单车报销")).toLongLong())
                      .arg(db.scalar(QStringLiteral("select count(*) from 收支表")).toLongLong())
                      .arg(fill.elapsed() / 1000.0, 0, 'f', 1));
+        RegisterSettlementCommands();
         RegisterAnalysisCommands();
         BenchSay(QStringLiteral("%1 | rows    | first ms | best ms  | raw ms   | ×raw  | target <2 s, ≤1.5× raw")
                      .arg(QStringLiteral("window"), -40));
+
+        // Aging at cut-off 2026-12-31, over every earlier document.
+        {
+            TF_fx_yszl w;
+            w.date1->setText(QStringLiteral("2026-12-31"));
+            scopeA(w.edit2);
+            workWindow(db, &w, QStringLiteral("应收帐龄分析"));
+        }
+        {
+            TF_fx_yfzl w;
+            w.date1->setText(QStringLiteral("2026-12-31"));
+            scopeA(w.edit2);
+            workWindow(db, &w, QStringLiteral("应付帐龄分析"));
+        }
+        // Receivable and payable analyses, and "明细帐" of one party's year.
+        {
+            TF_fx_ysfx w;
+            dates2026(w.frame);
+            scopeA(w.edit1);
+            workWindow(db, &w, QStringLiteral("应收款分析"));
+            drillDown(db, &w, QStringLiteral("发货人123"), F_cw_khsk, QStringLiteral("应收款分析 明细帐, one shipper"));
+        }
+        {
+            TF_fx_yffx w;
+            dates2026(w.frame);
+            scopeA(w.edit1);
+            workWindow(db, &w, QStringLiteral("应付款分析"));
+            // The driver-payment window's drill-down is not there yet.
+        }
+        // Driver and partner summaries.
+        {
+            TF_fx_sjhz w;
+            dates2026(w.frame);
+            scopeA(w.edit2);
+            workWindow(db, &w, QStringLiteral("司机汇总"));
+        }
+        {
+            TF_fx_thhz w;
+            dates2026(w.frame);
+            scopeA(w.edit2);
+            workWindow(db, &w, QStringLiteral("同行汇总"));
+        }
 
         // Gross-profit lists: the first block with the footers.
         {
