@@ -11,6 +11,7 @@
 #include "shell/U_report.h"
 #include "shell/commands.h"
 #include "platform/report/engine.h"
+#include "platform/db/dialect.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/entrydialog.h"
 
@@ -165,6 +166,39 @@ private slots:
                                        .join('|'));
         }
         QCOMPARE(gridColumn(w->MainGrid, "同行名称").size(), expected.size());
+    }
+
+    // The number a text column holds, read alike on both databases: a plain
+    // decimal with blanks around counts, anything else 0.
+    void textNumbers_data()
+    {
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<double>("number");
+        QTest::newRow("whole") << QVariant("12") << 12.0;
+        QTest::newRow("blanks around") << QVariant(" 4 ") << 4.0;
+        QTest::newRow("fraction") << QVariant("1.5") << 1.5;
+        QTest::newRow("leading point") << QVariant(".5") << 0.5;
+        QTest::newRow("trailing point") << QVariant("5.") << 5.0;
+        QTest::newRow("signs") << QVariant("-2") << -2.0;
+        QTest::newRow("plus") << QVariant("+3") << 3.0;
+        QTest::newRow("two points") << QVariant("1.2.3") << 0.0;
+        QTest::newRow("digits then text") << QVariant("12abc") << 0.0;
+        QTest::newRow("word") << QVariant("abc") << 0.0;
+        QTest::newRow("sign alone") << QVariant("-") << 0.0;
+        QTest::newRow("point alone") << QVariant(".") << 0.0;
+        QTest::newRow("empty") << QVariant("") << 0.0;
+        QTest::newRow("null") << QVariant() << 0.0;
+    }
+    void textNumbers()
+    {
+        QFETCH(QVariant, text);
+        QFETCH(double, number);
+        db().exec("delete from 委托单");
+        insertRow("委托单", {{"委托单号", "N1"}, {"总票数", text}});
+        insertRow("委托单", {{"委托单号", "N2"}, {"总票数", "1"}});
+        const QString expr = db().dialect().numberOfText("总票数");
+        QCOMPARE(db().scalar("select " + expr + " from 委托单 where 委托单号='N1'").toDouble(), number);
+        QCOMPARE(db().scalar("select sum(" + expr + ") from 委托单").toDouble(), number + 1);
     }
 
     // Two bands, the name fixed at the left, the headings and footers.
