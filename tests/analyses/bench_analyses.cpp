@@ -102,9 +102,27 @@ void scopeA(BranchScope *s)
     s->sub->setChecked(true);
 }
 
+// The plans of a block list's two statements (SQLite: PostgreSQL prepares
+// every statement, so its plan is read from the server's log instead).
+void plans(DbConnection &db, const BlockQuery &q)
+{
+    if (db.dialect().isPostgres())
+        return;
+    BlockReader r(db, q);
+    QVariantList first = q.params;
+    first << QVariant(qint64(1) << 40);
+    for (const auto &[sql, params] : {std::pair{r.aggregateSql(), q.params}, std::pair{r.firstBlockSql(), first}}) {
+        QStringList steps;
+        for (const auto &row : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params).rows)
+            steps << row.last().toString();
+        BenchSay(QStringLiteral("    plan: ") + steps.join(QStringLiteral("; ")));
+    }
+}
+
 // A block list raw: its aggregate and its first block.
 qint64 rawBlocks(DbConnection &db, const BlockQuery &q)
 {
+    plans(db, q);
     return timeRaw([&] {
         BlockReader r(db, q);
         r.totals();
