@@ -72,10 +72,12 @@ qint64 timeRaw(const std::function<void()> &run)
     return best;
 }
 
-void report(const QString &name, const Timing &t, qint64 targetMs = 2000)
+// Against the target, and within 1.5× raw where asked (a drill-down has its
+// own target only).
+void report(const QString &name, const Timing &t, qint64 targetMs = 2000, bool withRatio = true)
 {
     const double ratio = t.raw > 0 ? double(t.best) / double(t.raw) : 0;
-    const bool ok = t.best < targetMs && t.best * 2 <= t.raw * 3;
+    const bool ok = t.best < targetMs && (!withRatio || t.best * 2 <= t.raw * 3);
     BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
                  .arg(name, -40)
                  .arg(t.rows, 7)
@@ -207,7 +209,7 @@ void drillDown(DbConnection &db, BalanceWindow *w, const QString &party, QPointe
     t.rows = rows;
     const SqlClause c = w->detailClause();
     t.raw = timeRaw([&] { db.query(QStringLiteral("select * from %1 where %2").arg(w->side.table, c.text), c.params); });
-    report(name, t, 200);
+    report(name, t, 200, false);
     if (ledger)
         delete ledger.data();
 }
