@@ -27,24 +27,24 @@ QPointer<TF_cw_thfk> F_cw_thfk;
 
 namespace {
 
-QString zh(const char *s) { return QString::fromUtf8(s); }
+QString zhp(const char *s) { return QString::fromUtf8(s); }
 
-const QString kTable = QStringLiteral("委托单");
-const QString kKey = QStringLiteral("委托单号");
-const QString kInfo = QStringLiteral("提示信息");
-const QString kPartnerTrip = QStringLiteral("同行外包");
+const QString kOrderTable = QStringLiteral("委托单");
+const QString kOrderKey = QStringLiteral("委托单号");
+const QString kPayInfo = QStringLiteral("提示信息");
+const QString kOrderPartnerTrip = QStringLiteral("同行外包");
 // A trip type read as the ledger reads it, so that the list and the amount
 // paid agree on what a partner trip is.
-const QString kTripType = QStringLiteral("TRIM(COALESCE(发车类型,''))");
+const QString kOrderTripType = QStringLiteral("TRIM(COALESCE(发车类型,''))");
 
-GridColumn t(const char *f) { return GridColumn::text(zh(f)); }
-GridColumn s(const char *f) { return GridColumn::number(zh(f)).sum(QStringLiteral("0.00")); }
+GridColumn orderText(const char *f) { return GridColumn::text(zhp(f)); }
+GridColumn orderSum(const char *f) { return GridColumn::number(zhp(f)).sum(QStringLiteral("0.00")); }
 
-QList<FieldChoice> choices(std::initializer_list<const char *> names)
+QList<FieldChoice> orderChoices(std::initializer_list<const char *> names)
 {
     QList<FieldChoice> out;
     for (const char *n : names)
-        out.append({zh(n), zh(n)});
+        out.append({zhp(n), zhp(n)});
     return out;
 }
 
@@ -55,25 +55,25 @@ TF_cw_orderpay::TF_cw_orderpay(const OrderPaymentConfig &config) : WorkWindow(co
     setObjectName(m_config.global);
     setUpFrame(this);
 
-    frame->addCommand(QStringLiteral("bbDanju"), zh("查看"), [this] { bbDanjuClick(); });
-    frame->addCommand(QStringLiteral("bbAdd"), zh("核销"), [] {});
+    frame->addCommand(QStringLiteral("bbDanju"), zhp("查看"), [this] { bbDanjuClick(); });
+    frame->addCommand(QStringLiteral("bbAdd"), zhp("核销"), [] {});
     QMenu *settle = frame->commandMenu(QStringLiteral("bbAdd"), true);
-    dxBarButton1 = settle->addAction(zh("确认核销(单票)"), this, [this] { payClick(); });
-    dxBarButton2 = settle->addAction(zh("取消核销(单票)"), this, [this] { reverseClick(); });
+    dxBarButton1 = settle->addAction(zhp("确认核销(单票)"), this, [this] { payClick(); });
+    dxBarButton2 = settle->addAction(zhp("取消核销(单票)"), this, [this] { reverseClick(); });
     settle->addSeparator();
-    dxBarButton3 = settle->addAction(zh("确认核销(批量)"), this, [this] { batchPayClick(); });
-    dxBarButton4 = settle->addAction(zh("取消核销(批量)"), this, [this] { batchReverseClick(); });
+    dxBarButton3 = settle->addAction(zhp("确认核销(批量)"), this, [this] { batchPayClick(); });
+    dxBarButton4 = settle->addAction(zhp("取消核销(批量)"), this, [this] { batchReverseClick(); });
     dxBarButton1->setObjectName(QStringLiteral("dxBarButton1"));
     dxBarButton2->setObjectName(QStringLiteral("dxBarButton2"));
     dxBarButton3->setObjectName(QStringLiteral("dxBarButton3"));
     dxBarButton4->setObjectName(QStringLiteral("dxBarButton4"));
-    frame->addCommand(QStringLiteral("bbSelect"), zh("全选"), [this] { m_pager->selectAll(); });
-    frame->addCommand(QStringLiteral("bbDel"), zh("全消"), [this] { m_pager->selectNone(); });
+    frame->addCommand(QStringLiteral("bbSelect"), zhp("全选"), [this] { m_pager->selectAll(); });
+    frame->addCommand(QStringLiteral("bbDel"), zhp("全消"), [this] { m_pager->selectNone(); });
 
-    const View main = m_config.partner ? View::PartnerTrips : View::Query;
-    frame->addCommand(QStringLiteral("bbchax"), zh("查询"), [this, main] { view(main); });
+    const View primary = m_config.partner ? View::PartnerTrips : View::Query;
+    frame->addCommand(QStringLiteral("bbchax"), zhp("查询"), [this, primary] { view(primary); });
     QMenu *queries = frame->commandMenu(QStringLiteral("bbchax"));
-    QAction *quick = queries->addAction(zh("快捷查询(&Q)"));
+    QAction *quick = queries->addAction(zhp("快捷查询(&Q)"));
     quick->setObjectName(QStringLiteral("dxBarButton10"));
     // The driver window's quick query has never done anything.
     if (m_config.partner)
@@ -87,12 +87,12 @@ TF_cw_orderpay::TF_cw_orderpay(const OrderPaymentConfig &config) : WorkWindow(co
     int n = 11;
     for (const auto &v : views) {
         const View which = v.second;
-        queries->addAction(zh(v.first), this, [this, which] { view(which); })
+        queries->addAction(zhp(v.first), this, [this, which] { view(which); })
             ->setObjectName(QStringLiteral("dxBarButton%1").arg(n++));
     }
-    frame->addCommand(QStringLiteral("bbshuaxin"), zh("刷新"), [this] { m_pager->refresh(); });
-    frame->addCommand(QStringLiteral("bbPrint"), zh("打印"), [this] { bbPrintClick(); });
-    frame->addExport(QStringLiteral("bbSaveAs"), zh("输出"), windowTitle() + QStringLiteral(".xlsx"),
+    frame->addCommand(QStringLiteral("bbshuaxin"), zhp("刷新"), [this] { m_pager->refresh(); });
+    frame->addCommand(QStringLiteral("bbPrint"), zhp("打印"), [this] { bbPrintClick(); });
+    frame->addExport(QStringLiteral("bbSaveAs"), zhp("输出"), windowTitle() + QStringLiteral(".xlsx"),
                      m_config.exportRemark);
     frame->addFindToggle(QStringLiteral("dxBarLargeButton4"));
     frame->addColumnFilterToggle(QStringLiteral("bbFilter"))->setShortcut(Qt::Key_F4);
@@ -101,26 +101,26 @@ TF_cw_orderpay::TF_cw_orderpay(const OrderPaymentConfig &config) : WorkWindow(co
 
     // Filter area.
     Edit4 = frame->addBranchScope(QStringLiteral("Edit4"), QStringLiteral("Check1"));
-    frame->addDateRange(zh("托运日期"));
-    edit3 = frame->addChoice(QStringLiteral("edit3"), zh("核销标志"),
+    frame->addDateRange(zhp("托运日期"));
+    edit3 = frame->addChoice(QStringLiteral("edit3"), zhp("核销标志"),
                              {QString(), ledger::unsettled(), ledger::partial(), ledger::settled()});
     edit3->setCurrentIndex(1);
     editb = frame->addFieldChooser(QStringLiteral("editb"),
-                                   choices({"委托单号", "单据类型", "单据状态", "发车类型", "始发地", "承运人名称",
+                                   orderChoices({"委托单号", "单据类型", "单据状态", "发车类型", "始发地", "承运人名称",
                                             "同行单号", "车牌号码"}),
-                                   zh("承运人名称"));
+                                   zhp("承运人名称"));
     editc = frame->addText(QStringLiteral("editc"), QString());
     new EnterNavigator({Edit4->code, frame->date1, frame->date2, edit3, editb->combo, editc}, nullptr, frame);
 
-    frame->addFindPanel(m_config.findFields, zh("委托单号"), true, [this] { search(); });
+    frame->addFindPanel(m_config.findFields, zhp("委托单号"), true, [this] { search(); });
     frame->setTitleToggleTarget(frame->findPanel);
 
     MainGrid->setColumns(m_config.columns);
 
     PagerConfig pc;
     pc.windowName = m_config.global;
-    pc.table = kTable;
-    pc.key = kKey;
+    pc.table = kOrderTable;
+    pc.key = kOrderKey;
     pc.copySet = m_config.copySet;
     pc.drillCopySet = schema::partnerPaymentCopySet();
     pc.rowCommands = {QStringLiteral("bbDanju"), QStringLiteral("bbAdd"), QStringLiteral("bbSelect"),
@@ -165,22 +165,22 @@ SqlWhere TF_cw_orderpay::conditions(View v) const
         dates();
         flagAndField();
         // Partner trips are paid in their own window.
-        w.add(kTripType + QStringLiteral(" <> ?"), {kPartnerTrip});
+        w.add(kOrderTripType + QStringLiteral(" <> ?"), {kOrderPartnerTrip});
         break;
     case View::DriverTrips:
     case View::ShortHaul:
         dates();
         flagAndField();
-        w.add(kTripType + QStringLiteral(" = ?"), {v == View::DriverTrips ? zh("司机发车") : zh("短途送货")});
+        w.add(kOrderTripType + QStringLiteral(" = ?"), {v == View::DriverTrips ? zhp("司机发车") : zhp("短途送货")});
         break;
     case View::PartnerTrips:
         dates();
         flagAndField();
-        w.add(kTripType + QStringLiteral(" = ?"), {kPartnerTrip});
+        w.add(kOrderTripType + QStringLiteral(" = ?"), {kOrderPartnerTrip});
         break;
     case View::AllUnsettled:
         w.add(ledger::flagSql(QStringLiteral("核销标志")) + QStringLiteral(" = ?"), {ledger::unsettled()});
-        w.add(kTripType + (m_config.partner ? QStringLiteral(" = ?") : QStringLiteral(" <> ?")), {kPartnerTrip});
+        w.add(kOrderTripType + (m_config.partner ? QStringLiteral(" = ?") : QStringLiteral(" <> ?")), {kOrderPartnerTrip});
         break;
     }
     w.add(Edit4->clause(QStringLiteral("网点编号")));
@@ -213,8 +213,8 @@ int TF_cw_orderpay::search()
 int TF_cw_orderpay::appendDrillDown(const SqlClause &selection)
 {
     SqlClause c;
-    c.text = kTripType + QStringLiteral(" <> ?");
-    c.params = {kPartnerTrip};
+    c.text = kOrderTripType + QStringLiteral(" <> ?");
+    c.params = {kOrderPartnerTrip};
     if (!selection.isEmpty()) {
         c.text = QStringLiteral("(%1) AND %2").arg(selection.text, c.text);
         c.params = selection.params + c.params;
@@ -224,7 +224,7 @@ int TF_cw_orderpay::appendDrillDown(const SqlClause &selection)
 
 QString TF_cw_orderpay::currentNumber() const
 {
-    return CDS_SQL->recNo() < 0 ? QString() : CDS_SQL->trimmed(kKey);
+    return CDS_SQL->recNo() < 0 ? QString() : CDS_SQL->trimmed(kOrderKey);
 }
 
 void TF_cw_orderpay::bbDanjuClick()
@@ -255,7 +255,7 @@ bool TF_cw_orderpay::reverseClick()
         return false;
     }
     const bool done = ReverseOne(m_config.ledgerKind, number,
-                                 {m_config.notSettled, zh("取消核销后委托单的已付金额"), m_config.reversed,
+                                 {m_config.notSettled, zhp("取消核销后委托单的已付金额"), m_config.reversed,
                                   m_config.reverseRemark, windowTitle()},
                                  this, this);
     if (done && m_config.partner) {
@@ -269,7 +269,7 @@ QStringList TF_cw_orderpay::ticked()
 {
     const QStringList keys = m_pager->tickedKeys();
     if (keys.isEmpty())
-        Msg::information(zh("你没有选择委托单，请在托运单前√打即可！"), kInfo, this);
+        Msg::information(zhp("你没有选择委托单，请在托运单前√打即可！"), kPayInfo, this);
     return keys;
 }
 
@@ -277,8 +277,8 @@ void TF_cw_orderpay::sayDone(const QString &text, const QStringList &gone)
 {
     QString message = text;
     if (!gone.isEmpty())
-        message += u'\n' + zh("以下单据已不存在，未处理：") + gone.join(zh("、"));
-    Msg::information(message, kInfo, this);
+        message += u'\n' + zhp("以下单据已不存在，未处理：") + gone.join(zhp("、"));
+    Msg::information(message, kPayInfo, this);
 }
 
 bool TF_cw_orderpay::batchPayClick()
@@ -288,12 +288,12 @@ bool TF_cw_orderpay::batchPayClick()
     const QStringList keys = ticked();
     if (keys.isEmpty())
         return false;
-    if (!Msg::question(zh("确定要进行付款批量核销吗?！"), zh("提示"), this, Msg::Icon::None))
+    if (!Msg::question(zhp("确定要进行付款批量核销吗?！"), zhp("提示"), this, Msg::Icon::None))
         return false;
     const QString user = FrmQdck ? FrmQdck->User_Name.trimmed() : QString();
     const ledger::BatchResult r =
         ledger::settleBatch(DM->ADOAccess, m_config.ledgerKind, keys, ServerClock::today(), m_config.batchRemark, user,
-                            {QString(), m_config.batchLog, zh("核销"), windowTitle()});
+                            {QString(), m_config.batchLog, zhp("核销"), windowTitle()});
     m_pager->rewriteRows(r.rows);
     m_pager->reopenView();
     sayDone(m_config.batchDone, r.gone);
@@ -307,10 +307,10 @@ bool TF_cw_orderpay::batchReverseClick()
     const QStringList keys = ticked();
     if (keys.isEmpty())
         return false;
-    if (!Msg::question(m_config.batchReverseAsk, zh("提示"), this, Msg::Icon::None))
+    if (!Msg::question(m_config.batchReverseAsk, zhp("提示"), this, Msg::Icon::None))
         return false;
     const ledger::BatchResult r = ledger::reverseBatch(DM->ADOAccess, m_config.ledgerKind, keys,
-                                                       {QString(), m_config.batchReverseLog, zh("核销"), windowTitle()});
+                                                       {QString(), m_config.batchReverseLog, zhp("核销"), windowTitle()});
     m_pager->rewriteRows(r.rows);
     m_pager->reopenView();
     sayDone(m_config.batchReverseDone, r.gone);
@@ -328,11 +328,11 @@ void TF_cw_orderpay::bbPrintClick()
 {
     const QString remark = QStringLiteral("报表名称:") + m_config.reportName;
     if (!m_config.partner) {
-        PrintList(zh("财务"), m_config.reportName, remark, windowTitle(), CDS_SQL->model());
+        PrintList(zhp("财务"), m_config.reportName, remark, windowTitle(), CDS_SQL->model());
         return;
     }
     m_printSet->setRows(printRows());
-    PrintList(zh("财务"), m_config.reportName, remark, windowTitle(), m_printSet->model());
+    PrintList(zhp("财务"), m_config.reportName, remark, windowTitle(), m_printSet->model());
 }
 
 QString TF_cw_orderpay::localLedgerFlag(ledger::Ledger l, const QString &number)
@@ -363,9 +363,9 @@ void TF_cw_orderpay::ledgerChanged(ledger::Ledger l, const QString &number, cons
 
 namespace {
 
-QList<GridColumn> tick(QList<GridColumn> rest)
+QList<GridColumn> orderTickFirst(QList<GridColumn> rest)
 {
-    rest.prepend(GridColumn::check(QStringLiteral("xz"), zh("选择")));
+    rest.prepend(GridColumn::check(QStringLiteral("xz"), zhp("选择")).ticks());
     return rest;
 }
 
@@ -374,55 +374,55 @@ QList<GridColumn> tick(QList<GridColumn> rest)
 OrderPaymentConfig TF_cw_sjfk::configuration()
 {
     OrderPaymentConfig c;
-    c.caption = zh("司机付款");
+    c.caption = zhp("司机付款");
     c.global = QStringLiteral("F_cw_sjfk");
     c.ledgerKind = ledger::Ledger::DriverFreight;
     c.partner = false;
     c.copySet = schema::driverPaymentCopySet();
-    c.columns = tick({t("委托单号").count(zh("车数: 0")), t("委托日期"), t("承运人名称"), s("应付款"), s("已付运费"),
-                      s("应付余额"), t("目的地"), t("车牌号码"), s("运费总额"), t("核销标志"), s("预付运费"),
-                      s("客户处提"), s("分点运费"), s("回付金额"), s("扣款金额"), s("报销金额"), t("付款日期"),
-                      t("核销人"), t("核销备注")});
+    c.columns = orderTickFirst({orderText("委托单号").count(zhp("车数: 0")), orderText("委托日期"), orderText("承运人名称"), orderSum("应付款"), orderSum("已付运费"),
+                      orderSum("应付余额"), orderText("目的地"), orderText("车牌号码"), orderSum("运费总额"), orderText("核销标志"), orderSum("预付运费"),
+                      orderSum("客户处提"), orderSum("分点运费"), orderSum("回付金额"), orderSum("扣款金额"), orderSum("报销金额"), orderText("付款日期"),
+                      orderText("核销人"), orderText("核销备注")});
     // "付款备注" has always searched the remark of the payment.
-    c.findFields = {{zh("委托单号"), zh("委托单号")}, {zh("车牌号码"), zh("车牌号码")}, {zh("目的地"), zh("目的地")},
-                    {zh("核销标志"), zh("核销标志")}, {zh("付款备注"), zh("核销备注")}};
-    c.notSettled = zh("该委托单还没有进行核销，不能被反核销！");
-    c.reversed = zh("司机付款反核销成功！");
-    c.reverseRemark = zh("反核销司机付款");
-    c.batchRemark = zh("司机运费批量核销");
-    c.batchDone = zh("司机付款批量核销成功！");
-    c.batchLog = zh("批量核销司机付款");
-    c.batchReverseAsk = zh("确定要进行司机付款批量反核销吗？！");
-    c.batchReverseDone = zh("司机付款批量反核销成功！");
-    c.batchReverseLog = zh("批量反核销司机付款");
-    c.reportName = zh("财_司机付款表");
-    c.exportRemark = zh("导出司机付款明细");
+    c.findFields = {{zhp("委托单号"), zhp("委托单号")}, {zhp("车牌号码"), zhp("车牌号码")}, {zhp("目的地"), zhp("目的地")},
+                    {zhp("核销标志"), zhp("核销标志")}, {zhp("付款备注"), zhp("核销备注")}};
+    c.notSettled = zhp("该委托单还没有进行核销，不能被反核销！");
+    c.reversed = zhp("司机付款反核销成功！");
+    c.reverseRemark = zhp("反核销司机付款");
+    c.batchRemark = zhp("司机运费批量核销");
+    c.batchDone = zhp("司机付款批量核销成功！");
+    c.batchLog = zhp("批量核销司机付款");
+    c.batchReverseAsk = zhp("确定要进行司机付款批量反核销吗？！");
+    c.batchReverseDone = zhp("司机付款批量反核销成功！");
+    c.batchReverseLog = zhp("批量反核销司机付款");
+    c.reportName = zhp("财_司机付款表");
+    c.exportRemark = zhp("导出司机付款明细");
     return c;
 }
 
 OrderPaymentConfig TF_cw_thfk::configuration()
 {
     OrderPaymentConfig c;
-    c.caption = zh("同行付款");
+    c.caption = zhp("同行付款");
     c.global = QStringLiteral("F_cw_thfk");
     c.ledgerKind = ledger::Ledger::PartnerFreight;
     c.partner = true;
     c.copySet = schema::partnerPaymentCopySet();
-    c.columns = tick({t("委托单号").count(zh("中转数: 0")), t("委托日期"), t("承运人名称"), t("核销标志"), s("应付款"),
-                      s("已付运费"), s("应付余额"), t("目的地"), s("中转运费"), s("总货款"), s("总提付款"),
-                      s("预付运费"), t("付款日期"), t("核销人"), t("核销备注")});
-    c.findFields = choices({"委托单号", "目的地", "核销标志", "核销备注"});
-    c.notSettled = zh("该委托单还没有进行核销处理，不能被反核销！");
-    c.reversed = zh("同行付款反核销成功！");
-    c.reverseRemark = zh("反核销同行付款");
-    c.batchRemark = zh("中转运费批量核销");
-    c.batchDone = zh("同行付款批量核销成功！");
-    c.batchLog = zh("批量核销同行付款");
-    c.batchReverseAsk = zh("确定要进行同行付款批量反核销吗？！");
-    c.batchReverseDone = zh("中转付款批量反核销成功！");
-    c.batchReverseLog = zh("批量反核销同行付款");
-    c.reportName = zh("财_同行付款表");
-    c.exportRemark = zh("导出同行付款明细");
+    c.columns = orderTickFirst({orderText("委托单号").count(zhp("中转数: 0")), orderText("委托日期"), orderText("承运人名称"), orderText("核销标志"), orderSum("应付款"),
+                      orderSum("已付运费"), orderSum("应付余额"), orderText("目的地"), orderSum("中转运费"), orderSum("总货款"), orderSum("总提付款"),
+                      orderSum("预付运费"), orderText("付款日期"), orderText("核销人"), orderText("核销备注")});
+    c.findFields = orderChoices({"委托单号", "目的地", "核销标志", "核销备注"});
+    c.notSettled = zhp("该委托单还没有进行核销处理，不能被反核销！");
+    c.reversed = zhp("同行付款反核销成功！");
+    c.reverseRemark = zhp("反核销同行付款");
+    c.batchRemark = zhp("中转运费批量核销");
+    c.batchDone = zhp("同行付款批量核销成功！");
+    c.batchLog = zhp("批量核销同行付款");
+    c.batchReverseAsk = zhp("确定要进行同行付款批量反核销吗？！");
+    c.batchReverseDone = zhp("中转付款批量反核销成功！");
+    c.batchReverseLog = zhp("批量反核销同行付款");
+    c.reportName = zhp("财_同行付款表");
+    c.exportRemark = zhp("导出同行付款明细");
     return c;
 }
 

@@ -63,6 +63,12 @@ GridColumn &GridColumn::count(const QString &format)
     return *this;
 }
 
+GridColumn &GridColumn::ticks()
+{
+    tickable = true;
+    return *this;
+}
+
 GridColumn &GridColumn::hide()
 {
     hidden = true;
@@ -345,7 +351,37 @@ public:
     {
         if (!i.isValid())
             return Qt::NoItemFlags;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (i.column() < shown.size() && shown.at(i.column()).kind == GridColumn::Check &&
+            shown.at(i.column()).tickable && dsRow(i) >= 0)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+
+    // A tick of a tickable column, posted through the data set at once.
+    bool setData(const QModelIndex &i, const QVariant &value, int role) override
+    {
+        const int r = dsRow(i);
+        if (role != Qt::CheckStateRole || r < 0 || !ds || i.column() >= shown.size())
+            return false;
+        const GridColumn &c = shown.at(i.column());
+        if (c.kind != GridColumn::Check || !c.tickable)
+            return false;
+        const bool on = value.toInt() == Qt::Checked;
+        const QString text = on ? c.checkedValue : QStringLiteral("0");
+        bool whole = false;
+        const int n = text.toInt(&whole);
+        ds->moveTo(r);
+        ds->edit();
+        ds->setValue(c.field, whole ? QVariant(n) : QVariant(text));
+        try {
+            ds->post();
+        } catch (...) {
+            ds->cancel();
+            throw;
+        }
+        emit dataChanged(i, i);
+        return true;
     }
 
     QVariant data(const QModelIndex &i, int role) const override

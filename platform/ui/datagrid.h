@@ -36,6 +36,7 @@ struct GridColumn {
     QString band;        // caption of the band header above the column; empty: none
     bool fixed = false;  // kept at the left while the rest scrolls sideways
     QColor textColour;   // invalid: the grid's own
+    bool tickable = false; // a Check column the user ticks; each tick is posted at once
 
     static GridColumn text(const QString &field, const QString &caption = QString());
     static GridColumn number(const QString &field, const QString &caption = QString());
@@ -47,6 +48,9 @@ struct GridColumn {
     GridColumn &widthOf(int w);
     GridColumn &inBand(const QString &caption);
     GridColumn &fix();
+    // The user ticks and unticks this Check column in place: the row is
+    // written through the data set at once (checkedValue or "0").
+    GridColumn &ticks();
 };
 
 // A band header: neighbouring shown columns with the same band caption.

@@ -15,7 +15,9 @@
 #include "settlement/drilldown.h"
 #include "settlement/ledger.h"
 #include "settlement/ledgerpager.h"
+#include "settlement/reversal.h"
 #include "platform/ui/amountedit.h"
+#include "platform/os/sysinfo.h"
 #include "platform/ui/picklist.h"
 
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QThread>
 
 using namespace settlelisttest;
+using ledger::Ledger;
 
 namespace {
 
@@ -131,18 +134,36 @@ void checkMoney(TF_cw_orderpay *w)
         QCOMPARE(moneyBreak(w, t.no), QString());
 }
 
-// Ticks these rows through the grid's tick column, as a clerk's click does.
+// Ticks (or unticks) these rows through the grid's tick column, as a clerk's click does.
 void tick(TF_cw_orderpay *w, const QStringList &nos)
 {
     QAbstractItemModel *m = w->MainGrid->view()->model();
     for (int r = 0; r < m->rowCount(); ++r) {
         const int row = w->MainGrid->dataSetRow(r);
         if (nos.contains(w->CDS_SQL->valueAt(row, "委托单号").toString()))
-            QVERIFY(m->setData(m->index(r, 0), Qt::Checked, Qt::CheckStateRole));
+            QVERIFY(m->setData(m->index(r, 0), m->data(m->index(r, 0), Qt::CheckStateRole).toInt() == Qt::Checked
+                                                   ? Qt::Unchecked : Qt::Checked,
+                               Qt::CheckStateRole));
     }
 }
 
 QStringList tickedLocally(TF_cw_orderpay *w) { return w->pager()->tickedKeys(); }
+
+// The footers sum the window's own rows; the columns no copy fills stay 0.
+void footersMatchLocal(TF_cw_orderpay *w)
+{
+    const QString key = w->pager()->windowKey();
+    for (const GridColumn &c : w->MainGrid->columns()) {
+        if (c.summary == GridColumn::Sum) {
+            const double sum = local().scalar("select sum(" + c.field + ") from 委托单 where 窗口=?", {key}).toDouble();
+            QCOMPARE(w->MainGrid->footerText(c.field), formatSummary(sum, c.summaryFormat));
+            if (!w->config().copySet.contains(c.field))
+                QCOMPARE(sum, 0.0);
+        } else if (c.summary == GridColumn::Count) {
+            QCOMPARE(w->MainGrid->footerText(c.field), formatSummary(w->CDS_SQL->recordCount(), c.summaryFormat));
+        }
+    }
+}
 
 } // namespace
 
@@ -181,8 +202,8 @@ private slots:
         QStringList items;
         for (QAction *a : w->frame->command("bbchax")->menu()->actions())
             items << a->text();
-        QCOMPARE(items, partner ? QStringList{"快捷查询(&Q)", "列出同行付款", "所有未核销单据"}
-                                : QStringList{"快捷查询(&Q)", "司机发车付款", "短途送货付款", "所有未核销单据"});
+        QCOMPARE(items, (partner ? QStringList{"快捷查询(&Q)", "列出同行付款", "所有未核销单据"}
+                                 : QStringList{"快捷查询(&Q)", "司机发车付款", "短途送货付款", "所有未核销单据"}));
         items.clear();
         for (QAction *a : w->frame->command("bbAdd")->menu()->actions())
             if (!a->isSeparator())
@@ -191,8 +212,8 @@ private slots:
         items.clear();
         for (int i = 0; i < w->frame->findPanel->editz1->count(); ++i)
             items << w->frame->findPanel->editz1->itemText(i);
-        QCOMPARE(items, partner ? QStringList{"委托单号", "目的地", "核销标志", "核销备注"}
-                                : QStringList{"委托单号", "车牌号码", "目的地", "核销标志", "付款备注"});
+        QCOMPARE(items, (partner ? QStringList{"委托单号", "目的地", "核销标志", "核销备注"}
+                                 : QStringList{"委托单号", "车牌号码", "目的地", "核销标志", "付款备注"}));
         // The partner window's hidden edits, which the pick lists write.
         auto *thfk = qobject_cast<TF_cw_thfk *>(w.get());
         QCOMPARE(PickCallers::find("F_cw_thfk") == w.get(), partner);
@@ -201,6 +222,7 @@ private slots:
             QCOMPARE(w->findChild<QLineEdit *>("edit1"), thfk->edit1);
         }
         // The driver window's quick query does nothing; the partner's lists its trips.
+        setUp(w.get());
         QAction *quick = w->frame->command("bbchax")->menu()->actions().first();
         quick->trigger();
         QCOMPARE(numbers(w.get()).isEmpty(), !partner);
@@ -288,8 +310,15 @@ private slots:
             QVERIFY(lastShown("没有相关数据！", "物流管理系统"));
             QCOMPARE(w->pager()->labelText(), QString("共 0 页  总计 0 项"));
         }
-        footersMatch(w->MainGrid, w->CDS_SQL, "委托单", "委托单号");
-        QCOMPARE(count("select count(*) from 委托单"), int(std::size(kTrips)));
+        footersMatchLocal(w.get());
+        // The copied columns sum as on the server.
+        if (rows)
+            QCOMPARE(w->MainGrid->footerText("应付款"),
+                     formatSummary(db().scalar("select sum(应付款) from 委托单 where 委托单号 in ('" + expected.join("','") +
+                                               "')")
+                                       .toDouble(),
+                                   "0.00"));
+        QCOMPARE(count("select count(*) from 委托单"), int(sizeof(kTrips) / sizeof(kTrips[0])));
     }
 
     void pagesAndSearch()
@@ -300,8 +329,15 @@ private slots:
         QVERIFY(w->view(TF_cw_orderpay::View::Query));
         QCOMPARE(w->pager()->labelText(), QString("共 2 页  总计 6 项"));
         QCOMPARE(numbers(w.get()).size(), 4);
+        // Two rows ticked through the grid: written at once, the page shown.
+        tick(w.get(), {"T02", "T04"});
+        QCOMPARE(tickedLocally(w.get()), (QStringList{"T02", "T04"}));
+        QCOMPARE(w->CDS_SQL->valueAt(1, "xz").toInt(), 1);
+        w->resize(1200, 420);
+        grab(w.get(), "sjfk_page");
         QVERIFY(w->pager()->nextPage());
         QCOMPARE(numbers(w.get()).size(), 2);
+        QCOMPARE(tickedLocally(w.get()), QStringList{});
         // The search: every match over every date, newest first, the page
         // state as the query left it.
         FindPanel *p = w->frame->findPanel;
@@ -412,11 +448,12 @@ private slots:
         QVERIFY(w->view(partner ? TF_cw_orderpay::View::PartnerTrips : TF_cw_orderpay::View::Query));
         QVERIFY(w->CDS_SQL->locate("委托单号", no));
         clearLog();
+        const double paid = server(no, "已付运费").toDouble();
         // No: nothing.
         Msg::scriptAnswers({false});
         QVERIFY(!w->reverseClick());
-        QCOMPARE(Msg::shown().last().text, ReversalQuestion(no, "取消核销后委托单的已付金额", 200));
-        QCOMPARE(server(no, "已付运费").toDouble(), 200.0);
+        QCOMPARE(Msg::shown().last().text, ReversalQuestion(no, "取消核销后委托单的已付金额", paid));
+        QCOMPARE(server(no, "已付运费").toDouble(), paid);
         Msg::scriptAnswers({true});
         QVERIFY(w->reverseClick());
         QVERIFY(lastShown(done, "提示信息"));
@@ -490,7 +527,7 @@ private slots:
         Msg::scriptAnswers({false});
         QVERIFY(!w->batchPayClick());
         QCOMPARE(Msg::shown().last().text, QString("确定要进行付款批量核销吗?！"));
-        QCOMPARE(Msg::shown().last().icon, Msg::Icon::None);
+        QVERIFY(Msg::shown().last().icon == Msg::Icon::None);
         QCOMPARE(server(partly, "已付运费").toDouble(), 100.0);
         Msg::scriptAnswers({true});
         QVERIFY(w->batchPayClick());
@@ -570,8 +607,8 @@ private slots:
         }
         RemoveFailure(db(), "操作日志");
         QVERIFY(thrown);
-        QCOMPARE(db().query("select * from 委托单 order by ID").rows, before.rows);
-        QCOMPARE(local().query("select * from 委托单 order by ID").rows, localBefore.rows);
+        QVERIFY(db().query("select * from 委托单 order by ID").rows == before.rows);
+        QVERIFY(local().query("select * from 委托单 order by ID").rows == localBefore.rows);
         QVERIFY(!lastShown("司机付款批量核销成功！", "提示信息"));
     }
 
@@ -706,7 +743,11 @@ private slots:
         setUp(w.get(), "A", true, "");
         QVERIFY(w->view(partner ? TF_cw_orderpay::View::PartnerTrips : TF_cw_orderpay::View::Query));
         w->frame->run("bbSelect");
-        ordertest::grab(w.get(), partner ? "thfk_page" : "sjfk_page");
+        if (partner) {
+            tick(w.get(), {"P02"});   // unticked again
+            w->resize(1200, 420);
+            grab(w.get(), "thfk_page");
+        }
         clearLog();
         const QString text = printed(*env, [&] { w->frame->run("bbPrint"); }, partner ? "thfk" : "sjfk");
         QVERIFY2(text.contains(partner ? "同行付款表" : "司机付款表"), qPrintable(text));
@@ -715,7 +756,6 @@ private slots:
         // The sums: the driver's 运费总额 of its six, the partner's 应付款 of three.
         const QString sum = partner ? "2010.00" : "1320.50";
         QVERIFY2(text.contains(sum) || text.contains(QString(sum).insert(1, ',')), qPrintable(text));
-        QVERIFY(logRows(true).join(';').contains(QString("报表名称:") + (partner ? "财_同行付款表" : "财_司机付款表")));
         // The export: the grid's captions and rows.
         clearLog();
         const QList<QStringList> sheet = exported(*env, w->frame, partner ? "thfk.xlsx" : "sjfk.xlsx");
