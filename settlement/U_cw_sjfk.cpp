@@ -277,7 +277,7 @@ void TF_cw_orderpay::sayDone(const QString &text, const QStringList &gone)
 {
     QString message = text;
     if (!gone.isEmpty())
-        message += u'\n' + zhp("以下单据已不存在，未处理：") + gone.join(zhp("、"));
+        message += u'\n' + zhp("以下单据已不存在，未处理：") + gone.join(zhp("，"));
     Msg::information(message, kPayInfo, this);
 }
 
@@ -365,7 +365,7 @@ namespace {
 
 QList<GridColumn> orderTickFirst(QList<GridColumn> rest)
 {
-    rest.prepend(GridColumn::check(QStringLiteral("xz"), zhp("选择")).ticks());
+    rest.prepend(GridColumn::tick(QStringLiteral("xz"), zhp("选择")));
     return rest;
 }
 

@@ -49,6 +49,15 @@ GridColumn GridColumn::check(const QString &field, const QString &caption, const
     return c;
 }
 
+GridColumn GridColumn::tick(const QString &field, const QString &caption, const QString &checkedValue,
+                            const QString &uncheckedValue)
+{
+    GridColumn c = check(field, caption, checkedValue);
+    c.toggles = true;
+    c.uncheckedValue = uncheckedValue;
+    return c;
+}
+
 GridColumn &GridColumn::sum(const QString &format)
 {
     summary = Sum;
@@ -60,12 +69,6 @@ GridColumn &GridColumn::count(const QString &format)
 {
     summary = Count;
     summaryFormat = format;
-    return *this;
-}
-
-GridColumn &GridColumn::ticks()
-{
-    tickable = true;
     return *this;
 }
 
@@ -351,36 +354,32 @@ public:
     {
         if (!i.isValid())
             return Qt::NoItemFlags;
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (i.column() < shown.size() && shown.at(i.column()).kind == GridColumn::Check &&
-            shown.at(i.column()).tickable && dsRow(i) >= 0)
-            f |= Qt::ItemIsUserCheckable;
-        return f;
+        if (i.column() < shown.size() && shown.at(i.column()).toggles && dsRow(i) >= 0)
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     }
 
-    // A tick of a tickable column, posted through the data set at once.
+    // A tick toggled in place: the data set's row edited and posted at once,
+    // so a batch command reads it from the table without a pending edit.
     bool setData(const QModelIndex &i, const QVariant &value, int role) override
     {
-        const int r = dsRow(i);
-        if (role != Qt::CheckStateRole || r < 0 || !ds || i.column() >= shown.size())
+        if (role != Qt::CheckStateRole || !i.isValid() || i.column() >= shown.size() || !ds)
             return false;
         const GridColumn &c = shown.at(i.column());
-        if (c.kind != GridColumn::Check || !c.tickable)
+        const int r = dsRow(i);
+        if (!c.toggles || r < 0)
             return false;
         const bool on = value.toInt() == Qt::Checked;
-        const QString text = on ? c.checkedValue : QStringLiteral("0");
-        bool whole = false;
-        const int n = text.toInt(&whole);
         ds->moveTo(r);
         ds->edit();
-        ds->setValue(c.field, whole ? QVariant(n) : QVariant(text));
+        ds->setValue(c.field, on ? c.checkedValue : c.uncheckedValue);
         try {
             ds->post();
         } catch (...) {
             ds->cancel();
             throw;
         }
-        emit dataChanged(i, i);
+        emit dataChanged(index(i.row(), 0, i.parent()), index(i.row(), shown.size() - 1, i.parent()));
         return true;
     }
 

@@ -36,21 +36,25 @@ struct GridColumn {
     QString band;        // caption of the band header above the column; empty: none
     bool fixed = false;  // kept at the left while the rest scrolls sideways
     QColor textColour;   // invalid: the grid's own
-    bool tickable = false; // a Check column the user ticks; each tick is posted at once
+    // A tick the user toggles in place (click or space): the row is written
+    // at once through the data set's edit and post, uncheckedValue when cleared.
+    bool toggles = false;
+    QString uncheckedValue = QStringLiteral("0");
 
     static GridColumn text(const QString &field, const QString &caption = QString());
     static GridColumn number(const QString &field, const QString &caption = QString());
     static GridColumn check(const QString &field, const QString &caption = QString(),
                             const QString &checkedValue = QStringLiteral("1"));
+    // A Check column the user ticks in place ("选择" of the paged windows).
+    static GridColumn tick(const QString &field, const QString &caption = QString(),
+                           const QString &checkedValue = QStringLiteral("1"),
+                           const QString &uncheckedValue = QStringLiteral("0"));
     GridColumn &sum(const QString &format = QStringLiteral("0"));
     GridColumn &count(const QString &format);
     GridColumn &hide();
     GridColumn &widthOf(int w);
     GridColumn &inBand(const QString &caption);
     GridColumn &fix();
-    // The user ticks and unticks this Check column in place: the row is
-    // written through the data set at once (checkedValue or "0").
-    GridColumn &ticks();
 };
 
 // A band header: neighbouring shown columns with the same band caption.
