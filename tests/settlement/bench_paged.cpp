@@ -14,6 +14,7 @@
 #include "support/benchfill.h"
 #include "support/painted.h"
 #include "support/testenv.h"
+#include "settlement/U_cw_khsk.h"
 #include "settlement/U_cw_sjfk.h"
 #include "settlement/ledger.h"
 #include "settlement/ledgerpager.h"
@@ -165,7 +166,7 @@ bool run(DbConnection &db, Paged &p)
     p.branch->sub->setChecked(true);
     p.pager->setPageSize(10000);
     p.query(true);
-    p.frame->run(QStringLiteral("bbSelect"));
+    p.pager->selectAll();
     const QStringList ticked = p.pager->tickedKeys();
     qint64 raw = 0;
     {
@@ -233,6 +234,17 @@ int main(int argc, char **argv)
         BenchFillOrders(db, orders);
         BenchSay(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
         bool good = true;
+        {
+            TF_cw_khsk w;
+            w.resize(1400, 800);
+            w.show();
+            QCoreApplication::processEvents();
+            Paged p{QStringLiteral("客户收款"), &w, w.frame, w.pager, w.Edit4, w.edit3,
+                    [&](bool all) { return w.view(all ? TF_cw_khsk::View::AllUnsettled : TF_cw_khsk::View::Query); },
+                    [&] { return w.settleBatchClick(); }, ledger::Ledger::FreightReceipt, QStringLiteral("发货单"),
+                    QStringLiteral("运单号"), QStringLiteral("托运日期"), QStringLiteral("YD0000")};
+            good = run(db, p) && good;
+        }
         {
             TF_cw_sjfk w;
             w.resize(1400, 800);

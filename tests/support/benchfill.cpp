@@ -181,6 +181,12 @@ void BenchFillSettlements(DbConnection &db)
                     .arg(claim, QString(p).replace(u'X', u'(' + claim + u')'), flags[k])
                     .arg(k));
     }
+    // The freight receipts by ID % 3: open, half received, received (as the
+    // waybills were filled).
+    db.exec(QStringLiteral("UPDATE 发货单 SET 已收运费=0, 应收余额=运单总金额, 核销标志='未核销', 收款日期=NULL, "
+                           "核销人=NULL WHERE ID % 3 = 0"));
+    db.exec(QStringLiteral("UPDATE 发货单 SET 已收运费=运单总金额 / 2, 应收余额=运单总金额 - 运单总金额 / 2, "
+                           "核销标志='部分核销', 收款日期=托运日期, 核销人='出纳' WHERE ID % 3 = 1"));
     db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 

@@ -32,7 +32,8 @@ void BenchFillWaybills(DbConnection &db, int n, const QString &firstDay = QStrin
 // delivery and a rebate, every 25th a claim as well, each ledger in every
 // state it can be in (未核销, 部分核销, 已核销; COD with and without a
 // deduction, paid out in part or in full with a fee); the rest carry none.
-// Statistics are gathered again.
+// The freight receipts by thirds 未核销, 部分核销 (half), 已核销. Statistics
+// are gathered again.
 void BenchFillSettlements(DbConnection &db);
 // n consignment orders dated in order over `days` days from firstDay, over the
 // branches of BenchFillWaybills (call it first), each with its 网点往来帐 row.
