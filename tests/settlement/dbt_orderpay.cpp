@@ -19,6 +19,7 @@
 #include "platform/ui/amountedit.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/picklist.h"
+#include "fleet_staff/U_xz_clxz.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -226,6 +227,28 @@ private slots:
         QAction *quick = w->frame->command("bbchax")->menu()->actions().first();
         quick->trigger();
         QCOMPARE(numbers(w.get()).isEmpty(), !partner);
+    }
+
+    // The plate pick list writes the partner window's hidden 车牌号码; the
+    // driver window is no caller, and a closed window is left alone.
+    void plateIntoThePartnerWindow()
+    {
+        addVehicle("1", "陕A1", "自有车辆", "甲", "A");
+        auto w = std::make_unique<TF_cw_thfk>();
+        auto driver = std::make_unique<TF_cw_sjfk>();
+        for (const QString tag : {"F_cw_thfk", "F_cw_sjfk"}) {
+            TF_xz_clxz p;
+            p.Edita = tag;
+            p.frame->run("bbSelect");
+        }
+        QCOMPARE(w->edit2->text(), QString("陕A1"));
+        QCOMPARE(w->edit1->text(), QString());
+        QVERIFY(!driver->findChild<QLineEdit *>("edit2"));
+        w.reset();
+        QVERIFY(!PickCallers::find("F_cw_thfk"));
+        TF_xz_clxz p;
+        p.Edita = "F_cw_thfk";
+        p.frame->run("bbSelect");
     }
 
     void views_data()
