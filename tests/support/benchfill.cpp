@@ -181,6 +181,12 @@ void BenchFillSettlements(DbConnection &db)
                     .arg(claim, QString(p).replace(u'X', u'(' + claim + u')'), flags[k])
                     .arg(k));
     }
+    // The freight receipts by ID % 3: open, half received, received (as the
+    // waybills were filled).
+    db.exec(QStringLiteral("UPDATE 发货单 SET 已收运费=0, 应收余额=运单总金额, 核销标志='未核销', 收款日期=NULL, "
+                           "核销人=NULL WHERE ID % 3 = 0"));
+    db.exec(QStringLiteral("UPDATE 发货单 SET 已收运费=运单总金额 / 2, 应收余额=运单总金额 - 运单总金额 / 2, "
+                           "核销标志='部分核销', 收款日期=托运日期, 核销人='出纳' WHERE ID % 3 = 1"));
     db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
@@ -197,10 +203,12 @@ void BenchFillOrders(DbConnection &db, int n, const QString &firstDay, int days)
     const QVariantList bounds{1, n};
     auto text = [](const QString &e) { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); };
 
-    // The type by the last digit; carrier, plate, mileage and ledger state by
-    // other digits, so that each varies within each type.
-    const QString partner = QStringLiteral("g % 10 >= 8");
-    const QString type = QStringLiteral("CASE WHEN g % 10 < 6 THEN '司机发车' WHEN g % 10 < 8 THEN '短途送货' ELSE '同行外包' END");
+    // The type, carrier, plate, mileage and ledger state by different digits
+    // of g, so that each varies within each branch and each type.
+    // (The branch is g % 50, so the type takes the digit above it.)
+    const QString partner = QStringLiteral("(g / 50) % 10 >= 8");
+    const QString type = QStringLiteral("CASE WHEN (g / 50) % 10 < 6 THEN '司机发车' WHEN (g / 50) % 10 < 8 THEN '短途送货' "
+                                        "ELSE '同行外包' END");
     const QString freight = QStringLiteral("((g % 900) + 100)");
     const QString payable = QStringLiteral("(CASE WHEN %1 THEN %2 - ((g / 10) % 5 + 1) * 10 ELSE %2 END)").arg(partner, freight);
     const QString owed = QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(partner, payable, freight);
