@@ -3,6 +3,7 @@
 #include "settlement/U_cw_fddz.h"
 #include "settlement/U_cw_hkgl.h"
 #include "settlement/U_cw_dshk.h"
+#include "settlement/U_cw_pltf.h"
 
 // The settlement windows this subsystem has built, one line each.
 void RegisterSettlementCommands()
@@ -11,4 +12,6 @@ void RegisterSettlementCommands()
     Commands::registerTarget(QStringLiteral("TF_cw_pkcl"), [](const QString &) { ShowWorkWindow(F_cw_pkcl); });
     Commands::registerTarget(QStringLiteral("TF_cw_fddz"), [](const QString &) { ShowWorkWindow(F_cw_fddz); });
     Commands::registerTarget(QStringLiteral("TF_cw_dshk"), [](const QString &) { ShowWorkWindow(F_cw_dshk); });
+    Commands::registerTarget(QStringLiteral("TF_cw_pltf"), [](const QString &) { ShowWorkWindow(F_cw_pltf); });
+    Commands::registerTarget(QStringLiteral("TF_cw_plds"), [](const QString &) { ShowWorkWindow(F_cw_plds); });
 }

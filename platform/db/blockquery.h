@@ -30,6 +30,9 @@ struct BlockQuery {
     QString sortKey = QStringLiteral("ID");
     bool descending = false;
     QStringList sums;      // columns whose totals the footers show
+    // A summed column kept as text (委托单's 总票数, say): the expression its
+    // total is taken over instead, by column name.
+    QHash<QString, QString> sumOf;
     int blockSize = 500;
 };
 
