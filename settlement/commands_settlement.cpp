@@ -4,6 +4,8 @@
 #include "settlement/U_cw_hkgl.h"
 #include "settlement/U_cw_dshk.h"
 #include "settlement/U_cw_pltf.h"
+#include "settlement/U_cw_ywtc.h"
+#include "settlement/ledger.h"
 
 // The settlement windows this subsystem has built, one line each.
 void RegisterSettlementCommands()
@@ -14,4 +16,7 @@ void RegisterSettlementCommands()
     Commands::registerTarget(QStringLiteral("TF_cw_dshk"), [](const QString &) { ShowWorkWindow(F_cw_dshk); });
     Commands::registerTarget(QStringLiteral("TF_cw_pltf"), [](const QString &) { ShowWorkWindow(F_cw_pltf); });
     Commands::registerTarget(QStringLiteral("TF_cw_plds"), [](const QString &) { ShowWorkWindow(F_cw_plds); });
+    Commands::registerTarget(QStringLiteral("TF_cw_ywtc"), [](const QString &) { ShowWorkWindow(F_cw_ywtc); });
+    Commands::registerTarget(QStringLiteral("TF_cw_daisdtc"), [](const QString &) { ShowWorkWindow(F_cw_daisdtc); });
+    ledger::registerCommissionProcedure();
 }

@@ -188,6 +188,24 @@ BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers,
 // batches above; the amounts come from the server row. Returns the row.
 void registerBatchProcedures();
 
+// The commission calculators' write (salesman or collection-point ledger):
+// each document's amount becomes its commission, amount and balance, paid 0,
+// only where that commission still reads "未核销" (NULL or empty counting so)
+// and nothing of it is paid (at the cent). One transaction with one
+// conditional UPDATE each, prepared once, and the log row. refused names the
+// documents settled, paid or gone since their copy was made.
+struct CommissionResult {
+    QStringList written;
+    QStringList refused;
+};
+CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QString, double>> &amounts,
+                                const LogText &log);
+
+// P_update_业务提成 (@运单号, @提成核销标志, @提成核销备注, @提成核销人,
+// @提成付款日期): one waybill's salesman commission settled in full or
+// reversed through the batches above, the amounts from the server row.
+void registerCommissionProcedure();
+
 // The reconciliation's fee adjustment: the four fees of a 网点往来帐 row, its
 // two amounts following them, paid parts 0 and balances whole, the log row in
 // the same transaction. Refused (AlreadySettled) unless both of its ledgers
