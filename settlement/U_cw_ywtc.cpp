@@ -135,7 +135,7 @@ CommissionWindow::CommissionWindow(const CommissionKind &kind) : WorkWindow(yz(k
 
     auto t = [](const char *f) { return GridColumn::text(yz(f)); };
     auto s = [](const char *f) { return GridColumn::number(yz(f)).sum(QStringLiteral("0")); };
-    MainGrid->setColumns({GridColumn::check(QStringLiteral("xz"), QStringLiteral("选择")).fix(), t("运单号").fix(),
+    MainGrid->setColumns({GridColumn::tick(QStringLiteral("xz"), QStringLiteral("选择")).fix(), t("运单号").fix(),
                           t("托运日期").count(QStringLiteral("票数: 0")).fix(),
                           GridColumn::text(QStringLiteral("业务员"), party).fix(),
                           GridColumn::text(QStringLiteral("提成核销标志"), QStringLiteral("核销标志")).fix(), s("佣金"),

@@ -3,6 +3,7 @@
 #include "settlement/U_cw_fddz.h"
 #include "settlement/U_cw_hkgl.h"
 #include "settlement/U_cw_dshk.h"
+#include "settlement/U_cw_khsk.h"
 #include "settlement/U_cw_pltf.h"
 #include "settlement/U_cw_ywtc.h"
 #include "settlement/ledger.h"
@@ -14,9 +15,10 @@ void RegisterSettlementCommands()
     Commands::registerTarget(QStringLiteral("TF_cw_pkcl"), [](const QString &) { ShowWorkWindow(F_cw_pkcl); });
     Commands::registerTarget(QStringLiteral("TF_cw_fddz"), [](const QString &) { ShowWorkWindow(F_cw_fddz); });
     Commands::registerTarget(QStringLiteral("TF_cw_dshk"), [](const QString &) { ShowWorkWindow(F_cw_dshk); });
+    Commands::registerTarget(QStringLiteral("TF_cw_khsk"), [](const QString &) { ShowWorkWindow(F_cw_khsk); });
     Commands::registerTarget(QStringLiteral("TF_cw_pltf"), [](const QString &) { ShowWorkWindow(F_cw_pltf); });
     Commands::registerTarget(QStringLiteral("TF_cw_plds"), [](const QString &) { ShowWorkWindow(F_cw_plds); });
     Commands::registerTarget(QStringLiteral("TF_cw_ywtc"), [](const QString &) { ShowWorkWindow(F_cw_ywtc); });
     Commands::registerTarget(QStringLiteral("TF_cw_daisdtc"), [](const QString &) { ShowWorkWindow(F_cw_daisdtc); });
-    ledger::registerCommissionProcedure();
+    ledger::registerBatchProcedures();
 }

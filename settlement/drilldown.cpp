@@ -1,8 +1,8 @@
 #include "settlement/drilldown.h"
+#include "settlement/U_cw_khsk.h"
 
-// Stands until the customer-receipts window exists.
 int DrillIntoCustomerReceipts(const SqlClause &selection)
 {
-    Q_UNUSED(selection)
-    return 0;
+    TF_cw_khsk *w = ShowWorkWindow(F_cw_khsk);
+    return w ? w->drillDown(selection) : 0;
 }

@@ -445,7 +445,9 @@ BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, con
         else
             out.gone << key;
     }
-    writeLog(db, log);
+    // A batch that changed nothing has nothing to log.
+    if (!out.rows.isEmpty())
+        writeLog(db, log);
     tx.commit();
     return out;
 }

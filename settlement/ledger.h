@@ -166,11 +166,11 @@ Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const Lo
 
 // Many documents of one ledger at once (the paged windows' batches): one
 // transaction holding one conditional UPDATE per document, prepared once, and
-// the one log row; no document lock, the condition is the guard. Settling
-// sets paid := the row's own amount, balance 0, flag "已核销" with the date,
-// remark and user, where the flag is not "已核销"; reversing sets paid 0,
-// balance := the amount, flag "未核销", date, remark and user empty, whatever
-// the flag. A number whose document is gone is skipped and named in gone. An
+// the one log row (none when no document changed); no document lock, the
+// condition is the guard. Settling sets paid := the row's own amount,
+// balance 0, flag "已核销" with the date, remark and user, where the flag is
+// not "已核销"; reversing sets paid 0, balance := the amount, flag "未核销",
+// date, remark and user empty, whatever the flag. A number whose document is gone is skipped and named in gone. An
 // error rolls the whole batch back and throws DbError. The COD ledgers have
 // no batch.
 struct BatchResult {
