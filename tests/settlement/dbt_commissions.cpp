@@ -330,6 +330,10 @@ private slots:
             QCOMPARE(calc.working->valueAt(i, "提成金额").toDouble(), amounts[i]);
             QCOMPARE(calc.working->valueAt(i, "提成余额").toDouble(), amounts[i]);
         }
+        if (method == "按实际收入") {
+            calc.resize(1000, 480);
+            grab(&calc, "calculator");
+        }
         // A scheme of no known method keeps the one loaded.
         calc.edita->setEditText("怪方案");
         QCOMPARE(calc.method->text(), method);
