@@ -113,7 +113,9 @@ QList<Table> waybillTables()
                {"签收标志", "Filiale1"}, {"已回单", "Filiale1"}, {"运单核销标志", "Filiale1"},
                {"已审核", "Filiale1"},
                // A branch's lists in number order, read block by block.
-               {"Filiale1", "运单号", "ID"}})
+               {"Filiale1", "运单号", "ID"},
+               // One shipper's waybills of a period (the receivable drill-down).
+               {"发货人", "托运日期"}})
             .cleared(QStringLiteral("业务数据"), QStringLiteral("发货单")),
         table(QStringLiteral("发货清单"),
               {"运单号", "货号", "品名", "包装", "数量:money=0", "体积:money=0", "重量:money=0",
