@@ -86,13 +86,15 @@ CommissionCalculator::CommissionCalculator(ledger::Ledger l, const QString &glob
     MainGrid = new DataGrid(info);
     MainGrid->setObjectName(QStringLiteral("MainGrid"));
     MainGrid->setDataSet(working);
-    MainGrid->setColumns({GridColumn::text(QStringLiteral("运单号")).count(QStringLiteral("票数: 0")),
-                          GridColumn::text(QStringLiteral("业务员")),
-                          GridColumn::number(QStringLiteral("总数量"), QStringLiteral("件数")).sum(),
-                          GridColumn::number(QStringLiteral("运单总金额"), QStringLiteral("总金额")).sum(),
-                          GridColumn::number(QStringLiteral("实际收入")).sum(),
-                          GridColumn::number(QStringLiteral("本单毛利"), QStringLiteral("毛利")).sum(),
+    // Only the amount is typed over, in place, posted to the local row.
+    MainGrid->setColumns({GridColumn::text(QStringLiteral("运单号")).count(QStringLiteral("票数: 0")).lock(),
+                          GridColumn::text(QStringLiteral("业务员")).lock(),
+                          GridColumn::number(QStringLiteral("总数量"), QStringLiteral("件数")).sum().lock(),
+                          GridColumn::number(QStringLiteral("运单总金额"), QStringLiteral("总金额")).sum().lock(),
+                          GridColumn::number(QStringLiteral("实际收入")).sum().lock(),
+                          GridColumn::number(QStringLiteral("本单毛利"), QStringLiteral("毛利")).sum().lock(),
                           GridColumn::number(QStringLiteral("提成金额")).sum()});
+    MainGrid->setEditable(true);
     il->addWidget(MainGrid);
     form->addWidget(info, 0, 1);
     Label7 = new QLabel(QStringLiteral("提示：计算提成后，可对单票进行微调，直接在提成金额栏目下输入金额即可。"), this);

@@ -409,9 +409,13 @@ private slots:
             calc = std::make_unique<TF_cw_daisdjstc>(w.get(), CommissionCalculator::Mode::Calculate);
         calc->edita->setEditText("按件");
         QVERIFY(calc->bbjisClick());
-        // A typed amount goes as typed.
+        // A typed amount goes as typed, in the grid's own cell; the others
+        // take nothing.
         QVERIFY(calc->working->locate("运单号", "M1"));
-        calc->setAmount(calc->working->recNo(), 7.25);
+        QVERIFY(calc->MainGrid->editCell(calc->working->recNo(), "提成金额", "7.25"));
+        QVERIFY(!calc->MainGrid->editCell(calc->working->recNo(), "实际收入", "1"));
+        QVERIFY(!calc->MainGrid->editCell(calc->working->recNo(), "运单号", "X"));
+        QCOMPARE(calc->MainGrid->footerText("提成金额"), QString("19"));
         QVERIFY(calc->bbYesClick());
         QVERIFY(lastShown("以下运单提成已核销或运单不存在，未保存：\nM2、M3、M4", "提示信息"));
         QCOMPARE(calc->lastRefused(), (QStringList{"M2", "M3", "M4"}));
