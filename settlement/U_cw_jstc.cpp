@@ -125,7 +125,10 @@ CommissionCalculator::~CommissionCalculator() = default;
 void CommissionCalculator::loadWorking()
 {
     const QString key = m_openerObject && m_opener ? m_opener->localWindowKey() : QString();
-    working->open(QStringLiteral("SELECT * FROM 发货单") + workingWhere() + QStringLiteral(" ORDER BY 运单号, ID"),
+    // The columns the grid shows, and no more: the set may be thousands of rows.
+    working->open(QStringLiteral("SELECT ID, 运单号, 业务员, 总数量, 运单总金额, 实际收入, 本单毛利, 提成金额, 提成余额, 已付提成 "
+                                 "FROM 发货单")
+                      + workingWhere() + QStringLiteral(" ORDER BY 运单号, ID"),
                   {key, ledger::unsettled()});
 }
 
@@ -226,10 +229,13 @@ bool CommissionCalculator::write(bool adjusting)
     const QString key = m_openerObject && m_opener ? m_opener->localWindowKey() : QString();
     {
         Transaction tx(DM->ADOACC);
-        PreparedStatement untick(DM->ADOACC, QStringLiteral("UPDATE 发货单 SET xz=0, 提成余额=提成金额, 已付提成=0 "
-                                                             "WHERE 窗口=? AND 运单号=?"));
-        for (const QString &no : result.written)
-            untick.exec({key, no});
+        DM->ADOACC.exec(QStringLiteral("UPDATE 发货单 SET xz=0, 提成余额=提成金额, 已付提成=0") + workingWhere(),
+                        {key, ledger::unsettled()});
+        if (!m_refused.isEmpty()) {
+            PreparedStatement retick(DM->ADOACC, QStringLiteral("UPDATE 发货单 SET xz=1 WHERE 窗口=? AND 运单号=?"));
+            for (const QString &no : std::as_const(m_refused))
+                retick.exec({key, no});
+        }
         tx.commit();
     }
     bbYes->setEnabled(false);

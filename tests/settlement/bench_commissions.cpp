@@ -152,11 +152,13 @@ int main(int argc, char **argv)
                 calc.edita->setEditText(QStringLiteral("收入"));
                 q.restart();
                 calc.bbjisClick();
+                const qint64 computed = q.elapsed();
                 calc.bbYesClick();
                 ours = q.elapsed();
-                BenchSay(QStringLiteral("计算 then 确定 over %1 ticked | %2 ms | %3 refused")
+                BenchSay(QStringLiteral("计算 then 确定 over %1 ticked | %2 ms (计算 %3 ms) | %4 refused")
                              .arg(numbers.size())
                              .arg(ours)
+                             .arg(computed)
                              .arg(calc.lastRefused().size()));
             }
             // The same UPDATEs prepared once, raw, in one transaction.

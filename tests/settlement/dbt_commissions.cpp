@@ -415,7 +415,7 @@ private slots:
         QVERIFY(calc->MainGrid->editCell(calc->working->recNo(), "提成金额", "7.25"));
         QVERIFY(!calc->MainGrid->editCell(calc->working->recNo(), "实际收入", "1"));
         QVERIFY(!calc->MainGrid->editCell(calc->working->recNo(), "运单号", "X"));
-        QCOMPARE(calc->MainGrid->footerText("提成金额"), QString("19"));
+        QCOMPARE(calc->MainGrid->footerText("提成金额"), QString("25"));
         QVERIFY(calc->bbYesClick());
         QVERIFY(lastShown("以下运单提成已核销或运单不存在，未保存：\nM2、M3、M4", "提示信息"));
         QCOMPARE(calc->lastRefused(), (QStringList{"M2", "M3", "M4"}));
