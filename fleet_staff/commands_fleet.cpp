@@ -9,6 +9,7 @@
 #include "fleet_staff/U_xz_ygda.h"
 #include "fleet_staff/U_xz_ygzl.h"
 #include "fleet_staff/U_xz_chel.h"
+#include "fleet_staff/U_xz_clxz.h"
 #include "fleet_staff/U_xz_thxz.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ void RegisterFleetCommands()
     });
     Commands::registerTarget(QStringLiteral("TF_xz_chel"),
                              [](const QString &tag) { TF_xz_chel::pick(tag, QApplication::activeWindow()); });
+    Commands::registerTarget(QStringLiteral("TF_xz_clxz"),
+                             [](const QString &tag) { TF_xz_clxz::pick(tag, QApplication::activeWindow()); });
     Commands::registerTarget(QStringLiteral("TF_xz_thxz"),
                              [](const QString &tag) { TF_xz_thxz::pick(tag, QApplication::activeWindow()); });
 }

@@ -5,6 +5,8 @@
 #include "settlement/U_cw_dshk.h"
 #include "settlement/U_cw_khsk.h"
 #include "settlement/U_cw_sjfk.h"
+#include "settlement/U_cw_pltf.h"
+#include "settlement/U_cw_ywtc.h"
 #include "settlement/ledger.h"
 
 // The settlement windows this subsystem has built, one line each.
@@ -17,5 +19,9 @@ void RegisterSettlementCommands()
     Commands::registerTarget(QStringLiteral("TF_cw_khsk"), [](const QString &) { ShowWorkWindow(F_cw_khsk); });
     Commands::registerTarget(QStringLiteral("TF_cw_sjfk"), [](const QString &) { ShowWorkWindow(F_cw_sjfk); });
     Commands::registerTarget(QStringLiteral("TF_cw_thfk"), [](const QString &) { ShowWorkWindow(F_cw_thfk); });
+    Commands::registerTarget(QStringLiteral("TF_cw_pltf"), [](const QString &) { ShowWorkWindow(F_cw_pltf); });
+    Commands::registerTarget(QStringLiteral("TF_cw_plds"), [](const QString &) { ShowWorkWindow(F_cw_plds); });
+    Commands::registerTarget(QStringLiteral("TF_cw_ywtc"), [](const QString &) { ShowWorkWindow(F_cw_ywtc); });
+    Commands::registerTarget(QStringLiteral("TF_cw_daisdtc"), [](const QString &) { ShowWorkWindow(F_cw_daisdtc); });
     ledger::registerBatchProcedures();
 }

@@ -481,8 +481,60 @@ BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers,
     return runBatch(db, l, numbers, up, false, log);
 }
 
+CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QString, double>> &amounts,
+                                const LogText &log)
+{
+    const Columns &c = columns(l);
+    if (l != Ledger::SalesCommission && l != Ledger::PointCommission)
+        throw DbError(QStringLiteral("只有提成可以计算"));
+    const QString m = money(db);
+    const QString amountColumn = c.amount.section(u'(', 1).section(u',', 0, 0);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2=%3, %4=%3, %5=0 WHERE %6=? AND %7=? AND ABS(%8)<%9")
+                            .arg(c.table, amountColumn, m, c.balance, c.paid, c.key, flagSql(c.flag),
+                                 moneySql(c.paid))
+                            .arg(kHalfCent);
+    CommissionResult out;
+    Transaction tx(db);
+    PreparedStatement update(db, sql);
+    QSet<QString> seen;
+    for (const auto &a : amounts) {
+        const QString key = a.first.trimmed();
+        if (key.isEmpty() || seen.contains(key))
+            continue;
+        seen.insert(key);
+        if (update.exec({a.second, a.second, key, unsettled()}) > 0)
+            out.written << key;
+        else
+            out.refused << key;
+    }
+    writeLog(db, log);
+    tx.commit();
+    return out;
+}
+
+void registerCommissionProcedure()
+{
+    const QString name = u("P_update_业务提成");
+    if (Procedures::exists(name))
+        return;
+    Procedures::add(name, {u("运单号"), u("提成核销标志"), u("提成核销备注"), u("提成核销人"), u("提成付款日期")},
+                    [](DbConnection &db, const ProcParams &p) {
+                        const QString number = paramText(p, u("运单号"));
+                        const QString flag = paramText(p, u("提成核销标志")).trimmed();
+                        if (flag == settled())
+                            settleBatch(db, Ledger::SalesCommission, {number}, paramText(p, u("提成付款日期")),
+                                        paramText(p, u("提成核销备注")), paramText(p, u("提成核销人")), {});
+                        else if (flag == unsettled())
+                            reverseBatch(db, Ledger::SalesCommission, {number}, {});
+                        else
+                            throw DbError(QStringLiteral("提成核销标志只能是“已核销”或“未核销”"));
+                        return RowSet{};
+                    });
+}
+
 void registerBatchProcedures()
 {
+    registerCommissionProcedure();
     auto body = [](Ledger l, const QString &keyParam, const QString &dateParam) {
         return [l, keyParam, dateParam](DbConnection &db, const ProcParams &p) {
             const QString number = paramText(p, keyParam);

@@ -188,6 +188,24 @@ BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers,
 // batches above; the amounts come from the server row. Returns the row.
 void registerBatchProcedures();
 
+// The commission calculators' write (salesman or collection-point ledger):
+// each document's amount becomes its commission, amount and balance, paid 0,
+// only where that commission still reads "未核销" (NULL or empty counting so)
+// and nothing of it is paid (at the cent). One transaction with one
+// conditional UPDATE each, prepared once, and the log row. refused names the
+// documents settled, paid or gone since their copy was made.
+struct CommissionResult {
+    QStringList written;
+    QStringList refused;
+};
+CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QString, double>> &amounts,
+                                const LogText &log);
+
+// P_update_业务提成 (@运单号, @提成核销标志, @提成核销备注, @提成核销人,
+// @提成付款日期): one waybill's salesman commission settled in full or
+// reversed through the batches above, the amounts from the server row.
+void registerCommissionProcedure();
+
 // The reconciliation's fee adjustment: the four fees of a 网点往来帐 row, its
 // two amounts following them, paid parts 0 and balances whole, the log row in
 // the same transaction. Refused (AlreadySettled) unless both of its ledgers
@@ -199,5 +217,37 @@ struct BranchFees {
     double advanced = 0;    // 网点代付运费
 };
 Result adjustBranchFees(DbConnection &db, const QString &number, const BranchFees &fees, const LogText &log);
+
+// The batch settlement of a trip: the pay-on-delivery freight (提付) or the
+// cash on delivery of every waybill loaded on the trip (配载清单), in one
+// transaction with the trip's flag and the log row. The trip's flag
+// (提付收款标志 or 代收收款标志) is set first, so a second workstation running
+// the same trip waits for the first; the pay-on-delivery batch is refused
+// (AlreadySettled) when that flag already reads "已核销", the COD batch runs
+// again and takes only what remains. Each waybill is one conditional UPDATE
+// of its server row: pay-on-delivery when 提付 > 0 and 应收余额 ≥ 提付 (paid +=
+// 提付, flag by the new balance); COD when 货款收款余额 > 0 and 代收货款 ≥
+// 货款收款余额 (the whole balance received, "已核销"). Every comparison is at
+// the cent. A failure rolls the lot back, the trip's flag included.
+enum class TripMoney { OnDelivery, Cod };
+
+struct TripResult {
+    Outcome outcome = Outcome::Gone;   // Done; Gone (the trip); AlreadySettled
+    int settled = 0;                   // waybills received
+    // Waybills with money of the kind left unreceived: missing, or (pay on
+    // delivery) 提付 > 0 with a flag not "已核销" and 应收余额 below 提付, or
+    // (COD) 货款收款余额 > 0 remaining. In 运单号 order.
+    QStringList unsettled;
+    bool done() const { return outcome == Outcome::Done; }
+};
+
+// The trip's flag column, its money total and the remark written on each
+// waybill ("提付款批量核销" / "代收款批量核销").
+QString tripFlagColumn(TripMoney m);
+QString tripTotalColumn(TripMoney m);
+QString tripRemark(TripMoney m);
+
+TripResult settleTrip(DbConnection &db, TripMoney m, const QString &trip, const QString &date, const QString &user,
+                      const LogText &log);
 
 } // namespace ledger

@@ -166,7 +166,8 @@ QString LedgerPager::selectList(const QStringList &columns) const
     if (m_config.keepServerRows)
         return QStringLiteral("*");
     QStringList list{QStringLiteral("ID")};
-    list += columns;
+    for (const QString &c : columns)
+        list << (m_config.copyFrom.contains(c) ? m_config.copyFrom.value(c) + QStringLiteral(" AS ") + c : c);
     return list.join(QStringLiteral(", "));
 }
 

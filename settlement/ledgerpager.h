@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QHash>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
@@ -38,6 +39,10 @@ struct PagerConfig {
     QString table;             // 发货单 or 委托单, on the server and in the local file
     QString key;               // 运单号 or 委托单号: the local sort and the unique key
     QStringList copySet;       // the columns a query, page or search copies
+    // A local column filled from another server expression (a fixed one from
+    // code): the collection-point window keeps its ledger in the salesman's
+    // columns.
+    QHash<QString, QString> copyFrom;
     QStringList drillCopySet;  // the columns a drill-down copies (empty: copySet)
     QStringList rowCommands;   // the frame's commands that follow the page check
     // Keep the server rows of the last load with every column (the partner

@@ -30,15 +30,15 @@ const QList<TF_sz_srtc::Method> &TF_sz_srtc::methods()
 {
     static const QList<Method> m{
         {QStringLiteral("按件数计算"), QStringLiteral("按元计算"), QStringLiteral("元 /件"),
-         QStringLiteral("请输入按件数提成的金额！")},
+         QStringLiteral("请输入按件数提成的金额！"), QStringLiteral("总数量"), false},
         {QStringLiteral("按票计算"), QStringLiteral("按元计算"), QStringLiteral("元 /票"),
-         QStringLiteral("请输入按票数提成的金额！")},
+         QStringLiteral("请输入按票数提成的金额！"), QString(), false},
         {QStringLiteral("按实际收入"), QStringLiteral("按百分比计算"), QStringLiteral("百分比"),
-         QStringLiteral("请输入按实际收入提成的金额！")},
+         QStringLiteral("请输入按实际收入提成的金额！"), QStringLiteral("实际收入"), true},
         {QStringLiteral("按总金额"), QStringLiteral("按百分比计算"), QStringLiteral("百分比"),
-         QStringLiteral("请输入按总金额提成的百分比！")},
+         QStringLiteral("请输入按总金额提成的百分比！"), QStringLiteral("运单总金额"), true},
         {QStringLiteral("按毛利计算"), QStringLiteral("按百分比计算"), QStringLiteral("百分比"),
-         QStringLiteral("请输入按毛利提成的百分比！")},
+         QStringLiteral("请输入按毛利提成的百分比！"), QStringLiteral("本单毛利"), true},
     };
     return m;
 }

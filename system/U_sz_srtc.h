@@ -30,9 +30,13 @@ public:
     static const QString kListChange;     // "F_sz_ywtcxg"
     static const QString kCalculator;     // "F_cw_jstcxg"
 
-    // The five methods in the order of the radio buttons.
+    // The five methods in the order of the radio buttons, with the formula
+    // the calculators apply: rate × base (÷ 100 for a percentage); no base
+    // column is the rate itself per waybill.
     struct Method {
         QString name, type, unit, message;
+        QString base;
+        bool percent = false;
     };
     static const QList<Method> &methods();
 

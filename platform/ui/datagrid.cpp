@@ -97,6 +97,12 @@ GridColumn &GridColumn::fix()
     return *this;
 }
 
+GridColumn &GridColumn::lock()
+{
+    locked = true;
+    return *this;
+}
+
 // A cell's text: amounts in plain decimals (never "1e+05", nor a binary
 // leftover such as 0.30000000000000004).
 static QString valueText(const QVariant &v)
@@ -357,7 +363,7 @@ public:
             return Qt::NoItemFlags;
         if (i.column() < shown.size() && shown.at(i.column()).toggles && dsRow(i) >= 0)
             return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
-        if (editable && dsRow(i) >= 0 && shown.at(i.column()).kind != GridColumn::Check)
+        if (editable && dsRow(i) >= 0 && shown.at(i.column()).kind != GridColumn::Check && !shown.at(i.column()).locked)
             return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     }
@@ -1453,7 +1459,7 @@ bool DataGrid::writeCell(int row, const QString &field, const QString &text)
     for (const GridColumn &c : std::as_const(m_columns))
         if (c.field == field)
             col = &c;
-    if (!col || col->kind == GridColumn::Check)
+    if (!col || col->kind == GridColumn::Check || col->locked)
         return false;
     QVariant value = text;
     if (col->kind == GridColumn::Number) {

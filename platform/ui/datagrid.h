@@ -35,6 +35,7 @@ struct GridColumn {
     int width = 0;
     QString band;        // caption of the band header above the column; empty: none
     bool fixed = false;  // kept at the left while the rest scrolls sideways
+    bool locked = false; // left as it is by an editable grid
     QColor textColour;   // invalid: the grid's own
     // A tick the user toggles in place (click or space): the row is written
     // at once through the data set's edit and post, uncheckedValue when cleared.
@@ -55,6 +56,7 @@ struct GridColumn {
     GridColumn &widthOf(int w);
     GridColumn &inBand(const QString &caption);
     GridColumn &fix();
+    GridColumn &lock();
 };
 
 // A band header: neighbouring shown columns with the same band caption.

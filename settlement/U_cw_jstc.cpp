@@ -1,0 +1,302 @@
+#include "settlement/U_cw_jstc.h"
+#include "shell/DM.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/amountedit.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/msg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+QPointer<CommissionCalculator> F_cw_jstc;
+QPointer<CommissionCalculator> F_cw_daisdjstc;
+
+namespace {
+
+QString jz(const char *s) { return QString::fromUtf8(s); }
+const QString kCalcInfo = QStringLiteral("提示信息");
+
+// The working set of a window: its ticked rows whose commission is unsettled.
+QString workingWhere()
+{
+    return QStringLiteral(" WHERE 窗口=? AND xz=1 AND %1=?").arg(ledger::flagSql(QStringLiteral("提成核销标志")));
+}
+
+} // namespace
+
+CommissionCalculator::CommissionCalculator(ledger::Ledger l, const QString &global, CommissionOpener *opener,
+                                           Mode mode, QWidget *parent)
+    : EntryDialog(QStringLiteral("计算业务提成"), parent), m_ledger(l), m_global(global), m_opener(opener),
+      m_openerObject(opener ? opener->openerObject() : nullptr)
+{
+    setObjectName(global);
+    bbjis = addTool(QStringLiteral("bbjis"), QStringLiteral("计算"), [this] { bbjisClick(); });
+    bbtiaoz = addTool(QStringLiteral("bbtiaoz"), QStringLiteral("调整"), [this] { bbtiaozClick(); });
+    bbxg = addTool(QStringLiteral("bbxg"), QStringLiteral("修改方案"), [this] { bbxgClick(); });
+    bbYes = addTool(QStringLiteral("bbYes"), QStringLiteral("确定"), [this] { bbYesClick(); });
+    bbExit = addTool(QStringLiteral("bbExit"), QStringLiteral("退出"), [this] { reject(); });
+
+    auto *scheme = new QGroupBox(QStringLiteral("方案信息"), this);
+    auto *sg = new QGridLayout(scheme);
+    sg->addWidget(new QLabel(QStringLiteral("方案名称"), scheme), 0, 0);
+    edita = new QComboBox(scheme);
+    edita->setObjectName(QStringLiteral("edita"));
+    edita->setEditable(true);
+    edita->setMinimumWidth(180);
+    // Every scheme as the server returns them, stopped ones too.
+    for (const auto &r : DM->ADOAccess.query(QStringLiteral("SELECT 方案名称 FROM 业务提成资料 ORDER BY ID")).rows)
+        edita->addItem(r.value(0).toString().trimmed());
+    edita->setCurrentIndex(-1);
+    edita->setEditText(QString());
+    sg->addWidget(edita, 0, 1, 1, 2);
+    const auto &methods = TF_sz_srtc::methods();
+    static const char *const rateNames[] = {"Edit4", "Edit7", "Edit5", "Edit8", "Edit6"};
+    for (int i = 0; i < methods.size(); ++i) {
+        auto *rb = new QRadioButton(methods[i].name, scheme);
+        rb->setObjectName(QStringLiteral("RButton%1").arg(i + 1));
+        rb->setEnabled(false);
+        RButtons << rb;
+        auto *rate = new AmountEdit(2, scheme);
+        rate->setObjectName(jz(rateNames[i]));
+        rate->setReadOnly(true);
+        rate->setValue(0);
+        rate->setEnabled(false);
+        rates << rate;
+        sg->addWidget(rb, i + 1, 0);
+        sg->addWidget(rate, i + 1, 1);
+        sg->addWidget(new QLabel(methods[i].unit, scheme), i + 1, 2);
+    }
+    sg->addWidget(new QLabel(QStringLiteral("注：实际收入 = 运单总金额 -- 佣金"), scheme), methods.size() + 1, 0, 1, 3);
+    method = new QLineEdit(scheme);
+    method->setObjectName(QStringLiteral("method"));
+    method->hide();
+    form->addWidget(scheme, 0, 0);
+
+    auto *info = new QGroupBox(QStringLiteral("提成信息"), this);
+    auto *il = new QVBoxLayout(info);
+    working = new DataSet(&DM->ADOACC, this);
+    working->setObjectName(QStringLiteral("ADO_SQL"));
+    working->setTable(QStringLiteral("发货单"), QStringLiteral("ID"));
+    MainGrid = new DataGrid(info);
+    MainGrid->setObjectName(QStringLiteral("MainGrid"));
+    MainGrid->setDataSet(working);
+    // Only the amount is typed over, in place, posted to the local row.
+    MainGrid->setColumns({GridColumn::text(QStringLiteral("运单号")).count(QStringLiteral("票数: 0")).lock(),
+                          GridColumn::text(QStringLiteral("业务员")).lock(),
+                          GridColumn::number(QStringLiteral("总数量"), QStringLiteral("件数")).sum().lock(),
+                          GridColumn::number(QStringLiteral("运单总金额"), QStringLiteral("总金额")).sum().lock(),
+                          GridColumn::number(QStringLiteral("实际收入")).sum().lock(),
+                          GridColumn::number(QStringLiteral("本单毛利"), QStringLiteral("毛利")).sum().lock(),
+                          GridColumn::number(QStringLiteral("提成金额")).sum()});
+    MainGrid->setEditable(true);
+    il->addWidget(MainGrid);
+    form->addWidget(info, 0, 1);
+    Label7 = new QLabel(QStringLiteral("提示：计算提成后，可对单票进行微调，直接在提成金额栏目下输入金额即可。"), this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    form->addWidget(Label7, 1, 0, 1, 2);
+    form->setColumnStretch(1, 1);
+
+    bbtiaoz->setEnabled(false);
+    bbxg->setEnabled(false);
+    bbYes->setEnabled(false);
+    if (mode == Mode::Calculate) {
+        bbYes->setEnabled(true);
+    } else {
+        bbYes->setEnabled(false);
+        bbjis->setEnabled(false);
+        Label7->setText(QStringLiteral("提示：调整提成时，可改变提成方案，也可直接在提成金额栏目下输入金额。"));
+        bbtiaoz->setEnabled(true);
+    }
+    connect(edita, &QComboBox::currentTextChanged, this, [this] { editaChange(); });
+    (global == QStringLiteral("F_cw_daisdjstc") ? F_cw_daisdjstc : F_cw_jstc) = this;
+    loadWorking();
+    logAction(QString(), QStringLiteral("打开窗口"), QStringLiteral("打开"));
+    resize(980, 520);
+}
+
+CommissionCalculator::~CommissionCalculator() = default;
+
+void CommissionCalculator::loadWorking()
+{
+    const QString key = m_openerObject && m_opener ? m_opener->localWindowKey() : QString();
+    // The columns the grid shows, and no more: the set may be thousands of rows.
+    working->open(QStringLiteral("SELECT ID, 运单号, 业务员, 总数量, 运单总金额, 实际收入, 本单毛利, 提成金额, 提成余额, 已付提成 "
+                                 "FROM 发货单")
+                      + workingWhere() + QStringLiteral(" ORDER BY 运单号, ID"),
+                  {key, ledger::unsettled()});
+}
+
+void CommissionCalculator::editaChange()
+{
+    const QString name = edita->currentText().trimmed();
+    bbxg->setEnabled(!name.isEmpty());
+    const RowSet rs = DM->ADOAccess.query(
+        QStringLiteral("SELECT 提成名称, 提成比列 FROM 业务提成资料 WHERE 方案名称=? ORDER BY ID"), {name});
+    if (rs.rows.isEmpty())
+        return;
+    const QString m = rs.rows.first().value(0).toString().trimmed();
+    const auto &methods = TF_sz_srtc::methods();
+    int at = -1;
+    for (int i = 0; i < methods.size(); ++i)
+        if (methods[i].name == m)
+            at = i;
+    // A scheme of no known method leaves what was loaded.
+    if (at < 0)
+        return;
+    for (int i = 0; i < methods.size(); ++i) {
+        RButtons[i]->setChecked(i == at);
+        rates[i]->setEnabled(i == at);
+        if (i != at)
+            rates[i]->setValue(0);
+    }
+    rates[at]->setValue(rs.rows.first().value(1).toDouble());
+    method->setText(m);
+}
+
+double CommissionCalculator::rate() const
+{
+    const auto &methods = TF_sz_srtc::methods();
+    for (int i = 0; i < methods.size(); ++i)
+        if (methods[i].name == method->text())
+            return rates[i]->value();
+    return 0;
+}
+
+bool CommissionCalculator::compute()
+{
+    const TF_sz_srtc::Method *m = nullptr;
+    for (const TF_sz_srtc::Method &candidate : TF_sz_srtc::methods())
+        if (candidate.name == method->text())
+            m = &candidate;
+    if (!m)
+        return false;
+    // The formula in one statement over the working rows, unrounded.
+    QString amount = QStringLiteral("CAST(? AS REAL)");
+    if (!m->base.isEmpty())
+        amount += QStringLiteral("*COALESCE(%1,0)").arg(m->base);
+    if (m->percent)
+        amount += QStringLiteral("/100.0");
+    const double r = rate();
+    const QString key = m_openerObject && m_opener ? m_opener->localWindowKey() : QString();
+    DM->ADOACC.exec(QStringLiteral("UPDATE 发货单 SET 提成金额=%1, 提成余额=%1, 已付提成=0").arg(amount) + workingWhere(),
+                    {r, r, key, ledger::unsettled()});
+    const int at = working->recNo();
+    loadWorking();
+    if (at >= 0 && at < working->recordCount())
+        working->moveTo(at);
+    return true;
+}
+
+bool CommissionCalculator::bbjisClick()
+{
+    if (!compute()) {
+        Msg::information(QStringLiteral("请先选择提成方案！"), kCalcInfo, this);
+        return false;
+    }
+    Msg::information(QStringLiteral("业务提成计算成功！"), kCalcInfo, this);
+    return true;
+}
+
+void CommissionCalculator::setAmount(int row, double amount)
+{
+    if (!working->moveTo(row))
+        return;
+    working->edit();
+    working->setValue(QStringLiteral("提成金额"), amount);
+    working->post();
+}
+
+bool CommissionCalculator::write(bool adjusting)
+{
+    if (adjusting)
+        compute();
+    QList<QPair<QString, double>> amounts;
+    for (int r = 0; r < working->recordCount(); ++r)
+        amounts.append({working->valueAt(r, QStringLiteral("运单号")).toString(),
+                        working->valueAt(r, QStringLiteral("提成金额")).toDouble()});
+    const ledger::CommissionResult result = ledger::setCommissions(
+        DM->ADOAccess, m_ledger, amounts,
+        {QString(), adjusting ? QStringLiteral("调整业务提成") : QStringLiteral("计算业务提成"),
+         adjusting ? QStringLiteral("调整") : QStringLiteral("计算"), windowTitle()});
+    m_refused = result.refused;
+    // The written rows leave the working set; those refused stay ticked.
+    const QString key = m_openerObject && m_opener ? m_opener->localWindowKey() : QString();
+    {
+        Transaction tx(DM->ADOACC);
+        DM->ADOACC.exec(QStringLiteral("UPDATE 发货单 SET xz=0, 提成余额=提成金额, 已付提成=0") + workingWhere(),
+                        {key, ledger::unsettled()});
+        if (!m_refused.isEmpty()) {
+            PreparedStatement retick(DM->ADOACC, QStringLiteral("UPDATE 发货单 SET xz=1 WHERE 窗口=? AND 运单号=?"));
+            for (const QString &no : std::as_const(m_refused))
+                retick.exec({key, no});
+        }
+        tx.commit();
+    }
+    bbYes->setEnabled(false);
+    if (m_openerObject && m_opener)
+        m_opener->calculatorWrote();
+    QString text = adjusting ? QStringLiteral("业务提成调整成功！") : QString();
+    if (!m_refused.isEmpty()) {
+        if (!text.isEmpty())
+            text += u'\n';
+        text += QStringLiteral("以下运单提成已核销或运单不存在，未保存：\n") + m_refused.join(QStringLiteral("、"));
+    }
+    if (!text.isEmpty())
+        Msg::information(text, kCalcInfo, this);
+    closeQuietly();
+    logAction(QString(), QStringLiteral("退出窗口"), QStringLiteral("退出"));
+    return true;
+}
+
+bool CommissionCalculator::bbYesClick()
+{
+    if (!bbYes->isEnabled())
+        return false;
+    return write(false);
+}
+
+bool CommissionCalculator::bbtiaozClick()
+{
+    if (!bbtiaoz->isEnabled())
+        return false;
+    return write(true);
+}
+
+bool CommissionCalculator::bbxgClick()
+{
+    if (!bbxg->isEnabled())
+        return false;
+    return EditCalculatorScheme(this, edita->currentText());
+}
+
+void CommissionCalculator::closeQuietly()
+{
+    m_closing = true;
+    QDialog::done(QDialog::Accepted);
+}
+
+void CommissionCalculator::reject()
+{
+    if (m_closing)
+        return;
+    if (bbYes->isEnabled()) {
+        if (Msg::question(QStringLiteral("您还没有保存计算结果，请单击 [是] 保存，单击 [否] 退出！"), QStringLiteral("提示"),
+                          this, Msg::Icon::Information)) {
+            write(false);
+            return;
+        }
+        // 否: the amounts stay in the local rows only, and no exit is logged.
+        m_closing = true;
+        QDialog::reject();
+        return;
+    }
+    m_closing = true;
+    logAction(QString(), QStringLiteral("退出窗口"), QStringLiteral("退出"));
+    QDialog::reject();
+}
