@@ -86,7 +86,8 @@ QList<Table> sharedTables()
 
 QList<Table> localTables()
 {
-    return waybillLocalTables() + orderLocalTables() + operationsLocalTables() + fleetLocalTables();
+    return waybillLocalTables() + orderLocalTables() + operationsLocalTables() + fleetLocalTables() +
+        settlementLocalTables();
 }
 
 static QString typeName(Type t, const Dialect &d)

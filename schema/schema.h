@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One description of every table, rendered for PostgreSQL and SQLite. Each area
 // adds its tables in its own tables_*.cpp and one line in schema.cpp.
@@ -73,6 +74,22 @@ QList<Table> priceTables();
 QList<Table> journalTables();
 QList<Table> fleetLocalTables();
 QList<Table> complaintTables();
+// The paged settlement windows' copies of 发货单 and 委托单 (local file).
+QList<Table> settlementLocalTables();
+
+// The columns the paged settlement windows copy from the server, in order.
+QStringList customerReceiptCopySet();    // 客户收款 (36)
+QStringList receivableDrillCopySet();    // the receivable drill-down (35, no 始发站)
+QStringList commissionLocalColumns();    // what the commission windows add on 发货单
+QStringList driverPaymentCopySet();      // 司机付款 (18)
+QStringList partnerPaymentCopySet();     // 同行付款 and the payable drill-down (17)
+// The column naming the window a local copy row belongs to.
+QString windowColumn();
+// The process id in a window key "name:pid:counter"; 0 when it has none.
+qint64 windowKeyProcess(const QString &key);
+// Deletes the local copy rows of windows whose process no longer runs (what a
+// crash left); returns how many rows went.
+int purgeDeadWindowRows(DbConnection &local, const std::function<bool(qint64)> &running);
 
 // The head office as the first-run company dialog describes it; founded is
 // the date text "yyyy-MM-dd".

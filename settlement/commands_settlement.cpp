@@ -3,6 +3,8 @@
 #include "settlement/U_cw_fddz.h"
 #include "settlement/U_cw_hkgl.h"
 #include "settlement/U_cw_dshk.h"
+#include "settlement/U_cw_khsk.h"
+#include "settlement/ledger.h"
 
 // The settlement windows this subsystem has built, one line each.
 void RegisterSettlementCommands()
@@ -11,4 +13,6 @@ void RegisterSettlementCommands()
     Commands::registerTarget(QStringLiteral("TF_cw_pkcl"), [](const QString &) { ShowWorkWindow(F_cw_pkcl); });
     Commands::registerTarget(QStringLiteral("TF_cw_fddz"), [](const QString &) { ShowWorkWindow(F_cw_fddz); });
     Commands::registerTarget(QStringLiteral("TF_cw_dshk"), [](const QString &) { ShowWorkWindow(F_cw_dshk); });
+    Commands::registerTarget(QStringLiteral("TF_cw_khsk"), [](const QString &) { ShowWorkWindow(F_cw_khsk); });
+    ledger::registerBatchProcedures();
 }

@@ -2,7 +2,10 @@
 #include "schema/schema.h"
 #include "shell/U_report.h"
 #include "platform/db/connection.h"
+#include "platform/db/storedproc.h"
 #include "platform/os/sysinfo.h"
+
+#include <QSet>
 
 #include <cmath>
 
@@ -402,6 +405,113 @@ Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const Lo
                      const InTransaction &inTransaction)
 {
     return reverse(db, l, number, log, inTransaction);
+}
+
+namespace {
+
+BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, const Update &up, bool settling,
+                     const LogText &log)
+{
+    const Columns &c = columns(l);
+    if (isCod(l))
+        throw DbError(QStringLiteral("代收货款不能批量核销"));
+    const ReadList list = readList(c);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?%4 RETURNING %5")
+                            .arg(c.table, up.sets.join(QStringLiteral(", ")), c.key,
+                                 up.where.isEmpty() ? QString() : QStringLiteral(" AND ") + up.where.join(QStringLiteral(" AND ")),
+                                 list.sql.join(QStringLiteral(", ")));
+    BatchResult out;
+    Transaction tx(db);
+    PreparedStatement update(db, sql);
+    PreparedStatement exists(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(c.key, c.table, c.key));
+    QSet<QString> done;
+    for (const QString &raw : numbers) {
+        const QString key = raw.trimmed();
+        if (key.isEmpty() || done.contains(key))
+            continue;
+        done.insert(key);
+        QVariantList params = up.setValues;
+        params << key;
+        params += up.whereValues;
+        const Row row = toRow(c, list, update.query(params));
+        if (row.found) {
+            out.rows << row;
+            continue;
+        }
+        if (settling && !exists.query({key}).rows.isEmpty())
+            out.skipped << key;
+        else
+            out.gone << key;
+    }
+    // A batch that changed nothing has nothing to log.
+    if (!out.rows.isEmpty())
+        writeLog(db, log);
+    tx.commit();
+    return out;
+}
+
+} // namespace
+
+BatchResult settleBatch(DbConnection &db, Ledger l, const QStringList &numbers, const QString &date,
+                        const QString &remark, const QString &user, const LogText &log)
+{
+    const Columns &c = columns(l);
+    Update up;
+    up.set(QStringLiteral("%1=%2").arg(c.paid, c.amount));
+    up.set(c.balance + QStringLiteral("=0"));
+    up.set(c.flag + QStringLiteral("=?"), {settled()});
+    up.set(c.date + QStringLiteral("=?"), {date.trimmed()});
+    up.set(c.remark + QStringLiteral("=?"), {remark.trimmed()});
+    up.set(c.user + QStringLiteral("=?"), {user.trimmed()});
+    up.cond(flagSql(c.flag) + QStringLiteral("<>?"), {settled()});
+    return runBatch(db, l, numbers, up, true, log);
+}
+
+BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers, const LogText &log)
+{
+    const Columns &c = columns(l);
+    Update up;
+    up.set(c.flag + QStringLiteral("=?"), {unsettled()});
+    up.set(c.paid + QStringLiteral("=0"));
+    up.set(QStringLiteral("%1=%2").arg(c.balance, c.amount));
+    for (const QString &col : {c.date, c.remark, c.user})
+        up.set(col + QStringLiteral("=?"), {QString()});
+    return runBatch(db, l, numbers, up, false, log);
+}
+
+void registerBatchProcedures()
+{
+    auto body = [](Ledger l, const QString &keyParam, const QString &dateParam) {
+        return [l, keyParam, dateParam](DbConnection &db, const ProcParams &p) {
+            const QString number = paramText(p, keyParam);
+            const QString flag = paramText(p, u("核销标志")).trimmed();
+            BatchResult r;
+            if (flag == settled())
+                r = settleBatch(db, l, {number}, paramText(p, dateParam), paramText(p, u("核销备注")),
+                                paramText(p, u("核销人")), {});
+            else if (flag == unsettled())
+                r = reverseBatch(db, l, {number}, {});
+            else
+                throw DbError(QStringLiteral("核销标志只能是“已核销”或“未核销”"));
+            RowSet rs;
+            if (!r.rows.isEmpty()) {
+                const Row &row = r.rows.first();
+                for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
+                    rs.columns << it.key();
+                QVector<QVariant> v;
+                for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
+                    v << it.value();
+                rs.rows << v;
+            }
+            return rs;
+        };
+    };
+    if (!Procedures::exists(u("P_update_客户收款")))
+        Procedures::add(u("P_update_客户收款"), {u("核销标志"), u("核销备注"), u("核销人"), u("收款日期"), u("运单号")},
+                        body(Ledger::FreightReceipt, u("运单号"), u("收款日期")));
+    if (!Procedures::exists(u("P_update_司机付款")))
+        Procedures::add(u("P_update_司机付款"), {u("核销标志"), u("核销备注"), u("核销人"), u("付款日期"), u("委托单号")},
+                        body(Ledger::DriverFreight, u("委托单号"), u("付款日期")));
 }
 
 } // namespace ledger

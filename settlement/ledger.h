@@ -164,6 +164,30 @@ Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QSt
 Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const LogText &log,
                      const InTransaction &inTransaction = {});
 
+// Many documents of one ledger at once (the paged windows' batches): one
+// transaction holding one conditional UPDATE per document, prepared once, and
+// the one log row (none when no document changed); no document lock, the
+// condition is the guard. Settling sets paid := the row's own amount,
+// balance 0, flag "已核销" with the date, remark and user, where the flag is
+// not "已核销"; reversing sets paid 0, balance := the amount, flag "未核销",
+// date, remark and user empty, whatever the flag. A number whose document is gone is skipped and named in gone. An
+// error rolls the whole batch back and throws DbError. The COD ledgers have
+// no batch.
+struct BatchResult {
+    QList<Row> rows;        // the committed rows, in the order given
+    QStringList skipped;    // settling: already "已核销" on the server
+    QStringList gone;       // no longer on the server
+};
+BatchResult settleBatch(DbConnection &db, Ledger l, const QStringList &numbers, const QString &date,
+                        const QString &remark, const QString &user, const LogText &log);
+BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers, const LogText &log);
+
+// P_update_客户收款 (@运单号) and P_update_司机付款 (@委托单号), each with
+// @核销标志, @核销备注, @核销人 and the date (@收款日期 / @付款日期): one
+// document settled in full ("已核销") or reversed ("未核销") through the
+// batches above; the amounts come from the server row. Returns the row.
+void registerBatchProcedures();
+
 // The reconciliation's fee adjustment: the four fees of a 网点往来帐 row, its
 // two amounts following them, paid parts 0 and balances whole, the log row in
 // the same transaction. Refused (AlreadySettled) unless both of its ledgers

@@ -2,6 +2,7 @@
 #include "shell/frameservices.h"
 #include "platform/ui/msg.h"
 #include "schema/schema.h"
+#include "platform/os/sysinfo.h"
 
 #include <QDir>
 
@@ -50,6 +51,8 @@ bool TDM::DataModuleCreate()
     try {
         // The local file belongs to this workstation: its work tables follow the program.
         schema::createTables(ADOACC, schema::localTables());
+        // Settlement copies of windows whose client crashed would lie there for ever.
+        schema::purgeDeadWindowRows(ADOACC, ProcessRunning);
     } catch (const DbError &) {
         Msg::information(QStringLiteral("本地数据库连接失败！系统无法工作!请查看相关帮助或与恒途软件公司联系！"), title);
         return false;

@@ -334,3 +334,67 @@ void DbConnection::rollback()
     if (!control(QStringLiteral("ROLLBACK")) && m_lastGone)
         reopen();
 }
+
+struct PreparedStatement::Impl {
+    QSqlQuery q;
+    bool prepared = false;
+};
+
+PreparedStatement::PreparedStatement(DbConnection &c, const QString &sql) : m_c(c), m_sql(sql), m_d(new Impl) {}
+
+PreparedStatement::~PreparedStatement() { delete m_d; }
+
+void PreparedStatement::run(const QVariantList &params)
+{
+    for (const QVariant &v : params)
+        if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
+            throw DbError(kInvalidTextMessage);
+    if (m_c.m_lostInTransaction || !m_c.isOpen())
+        throw DbError(kConnectionLostMessage);
+    if (!m_d->prepared) {
+        m_d->q = QSqlQuery(m_c.database());
+        m_d->q.setForwardOnly(true);
+        if (!m_d->q.prepare(m_sql)) {
+            m_c.m_lastError = m_d->q.lastError().text();
+            throw DbError(m_c.m_lastError);
+        }
+        m_d->prepared = true;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        m_d->q.bindValue(i, params.at(i));
+    if (m_d->q.exec())
+        return;
+    const QSqlError e = m_d->q.lastError();
+    m_c.m_lastError = e.text();
+    if (m_c.serverGone(e)) {
+        m_c.connectionLost();
+        throw DbError(kConnectionLostMessage);
+    }
+    throw DbError(m_c.m_lastError);
+}
+
+int PreparedStatement::exec(const QVariantList &params)
+{
+    run(params);
+    const int n = m_d->q.numRowsAffected();
+    m_d->q.finish();
+    return n;
+}
+
+RowSet PreparedStatement::query(const QVariantList &params)
+{
+    run(params);
+    RowSet rs;
+    const QSqlRecord rec = m_d->q.record();
+    const int n = rec.count();
+    for (int i = 0; i < n; ++i)
+        rs.columns << rec.fieldName(i);
+    while (m_d->q.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = m_d->q.value(i);
+        rs.rows.append(std::move(row));
+    }
+    m_d->q.finish();
+    return rs;
+}

@@ -73,6 +73,7 @@ public:
     int transactionDepth() const { return m_depth; }
 
 private:
+    friend class PreparedStatement;
     QSqlQuery run(const QString &sql, const QVariantList &params, bool repeatable);
     bool execute(QSqlQuery &q, const QString &sql, const QVariantList &params);
     bool control(const QString &statement);
@@ -91,6 +92,26 @@ private:
     enum class Kind { None, SQLite, Postgres } m_kind = Kind::None;
     QString m_file;
     PgSettings m_pg;
+};
+
+// One statement prepared once and run for many rows (a batch, a copy), in
+// the caller's transaction. Errors throw DbError as DbConnection's do.
+class PreparedStatement {
+public:
+    PreparedStatement(DbConnection &c, const QString &sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+    // Runs it with these values; returns the rows changed.
+    int exec(const QVariantList &params);
+    // Runs it and returns what it selected or RETURNING gave.
+    RowSet query(const QVariantList &params);
+private:
+    void run(const QVariantList &params);
+    DbConnection &m_c;
+    QString m_sql;
+    struct Impl;
+    Impl *m_d;
 };
 
 // Commits on commit(); rolls back when left without it (an exception, a return).

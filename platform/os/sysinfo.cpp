@@ -1,5 +1,6 @@
 #include "platform/os/sysinfo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -8,7 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,4 +141,15 @@ SingleInstance::SingleInstance(const QString &lockFolder)
 SingleInstance::~SingleInstance()
 {
     delete static_cast<QLockFile *>(m_lock);
+}
+
+bool ProcessRunning(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+    // Signal 0 tests for the process without touching it; EPERM means it
+    // runs under another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }

@@ -50,3 +50,6 @@ private:
     void *m_lock = nullptr;
     bool m_running = false;
 };
+
+// True while a process with this id runs on this machine (ours included).
+bool ProcessRunning(qint64 pid);

@@ -50,6 +50,15 @@ GridColumn GridColumn::check(const QString &field, const QString &caption, const
     return c;
 }
 
+GridColumn GridColumn::tick(const QString &field, const QString &caption, const QString &checkedValue,
+                            const QString &uncheckedValue)
+{
+    GridColumn c = check(field, caption, checkedValue);
+    c.toggles = true;
+    c.uncheckedValue = uncheckedValue;
+    return c;
+}
+
 GridColumn &GridColumn::sum(const QString &format)
 {
     summary = Sum;
@@ -349,7 +358,33 @@ public:
     {
         if (!i.isValid())
             return Qt::NoItemFlags;
+        if (i.column() < shown.size() && shown.at(i.column()).toggles && dsRow(i) >= 0)
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+    // A tick toggled in place: the data set's row edited and posted at once,
+    // so a batch command reads it from the table without a pending edit.
+    bool setData(const QModelIndex &i, const QVariant &value, int role) override
+    {
+        if (role != Qt::CheckStateRole || !i.isValid() || i.column() >= shown.size() || !ds)
+            return false;
+        const GridColumn &c = shown.at(i.column());
+        const int r = dsRow(i);
+        if (!c.toggles || r < 0)
+            return false;
+        const bool on = value.toInt() == Qt::Checked;
+        ds->moveTo(r);
+        ds->edit();
+        ds->setValue(c.field, on ? c.checkedValue : c.uncheckedValue);
+        try {
+            ds->post();
+        } catch (...) {
+            ds->cancel();
+            throw;
+        }
+        emit dataChanged(index(i.row(), 0, i.parent()), index(i.row(), shown.size() - 1, i.parent()));
+        return true;
     }
 
     QVariant data(const QModelIndex &i, int role) const override

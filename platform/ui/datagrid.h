@@ -36,11 +36,19 @@ struct GridColumn {
     QString band;        // caption of the band header above the column; empty: none
     bool fixed = false;  // kept at the left while the rest scrolls sideways
     QColor textColour;   // invalid: the grid's own
+    // A tick the user toggles in place (click or space): the row is written
+    // at once through the data set's edit and post, uncheckedValue when cleared.
+    bool toggles = false;
+    QString uncheckedValue = QStringLiteral("0");
 
     static GridColumn text(const QString &field, const QString &caption = QString());
     static GridColumn number(const QString &field, const QString &caption = QString());
     static GridColumn check(const QString &field, const QString &caption = QString(),
                             const QString &checkedValue = QStringLiteral("1"));
+    // A Check column the user ticks in place ("选择" of the paged windows).
+    static GridColumn tick(const QString &field, const QString &caption = QString(),
+                           const QString &checkedValue = QStringLiteral("1"),
+                           const QString &uncheckedValue = QStringLiteral("0"));
     GridColumn &sum(const QString &format = QStringLiteral("0"));
     GridColumn &count(const QString &format);
     GridColumn &hide();

@@ -29,48 +29,6 @@ namespace {
 
 qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), runs.end()); }
 
-// n trips dated in order over 2026, each an order and its branch account.
-void fillTrips(DbConnection &db, int n)
-{
-    const bool pg = db.dialect().isPostgres();
-    const QString number = pg ? QStringLiteral("'WT' || lpad(g::text, 8, '0')") : QStringLiteral("printf('WT%08d', g)");
-    const QString day = QStringLiteral("((g - 1) * 365 / %1)").arg(n);
-    const QString date = pg ? QStringLiteral("to_char(date '2026-01-01' + %1::int, 'YYYY-MM-DD')").arg(day)
-                            : QStringLiteral("date('2026-01-01', '+' || %1 || ' days')").arg(day);
-    const QString series = pg ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n) : QStringLiteral("s");
-    const QString with = pg ? QString()
-                            : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) ")
-                                  .arg(n);
-    const QString join = QStringLiteral(" FROM %1 JOIN bench_branch a ON a.i = g % 50 "
-                                        "JOIN bench_branch b ON b.i = (g * 7 + 3) % 50")
-                             .arg(series);
-    db.exec(with + QStringLiteral("INSERT INTO 委托单 (委托单号, 委托日期, 文本日期, 单据类型, 单据状态, 发车类型, 网点编号, "
-                                  "网点名称, 单位编码, 单位名称, 目的网点, 目的网点编码, 运费总额, 应付款, 已付运费, 应付余额, "
-                                  "核销标志, 发车标志, 到车标志) SELECT ")
-            + number + u',' + date + u',' + date
-            + QStringLiteral(", '委托单', '到终点', '司机发车', a.code, a.name, a.code, a.name, b.name, b.code, "
-                             "(g % 900) + 100, (g % 900) + 100, 0, (g % 900) + 100, '未核销', '1', '1'")
-            + join);
-    // Receipts: a quarter open, a quarter in part, half settled; payments
-    // by thirds, so the two flags vary independently.
-    const QString due = QStringLiteral("((g % 500) + 10 + (g % 50))");
-    const QString owed = QStringLiteral("((g % 40) + 5 + (g % 7))");
-    const QString got = QStringLiteral("CASE WHEN g % 4 = 0 THEN 0 WHEN g % 4 = 1 THEN %1 / 2 ELSE %1 END").arg(due);
-    const QString gave = QStringLiteral("CASE WHEN g / 4 % 3 = 0 THEN 0 WHEN g / 4 % 3 = 1 THEN %1 / 2 ELSE %1 END").arg(owed);
-    const QString gotFlag = QStringLiteral("CASE WHEN g % 4 = 0 THEN '未核销' WHEN g % 4 = 1 THEN '部分核销' ELSE '已核销' END");
-    const QString gaveFlag =
-        QStringLiteral("CASE WHEN g / 4 % 3 = 0 THEN '未核销' WHEN g / 4 % 3 = 1 THEN '部分核销' ELSE '已核销' END");
-    db.exec(with + QStringLiteral("INSERT INTO 网点往来帐 (委托单号, 委托日期, 始发代码, 始发网点, 提送代码, 提送网点, 总票数, "
-                                  "应收货款, 应收提付款, 应付派送费, 网点代付运费, 应收款, 已收款, 应收余额, 应付款, 已付款, "
-                                  "应付余额, 收款核销, 付款核销, 收款日期, 收款人, 付款日期, 付款人) SELECT ")
-            + number + u',' + date
-            + QStringLiteral(", a.code, a.name, b.code, b.name, (g % 30) + 1, (g % 500) + 10, g % 50, (g % 40) + 5, g % 7, ")
-            + due + u',' + got + u',' + due + u'-' + got + u',' + owed + u',' + gave + u',' + owed + u'-' + gave + u','
-            + gotFlag + u',' + gaveFlag + u',' + date + QStringLiteral(", '出纳' || (g % 9), ") + date
-            + QStringLiteral(", '会计' || (g % 7)") + join);
-    db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
-}
-
 struct Scenario {
     QString name;
     TF_cw_fddz::View view;
@@ -90,7 +48,7 @@ int main(int argc, char **argv)
         t.start();
         // The 50 branches (and a few waybills, which this bench does not read).
         BenchFillWaybills(db, 1000, QStringLiteral("2026-01-01"), 365);
-        fillTrips(db, n);
+        BenchFillOrders(db, n);
         BenchSay(QStringLiteral("filled in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
 
         TF_cw_fddz w;

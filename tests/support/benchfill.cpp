@@ -184,6 +184,81 @@ void BenchFillSettlements(DbConnection &db)
     db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
+void BenchFillOrders(DbConnection &db, int n, const QString &firstDay, int days)
+{
+    const bool pg = db.dialect().isPostgres();
+    const QString number = pg ? QStringLiteral("'WT' || lpad(g::text, 8, '0')") : QStringLiteral("printf('WT%08d', g)");
+    const QString day = QStringLiteral("((g - 1) * %1 / %2)").arg(days).arg(n);
+    const QString date = pg ? QStringLiteral("to_char(date '%1' + %2::int, 'YYYY-MM-DD')").arg(firstDay, day)
+                            : QStringLiteral("date('%1', '+' || %2 || ' days')").arg(firstDay, day);
+    const QString from = db.dialect().integerSeries(QStringLiteral("s"))
+                         + QStringLiteral("%1 SELECT %2 FROM (SELECT n AS g FROM s) q JOIN bench_branch a ON a.i = g % 50 "
+                                          "JOIN bench_branch b ON b.i = (g * 7 + 3) % 50");
+    const QVariantList bounds{1, n};
+    auto text = [](const QString &e) { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); };
+
+    // The type by the last digit; carrier, plate, mileage and ledger state by
+    // other digits, so that each varies within each type.
+    const QString partner = QStringLiteral("g % 10 >= 8");
+    const QString type = QStringLiteral("CASE WHEN g % 10 < 6 THEN '司机发车' WHEN g % 10 < 8 THEN '短途送货' ELSE '同行外包' END");
+    const QString freight = QStringLiteral("((g % 900) + 100)");
+    const QString payable = QStringLiteral("(CASE WHEN %1 THEN %2 - ((g / 10) % 5 + 1) * 10 ELSE %2 END)").arg(partner, freight);
+    const QString owed = QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(partner, payable, freight);
+    const QString state = QStringLiteral("((g + g / 3000) % 3)");
+    const QString paid = QStringLiteral("(CASE WHEN %1 = 0 THEN 0 WHEN %1 = 1 THEN %2 / 2 ELSE %2 END)").arg(state, owed);
+    const QString run = QStringLiteral("(CASE WHEN (g / 10 + g / 7) % 5 = 0 THEN 0 ELSE (g % 1500) + 50 END)");
+    const QString start = QStringLiteral("(10000 + (g % 5000) * 10)");
+    const QStringList cols{"委托单号", "委托日期", "文本日期", "单据类型", "单据状态", "发车类型", "网点编号", "网点名称",
+                           "单位编码", "单位名称", "发车网点", "发车网点编码", "目的网点", "目的网点编码", "同行单号",
+                           "始发地", "目的地", "承运人名称", "承运人电话", "车牌号码", "发车日期", "到达日期", "总票数",
+                           "总数量", "总重量", "总体积", "运费总额", "预付运费", "客户处提", "分点运费", "扣款金额",
+                           "本车收入", "本车支出", "本车毛利", "应付款", "已付运费", "应付余额", "核销标志", "付款日期",
+                           "核销人", "核销备注", "制单人", "制单时间", "起始里程", "终点里程", "运行里程",
+                           "提付收款标志", "代收收款标志", "发车标志", "到车标志"};
+    const QStringList values{
+        number, date, date, "'委托单'", "'到终点'", type, "a.code", "a.name", "a.code", "a.name", "a.name", "a.code",
+        "b.name", "b.code", QStringLiteral("CASE WHEN %1 THEN 'TH' || %2 ELSE '' END").arg(partner, text("g")),
+        "'广州'", "'城市' || (g % 300)",
+        QStringLiteral("CASE WHEN %1 THEN '同行' || ((g / 10) % 300) ELSE '司机' || ((g / 10) % 2000) END").arg(partner),
+        "'136' || (g % 100000000)",
+        QStringLiteral("CASE WHEN %1 THEN '粤C' || (10000 + (g / 10) % 300) ELSE '粤A' || (10000 + (g / 10) % 2000) END")
+            .arg(partner),
+        date, date, text("(g % 30) + 1"), text("(g % 300) + 10"), text("(g % 500) * 20"), text("(g % 60) + 5"), freight,
+        "(g % 4) * 50", "(g % 3) * 20", "(g % 5) * 10", "g % 7", QStringLiteral("%1 * 3 / 2").arg(freight), freight,
+        QStringLiteral("%1 * 3 / 2 - %1").arg(freight), payable, paid, QStringLiteral("%1 - %2").arg(owed, paid),
+        QStringLiteral("CASE WHEN %1 = 0 THEN '未核销' WHEN %1 = 1 THEN '部分核销' ELSE '已核销' END").arg(state),
+        QStringLiteral("CASE WHEN %1 = 0 THEN NULL ELSE %2 END").arg(state, date),
+        QStringLiteral("CASE WHEN %1 = 0 THEN NULL ELSE '出纳' || (g % 9) END").arg(state),
+        QStringLiteral("CASE WHEN %1 = 0 THEN NULL ELSE '' END").arg(state), "'开单员' || (g % 20)",
+        date + " || ' 09:00:00'", text(start), text(start + " + " + run), text(run), "'未核销'", "'未核销'", "'1'",
+        "'1'"};
+    Q_ASSERT(cols.size() == values.size());
+    db.exec(from.arg(QStringLiteral("INSERT INTO 委托单 (%1)").arg(cols.join(u',')), values.join(u',')), bounds);
+
+    // The branch accounts: receipts a quarter open, a quarter in part, half
+    // settled; payments by thirds, so the two flags vary independently.
+    const QString due = QStringLiteral("((g % 500) + 10 + (g % 50))");
+    const QString gives = QStringLiteral("((g % 40) + 5 + (g % 7))");
+    const QString got = QStringLiteral("CASE WHEN g % 4 = 0 THEN 0 WHEN g % 4 = 1 THEN %1 / 2 ELSE %1 END").arg(due);
+    const QString gave = QStringLiteral("CASE WHEN g / 4 % 3 = 0 THEN 0 WHEN g / 4 % 3 = 1 THEN %1 / 2 ELSE %1 END").arg(gives);
+    const QString gotFlag = QStringLiteral("CASE WHEN g % 4 = 0 THEN '未核销' WHEN g % 4 = 1 THEN '部分核销' ELSE '已核销' END");
+    const QString gaveFlag =
+        QStringLiteral("CASE WHEN g / 4 % 3 = 0 THEN '未核销' WHEN g / 4 % 3 = 1 THEN '部分核销' ELSE '已核销' END");
+    const QStringList accountCols{"委托单号", "委托日期", "始发代码", "始发网点", "提送代码", "提送网点", "总票数",
+                                  "应收货款", "应收提付款", "应付派送费", "网点代付运费", "应收款", "已收款", "应收余额",
+                                  "应付款", "已付款", "应付余额", "收款核销", "付款核销", "收款日期", "收款人",
+                                  "付款日期", "付款人"};
+    const QStringList accountValues{number, date, "a.code", "a.name", "b.code", "b.name", "(g % 30) + 1",
+                                    "(g % 500) + 10", "g % 50", "(g % 40) + 5", "g % 7", due, got,
+                                    due + u'-' + QStringLiteral("(%1)").arg(got), gives, gave,
+                                    gives + u'-' + QStringLiteral("(%1)").arg(gave), gotFlag, gaveFlag, date,
+                                    "'出纳' || (g % 9)", date, "'会计' || (g % 7)"};
+    Q_ASSERT(accountCols.size() == accountValues.size());
+    db.exec(from.arg(QStringLiteral("INSERT INTO 网点往来帐 (%1)").arg(accountCols.join(u',')), accountValues.join(u',')),
+            bounds);
+    db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+}
+
 void BenchDropDatabase(const QString &name)
 {
     PgSettings s;

@@ -34,5 +34,15 @@ void BenchFillWaybills(DbConnection &db, int n, const QString &firstDay = QStrin
 // deduction, paid out in part or in full with a fee); the rest carry none.
 // Statistics are gathered again.
 void BenchFillSettlements(DbConnection &db);
+// n consignment orders dated in order over `days` days from firstDay, over the
+// branches of BenchFillWaybills (call it first), each with its 网点往来帐 row.
+// Trip types by the last digit of the number: six in ten "司机发车", two
+// "短途送货", two "同行外包" (whose 应付款 is 10..50 below 运费总额). About
+// 300 partner carriers and 2,000 own plates, each plate with its driver;
+// 总票数 as text, 运行里程 "0" for one trip in five. The driver and partner
+// ledgers by thirds 未核销, 部分核销 (half paid), 已核销; the branch ledgers
+// as independently. Statistics are gathered.
+void BenchFillOrders(DbConnection &db, int n = 200000, const QString &firstDay = QStringLiteral("2026-01-01"),
+                     int days = 365);
 // Drops a benchmark's PostgreSQL database (BenchMain does it for its own).
 void BenchDropDatabase(const QString &name);
