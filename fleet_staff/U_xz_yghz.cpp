@@ -69,8 +69,9 @@ int TF_xz_yghz::seniorityBand(int m)
 TF_xz_yghz::TF_xz_yghz() : WorkWindow(QStringLiteral("员工汇总"))
 {
     setObjectName(QStringLiteral("F_xz_yghz"));
-    setUpFrame(this);
-    CDS_SQL->setConnection(&work());
+    setUpAnalysisFrame(this, DM->ADOACC);
+    analysis->addWorkTable(workTableDef());
+    analysis->showWorkTable(workTableDef().name);
     frame->titleLabel->setText(QStringLiteral("员工汇总"));
 
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { runStatistics(); });
@@ -122,12 +123,27 @@ TF_xz_yghz::TF_xz_yghz() : WorkWindow(QStringLiteral("员工汇总"))
     MainGrid->popupMenu()->addAction(QStringLiteral("查看详细信息"));
 }
 
-DbConnection &TF_xz_yghz::work() { return DM->ADOACC; }
+WorkTableDef TF_xz_yghz::workTableDef()
+{
+    return WorkTableDef::make(QStringLiteral("员工汇总"), {"序号:number", "项目", "数量:number"});
+}
+
+QString TF_xz_yghz::chartStatement() const
+{
+    return QStringLiteral("select 项目 as C_name,数量 as c_price from %1").arg(analysis->workTable(QStringLiteral("员工汇总")));
+}
 
 bool TF_xz_yghz::runStatistics()
 {
-    DbConnection &local = work();
-    local.exec(QStringLiteral("delete from 员工汇总"));
+    return analysis->runCycle([this] {
+        AnalysisFrame::Fill fill;
+        fill.rows.insert(QStringLiteral("员工汇总"), countRows());
+        return fill;
+    });
+}
+
+WorkRows TF_xz_yghz::countRows()
+{
     // Empty filter fields add no condition.
     SqlWhere w;
     w.contains(QStringLiteral("部门名称"), edit1->text().trimmed())
@@ -171,15 +187,11 @@ bool TF_xz_yghz::runStatistics()
                 rows.append({labels[i], counts[i] ? QVariant(counts[i]) : QVariant()});
         }
     }
-    {
-        Transaction tx(local);
-        int n = 0;
-        for (const auto &r : rows)
-            local.exec(QStringLiteral("insert into 员工汇总 (序号, 项目, 数量) values (?, ?, ?)"), {++n, r.first, r.second});
-        tx.commit();
-    }
-    CDS_SQL->close();
-    return frame->runQuery(QStringLiteral("select 序号, 项目, 数量 from 员工汇总 order by 序号"), {});
+    WorkRows out;
+    int n = 0;
+    for (const auto &r : rows)
+        out.append({++n, r.first, r.second});
+    return out;
 }
 
 void TF_xz_yghz::bbPrintClick()

@@ -1,6 +1,6 @@
 #pragma once
 #include "shell/workwindow.h"
-#include "platform/ui/listwindow.h"
+#include "platform/ui/analysisframe.h"
 
 #include <QDate>
 #include <QPointer>
@@ -13,9 +13,9 @@ class QLineEdit;
 class QRadioButton;
 
 // "员工汇总": counts the employees by department, post, education or sex,
-// or sorts them into age or seniority bands, in the work table 员工汇总 of
-// the workstation's file.
-class TF_xz_yghz : public WorkWindow, public ListWindowParts {
+// or sorts them into age or seniority bands, in the window's own work table
+// 员工汇总 of the workstation's file.
+class TF_xz_yghz : public WorkWindow, public AnalysisWindowParts {
     Q_OBJECT
 public:
     TF_xz_yghz();
@@ -28,9 +28,13 @@ public:
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5, *RadioButton6;
     QAction *bbChart;       // hidden: the chart of the counts
 
-    // The query cycle: empty the work table, count, fill it in one
-    // transaction, show it. True when employees were counted.
+    // The work table's description.
+    static WorkTableDef workTableDef();
+    // The query cycle of the analysis frame over the window's 员工汇总.
+    // True when employees were counted.
     bool runStatistics();
+    // The counts for the chosen grouping, as work rows (序号, 项目, 数量).
+    WorkRows countRows();
     bool bbchaxClick() { return runStatistics(); }
     void bbPrintClick();
     void bbChartClick();
@@ -43,10 +47,8 @@ public:
     // The chart's caller name, title and statement on the work table.
     static QString chartCaller() { return QStringLiteral("F_xz_yghz"); }
     static QString chartTitle() { return QStringLiteral("员工汇总分析"); }
-    static QString chartStatement() { return QStringLiteral("select 项目 as C_name,数量 as c_price from 员工汇总"); }
-
-private:
-    DbConnection &work();
+    // The chart reads this window's own table.
+    QString chartStatement() const;
 };
 
 extern QPointer<TF_xz_yghz> F_xz_yghz;

@@ -70,10 +70,11 @@ QList<Table> fleetTables()
     };
 }
 
-// The employee statistics' work table in the workstation's file.
+// The employee statistics keep their counts in the window's own work table,
+// made when the window opens; the workstation's file holds none for them.
 QList<Table> fleetLocalTables()
 {
-    return {table(QStringLiteral("员工汇总"), {"序号:int", "项目", "数量:int"})};
+    return {};
 }
 
 } // namespace schema

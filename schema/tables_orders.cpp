@@ -52,7 +52,9 @@ QList<Table> orderTables()
               {{"单位编码", "委托日期"}, {"目的网点编码", "委托日期"}, {"单据状态", "单位编码"}, {"文本日期"},
                {"车牌号码"},
                // The payment windows list a branch's orders by date.
-               {"网点编号", "委托日期"}})
+               {"网点编号", "委托日期"},
+               // One carrier's orders of a period (the payable drill-down).
+               {"承运人名称", "委托日期"}})
             .cleared(QStringLiteral("业务数据"), QStringLiteral("委托单")),
         table(QStringLiteral("委托单网点帐"),
               {"委托单号", "始发代码", "始发名称", "提送代码", "提送网点", "总票数:money=0", "应收提付款:money=0",

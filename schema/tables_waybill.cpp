@@ -116,6 +116,8 @@ QList<Table> waybillTables()
                {"已审核", "Filiale1"},
                // A branch's lists in number order, read block by block.
                {"Filiale1", "运单号", "ID"},
+               // One shipper's waybills of a period (the receivable drill-down).
+               {"发货人", "托运日期"},
                // Cash on delivery, rebates and claims still open over all
                // dates: only the waybills that carry one, by the flag as the
                // ledgers read it.

@@ -41,3 +41,4 @@ void RegisterFleetCommands();
 void RegisterCustomerCommands();
 void RegisterJournalCommands();
 void RegisterSettlementCommands();
+void RegisterAnalysisCommands();

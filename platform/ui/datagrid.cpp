@@ -1,5 +1,6 @@
 #include "platform/ui/datagrid.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/msg.h"
 
 #include <algorithm>
 #include <QAbstractItemModel>
@@ -360,13 +361,23 @@ public:
             return Qt::NoItemFlags;
         if (i.column() < shown.size() && shown.at(i.column()).toggles && dsRow(i) >= 0)
             return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+        if (editable && dsRow(i) >= 0 && shown.at(i.column()).kind != GridColumn::Check)
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     }
+
+    // Cell edits of a grid over a work table: posted through the data set.
+    bool editable = false;
+    std::function<bool(int dsRow, const QString &field, const QString &text)> write;
 
     // A tick toggled in place: the data set's row edited and posted at once,
     // so a batch command reads it from the table without a pending edit.
     bool setData(const QModelIndex &i, const QVariant &value, int role) override
     {
+        if (role == Qt::EditRole && editable && write && i.isValid() && i.column() < shown.size()) {
+            const int r = dsRow(i);
+            return r >= 0 && write(r, shown.at(i.column()).field, value.toString());
+        }
         if (role != Qt::CheckStateRole || !i.isValid() || i.column() >= shown.size() || !ds)
             return false;
         const GridColumn &c = shown.at(i.column());
@@ -410,6 +421,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             return c.kind == GridColumn::Check ? QVariant() : QVariant(text(r, i.column()));
+        case Qt::EditRole:
+            return editable && c.kind != GridColumn::Check ? QVariant(text(r, i.column())) : QVariant();
         case Qt::CheckStateRole:
             if (c.kind == GridColumn::Check)
                 return text(r, i.column()).trimmed() == c.checkedValue ? Qt::Checked : Qt::Unchecked;
@@ -1493,4 +1506,60 @@ bool DataGrid::eventFilter(QObject *o, QEvent *e)
         return true;
     }
     return QWidget::eventFilter(o, e);
+}
+
+void DataGrid::setEditable(bool on)
+{
+    m_model->editable = on;
+    m_model->write = [this](int row, const QString &field, const QString &text) {
+        return writeCell(row, field, text);
+    };
+    const auto triggers = on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers;
+    m_view->setEditTriggers(triggers);
+    m_fixedView->setEditTriggers(triggers);
+}
+
+bool DataGrid::isEditable() const { return m_model->editable; }
+
+bool DataGrid::editCell(int shownRow, const QString &field, const QString &text)
+{
+    const int row = dataSetRow(shownRow);
+    if (!m_model->editable || row < 0)
+        return false;
+    return writeCell(row, field, text);
+}
+
+bool DataGrid::writeCell(int row, const QString &field, const QString &text)
+{
+    if (!m_ds || row < 0 || row >= m_ds->recordCount())
+        return false;
+    const GridColumn *col = nullptr;
+    for (const GridColumn &c : std::as_const(m_columns))
+        if (c.field == field)
+            col = &c;
+    if (!col || col->kind == GridColumn::Check)
+        return false;
+    QVariant value = text;
+    if (col->kind == GridColumn::Number) {
+        const QString t = text.trimmed();
+        bool ok = true;
+        value = t.isEmpty() ? QVariant() : QVariant(t.toDouble(&ok));
+        if (!ok) {
+            Msg::information(QStringLiteral("请输入数字！"), QStringLiteral("物流管理系统"), this);
+            return false;
+        }
+    }
+    try {
+        m_ds->moveTo(row);
+        m_ds->edit();
+        m_ds->setValue(field, value);
+        m_ds->post();
+    } catch (const DbError &e) {
+        m_ds->cancel();
+        Msg::error(e.message(), this);
+        return false;
+    }
+    return true;
 }

@@ -133,6 +133,15 @@ public:
     QAction *actExpand;
     QAction *actCollapse;
 
+    // Grids over a window's own work rows: Text and Number cells are edited
+    // in place, each edit posted at once by key through the data set, and
+    // the footers follow. Grids over server rows stay read-only.
+    void setEditable(bool on);
+    bool isEditable() const;
+    // Writes one shown cell as an edit in the grid would; false when the
+    // value was refused (a message says why) or the grid is read-only.
+    bool editCell(int shownRow, const QString &field, const QString &text);
+
     // The shown rows and columns as a flat table (export, print).
     QAbstractItemModel *flatModel();
 
@@ -158,6 +167,7 @@ private:
     void invalidateSums();
     void onRowsAppended(int first, int last);
     void readAllRows();
+    bool writeCell(int dsRow, const QString &field, const QString &text);
     bool m_fetchingAll = false;
 
     DataSet *m_ds = nullptr;

@@ -145,5 +145,6 @@ void RegisterSubsystemCommands()
     RegisterCustomerCommands();
     RegisterJournalCommands();
     RegisterSettlementCommands();
+    RegisterAnalysisCommands();
     // Each later subsystem adds its registration here.
 }

@@ -639,7 +639,8 @@ private slots:
             ->setChecked(true);
         QVERIFY(w.runStatistics());
         QStringList got;
-        for (const auto &r : DM->ADOACC.query("select 项目, 数量 from 员工汇总 order by 序号").rows)
+        const QString table = w.analysis->workTable("员工汇总");
+        for (const auto &r : DM->ADOACC.query("select 项目, 数量 from " + table + " order by 序号").rows)
             got << r.value(0).toString() + "|" + r.value(1).toString();
         // Groups come in the database's order; bands in theirs.
         if (radio != 3 && radio != 6) {
@@ -655,7 +656,7 @@ private slots:
         w.edit1->setText("没有的部门");
         QVERIFY(!w.runStatistics());
         QVERIFY(lastShown("没有相关数据！", "物流管理系统"));
-        QCOMPARE(DM->ADOACC.scalar("select count(*) from 员工汇总").toInt(), 0);
+        QCOMPARE(DM->ADOACC.scalar("select count(*) from " + table).toInt(), 0);
         QVERIFY(!w.frame->isCommandEnabled("bbPrint") && !w.frame->isCommandEnabled("bbSaveAs"));
     }
 

@@ -1,0 +1,4 @@
+#include "analyses/analyses.h"
+#include "shell/DM.h"
+
+DbConnection &AnalysisDb() { return DM->ADOAccess; }

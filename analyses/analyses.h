@@ -1,0 +1,6 @@
+#pragma once
+
+class DbConnection;
+
+// The shared database the analyses read.
+DbConnection &AnalysisDb();

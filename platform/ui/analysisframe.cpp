@@ -1,0 +1,252 @@
+#include "platform/ui/analysisframe.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/msg.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+// Numbers the windows' copies; a program's windows never share one.
+int g_lastInstance = 0;
+}
+
+WorkTableDef WorkTableDef::make(const QString &name, const QStringList &columns)
+{
+    WorkTableDef d;
+    d.name = name;
+    for (const QString &c : columns) {
+        const int colon = c.indexOf(u':');
+        if (colon < 0)
+            d.columns.append({c, false});
+        else
+            d.columns.append({c.left(colon), c.mid(colon + 1) == QLatin1String("number")});
+    }
+    return d;
+}
+
+QStringList WorkTableDef::columnNames() const
+{
+    QStringList n;
+    for (const WorkColumn &c : columns)
+        n << c.name;
+    return n;
+}
+
+qint64 Cents(double amount) { return qint64(std::llround(amount * 100.0)); }
+
+QString PercentText(double part, double total)
+{
+    return QString::number(part / total * 100.0, 'f', 1) + u'%';
+}
+
+AnalysisFrame::AnalysisFrame(QWidget *owner, DbConnection &local)
+    : ListFrame(owner), m_local(local), m_instance(++g_lastInstance)
+{
+    CDS_SQL->setConnection(&m_local);
+    // The first column's footer counts rows; members set their columns.
+    MainGrid->actShowGroups->setObjectName(QStringLiteral("N1"));
+    MainGrid->actExpand->setObjectName(QStringLiteral("N2"));
+    MainGrid->actCollapse->setObjectName(QStringLiteral("N3"));
+    actTitle->setObjectName(QStringLiteral("N4"));
+}
+
+AnalysisFrame::~AnalysisFrame() { dropWorkTables(); }
+
+QString AnalysisFrame::addWorkTable(const WorkTableDef &def)
+{
+    requireIdentifier(def.name);
+    const QString name = def.name + u'_' + QString::number(m_instance);
+    QStringList cols{QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (const WorkColumn &c : def.columns) {
+        requireIdentifier(c.name);
+        cols << c.name + (c.number ? QStringLiteral(" REAL") : QStringLiteral(" TEXT"));
+    }
+    m_local.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, cols.join(QStringLiteral(", "))));
+    m_defs.append(def);
+    m_tables.insert(def.name, name);
+    return name;
+}
+
+QString AnalysisFrame::workTable(const QString &name) const { return m_tables.value(name); }
+
+const WorkTableDef *AnalysisFrame::workTableDef(const QString &name) const
+{
+    for (const WorkTableDef &d : m_defs)
+        if (d.name == name)
+            return &d;
+    return nullptr;
+}
+
+void AnalysisFrame::showWorkTable(const QString &name)
+{
+    m_shown = name;
+    CDS_SQL->close();
+    CDS_SQL->setConnection(&m_local);
+    CDS_SQL->setTable(workTable(name), QStringLiteral("ID"));
+    MainGrid->setEditable(true);
+}
+
+void AnalysisFrame::dropWorkTables()
+{
+    if (m_tables.isEmpty())
+        return;
+    CDS_SQL->close();
+    for (const QString &t : std::as_const(m_tables)) {
+        try {
+            if (m_local.isOpen())
+                m_local.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(t));
+        } catch (const DbError &) {
+            // The connection is going: its TEMP tables go with it.
+        }
+    }
+    m_tables.clear();
+}
+
+void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows)
+{
+    Transaction tx(m_local);
+    for (const WorkTableDef &d : std::as_const(m_defs)) {
+        const QString t = workTable(d.name);
+        m_local.exec(QStringLiteral("DELETE FROM %1").arg(t));
+        const auto it = rows.constFind(d.name);
+        if (it == rows.constEnd())
+            continue;
+        const QStringList names = d.columnNames();
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(t, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+        for (const QVariantList &r : *it)
+            m_local.exec(sql, r);
+    }
+    tx.commit();
+}
+
+void AnalysisFrame::emptyTables() { replaceRows({}); }
+
+void AnalysisFrame::reopenGrid()
+{
+    if (m_shown.isEmpty())
+        return;
+    CDS_SQL->close();
+    CDS_SQL->open(QStringLiteral("select * from %1 order by ID").arg(workTable(m_shown)));
+}
+
+bool AnalysisFrame::checkRows(int count)
+{
+    const bool rows = count > 0;
+    if (!rows)
+        Msg::information(QStringLiteral("没有相关数据！"), QStringLiteral("物流管理系统"), owner());
+    setRowCommandsEnabled(rows);
+    return rows;
+}
+
+bool AnalysisFrame::runCycle(const Compute &compute)
+{
+    Fill fill;
+    try {
+        {
+            Busy busy(this);
+            emit queryStarted();
+            CDS_SQL->close();
+            fill = compute();
+        }
+        replaceRows(fill.rows);
+        reopenGrid();
+    } catch (const DbError &e) {
+        // Nothing half-filled stays: the window shows no rows and says why.
+        try {
+            emptyTables();
+            reopenGrid();
+        } catch (const DbError &) {
+        }
+        setRowCommandsEnabled(false);
+        Msg::error(e.message(), owner());
+        return false;
+    }
+    m_lastChecked = fill.checkedRows;
+    return checkRows(m_lastChecked >= 0 ? m_lastChecked : CDS_SQL->recordCount());
+}
+
+QAction *AnalysisFrame::insertCommandBefore(const QString &before, const QString &name, const QString &caption,
+                                            std::function<void()> run, const QString &right)
+{
+    QAction *a = addCommand(name, caption, std::move(run), right);
+    if (QAction *b = command(before)) {
+        toolBar->removeAction(a);
+        toolBar->insertAction(b, a);
+    }
+    return a;
+}
+
+void AnalysisFrame::addStandardCommands(std::function<void()> query, const QString &report,
+                                        const QString &exportRemark, const QString &folder)
+{
+    addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), std::move(query));
+    addRefresh();
+    addPrint(QStringLiteral("bbPrint"), QStringLiteral("打印"), folder, report);
+    addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), caption() + QStringLiteral(".xlsx"), exportRemark);
+    addFindToggle(QStringLiteral("dxBarLargeButton4"));
+    addColumnFilterToggle(QStringLiteral("bbFilter"))->setShortcut(Qt::Key_F4);
+    addExit();
+    setRowCommands({QStringLiteral("bbshuaxin"), QStringLiteral("bbPrint")});
+    setRowCommandsEnabled(false);
+}
+
+FindPanel *AnalysisFrame::addWorkFind(const QList<FieldChoice> &fields, const QString &defaultCaption)
+{
+    FindPanel *p = addFindPanel(fields, defaultCaption, false, [this] { findInResult(); });
+    p->Buttonz5->setText(QStringLiteral("在结果中查询"));
+    // "显示标题"/"隐藏标题" shows and hides the find panel; the filters stay.
+    setTitleToggleTarget(p);
+    return p;
+}
+
+ServerStatement AnalysisFrame::findStatement() const
+{
+    ServerStatement s{QStringLiteral("select * from %1").arg(workTable(m_shown)), {}};
+    if (findPanel) {
+        // Typed text is matched as it stands: the pattern is escaped and bound.
+        const QString value = findPanel->editz2->text().trimmed();
+        SqlClause c = likeContains(m_local.dialect(), findPanel->field->column(), value);
+        if (!c.isEmpty()) {
+            s.sql += QStringLiteral(" where ") + c.text;
+            s.params = c.params;
+        }
+    }
+    s.sql += QStringLiteral(" order by ID");
+    return s;
+}
+
+bool AnalysisFrame::findInResult()
+{
+    if (m_shown.isEmpty())
+        return false;
+    ServerStatement s;
+    try {
+        s = findStatement();
+    } catch (const DbError &e) {
+        Msg::information(QStringLiteral("%1：%2").arg(findPanel->field->caption(), e.message()),
+                         QStringLiteral("物流管理系统"), owner());
+        return false;
+    }
+    {
+        Busy busy(this);
+        CDS_SQL->close();
+        CDS_SQL->open(s.sql, s.params);
+    }
+    return checkRows(m_lastChecked >= 0 ? m_lastChecked : CDS_SQL->recordCount());
+}
+
+void AnalysisWindowParts::setUpAnalysisFrame(QWidget *owner, DbConnection &local)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    analysis = new AnalysisFrame(owner, local);
+    frame = analysis;
+    layout->addWidget(analysis);
+    CDS_SQL = analysis->CDS_SQL;
+    MainGrid = analysis->MainGrid;
+}
