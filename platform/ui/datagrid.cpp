@@ -452,16 +452,19 @@ public:
         return c.caption.isEmpty() ? c.field : c.caption;
     }
 
-    // Colours or texts changed, never a row's height (the views' rows are all
-    // of one height): the views paint again. A dataChanged over every row
-    // would have the tree view measure each laid-out row's cells anew, which
-    // for a few hundred rows costs more than the query that read them.
+    // Colours or texts changed: the views paint again. The rows are all of
+    // the first row's height, which the views measure again when told of it;
+    // a dataChanged over every row would have them measure each laid-out
+    // row's cells anew, which for a few hundred rows costs more than the
+    // query that read them.
     QList<QWidget *> viewports;
     void touchAll()
     {
         forgetColours();
         for (QWidget *v : std::as_const(viewports))
             v->update();
+        if (rowCount() > 0 && !shown.isEmpty())
+            emit dataChanged(index(0, 0), index(0, shown.size() - 1));
     }
 };
 
@@ -795,25 +798,13 @@ public:
     bool rowsOnly = false;
     void reset() override
     {
-        if (rowsOnly)
-            return;
-        m_laidOut = false;
-        QHeaderView::reset();
+        if (!rowsOnly)
+            QHeaderView::reset();
     }
     void setRootIndex(const QModelIndex &index) override
     {
-        if (rowsOnly && index == rootIndex())
-            return;
-        m_laidOut = false;
-        QHeaderView::setRootIndex(index);
-    }
-    // The view lays its header out again with every layout of its rows.
-    void doItemsLayout() override
-    {
-        if (m_laidOut && model() && count() == model()->columnCount(rootIndex()))
-            return;
-        QHeaderView::doItemsLayout();
-        m_laidOut = true;
+        if (!rowsOnly || index != rootIndex())
+            QHeaderView::setRootIndex(index);
     }
 
 protected:
@@ -829,9 +820,6 @@ protected:
         if (highlightSections())
             QHeaderView::selectionChanged(selected, deselected);
     }
-
-private:
-    bool m_laidOut = false;
 };
 
 // The views' style. The tree view asks for a row panel before every cell,

@@ -5,7 +5,7 @@
 // block). What is left over is the frame's fixed cost. Each step is a function
 // of its own, so that a run under valgrind --tool=callgrind shows its
 // instructions (callgrind_annotate --inclusive=yes). Built, never run by ctest:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_listquery [rows] [rounds] [list|blocks]
+//   HENGTU_TEST_BACKEND=sqlite ./bench_listquery [rows] [rounds] [list|blocks|colour]
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_listquery
 #include "support/benchfill.h"
 #include "support/painted.h"
@@ -55,6 +55,15 @@ qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), 
 [[gnu::noinline]] void windowQuery(ListFrame &f, const QString &sql)
 {
     f.runQuery(sql, {}, false);
+    WaitPainted(f.MainGrid->view()->viewport());
+}
+
+// A query, then a column's text turned red, as the statement does with its
+// view's column.
+[[gnu::noinline]] void windowColour(ListFrame &f, const QString &sql)
+{
+    f.runQuery(sql, {}, false);
+    f.MainGrid->setColumnTextColour(QStringLiteral("付款方式"), Qt::red);
     WaitPainted(f.MainGrid->view()->viewport());
 }
 
@@ -148,10 +157,12 @@ int main(int argc, char **argv)
             windowBlocks(f, q);
             owner.grab().save(stem + QStringLiteral("-blocks.png"));
         }
-        if (only == QLatin1String("list") || only == QLatin1String("blocks")) {
+        if (only == QLatin1String("list") || only == QLatin1String("blocks") || only == QLatin1String("colour")) {
             for (int i = 0; i < rounds; ++i) {
                 if (only == QLatin1String("list"))
                     windowQuery(f, sql);
+                else if (only == QLatin1String("colour"))
+                    windowColour(f, sql);
                 else
                     windowBlocks(f, q);
             }
