@@ -115,9 +115,14 @@ TF_dw_partylist::TF_dw_partylist(const PartyListConfig &config) : WorkWindow(con
     MainGrid1 = contacts->grid;
     MainGrid1->setMaximumHeight(200);
     frame->contentLayout->addWidget(MainGrid1);
-    // The contacts follow the current row however it changes.
+    // The contacts follow the current row however it changes. New rows come
+    // with their current row, so a reset only needs following when the list
+    // was closed: else every query read the first row's contacts twice.
     connect(CDS_SQL, &DataSet::currentChanged, this, [this] { followRow(); });
-    connect(CDS_SQL, &DataSet::reset, this, [this] { followRow(); });
+    connect(CDS_SQL, &DataSet::reset, this, [this] {
+        if (!CDS_SQL->isOpen())
+            followRow();
+    });
 }
 
 void TF_dw_partylist::followRow()

@@ -122,7 +122,11 @@ TF_kh_khts::TF_kh_khts()
 
     // The notes follow the clicked complaint, and the first one after a query.
     connect(CDS_SQL, &DataSet::currentChanged, this, [this] { loadNotes(); });
-    connect(CDS_SQL, &DataSet::reset, this, [this] { loadNotes(); });
+    // New rows come with their current row; a closed list still clears them.
+    connect(CDS_SQL, &DataSet::reset, this, [this] {
+        if (!CDS_SQL->isOpen())
+            loadNotes();
+    });
     F_kh_khts = this;
 }
 

@@ -78,8 +78,13 @@ TF_sc_khxx::TF_sc_khxx(QWidget *parent) : QDialog(parent)
             contacts->close();
         MainGrid1->setEnabled(CDS_SQL1->recordCount() > 0);
     };
+    // New rows come with their current row: a reset needs following only
+    // when the list was closed.
     connect(CDS_SQL, &DataSet::currentChanged, this, follow);
-    connect(CDS_SQL, &DataSet::reset, this, follow);
+    connect(CDS_SQL, &DataSet::reset, this, [this, follow] {
+        if (!CDS_SQL->isOpen())
+            follow();
+    });
     resize(1000, 600);
 }
 

@@ -116,9 +116,13 @@ QStringList createStatements(const Table &t, const Dialect &d)
     for (const QStringList &u : t.uniques)
         out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_%1_%2 ON %1 (%3)")
                    .arg(t.name).arg(++n).arg(u.join(u','));
-    for (const QStringList &i : t.indexes)
-        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)")
-                   .arg(t.name).arg(++n).arg(i.join(u','));
+    for (QStringList i : t.indexes) {
+        QString only;
+        if (!i.isEmpty() && i.last().startsWith(QLatin1String("WHERE ")))
+            only = u' ' + i.takeLast();
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)%4")
+                   .arg(t.name).arg(++n).arg(i.join(u','), only);
+    }
     return out;
 }
 
@@ -151,6 +155,11 @@ void createTables(DbConnection &c, const QList<Table> &tables)
             c.exec(create[i]);
     }
     tx.commit();
+}
+
+QString ledgerFlag(const QString &column)
+{
+    return QStringLiteral("COALESCE(NULLIF(TRIM(%1),''),'未核销')").arg(column);
 }
 
 } // namespace schema

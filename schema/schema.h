@@ -22,7 +22,9 @@ struct Table {
     QString name;
     QList<Column> columns;          // ID is implicit: every table has it
     QList<QStringList> uniques;     // unique keys
-    QList<QStringList> indexes;     // plain indexes
+    // Plain indexes: columns, or an expression in parentheses; a last entry
+    // "WHERE <condition>" makes the index cover only the rows that meet it.
+    QList<QStringList> indexes;
     // Data clearing: the group that empties the table (one of clearingGroups()),
     // or keptGroup(). Every shared table names one; the schema test sees to it.
     QString clearing;
@@ -135,5 +137,10 @@ void registerOrderProcedures();
 void registerJournalProcedures();
 // The 76 inputs of P_INSERT_库存表 (the waybill copy), without the '@'.
 QStringList stockInsertParameters();
+
+// A settlement flag as the ledgers read it (NULL or blank is "未核销"). The
+// indexes on the flags are built on this expression, and a statement uses
+// them only when it repeats it.
+QString ledgerFlag(const QString &column);
 
 } // namespace schema

@@ -4,6 +4,8 @@ namespace schema {
 
 namespace {
 
+QString flagIndex(const char *column) { return u'(' + ledgerFlag(QString::fromUtf8(column)) + u')'; }
+
 // 发货单 in the order the save writes it, then the columns the later steps fill
 // (audit, loading, sign-off, claims, settlements) and those the void copy
 // carries. Money and quantities are doubles defaulting to 0; the payment-mode,
@@ -115,7 +117,14 @@ QList<Table> waybillTables()
                // A branch's lists in number order, read block by block.
                {"Filiale1", "运单号", "ID"},
                // One shipper's waybills of a period (the receivable drill-down).
-               {"发货人", "托运日期"}})
+               {"发货人", "托运日期"},
+               // Cash on delivery, rebates and claims still open over all
+               // dates: only the waybills that carry one, by the flag as the
+               // ledgers read it.
+               {flagIndex("货款收款核销"), "Filiale1", "WHERE 代收货款 > 0"},
+               {flagIndex("货款放款核销"), "Filiale1", "WHERE 代收货款 > 0"},
+               {flagIndex("佣金核销标志"), "Filiale1", "WHERE 佣金 > 0"},
+               {flagIndex("赔款核销标志"), "Filiale1", "WHERE 本单赔款 > 0"}})
             .cleared(QStringLiteral("业务数据"), QStringLiteral("发货单")),
         table(QStringLiteral("发货清单"),
               {"运单号", "货号", "品名", "包装", "数量:money=0", "体积:money=0", "重量:money=0",

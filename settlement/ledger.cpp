@@ -1,4 +1,5 @@
 #include "settlement/ledger.h"
+#include "schema/schema.h"
 #include "shell/U_report.h"
 #include "platform/db/connection.h"
 #include "platform/db/storedproc.h"
@@ -214,10 +215,7 @@ QString flagWord(const QVariant &stored)
     return t.isEmpty() ? unsettled() : t;
 }
 
-QString flagSql(const QString &column)
-{
-    return QStringLiteral("COALESCE(NULLIF(TRIM(%1),''),'未核销')").arg(column);
-}
+QString flagSql(const QString &column) { return schema::ledgerFlag(column); }
 
 QString moneySql(const QString &column) { return QStringLiteral("COALESCE(%1,0)").arg(column); }
 

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
@@ -164,6 +165,9 @@ public:
     bool grouped = false;
     bool descendingGroups = false;
     QString groupCaption;
+    // Set when the shown columns change; a reset without it brings new rows
+    // only, which the column headers need not hear of.
+    bool newColumns = true;
     std::function<QColor(int)> rowColour;
     QColor alternate;
     // A row's colour is asked once per row, not once per painted cell.
@@ -454,11 +458,19 @@ public:
         return c.caption.isEmpty() ? c.field : c.caption;
     }
 
+    // Colours or texts changed: the views paint again. The rows are all of
+    // the first row's height, which the views measure again when told of it;
+    // a dataChanged over every row would have them measure each laid-out
+    // row's cells anew, which for a few hundred rows costs more than the
+    // query that read them.
+    QList<QWidget *> viewports;
     void touchAll()
     {
         forgetColours();
+        for (QWidget *v : std::as_const(viewports))
+            v->update();
         if (rowCount() > 0 && !shown.isEmpty())
-            emit dataChanged(index(0, 0), index(rowCount() - 1, shown.size() - 1));
+            emit dataChanged(index(0, 0), index(0, shown.size() - 1));
     }
 };
 
@@ -695,8 +707,7 @@ protected:
             if (h->isSectionHidden(section))
                 continue;
             QRect r(x0 + h->sectionViewportPosition(section), 1, h->sectionSize(section), height() - 2);
-            p.setPen(palette().mid().color());
-            p.drawRect(r.adjusted(0, 0, -1, -1));
+            border(p, r, palette().mid().color());
             if (c.summary == GridColumn::NoSummary)
                 continue;
             p.setPen(palette().text().color());
@@ -706,6 +717,21 @@ protected:
     }
 
 private:
+    // The cell's outline, as drawRect(r.adjusted(0, 0, -1, -1)) draws it with
+    // a thin pen, but in four fills: a pen's outline costs many times more.
+    static void border(QPainter &p, const QRect &r, const QColor &c)
+    {
+        if (r.width() < 2 || r.height() < 2 || c.alpha() != 255) {
+            p.setPen(c);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            return;
+        }
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+    }
+
     DataGrid *m_g;
     QTreeView *m_v;
 };
@@ -761,6 +787,45 @@ protected:
 private:
     DataGrid *m_g;
     QTreeView *m_v;
+};
+
+// The views' column header. A reset of the rows alone leaves its sections as
+// they are, yet the header would lay itself out, work every section's size out
+// from its caption and paint itself again on each one: it skips the reset
+// while the grid says only rows changed.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As the tree view's own header.
+        setSectionsMovable(true);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    bool rowsOnly = false;
+    void reset() override
+    {
+        if (!rowsOnly)
+            QHeaderView::reset();
+    }
+    void setRootIndex(const QModelIndex &index) override
+    {
+        if (!rowsOnly || index != rootIndex())
+            QHeaderView::setRootIndex(index);
+    }
+
+protected:
+    // The header shares the view's selection, but shows it only when it
+    // highlights sections; otherwise a new current row repainted it unchanged.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (highlightSections())
+            QHeaderView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        if (highlightSections())
+            QHeaderView::selectionChanged(selected, deselected);
+    }
 };
 
 // The views' style. The tree view asks for a row panel before every cell,
@@ -829,6 +894,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     bl->setSpacing(0);
     auto makeView = [this](QWidget *parent) {
         auto *v = new QTreeView(parent);
+        v->setHeader(new GridHeader(v));
         v->setRootIsDecorated(false);
         v->setUniformRowHeights(true);
         v->setAllColumnsShowFocus(true);
@@ -877,6 +943,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_model = new GridModel(this);
     m_view->setModel(m_model);
     m_fixedView->setModel(m_model);
+    m_model->viewports = {m_view->viewport(), m_fixedView->viewport()};
     auto *delegate = new GridDelegate(m_model, this);
     m_view->setItemDelegate(delegate);
     m_fixedView->setItemDelegate(delegate);
@@ -979,6 +1046,7 @@ void DataGrid::setDataSet(DataSet *ds)
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
     m_columns = columns;
+    m_model->newColumns = true;
     m_model->shown.clear();
     for (const GridColumn &c : m_columns)
         if (!c.hidden)
@@ -1127,7 +1195,13 @@ void DataGrid::rebuild()
     // Filters on columns the data set no longer has would hide every row.
     invalidateSums();
     m_syncing = true;
+    const bool rowsOnly = !m_model->newColumns;
+    for (QTreeView *v : {m_view, m_fixedView})
+        static_cast<GridHeader *>(v->header())->rowsOnly = rowsOnly;
     m_model->rebuild(m_filters, m_groupField, caption);
+    for (QTreeView *v : {m_view, m_fixedView})
+        static_cast<GridHeader *>(v->header())->rowsOnly = false;
+    m_model->newColumns = false;
     m_syncing = false;
     for (QTreeView *v : {m_view, m_fixedView}) {
         v->setRootIsDecorated(m_model->grouped);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -44,6 +45,86 @@ QIcon commandIcon(const QString &caption, QStyle *style)
             return style->standardIcon(e.pixmap);
     return QIcon();
 }
+
+// The busy indicator: a box with its text and a moving bar. It is painted at
+// once, before a query blocks the event loop, and the bar cannot move while
+// the query runs; so after its first paint the box shows that picture of
+// itself instead of painting its widgets again for every query.
+class BusyPanel : public QFrame {
+public:
+    explicit BusyPanel(QWidget *parent) : QFrame(parent)
+    {
+        setObjectName(QStringLiteral("busyIndicator"));
+        setFrameShape(QFrame::Box);
+        setAutoFillBackground(true);
+        auto *bl = new QVBoxLayout(this);
+        m_label = new QLabel(QStringLiteral("正在查询数据，请稍候..."), this);
+        bl->addWidget(m_label, 0, Qt::AlignCenter);
+        m_bar = new QProgressBar(this);
+        m_bar->setRange(0, 0);
+        m_bar->setTextVisible(false);
+        bl->addWidget(m_bar);
+        resize(260, 70);
+        hide();
+    }
+
+    void paintNow()
+    {
+        repaint();
+        if (m_picture.isNull()) {
+            m_picture = grab();
+            showParts(false);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        if (m_picture.isNull()) {
+            QFrame::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        p.drawPixmap(0, 0, m_picture);
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        forget();
+        QFrame::resizeEvent(e);
+    }
+    void changeEvent(QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::EnabledChange:
+        case QEvent::LanguageChange:
+            forget();
+            break;
+        default:
+            break;
+        }
+        QFrame::changeEvent(e);
+    }
+
+private:
+    void forget()
+    {
+        if (m_picture.isNull())
+            return;
+        m_picture = QPixmap();
+        showParts(true);
+    }
+    void showParts(bool on)
+    {
+        m_label->setVisible(on);
+        m_bar->setVisible(on);
+    }
+    QLabel *m_label;
+    QProgressBar *m_bar;
+    QPixmap m_picture;
+};
 
 } // namespace
 
@@ -238,18 +319,7 @@ ListFrame::ListFrame(QWidget *owner) : QWidget(owner), m_owner(owner)
     MainGrid->setDataSet(CDS_SQL);
     contentLayout->addWidget(MainGrid, 1);
 
-    busyIndicator = new QFrame(content);
-    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
-    static_cast<QFrame *>(busyIndicator)->setFrameShape(QFrame::Box);
-    busyIndicator->setAutoFillBackground(true);
-    auto *bl = new QVBoxLayout(busyIndicator);
-    bl->addWidget(new QLabel(QStringLiteral("正在查询数据，请稍候..."), busyIndicator), 0, Qt::AlignCenter);
-    auto *bar = new QProgressBar(busyIndicator);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bl->addWidget(bar);
-    busyIndicator->resize(260, 70);
-    busyIndicator->hide();
+    busyIndicator = new BusyPanel(content);
 
     actTitle = MainGrid->popupMenu()->addAction(QStringLiteral("隐藏标题"));
     connect(actTitle, &QAction::triggered, this, [this] { m_titleTarget->setVisible(m_titleTarget->isHidden()); });
@@ -519,7 +589,7 @@ void ListFrame::setBusy(bool on)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // Painted before the query blocks the event loop.
         if (isVisible())
-            busyIndicator->repaint();
+            static_cast<BusyPanel *>(busyIndicator)->paintNow();
     } else {
         busyIndicator->hide();
         QApplication::restoreOverrideCursor();
@@ -537,16 +607,27 @@ QMenu *ListFrame::commandMenu(QAction *command, QToolButton::ToolButtonPopupMode
     return menu;
 }
 
+// A long list is let go before the next one is read, so that two never sit in
+// memory at once; next to reading that many rows, the extra reset of the grid
+// costs nothing.
+static void letGoOfLongList(DataSet *ds)
+{
+    if (ds->recordCount() > 20000)
+        ds->close();
+}
+
 bool ListFrame::runQuery(const QString &sql, const QVariantList &params, bool emptyCheck)
 {
     {
         Busy busy(this);
         emit queryStarted();
-        CDS_SQL->close();
+        letGoOfLongList(CDS_SQL);
         try {
+            // The new rows replace the old in one reset of the grid.
             CDS_SQL->open(sql, params);
         } catch (...) {
             // Nothing is listed, so nothing may act on a row.
+            CDS_SQL->close();
             setRowCommandsEnabled(false);
             throw;
         }
@@ -564,10 +645,11 @@ bool ListFrame::runBlockQuery(BlockQuery q, bool emptyCheck)
     {
         Busy busy(this);
         emit queryStarted();
-        CDS_SQL->close();
+        letGoOfLongList(CDS_SQL);
         try {
             CDS_SQL->openBlocks(q);
         } catch (...) {
+            CDS_SQL->close();
             setRowCommandsEnabled(false);
             throw;
         }

@@ -536,6 +536,22 @@ private slots:
         TF_dw_khsz w;
         queryAll(w);
         QCOMPARE(names(w.CDS_SQL1), (QStringList{"李经理", "王助理"}));
+        // A query reads the first customer's contacts once; an empty result
+        // and a closed list leave none.
+        int reads = 0;
+        connect(w.CDS_SQL1, &DataSet::reset, this, [&] { ++reads; });
+        QVERIFY(w.bbchaxClick());
+        QCOMPARE(reads, 1);
+        QCOMPARE(names(w.CDS_SQL1), (QStringList{"李经理", "王助理"}));
+        w.Edit1->setText("没有这个客户");
+        QVERIFY(!w.bbchaxClick());
+        QVERIFY(names(w.CDS_SQL1).isEmpty());
+        w.Edit1->clear();
+        QVERIFY(w.bbchaxClick());
+        w.CDS_SQL->close();
+        QVERIFY(names(w.CDS_SQL1).isEmpty());
+        QVERIFY(!w.contacts->N3->isEnabled());
+        QVERIFY(w.bbchaxClick());
         w.CDS_SQL->moveTo(1);
         QCOMPARE(names(w.CDS_SQL1), QStringList{"赵六"});
         w.MainGrid->view()->setCurrentIndex(w.MainGrid->view()->model()->index(2, 0));

@@ -205,6 +205,30 @@ private slots:
         QCOMPARE(f.CDS_SQL->recordCount(), 0);
     }
 
+    // A query replaces the rows in one step: whoever follows the list sees
+    // one reset, with the new rows already there, for plain and block lists.
+    void oneResetPerQuery()
+    {
+        for (const char *n : {"甲", "乙", "丙"})
+            addItem(QString::fromUtf8(n));
+        QWidget owner;
+        ListFrame f(&owner);
+        owner.show();
+        QList<int> seen;
+        connect(f.CDS_SQL, &DataSet::reset, this, [&] { seen << f.CDS_SQL->recordCount(); });
+        const QString sql = "select ID, 名称 from 通用资料 where 分类=? ORDER BY ID";
+        f.runQuery(sql, {"货物名称"}, false);
+        f.runQuery(sql + " DESC", {"货物名称"}, false);
+        BlockQuery q;
+        q.table = "通用资料";
+        q.where = " where 分类=?";
+        q.params = {"货物名称"};
+        q.blockSize = 2;
+        f.runBlockQuery(q, false);
+        QCOMPARE(seen, (QList<int>{3, 3, 2}));
+        QCOMPARE(f.CDS_SQL->valueAt(0, "名称").toString(), QStringLiteral("甲"));
+    }
+
     void refreshOnlyWithRows()
     {
         QWidget owner;

@@ -10,6 +10,7 @@
 #include "platform/ui/uiservices.h"
 
 #include <QComboBox>
+#include <QScreen>
 #include <QFontDatabase>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
@@ -310,6 +311,51 @@ private slots:
         QCOMPARE(colour(1), QColor(219, 236, 247));
         QVERIFY(!colour(2).isValid());
         QCOMPARE(colour(3), QColor(219, 236, 247));
+    }
+
+    // A shown grid told of new captions, new rows and a text colour shows on
+    // screen what a grid made with them shows: each change is painted, though
+    // the header and the rows are no longer laid out or painted for nothing.
+    void gridShowsEachChangeOnScreen()
+    {
+        const QList<QVariantList> before{{1, "YD1", "甲"}, {2, "YD2", "乙"}};
+        const QList<QVariantList> after{{3, "YD3", "丙"}, {4, "YD4", "丁"}, {5, "YD5", "戊"}};
+        const QList<GridColumn> newColumns{GridColumn::text("运单号", "单号"), GridColumn::text("发货人", "托运人")};
+        auto show = [](DataGrid &g) {
+            g.resize(360, 200);
+            g.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&g));
+            QCoreApplication::processEvents();
+        };
+        DataSet ds;
+        ds.setRows(rows({"ID", "运单号", "发货人"}, before));
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setColumns({GridColumn::text("运单号"), GridColumn::text("发货人")});
+        show(g);
+        ds.moveTo(1);
+        QCoreApplication::processEvents();
+        g.setColumns(newColumns);
+        ds.setRows(rows({"ID", "运单号", "发货人"}, after));
+        g.setColumnTextColour("发货人", Qt::red);
+        QTest::qWait(50);
+        // What the screen holds, not a fresh rendering; each grid taken as
+        // the active window.
+        auto screen = [](DataGrid &w) { return w.screen()->grabWindow(w.winId()).toImage(); };
+        const QImage shown = screen(g);
+        g.hide();
+
+        DataSet freshRows;
+        freshRows.setRows(rows({"ID", "运单号", "发货人"}, after));
+        DataGrid fresh;
+        fresh.setDataSet(&freshRows);
+        fresh.setColumns(newColumns);
+        fresh.setColumnTextColour("发货人", Qt::red);
+        show(fresh);
+        QTest::qWait(50);
+        const QImage made = screen(fresh);
+        QCOMPARE(shown.size(), made.size());
+        QVERIFY(shown == made);
     }
 
     // The grid paints its plain cells itself; the user sees what the style

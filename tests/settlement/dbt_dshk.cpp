@@ -689,6 +689,39 @@ private slots:
         QCOMPARE(logRows(), QStringList{"|导出收放代收货款表|导出|代收货款"});
     }
 
+    // The lists over all dates reach the waybills carrying a COD through
+    // their indexes, not by reading every waybill: the flag in the statement
+    // is the indexed expression.
+    void listsUseTheCodIndexes_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("flagWord");
+        QTest::newRow("unreceived") << int(TF_cw_dshk::Query::NotReceived) << "";
+        QTest::newRow("not paid out") << int(TF_cw_dshk::Query::NotPaidOut) << "";
+        QTest::newRow("received, not paid out") << int(TF_cw_dshk::Query::ReceivedNotPaidOut) << "";
+    }
+    void listsUseTheCodIndexes()
+    {
+        if (db().dialect().isPostgres())
+            QSKIP("the plan is read on SQLite, whose planner needs the expression as indexed");
+        QFETCH(int, view);
+        QFETCH(QString, flagWord);
+        TF_cw_dshk w;
+        w.frame->date1->setText("2026-05-01");
+        w.frame->date2->setText("2026-05-31");
+        QVERIFY(w.Edit4->choose("A"));
+        w.Edit4->sub->setChecked(true);
+        w.edit3->setCurrentText(flagWord);
+        w.query(TF_cw_dshk::Query(view));
+        BlockReader r(db(), w.lastQuery());
+        QVariantList params = w.lastQuery().params;
+        QStringList plan;
+        for (const auto &row : db().query("EXPLAIN QUERY PLAN " + r.aggregateSql(), params).rows)
+            plan << row.last().toString();
+        const QString text = plan.join(" / ");
+        QVERIFY2(text.contains("USING INDEX ix_发货单_") && !text.contains("SCAN 发货单 "), qPrintable(text));
+    }
+
     // Pictures of the window when HENGTU_GRAB_DIR names a folder.
     void grabs()
     {
