@@ -201,7 +201,7 @@ private slots:
         QVERIFY(w.bbDanjuClick());
         QWidget *payments = nullptr;
         for (QWidget *tl : QApplication::topLevelWidgets())
-            if (tl->objectName() == "F_cw_sjfk")
+            if (qobject_cast<WorkWindow *>(tl) && (tl->objectName() == "F_cw_sjfk" || tl->windowTitle() == "司机付款"))
                 payments = tl;
         QVERIFY(payments);
         auto *ds = payments->findChild<DataSet *>("CDS_SQL");
