@@ -2,6 +2,8 @@
 #include "shell/workwindow.h"
 #include "analyses/U_fx_yszl.h"
 #include "analyses/U_fx_ysfx.h"
+#include "analyses/carriersummary.h"
+#include "analyses/grossprofit.h"
 
 // The analysis windows this subsystem has built.
 void RegisterAnalysisCommands()
@@ -10,4 +12,8 @@ void RegisterAnalysisCommands()
     Commands::registerTarget(QStringLiteral("TF_fx_yfzl"), [](const QString &) { ShowWorkWindow(F_fx_yfzl); });
     Commands::registerTarget(QStringLiteral("TF_fx_ysfx"), [](const QString &) { ShowWorkWindow(F_fx_ysfx); });
     Commands::registerTarget(QStringLiteral("TF_fx_yffx"), [](const QString &) { ShowWorkWindow(F_fx_yffx); });
+    Commands::registerTarget(QStringLiteral("TF_fx_sjhz"), [](const QString &) { ShowWorkWindow(F_fx_sjhz); });
+    Commands::registerTarget(QStringLiteral("TF_fx_thhz"), [](const QString &) { ShowWorkWindow(F_fx_thhz); });
+    Commands::registerTarget(QStringLiteral("TF_fx_ydml"), [](const QString &) { ShowWorkWindow(F_fx_ydml); });
+    Commands::registerTarget(QStringLiteral("TF_fx_dcml"), [](const QString &) { ShowWorkWindow(F_fx_dcml); });
 }

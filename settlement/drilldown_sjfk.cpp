@@ -1,8 +1,8 @@
 #include "settlement/drilldown.h"
+#include "settlement/U_cw_sjfk.h"
 
-// Stands until the driver-payments window exists.
 int DrillIntoDriverPayments(const SqlClause &selection)
 {
-    Q_UNUSED(selection)
-    return 0;
+    TF_cw_sjfk *w = ShowWorkWindow(F_cw_sjfk);
+    return w ? w->appendDrillDown(selection) : 0;
 }

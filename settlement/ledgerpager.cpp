@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 
 #include <memory>
@@ -46,19 +47,19 @@ PagingBar::PagingBar(QWidget *parent) : QWidget(parent)
     page->setRange(0, 0);
     row->addWidget(page);
     row->addWidget(new QLabel(zh("页）"), this));
-    auto button = [&](const char *name, Qt::ArrowType arrow, const char *tip) {
+    auto button = [&](const char *name, QStyle::StandardPixmap icon, const char *tip) {
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setArrowType(arrow);
+        b->setIcon(style()->standardIcon(icon));
         b->setToolTip(zh(tip));
         b->setEnabled(false);
         row->addWidget(b);
         return b;
     };
-    first = button("btnFirst", Qt::UpArrow, "第一页");
-    previous = button("btnPrior", Qt::LeftArrow, "上一页");
-    next = button("btnNext", Qt::RightArrow, "下一页");
-    last = button("btnLast", Qt::DownArrow, "最后一页");
+    first = button("btnFirst", QStyle::SP_MediaSkipBackward, "第一页");
+    previous = button("btnPrior", QStyle::SP_MediaSeekBackward, "上一页");
+    next = button("btnNext", QStyle::SP_MediaSeekForward, "下一页");
+    last = button("btnLast", QStyle::SP_MediaSkipForward, "最后一页");
     row->addStretch(1);
 }
 
@@ -270,6 +271,7 @@ bool LedgerPager::query(const SqlWhere &where)
     m_pageCount = static_cast<int>((n + size - 1) / size);
     m_page = 1;
     m_previousBound = 0;
+    m_nextBound = m_minId;
     const int rows = loadPage(withId(where, ">=", m_minId), Dir::Ascending, size);
     if (rows > 0)
         m_nextBound = idAt(m_serverRows, rows - 1) + 1;

@@ -23,7 +23,7 @@ QString BlockReader::aggregateSql() const
 {
     QString sql = QStringLiteral("select count(*), max(ID)");
     for (const QString &s : m_q.sums)
-        sql += QStringLiteral(", sum(%1)").arg(s);
+        sql += QStringLiteral(", sum(%1)").arg(m_q.textSums.contains(s) ? m_c.dialect().numberOfText(s) : s);
     return sql + QStringLiteral(" from ") + m_q.table + m_q.where;
 }
 

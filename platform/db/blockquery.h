@@ -30,6 +30,7 @@ struct BlockQuery {
     QString sortKey = QStringLiteral("ID");
     bool descending = false;
     QStringList sums;      // columns whose totals the footers show
+    QStringList textSums;  // those of them that hold their numbers as text
     int blockSize = 500;
 };
 

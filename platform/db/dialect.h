@@ -22,6 +22,10 @@ public:
     QString returningId() const { return QStringLiteral(" RETURNING ID"); }
     // A number column as text, for LIKE on a column a user chose to search.
     QString castText(const QString &column) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(column); }
+    // The number a text column holds, 0 where it holds none (NULL, empty or
+    // not a plain decimal number), so that a text column can be summed:
+    // PostgreSQL has no SUM of text, and a CAST fails on the first bad row.
+    QString numberOfText(const QString &column) const;
     // First-N rows, appended to a SELECT.
     QString limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 

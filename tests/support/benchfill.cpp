@@ -181,6 +181,12 @@ void BenchFillSettlements(DbConnection &db)
                     .arg(claim, QString(p).replace(u'X', u'(' + claim + u')'), flags[k])
                     .arg(k));
     }
+    // The freight receipts by ID % 3: open, half received, received (as the
+    // waybills were filled).
+    db.exec(QStringLiteral("UPDATE 发货单 SET 已收运费=0, 应收余额=运单总金额, 核销标志='未核销', 收款日期=NULL, "
+                           "核销人=NULL WHERE ID % 3 = 0"));
+    db.exec(QStringLiteral("UPDATE 发货单 SET 已收运费=运单总金额 / 2, 应收余额=运单总金额 - 运单总金额 / 2, "
+                           "核销标志='部分核销', 收款日期=托运日期, 核销人='出纳' WHERE ID % 3 = 1"));
     db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
@@ -197,10 +203,12 @@ void BenchFillOrders(DbConnection &db, int n, const QString &firstDay, int days)
     const QVariantList bounds{1, n};
     auto text = [](const QString &e) { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); };
 
-    // The type by the last digit; carrier, plate, mileage and ledger state by
-    // other digits, so that each varies within each type.
-    const QString partner = QStringLiteral("g % 10 >= 8");
-    const QString type = QStringLiteral("CASE WHEN g % 10 < 6 THEN '司机发车' WHEN g % 10 < 8 THEN '短途送货' ELSE '同行外包' END");
+    // The type, carrier, plate, mileage and ledger state by different digits
+    // of g, so that each varies within each branch and each type.
+    // (The branch is g % 50, so the type takes the digit above it.)
+    const QString partner = QStringLiteral("(g / 50) % 10 >= 8");
+    const QString type = QStringLiteral("CASE WHEN (g / 50) % 10 < 6 THEN '司机发车' WHEN (g / 50) % 10 < 8 THEN '短途送货' "
+                                        "ELSE '同行外包' END");
     const QString freight = QStringLiteral("((g % 900) + 100)");
     const QString payable = QStringLiteral("(CASE WHEN %1 THEN %2 - ((g / 10) % 5 + 1) * 10 ELSE %2 END)").arg(partner, freight);
     const QString owed = QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(partner, payable, freight);
@@ -256,6 +264,64 @@ void BenchFillOrders(DbConnection &db, int n, const QString &firstDay, int days)
     Q_ASSERT(accountCols.size() == accountValues.size());
     db.exec(from.arg(QStringLiteral("INSERT INTO 网点往来帐 (%1)").arg(accountCols.join(u',')), accountValues.join(u',')),
             bounds);
+    db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+}
+
+void BenchFillTripExpenses(DbConnection &db)
+{
+    const bool pg = db.dialect().isPostgres();
+    const QStringList subjects{"加油费", "过路费", "停车费", "维修费", "餐费", "住宿费", "装卸费", "罚款", "通讯费", "其他"};
+    QStringList names;
+    for (int i = 0; i < subjects.size(); ++i) {
+        db.exec(QStringLiteral("insert into 通用资料 (分类, 编码, 名称) values ('报销科目', ?, ?)"),
+                {QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), subjects[i]});
+        names << QStringLiteral("WHEN %1 THEN '%2'").arg(i).arg(subjects[i]);
+    }
+    // Line k of an order: subject (2 * ID + k) % 10, so an order never has one twice.
+    const QString k = QStringLiteral("((o.ID * 2 + s.n) % 10)");
+    const QString subject = QStringLiteral("CASE %1 %2 END").arg(k, names.join(u' '));
+    const QString amount = QStringLiteral("((o.ID * 7 + s.n * 13) % 300 + 20)");
+    db.exec(db.dialect().integerSeries(QStringLiteral("s"))
+                + QStringLiteral("INSERT INTO 单车报销 (委托单号, 司机, 车号, 科目, 金额, 日期, 经办, 备注, 制单, 网点编码, 网点名称) "
+                                 "SELECT o.委托单号, o.承运人名称, o.车牌号码, %1, %2, o.委托日期, '经办' || (o.ID % 9), '', "
+                                 "'开单员' || (o.ID % 20), o.单位编码, o.单位名称 FROM 委托单 o CROSS JOIN s")
+                      .arg(subject, amount),
+            {0, 1});
+    db.exec(QStringLiteral("UPDATE 委托单 SET 报销金额 = (SELECT SUM(r.金额) FROM 单车报销 r WHERE r.委托单号 = 委托单.委托单号)"));
+    db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+}
+
+void BenchFillJournal(DbConnection &db, int n, const QString &firstDay, int days)
+{
+    const bool pg = db.dialect().isPostgres();
+    // Subjects 1..20 income, 21..60 expense.
+    db.exec(db.dialect().integerSeries(QStringLiteral("s"))
+                + QStringLiteral("INSERT INTO 财务科目 (编码, 科目名称, 收支类型, 停用) SELECT CAST(100 + n AS TEXT), "
+                                 "CASE WHEN n <= 20 THEN '收入科目' ELSE '支出科目' END || CAST(n AS TEXT), "
+                                 "CASE WHEN n <= 20 THEN '收入' ELSE '支出' END, '0' FROM s"),
+            {1, 60});
+    const QString number = pg ? QStringLiteral("'PZ' || lpad(CAST(g AS TEXT), 8, '0')") : QStringLiteral("printf('PZ%08d', g)");
+    const QString day = QStringLiteral("((g - 1) * %1 / %2)").arg(days).arg(n);
+    const QString date = pg ? QStringLiteral("to_char(date '%1' + %2::int, 'YYYY-MM-DD')").arg(firstDay, day)
+                            : QStringLiteral("date('%1', '+' || %2 || ' days')").arg(firstDay, day);
+    // Subject g % 60 + 1: two in three vouchers an expense, as the subjects are.
+    const QString subject = QStringLiteral("(g % 60 + 1)");
+    const QString income = QStringLiteral("%1 <= 20").arg(subject);
+    const QString amount = QStringLiteral("((g * 37) % 5000 + 10)");
+    const QStringList cols{"凭证编号", "制单日期", "文本日期", "摘要", "科目名称", "收支类型", "结算方式", "附单张数",
+                           "收入金额", "支出金额", "经手人", "添加时间", "制单人", "单位编码", "单位名称"};
+    const QStringList values{
+        number, date, date, "'摘要' || (g % 1000)",
+        QStringLiteral("CASE WHEN %1 THEN '收入科目' ELSE '支出科目' END || CAST(%2 AS TEXT)").arg(income, subject),
+        QStringLiteral("CASE WHEN %1 THEN '收入' ELSE '支出' END").arg(income), "'现金'", "'1'",
+        QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(income, amount),
+        QStringLiteral("CASE WHEN %1 THEN 0 ELSE %2 END").arg(income, amount), "'经手人' || (g % 15)",
+        date + " || ' 10:00:00'", "'会计' || (g % 7)", "a.code", "a.name"};
+    Q_ASSERT(cols.size() == values.size());
+    db.exec(db.dialect().integerSeries(QStringLiteral("s"))
+                + QStringLiteral("INSERT INTO 收支表 (%1) SELECT %2 FROM (SELECT n AS g FROM s) q JOIN bench_branch a ON a.i = g % 50")
+                      .arg(cols.join(u','), values.join(u',')),
+            {1, n});
     db.exec(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 

@@ -1,0 +1,306 @@
+// The analyses on a large database: 1,000,000 waybills over three years and
+// 50 branches, 200,000 orders of 2026 with their branch accounts, two trip
+// expense lines per order and 100,000 vouchers. Each window runs for the head
+// office "A" with 含下级 over 2026 (the aging at cut-off 2026-12-31 over every
+// earlier waybill), timed from "查询" to the painted grid with its footers,
+// best of three after a first run, beside its statements run raw. Built, never
+// run by ctest; runs on the backend HENGTU_TEST_BACKEND names:
+//   HENGTU_TEST_BACKEND=sqlite ./bench_analyses
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_analyses
+// An optional first argument sets the number of waybills (orders and
+// vouchers scale with it). BENCH_KEEP=1 keeps the PostgreSQL database.
+#include "support/benchfill.h"
+#include "support/testenv.h"
+#include "analyses/U_fx_ysfx.h"
+#include "analyses/U_fx_yszl.h"
+#include "analyses/carriersummary.h"
+#include "analyses/grossprofit.h"
+#include "settlement/U_cw_khsk.h"
+#include "shell/DM.h"
+#include "shell/commands.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/listframe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+struct Timing {
+    qint64 first = 0;
+    qint64 best = 0;
+    qint64 raw = 0;
+    int rows = 0;
+};
+
+// The command four times, each up to the painted window; the best of the last three.
+Timing timeWindow(QWidget *w, const std::function<void()> &command, const std::function<int()> &rows)
+{
+    QList<qint64> runs;
+    for (int i = 0; i < 4; ++i) {
+        QElapsedTimer t;
+        t.start();
+        command();
+        QCoreApplication::processEvents();
+        w->grab();
+        runs << t.elapsed();
+    }
+    Timing out;
+    out.first = runs.takeFirst();
+    out.best = *std::min_element(runs.begin(), runs.end());
+    out.rows = rows();
+    return out;
+}
+
+// The best of three raw runs.
+qint64 timeRaw(const std::function<void()> &run)
+{
+    qint64 best = -1;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        const qint64 e = t.elapsed();
+        best = best < 0 ? e : std::min(best, e);
+    }
+    return best;
+}
+
+// Against the target, and within 1.5× raw where asked (a drill-down has its
+// own target only).
+void report(const QString &name, const Timing &t, qint64 targetMs = 2000, bool withRatio = true)
+{
+    const double ratio = t.raw > 0 ? double(t.best) / double(t.raw) : 0;
+    const bool ok = t.best < targetMs && (!withRatio || t.best * 2 <= t.raw * 3);
+    BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
+                 .arg(name, -40)
+                 .arg(t.rows, 7)
+                 .arg(t.first, 8)
+                 .arg(t.best, 8)
+                 .arg(t.raw, 8)
+                 .arg(ratio, 5, 'f', 2)
+                 .arg(ok ? QStringLiteral("ok") : QStringLiteral("MISSES")));
+}
+
+void figure(const QString &name, const Timing &t)
+{
+    BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | figure only")
+                 .arg(name, -40)
+                 .arg(t.rows, 7)
+                 .arg(t.first, 8)
+                 .arg(t.best, 8)
+                 .arg(t.raw, 8));
+}
+
+void scopeA(BranchScope *s)
+{
+    s->choose(QStringLiteral("A"));
+    s->sub->setChecked(true);
+}
+
+// The plans of a block list's two statements (SQLite: PostgreSQL prepares
+// every statement, so its plan is read from the server's log instead).
+void plans(DbConnection &db, const BlockQuery &q)
+{
+    if (db.dialect().isPostgres())
+        return;
+    BlockReader r(db, q);
+    QVariantList first = q.params;
+    first << QVariant(qint64(1) << 40);
+    for (const auto &[sql, params] : {std::pair{r.aggregateSql(), q.params}, std::pair{r.firstBlockSql(), first}}) {
+        QStringList steps;
+        for (const auto &row : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params).rows)
+            steps << row.last().toString();
+        BenchSay(QStringLiteral("    plan: ") + steps.join(QStringLiteral("; ")));
+    }
+}
+
+// A block list raw: its aggregate and its first block.
+qint64 rawBlocks(DbConnection &db, const BlockQuery &q)
+{
+    plans(db, q);
+    return timeRaw([&] {
+        BlockReader r(db, q);
+        r.totals();
+        r.next();
+    });
+}
+
+void grossProfit(DbConnection &db, TF_fx_grossprofit *w, const QString &name)
+{
+    w->resize(1400, 800);
+    w->show();
+    w->frame->date1->setText(QStringLiteral("2026-01-01"));
+    w->frame->date2->setText(QStringLiteral("2026-12-31"));
+    scopeA(w->edit4);
+    Timing t = timeWindow(w, [w] { w->bbchaxClick(); }, [w] { return int(w->CDS_SQL->totals().count); });
+    BlockQuery q = w->CDS_SQL->blockQuery();
+    w->CDS_SQL->close();
+    t.raw = rawBlocks(db, q);
+    report(name + QStringLiteral(" 查询"), t);
+
+    // The find over every date, newest first.
+    FindPanel *p = w->frame->findPanel;
+    const bool waybills = w->kind() == TF_fx_grossprofit::Waybills;
+    p->field->choose(waybills ? QStringLiteral("发货单位") : QStringLiteral("承运人名称"));
+    p->editz2->setText(waybills ? QStringLiteral("发货公司12") : QStringLiteral("司机12"));
+    scopeA(p->scope);
+    Timing f = timeWindow(w, [w] { w->Buttonz5Click(); }, [w] { return int(w->CDS_SQL->totals().count); });
+    q = w->CDS_SQL->blockQuery();
+    w->CDS_SQL->close();
+    f.raw = rawBlocks(db, q);
+    figure(name + QStringLiteral(" 模糊查询, every date"), f);
+}
+
+// A window over work rows: its "查询" beside its grouped statement raw.
+template <class W>
+void workWindow(DbConnection &db, W *w, const QString &name)
+{
+    w->resize(1400, 800);
+    w->show();
+    Timing t = timeWindow(w, [w] { w->bbchaxClick(); }, [w] { return w->CDS_SQL->recordCount(); });
+    const ServerStatement st = w->statement();
+    t.raw = timeRaw([&] { db.query(st.sql, st.params); });
+    report(name + QStringLiteral(" 查询"), t);
+}
+
+void dates2026(ListFrame *f)
+{
+    f->date1->setText(QStringLiteral("2026-01-01"));
+    f->date2->setText(QStringLiteral("2026-12-31"));
+}
+
+// "明细帐" of one counterparty's year into the settlement window, beside the
+// detail statement raw; the settlement window is closed between runs so each
+// run hands over the same rows.
+template <class Ledger>
+void drillDown(DbConnection &db, BalanceWindow *w, const QString &party, QPointer<Ledger> &ledger, const QString &name)
+{
+    if (!w->CDS_SQL->locate(w->side.work.columns[0].name, party)) {
+        BenchSay(QStringLiteral("%1: %2 not listed").arg(name, party));
+        return;
+    }
+    QList<qint64> runs;
+    int rows = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (ledger)
+            delete ledger.data();
+        QElapsedTimer t;
+        t.start();
+        if (!w->bbDanjuClick()) {
+            BenchSay(QStringLiteral("%1: nothing handed over").arg(name));
+            return;
+        }
+        QCoreApplication::processEvents();
+        if (ledger)
+            ledger->grab();
+        runs << t.elapsed();
+        rows = ledger ? ledger->CDS_SQL->recordCount() : 0;
+    }
+    Timing t;
+    t.first = runs.takeFirst();
+    t.best = *std::min_element(runs.begin(), runs.end());
+    t.rows = rows;
+    const SqlClause c = w->detailClause();
+    t.raw = timeRaw([&] { db.query(QStringLiteral("select * from %1 where %2").arg(w->side.table, c.text), c.params); });
+    report(name, t, 200, false);
+    if (ledger)
+        delete ledger.data();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
+    return BenchMain(argc, argv, [&](TestEnv &, DbConnection &db) {
+        QElapsedTimer fill;
+        fill.start();
+        QElapsedTimer step;
+        auto stepDone = [&step](const char *what) {
+            BenchSay(QStringLiteral("  %1: %2 s").arg(QString::fromUtf8(what)).arg(step.restart() / 1000.0, 0, 'f', 1));
+        };
+        step.start();
+        BenchFillWaybills(db, n);
+        stepDone("waybills");
+        BenchFillSettlements(db);
+        stepDone("settlements");
+        BenchFillOrders(db, n / 5);
+        stepDone("orders");
+        BenchFillTripExpenses(db);
+        stepDone("trip expenses");
+        BenchFillJournal(db, n / 10);
+        stepDone("journal");
+        BenchSay(QStringLiteral("waybills %1, orders %2, trip expense lines %3, vouchers %4; filled in %5 s")
+                     .arg(db.scalar(QStringLiteral("select count(*) from 发货单")).toLongLong())
+                     .arg(db.scalar(QStringLiteral("select count(*) from 委托单")).toLongLong())
+                     .arg(db.scalar(QStringLiteral("select count(*) from 单车报销")).toLongLong())
+                     .arg(db.scalar(QStringLiteral("select count(*) from 收支表")).toLongLong())
+                     .arg(fill.elapsed() / 1000.0, 0, 'f', 1));
+        RegisterSettlementCommands();
+        RegisterAnalysisCommands();
+        BenchSay(QStringLiteral("%1 | rows    | first ms | best ms  | raw ms   | ×raw  | target <2 s, ≤1.5× raw")
+                     .arg(QStringLiteral("window"), -40));
+
+        // Aging at cut-off 2026-12-31, over every earlier document.
+        {
+            TF_fx_yszl w;
+            w.date1->setText(QStringLiteral("2026-12-31"));
+            scopeA(w.edit2);
+            workWindow(db, &w, QStringLiteral("应收帐龄分析"));
+        }
+        {
+            TF_fx_yfzl w;
+            w.date1->setText(QStringLiteral("2026-12-31"));
+            scopeA(w.edit2);
+            workWindow(db, &w, QStringLiteral("应付帐龄分析"));
+        }
+        // Receivable and payable analyses, and "明细帐" of one party's year.
+        {
+            TF_fx_ysfx w;
+            dates2026(w.frame);
+            scopeA(w.edit1);
+            workWindow(db, &w, QStringLiteral("应收款分析"));
+            drillDown(db, &w, QStringLiteral("发货人123"), F_cw_khsk, QStringLiteral("应收款分析 明细帐, one shipper"));
+        }
+        {
+            TF_fx_yffx w;
+            dates2026(w.frame);
+            scopeA(w.edit1);
+            workWindow(db, &w, QStringLiteral("应付款分析"));
+            // The driver-payment window's drill-down is not there yet.
+        }
+        // Driver and partner summaries.
+        {
+            TF_fx_sjhz w;
+            dates2026(w.frame);
+            scopeA(w.edit2);
+            workWindow(db, &w, QStringLiteral("司机汇总"));
+        }
+        {
+            TF_fx_thhz w;
+            dates2026(w.frame);
+            scopeA(w.edit2);
+            workWindow(db, &w, QStringLiteral("同行汇总"));
+        }
+
+        // Gross-profit lists: the first block with the footers.
+        {
+            TF_fx_ydml bills;
+            grossProfit(db, &bills, QStringLiteral("运单毛利"));
+        }
+        {
+            TF_fx_dcml trips;
+            grossProfit(db, &trips, QStringLiteral("单车毛利"));
+        }
+
+        BenchSay(QStringLiteral("peak memory: %1 MB").arg(BenchStatusMb("VmHWM"), 0, 'f', 0));
+        return 0;
+    });
+}
