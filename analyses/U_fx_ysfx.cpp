@@ -108,14 +108,16 @@ BalanceWindow::BalanceWindow(const BalanceSide &s) : WorkWindow(s.caption), side
 
     edit1 = frame->addBranchScope(QStringLiteral("edit1"), QStringLiteral("Check1"), QStringLiteral("网点"));
     frame->addDateRange(QStringLiteral("托运日期"));
+    frame->date1->setMinimumWidth(110);
+    frame->date2->setMinimumWidth(110);
 
     const QStringList names = side.work.columnNames();
     analysis->addWorkFind({{side.headings[0], names[0]}}, side.headings[0]);
     const QString sumFormat = side.receivable ? QStringLiteral("0") : QString();
-    QList<GridColumn> cols{GridColumn::text(names[0], side.headings[0]).count(QStringLiteral("条数: 0"))};
+    QList<GridColumn> cols{GridColumn::text(names[0], side.headings[0]).count(QStringLiteral("条数: 0")).widthOf(200)};
     for (int i = 1; i <= 3; ++i)
-        cols << GridColumn::number(names[i], side.headings[i]).sum(sumFormat);
-    cols << GridColumn::text(names[4], side.headings[4]);
+        cols << GridColumn::number(names[i], side.headings[i]).sum(sumFormat).widthOf(110);
+    cols << GridColumn::text(names[4], side.headings[4]).widthOf(90);
     MainGrid->setColumns(cols);
 }
 

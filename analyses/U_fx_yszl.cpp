@@ -106,6 +106,7 @@ AgingWindow::AgingWindow(const AgingSide &s) : WorkWindow(s.caption), side(s)
     edit2->sub->setChecked(true);
     date1 = new DateEdit;
     date1->setObjectName(QStringLiteral("date1"));
+    date1->setMinimumWidth(110);
     frame->addFilterWidget(date1, QStringLiteral("截止日期"));
     edit1 = frame->addText(QStringLiteral("edit1"), side.partyLabel);
     QAction *pick = edit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
@@ -124,8 +125,9 @@ AgingWindow::AgingWindow(const AgingSide &s) : WorkWindow(s.caption), side(s)
     date1->setDate(DateEdit::today());
     date1Change();
 
-    MainGrid->setColumns({GridColumn::text(QStringLiteral("应收帐款"), side.heading).count(QStringLiteral("条数: 0")),
-                          GridColumn::number(QStringLiteral("金额")), GridColumn::text(QStringLiteral("比重"))});
+    MainGrid->setColumns(
+        {GridColumn::text(QStringLiteral("应收帐款"), side.heading).count(QStringLiteral("条数: 0")).widthOf(330),
+         GridColumn::number(QStringLiteral("金额")).widthOf(110), GridColumn::text(QStringLiteral("比重")).widthOf(80)});
 }
 
 void AgingWindow::date1Change()

@@ -210,6 +210,27 @@ private slots:
             QCOMPARE(script.seen, 1);
         }
         QCOMPARE(w.edit1->text(), QString("张三"));
+
+        // The customer picker writes the customer's name into the receivable's edit1.
+        RegisterCustomerCommands();
+        insertRow("客户", {{"客户编码", "C001"}, {"客户名称", "广州五金有限公司"}, {"操作单位", "A"}});
+        TF_fx_yszl r;
+        {
+            ModalScript script([](QDialog *d) {
+                auto *frame = d->findChild<ListFrame *>();
+                EXPECT(frame && d->objectName() == "F_sc_khxx");
+                if (frame) {
+                    if (auto *sub = d->findChild<QCheckBox *>("Check1"))
+                        sub->setChecked(true);
+                    frame->run("bbchax");
+                    frame->run("bbSelect");
+                }
+                return int(QDialog::Accepted);
+            });
+            r.edit1ButtonClick();
+            QCOMPARE(script.seen, 1);
+        }
+        QCOMPARE(r.edit1->text(), QString("广州五金有限公司"));
     }
 };
 
