@@ -2,6 +2,8 @@
 #include "shell/workwindow.h"
 #include "analyses/U_fx_yszl.h"
 #include "analyses/U_fx_ysfx.h"
+#include "analyses/U_fx_srhz.h"
+#include "analyses/U_fx_fdhz.h"
 #include "analyses/carriersummary.h"
 #include "analyses/grossprofit.h"
 
@@ -16,4 +18,6 @@ void RegisterAnalysisCommands()
     Commands::registerTarget(QStringLiteral("TF_fx_thhz"), [](const QString &) { ShowWorkWindow(F_fx_thhz); });
     Commands::registerTarget(QStringLiteral("TF_fx_ydml"), [](const QString &) { ShowWorkWindow(F_fx_ydml); });
     Commands::registerTarget(QStringLiteral("TF_fx_dcml"), [](const QString &) { ShowWorkWindow(F_fx_dcml); });
+    Commands::registerTarget(QStringLiteral("TF_fx_srhz"), [](const QString &) { ShowWorkWindow(F_fx_srhz); });
+    Commands::registerTarget(QStringLiteral("TF_fx_fdhz"), [](const QString &) { ShowWorkWindow(F_fx_fdhz); });
 }

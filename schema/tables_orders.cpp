@@ -79,8 +79,9 @@ QList<Table> orderTables()
                "付款人"},
               {{"委托单号"}},
               // Branch reconciliation lists a branch's trips by date, and a head office
-              // with its sub-branches a month of all of them.
-              {{"始发代码", "委托日期"}, {"委托日期"}})
+              // with its sub-branches a month of all of them; the delivery-branch
+              // summary reads a delivering branch's trips by date.
+              {{"始发代码", "委托日期"}, {"委托日期"}, {"提送代码", "委托日期"}})
             .cleared(QStringLiteral("业务数据")),
         // A driver's expense lines of a trip; the order's 报销金额 is their sum.
         table(QStringLiteral("单车报销"),

@@ -126,12 +126,17 @@ void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows)
 
 void AnalysisFrame::emptyTables() { replaceRows({}); }
 
+void AnalysisFrame::setShownCondition(const SqlClause &condition) { m_shownCondition = condition; }
+
 void AnalysisFrame::reopenGrid()
 {
     if (m_shown.isEmpty())
         return;
     CDS_SQL->close();
-    CDS_SQL->open(QStringLiteral("select * from %1 order by ID").arg(workTable(m_shown)));
+    QString sql = QStringLiteral("select * from %1").arg(workTable(m_shown));
+    if (!m_shownCondition.isEmpty())
+        sql += QStringLiteral(" where ") + m_shownCondition.text;
+    CDS_SQL->open(sql + QStringLiteral(" order by ID"), m_shownCondition.params);
 }
 
 bool AnalysisFrame::checkRows(int count)
@@ -206,18 +211,15 @@ FindPanel *AnalysisFrame::addWorkFind(const QList<FieldChoice> &fields, const QS
 
 ServerStatement AnalysisFrame::findStatement() const
 {
-    ServerStatement s{QStringLiteral("select * from %1").arg(workTable(m_shown)), {}};
+    SqlWhere w;
+    w.add(m_shownCondition);
     if (findPanel) {
         // Typed text is matched as it stands: the pattern is escaped and bound.
         const QString value = findPanel->editz2->text().trimmed();
-        SqlClause c = likeContains(m_local.dialect(), findPanel->field->column(), value);
-        if (!c.isEmpty()) {
-            s.sql += QStringLiteral(" where ") + c.text;
-            s.params = c.params;
-        }
+        w.add(likeContains(m_local.dialect(), findPanel->field->column(), value));
     }
-    s.sql += QStringLiteral(" order by ID");
-    return s;
+    return {QStringLiteral("select * from %1").arg(workTable(m_shown)) + w.text() + QStringLiteral(" order by ID"),
+            w.params()};
 }
 
 bool AnalysisFrame::findInResult()
@@ -237,7 +239,7 @@ bool AnalysisFrame::findInResult()
         CDS_SQL->close();
         CDS_SQL->open(s.sql, s.params);
     }
-    return checkRows(m_lastChecked >= 0 ? m_lastChecked : CDS_SQL->recordCount());
+    return checkRows(m_lastChecked >= 0 && !m_findChecksFound ? m_lastChecked : CDS_SQL->recordCount());
 }
 
 void AnalysisWindowParts::setUpAnalysisFrame(QWidget *owner, DbConnection &local)

@@ -80,6 +80,10 @@ public:
     void replaceRows(const QHash<QString, WorkRows> &rows);
     // Empties every table of the window.
     void emptyTables();
+    // The grid shows only the shown table's rows that pass this condition
+    // (a member's filter over its work rows, bound values); the find and
+    // "刷新" keep to it. Empty: every row.
+    void setShownCondition(const SqlClause &condition);
     // The grid reads the shown table again, in ID order.
     void reopenGrid();
     // "没有相关数据！" when count is 0; switches the row commands.
@@ -99,6 +103,9 @@ public:
     FindPanel *addWorkFind(const QList<FieldChoice> &fields, const QString &defaultCaption);
     bool findInResult();
     ServerStatement findStatement() const;
+    // The find's empty check counts what it found, also in a window whose
+    // query check reads a count of its own (Fill::checkedRows).
+    void setFindChecksFound(bool on) { m_findChecksFound = on; }
 
     // The last empty-check count set by a member (-1 when it checks the shown table).
     int lastChecked() const { return m_lastChecked; }
@@ -109,7 +116,9 @@ private:
     QList<WorkTableDef> m_defs;
     QHash<QString, QString> m_tables;   // description name -> the window's copy
     QString m_shown;
+    SqlClause m_shownCondition;
     int m_lastChecked = -1;
+    bool m_findChecksFound = false;
 };
 
 // The parts of an analysis window: the frame as AnalysisFrame as well.

@@ -455,11 +455,17 @@ QAction *ListFrame::addPrint(const QString &name, const QString &caption, const 
     QAction *a = addCommand(name, caption, [this, folder, report] {
         if (!UiServices::canPrint())
             return;
-        UiServices::PrintRequest request{folder, report, this->caption(), {MainGrid->flatModel()}};
+        UiServices::PrintRequest request{folder, report, this->caption(), {}};
+        request.sources = m_printSources ? m_printSources() : QList<QAbstractItemModel *>{MainGrid->flatModel()};
         UiServices::hooks().print(m_owner, request);
     });
     setLocked(name, !UiServices::canPrint());
     return a;
+}
+
+void ListFrame::setPrintSources(std::function<QList<QAbstractItemModel *>()> sources)
+{
+    m_printSources = std::move(sources);
 }
 
 void ListFrame::setRowCommands(const QStringList &names, bool gridFollows)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class DataSet;
+class QAbstractItemModel;
 class DateEdit;
 class QAction;
 class QMenu;
@@ -144,6 +145,8 @@ public:
     // disabled while no print service exists.
     QAction *addPrint(const QString &name, const QString &caption, const QString &folder,
                       const QString &report);
+    // What the print binds instead of the grid's shown rows (RMDBDataSet1..3).
+    void setPrintSources(std::function<QList<QAbstractItemModel *>()> sources);
 
     // The commands the empty-result rule switches, and whether it also
     // switches the grid.
@@ -224,4 +227,5 @@ private:
     bool m_gridFollows = false;
     QString m_doubleClick;
     QWidget *m_titleTarget;
+    std::function<QList<QAbstractItemModel *>()> m_printSources;
 };
