@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(logRows(), QStringList{"|导出收入汇总表|导出|发货汇总表"});
         // A cancelled dialog writes no file and no log row.
         {
-            ChooseFile f(QString());
+            ChooseFile f{QString()};
             w.frame->run("bbSaveAs");
         }
         QCOMPARE(logRows().size(), 1);
