@@ -11,6 +11,8 @@
 // vouchers scale with it). BENCH_KEEP=1 keeps the PostgreSQL database.
 #include "support/benchfill.h"
 #include "support/testenv.h"
+#include "analyses/U_fx_fdhz.h"
+#include "analyses/U_fx_srhz.h"
 #include "analyses/U_fx_ysfx.h"
 #include "analyses/U_fx_yszl.h"
 #include "analyses/carriersummary.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
@@ -214,6 +217,29 @@ void drillDown(DbConnection &db, BalanceWindow *w, const QString &party, QPointe
         delete ledger.data();
 }
 
+// The shipment summary by 线路 (one route: a row per branch) and by 发货人
+// (about 5,000 groups of 14 sums, the heaviest statement of a year), and the
+// delivery-branch summary, unsettled ones as the window opens and every state.
+void shipmentAndBranchSummaries(DbConnection &db)
+{
+    {
+        TF_fx_srhz w;
+        dates2026(w.frame);
+        scopeA(w.edit2);
+        workWindow(db, &w, QStringLiteral("发货汇总 by 线路"));
+        w.RB[2]->setChecked(true);
+        workWindow(db, &w, QStringLiteral("发货汇总 by 发货人"));
+    }
+    {
+        TF_fx_fdhz w;
+        dates2026(w.frame);
+        scopeA(w.edit2);
+        workWindow(db, &w, QStringLiteral("分点汇总 未核销"));
+        w.edit3->setCurrentIndex(0);
+        workWindow(db, &w, QStringLiteral("分点汇总 every state"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -299,6 +325,8 @@ int main(int argc, char **argv)
             TF_fx_dcml trips;
             grossProfit(db, &trips, QStringLiteral("单车毛利"));
         }
+
+        shipmentAndBranchSummaries(db);
 
         BenchSay(QStringLiteral("peak memory: %1 MB").arg(BenchStatusMb("VmHWM"), 0, 'f', 0));
         return 0;
