@@ -12,6 +12,7 @@
 
 class DataSet;
 class DateEdit;
+class QAbstractItemModel;
 class QAction;
 class QMenu;
 class QCheckBox;
@@ -144,6 +145,12 @@ public:
     // disabled while no print service exists.
     QAction *addPrint(const QString &name, const QString &caption, const QString &folder,
                       const QString &report);
+    // The same for any grid or rows of the window (windows with pages):
+    // true when a file was written, and only then logged.
+    bool exportGrid(DataGrid *grid, const QString &fileName, const QString &remark);
+    void printRows(const QString &folder, const QString &report, QAbstractItemModel *rows);
+    // "筛选" switches this grid's column filter with MainGrid's.
+    void addFilterGrid(DataGrid *grid);
 
     // The commands the empty-result rule switches, and whether it also
     // switches the grid.
@@ -224,4 +231,5 @@ private:
     bool m_gridFollows = false;
     QString m_doubleClick;
     QWidget *m_titleTarget;
+    QList<DataGrid *> m_filterGrids;
 };

@@ -15,6 +15,8 @@
 #include "analyses/U_fx_yszl.h"
 #include "analyses/carriersummary.h"
 #include "analyses/grossprofit.h"
+#include "analyses/U_fx_clfx.h"
+#include "analyses/U_fx_xlfx.h"
 #include "settlement/U_cw_khsk.h"
 #include "shell/DM.h"
 #include "shell/commands.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/msg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -214,6 +217,80 @@ void drillDown(DbConnection &db, BalanceWindow *w, const QString &party, QPointe
         delete ledger.data();
 }
 
+// --- Route and vehicle analyses --------------------------------------------
+
+// Every page of the route analysis over all branches in 2026, beside its
+// grouped statement raw.
+void routeAnalysis(DbConnection &db)
+{
+    using RouteAnalysis::Page;
+    TF_fx_xlfx w;
+    w.resize(1400, 800);
+    w.show();
+    for (DateEdit *d : {w.date1, w.date3, w.date5})
+        d->setText(QStringLiteral("2026-01-01"));
+    for (DateEdit *d : {w.date2, w.date4, w.date6})
+        d->setText(QStringLiteral("2026-12-31"));
+    const char *names[] = {"线路分析 单一网点多线路", "线路分析 多网点单一线路", "线路分析 各线路收入汇总"};
+    for (int p = 0; p < 3; ++p) {
+        const Page page = Page(p);
+        w.SeSkinPageControl1->setCurrentIndex(p);
+        Timing t = timeWindow(
+            &w,
+            [&w, page] {
+                if (page == Page::Branches)
+                    w.BitBtn1Click();
+                else if (page == Page::Routes)
+                    w.BitBtn4Click();
+                else
+                    w.BitBtn5Click();
+            },
+            [&w, page] { return w.pageData(page)->recordCount(); });
+        const ServerStatement st = w.statement(page);
+        t.raw = timeRaw([&] { db.query(st.sql, st.params); });
+        report(QString::fromUtf8(names[p]), t);
+    }
+}
+
+// Both pages of the vehicle analysis over 2026, and the detail of one plate's
+// year of expense lines.
+void vehicleAnalysis(DbConnection &db)
+{
+    TF_fx_clfx w;
+    w.resize(1400, 800);
+    w.show();
+    for (DateEdit *d : {w.date1, w.date3})
+        d->setText(QStringLiteral("2026-01-01"));
+    for (DateEdit *d : {w.date2, w.date4})
+        d->setText(QStringLiteral("2026-12-31"));
+    Timing m = timeWindow(&w, [&w] { w.BitBtn1Click(); }, [&w] { return int(w.CDS_SQL->totals().count); });
+    const BlockQuery q = w.mileageQuery();
+    m.raw = rawBlocks(db, q);
+    report(QStringLiteral("车辆运营 车辆里程"), m);
+
+    w.SeSkinPageControl1->setCurrentIndex(1);
+    Timing e = timeWindow(&w, [&w] { w.BitBtn2Click(); }, [&w] { return w.ADO_A2->recordCount(); });
+    const ServerStatement st = w.expenseStatement();
+    e.raw = timeRaw([&] { db.query(st.sql, st.params); });
+    report(QStringLiteral("车辆运营 单车费用报销"), e);
+
+    if (w.ADO_A2->recordCount() == 0)
+        return;
+    w.ADO_A2->moveTo(w.ADO_A2->recordCount() / 2);
+    int lines = 0;
+    Modal::setRunner([&lines](QDialog *d) {
+        d->grab();
+        if (auto *dlg = qobject_cast<TF_fx_clfx_dcck *>(d))
+            lines = dlg->CDS_SQL->recordCount();
+        return 0;
+    });
+    Timing d = timeWindow(&w, [&w] { w.MainGrid1DblClick(); }, [&lines] { return lines; });
+    Modal::setRunner({});
+    const ServerStatement ds = w.detailStatement();
+    d.raw = timeRaw([&] { db.query(ds.sql, ds.params); });
+    report(QStringLiteral("车辆运营 查看单车费用报销, one plate"), d, 200, false);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -299,6 +376,10 @@ int main(int argc, char **argv)
             TF_fx_dcml trips;
             grossProfit(db, &trips, QStringLiteral("单车毛利"));
         }
+
+        // Route and vehicle analyses.
+        routeAnalysis(db);
+        vehicleAnalysis(db);
 
         BenchSay(QStringLiteral("peak memory: %1 MB").arg(BenchStatusMb("VmHWM"), 0, 'f', 0));
         return 0;
