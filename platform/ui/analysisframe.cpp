@@ -115,8 +115,10 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
     const QStringList names = d.columnNames();
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(t, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+    // Prepared once: a work table can take tens of thousands of rows.
+    PreparedStatement insert(m_local, sql);
     for (const QVariantList &r : *rows)
-        m_local.exec(sql, r);
+        insert.exec(r);
 }
 
 void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows)
