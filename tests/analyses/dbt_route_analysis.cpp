@@ -242,6 +242,27 @@ private slots:
         QCOMPARE(rowsOf(w, Page::Routes), QStringList{"改过|上海|1|7|7|7|701"});
     }
 
+    // A statement that fails leaves its own page empty with the database's
+    // message, and the other pages as they were.
+    void failedPage()
+    {
+        TF_fx_xlfx w;
+        may(w);
+        QVERIFY(w.BitBtn1Click());
+        QVERIFY(w.BitBtn4Click());
+        const QStringList first = rowsOf(w, Page::Branches);
+        const int n = w.analysis->runTableCycle("线路分析2", w.ADO_A2, []() -> WorkRows {
+            throw DbError("injected failure");
+        });
+        QCOMPARE(n, -1);
+        QCOMPARE(Msg::shown().last().text, QString("injected failure"));
+        QCOMPARE(rowsOf(w, Page::Routes), QStringList{});
+        QCOMPARE(w.ADO_A2->recordCount(), 0);
+        QCOMPARE(rowsOf(w, Page::Branches), first);
+        QCOMPARE(w.CDS_SQL->recordCount(), 5);
+        QVERIFY(!w.frame->isBusy());
+    }
+
     // The route pick list writes 到达地 into edit2; a stopped route writes nothing.
     void routePick()
     {
