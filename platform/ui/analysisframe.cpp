@@ -113,12 +113,32 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
     if (!rows)
         return;
     const QStringList names = d.columnNames();
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(t, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
-    // Prepared once: a work table can take tens of thousands of rows.
-    PreparedStatement insert(m_local, sql);
-    for (const QVariantList &r : *rows)
-        insert.exec(r);
+    const QString one = u'(' + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
+    auto insertOf = [&](int count) {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(t, names.join(u','), QStringList(count, one).join(u','));
+    };
+    // A work table can take tens of thousands of rows: they go in by the
+    // hundred, through one prepared statement.
+    constexpr int kBatch = 100;
+    const int full = int(rows->size()) / kBatch;
+    if (full > 0) {
+        PreparedStatement batch(m_local, insertOf(kBatch));
+        QVariantList values;
+        values.reserve(kBatch * names.size());
+        for (int b = 0; b < full; ++b) {
+            values.clear();
+            for (int i = b * kBatch; i < (b + 1) * kBatch; ++i)
+                values += rows->at(i);
+            batch.exec(values);
+        }
+    }
+    const int rest = int(rows->size()) - full * kBatch;
+    if (rest > 0) {
+        QVariantList values;
+        for (int i = full * kBatch; i < int(rows->size()); ++i)
+            values += rows->at(i);
+        m_local.exec(insertOf(rest), values);
+    }
 }
 
 void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows)

@@ -242,6 +242,31 @@ private slots:
         QCOMPARE(rowsOf(w, Page::Routes), QStringList{"改过|上海|1|7|7|7|701"});
     }
 
+    // Hundreds of groups go into the work table whole and in the server's
+    // order (they are written by the hundred, the rest after).
+    void manyRows()
+    {
+        Transaction tx(db());
+        for (int i = 0; i < 251; ++i)
+            insertRow("发货单", {{"运单号", QString("N%1").arg(i)}, {"托运日期", "2026-05-10"}, {"Filiale1", "A"},
+                                 {"Filiale1N", "东区"}, {"目的站", QString("D%1").arg(i, 3, 10, QChar('0'))},
+                                 {"总数量", 1.0}, {"总重量", 0.5 * i}, {"总体积", 0.0}, {"总运费", 1.0 * i}});
+        tx.commit();
+        TF_fx_xlfx w;
+        may(w);
+        QVERIFY(w.BitBtn5Click());
+        QStringList routes;
+        const ServerStatement s = w.statement(Page::Income);
+        for (const auto &r : db().query(s.sql, s.params).rows)
+            routes << r.value(0).toString();
+        QCOMPARE(routes.size(), 255);
+        QCOMPARE(workRows(w.analysis, "线路分析3", {"线路"}), routes);
+        QCOMPARE(rowsOf(w, Page::Income).first(), QString("D000|1|1|0|0|0"));
+        QCOMPARE(rowsOf(w, Page::Income).at(250), QString("D250|1|1|125|0|250"));
+        QCOMPARE(totals(w.Editc)[0], QString("257"));
+        QCOMPARE(w.ADO_A3->recordCount(), 255);
+    }
+
     // A statement that fails leaves its own page empty with the database's
     // message, and the other pages as they were.
     void failedPage()
