@@ -39,7 +39,7 @@ class TF_fx_clfx_dcck : public QDialog, public ListWindowParts {
     Q_OBJECT
 public:
     explicit TF_fx_clfx_dcck(QWidget *parent = nullptr);
-    // Reads the lines; false (with the database's message) when that failed.
+    // Reads the plate's lines of the period; false when there are none.
     bool open(const QString &plate, const QString &from, const QString &until);
 };
 
