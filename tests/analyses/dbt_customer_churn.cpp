@@ -153,6 +153,8 @@ private slots:
         QFETCH(QStringList, dates);
         QFETCH(QStringList, lostRows);
         QFETCH(QStringList, newRows);
+        // The user of the branch beside is offered his own.
+        FrmQdck->Filiale1ID = branch == "B" ? "B" : "A";
         TF_fx_khfx w;
         QVERIFY(w.edit1->choose(branch));
         w.edit1->sub->setChecked(sub);

@@ -13,6 +13,7 @@
 #include "platform/ui/editors.h"
 #include "platform/ui/entrydialog.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/picklist.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -152,6 +153,8 @@ private slots:
         QFETCH(QString, salesman);
         QFETCH(QString, flag);
         QFETCH(QStringList, expected);
+        // The user of the branch beside is offered his own.
+        FrmQdck->Filiale1ID = branch == "B" ? "B" : "A";
         TF_fx_yjfx w;
         QVERIFY(w.edit3->choose(branch));
         w.edit3->sub->setChecked(sub);
@@ -235,6 +238,7 @@ private slots:
         QFETCH(QString, branch);
         QFETCH(bool, sub);
         QFETCH(QStringList, expected);
+        FrmQdck->Filiale1ID = branch == "B" ? "B" : "A";
         TF_fx_yjfx w;
         // Filters that would list nothing: the find does not read them.
         w.frame->date1->setText("2020-01-01");
@@ -302,7 +306,7 @@ private slots:
         QCOMPARE(logRows(), QStringList{"|导出业业绩汇总分析表|导出|业绩汇总分析"});
         // A cancelled dialog writes nothing and logs nothing.
         {
-            ChooseFile f(QString());
+            ChooseFile f{QString()};
             w.frame->run("bbSaveAs");
         }
         QCOMPARE(logRows().size(), 1);
