@@ -6,6 +6,7 @@
 #include "analysistest.h"
 #include "analyses/U_fx_khfx.h"
 #include "shell/commands.h"
+#include "platform/db/dialect.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
@@ -223,6 +224,24 @@ private slots:
         second.frame->run("bbshuaxin");
         QCOMPARE(second.MainGrid->rowCount(), 1);
         QCOMPARE(gained(second), (QStringList{kWangB, kWangA}));
+    }
+
+    // The lost and new names' waybills are found by (发货人, 托运日期), the
+    // few names the outer loop. PostgreSQL plans small tables otherwise: the
+    // benchmark reads its plan on a large one.
+    void plan()
+    {
+        if (db().dialect().isPostgres())
+            QSKIP("planned on the large database of the benchmark");
+        db().exec("ANALYZE");
+        TF_fx_khfx w;
+        periods(w, "2026-05-01", "2026-05-31", "2026-06-01", "2026-06-30");
+        const ServerStatement s = TF_fx_khfx::statement(w.filter());
+        QStringList steps;
+        for (const auto &r : db().query("EXPLAIN QUERY PLAN " + s.sql, s.params).rows)
+            steps << r.last().toString();
+        QCOMPARE(steps.filter("SCAN n").size(), 2);
+        QCOMPARE(steps.filter("(发货人=? AND 托运日期>? AND 托运日期<?)").size(), 2);
     }
 
     // The menu command opens one window.
