@@ -118,8 +118,10 @@ void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows)
         const QStringList names = d.columnNames();
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(t, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+        // Prepared once: a churn list can hold tens of thousands of rows.
+        PreparedStatement insert(m_local, sql);
         for (const QVariantList &r : *it)
-            m_local.exec(sql, r);
+            insert.exec(r);
     }
     tx.commit();
 }
