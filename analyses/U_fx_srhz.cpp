@@ -146,9 +146,9 @@ TF_fx_srhz::TF_fx_srhz() : WorkWindow(QStringLiteral("发货汇总表"))
                                   QStringLiteral("导出收入汇总表"));
     // The grid may show fewer rows than the table holds: the print takes them all.
     ADO_A1 = new DataSet(&DM->ADOACC, this);
-    frame->setPrintSources([this, table] {
+    frame->setPrintRows([this, table] {
         ADO_A1->open(QStringLiteral("select * from %1 order by ID").arg(table));
-        return QList<QAbstractItemModel *>{ADO_A1->model()};
+        return static_cast<QAbstractItemModel *>(ADO_A1->model());
     });
 
     frame->addDateRange(QStringLiteral("托运日期"));

@@ -6,6 +6,10 @@
 #include "analyses/U_fx_fdhz.h"
 #include "analyses/carriersummary.h"
 #include "analyses/grossprofit.h"
+#include "analyses/U_fx_xlfx.h"
+#include "analyses/U_fx_clfx.h"
+#include "analyses/U_fx_yjfx.h"
+#include "analyses/U_fx_khfx.h"
 
 // The analysis windows this subsystem has built.
 void RegisterAnalysisCommands()
@@ -20,4 +24,8 @@ void RegisterAnalysisCommands()
     Commands::registerTarget(QStringLiteral("TF_fx_dcml"), [](const QString &) { ShowWorkWindow(F_fx_dcml); });
     Commands::registerTarget(QStringLiteral("TF_fx_srhz"), [](const QString &) { ShowWorkWindow(F_fx_srhz); });
     Commands::registerTarget(QStringLiteral("TF_fx_fdhz"), [](const QString &) { ShowWorkWindow(F_fx_fdhz); });
+    Commands::registerTarget(QStringLiteral("TF_fx_xlfx"), [](const QString &) { ShowWorkWindow(F_fx_xlfx); });
+    Commands::registerTarget(QStringLiteral("TF_fx_clfx"), [](const QString &) { ShowWorkWindow(F_fx_clfx); });
+    Commands::registerTarget(QStringLiteral("TF_fx_yjfx"), [](const QString &) { ShowWorkWindow(F_fx_yjfx); });
+    Commands::registerTarget(QStringLiteral("TF_fx_khfx"), [](const QString &) { ShowWorkWindow(F_fx_khfx); });
 }

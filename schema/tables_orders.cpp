@@ -87,7 +87,8 @@ QList<Table> orderTables()
         table(QStringLiteral("单车报销"),
               {"委托单号", "司机", "车号", "科目", "金额:money=0", "日期", "经办", "备注", "制单", "网点编码",
                "网点名称"},
-              {}, {{"委托单号"}})
+              // The vehicle analysis sums a period's lines, and lists one plate's.
+              {}, {{"委托单号"}, {"日期"}, {"车号", "日期"}})
             .cleared(QStringLiteral("业务数据")),
         // Where a vehicle on a trip was; entries outlive their order.
         table(QStringLiteral("车辆跟踪表"),

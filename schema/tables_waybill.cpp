@@ -116,8 +116,9 @@ QList<Table> waybillTables()
                {"已审核", "Filiale1"},
                // A branch's lists in number order, read block by block.
                {"Filiale1", "运单号", "ID"},
-               // One shipper's waybills of a period (the receivable drill-down).
-               {"发货人", "托运日期"},
+               // One shipper's waybills of a period (the receivable drill-down);
+               // with the branch, the churn's names pass reads the index alone.
+               {"发货人", "托运日期", "Filiale1"},
                // Cash on delivery, rebates and claims still open over all
                // dates: only the waybills that carry one, by the flag as the
                // ledgers read it.

@@ -416,15 +416,15 @@ BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, con
     if (isCod(l))
         throw DbError(QStringLiteral("代收货款不能批量核销"));
     const ReadList list = readList(c);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?%4 RETURNING %5")
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?%4")
                             .arg(c.table, up.sets.join(QStringLiteral(", ")), c.key,
-                                 up.where.isEmpty() ? QString() : QStringLiteral(" AND ") + up.where.join(QStringLiteral(" AND ")),
-                                 list.sql.join(QStringLiteral(", ")));
+                                 up.where.isEmpty() ? QString() : QStringLiteral(" AND ") + up.where.join(QStringLiteral(" AND ")));
     BatchResult out;
     Transaction tx(db);
     PreparedStatement update(db, sql);
     PreparedStatement exists(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(c.key, c.table, c.key));
     QSet<QString> done;
+    QStringList changed;
     for (const QString &raw : numbers) {
         const QString key = raw.trimmed();
         if (key.isEmpty() || done.contains(key))
@@ -433,9 +433,8 @@ BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, con
         QVariantList params = up.setValues;
         params << key;
         params += up.whereValues;
-        const Row row = toRow(c, list, update.query(params));
-        if (row.found) {
-            out.rows << row;
+        if (update.exec(params) > 0) {
+            changed << key;
             continue;
         }
         if (settling && !exists.query({key}).rows.isEmpty())
@@ -443,6 +442,29 @@ BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, con
         else
             out.gone << key;
     }
+    // The changed rows read back in the same transaction, a few hundred keys
+    // a statement: cheaper than a RETURNING on every UPDATE.
+    constexpr int kChunk = 500;
+    QHash<QString, Row> back;
+    for (int from = 0; from < changed.size(); from += kChunk) {
+        const QStringList keys = changed.mid(from, kChunk);
+        const QString in = QStringList(keys.size(), QStringLiteral("?")).join(u',');
+        QVariantList params;
+        for (const QString &k : keys)
+            params << k;
+        const RowSet rs = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                                       .arg(list.sql.join(QStringLiteral(", ")), c.table, c.key, in),
+                                   params);
+        for (const QVector<QVariant> &r : rs.rows) {
+            RowSet one;
+            one.rows << r;
+            Row row = toRow(c, list, one);
+            back.insert(row.number.trimmed(), row);
+        }
+    }
+    for (const QString &key : std::as_const(changed))
+        if (back.contains(key))
+            out.rows << back.value(key);
     // A batch that changed nothing has nothing to log.
     if (!out.rows.isEmpty())
         writeLog(db, log);

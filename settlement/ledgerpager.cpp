@@ -471,25 +471,34 @@ void LedgerPager::rewriteRows(const QList<ledger::Row> &rows)
                c != m_config.key;
     };
     Transaction tx(*m_local);
-    QString lastSql;
+    // The rows of one batch carry the same columns: one statement serves
+    // them all, made again only when a row brings other columns.
+    QStringList keys, columns;
     std::unique_ptr<PreparedStatement> update;
     for (const ledger::Row &row : rows) {
-        QStringList sets;
-        QVariantList params;
-        for (auto it = row.values.cbegin(); it != row.values.cend(); ++it) {
-            if (!writable(it.key()))
+        bool same = update && int(row.values.size()) == keys.size();
+        for (int i = 0; same && i < keys.size(); ++i)
+            same = row.values.contains(keys[i]);
+        if (!same) {
+            keys = row.values.keys();
+            columns.clear();
+            for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
+                if (writable(it.key()))
+                    columns << it.key();
+            update.reset();
+            if (columns.isEmpty())
                 continue;
-            sets << it.key() + QStringLiteral("=?");
-            params << it.value();
+            QStringList sets;
+            for (const QString &c : std::as_const(columns))
+                sets << c + QStringLiteral("=?");
+            update = std::make_unique<PreparedStatement>(
+                *m_local, QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4=?")
+                              .arg(m_config.table, sets.join(QStringLiteral(", ")), schema::windowColumn(), m_config.key));
         }
-        if (sets.isEmpty())
-            continue;
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4=?")
-                                .arg(m_config.table, sets.join(QStringLiteral(", ")), schema::windowColumn(), m_config.key);
-        if (sql != lastSql) {
-            update = std::make_unique<PreparedStatement>(*m_local, sql);
-            lastSql = sql;
-        }
+        QVariantList params;
+        params.reserve(columns.size() + 2);
+        for (const QString &c : std::as_const(columns))
+            params << row.values.value(c);
         params << m_key << row.number.trimmed();
         update->exec(params);
     }

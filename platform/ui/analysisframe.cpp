@@ -106,24 +106,92 @@ void AnalysisFrame::dropWorkTables()
     m_tables.clear();
 }
 
+void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
+{
+    const QString t = workTable(d.name);
+    m_local.exec(QStringLiteral("DELETE FROM %1").arg(t));
+    if (!rows)
+        return;
+    const QStringList names = d.columnNames();
+    const QString one = u'(' + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
+    auto insertOf = [&](int count) {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(t, names.join(u','), QStringList(count, one).join(u','));
+    };
+    // A work table can take tens of thousands of rows: they go in by the
+    // hundred, through one prepared statement.
+    constexpr int kBatch = 100;
+    const int full = int(rows->size()) / kBatch;
+    if (full > 0) {
+        PreparedStatement batch(m_local, insertOf(kBatch));
+        QVariantList values;
+        values.reserve(kBatch * names.size());
+        for (int b = 0; b < full; ++b) {
+            values.clear();
+            for (int i = b * kBatch; i < (b + 1) * kBatch; ++i)
+                values += rows->at(i);
+            batch.exec(values);
+        }
+    }
+    const int rest = int(rows->size()) - full * kBatch;
+    if (rest > 0) {
+        QVariantList values;
+        for (int i = full * kBatch; i < int(rows->size()); ++i)
+            values += rows->at(i);
+        m_local.exec(insertOf(rest), values);
+    }
+}
+
 void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows)
 {
     Transaction tx(m_local);
     for (const WorkTableDef &d : std::as_const(m_defs)) {
-        const QString t = workTable(d.name);
-        m_local.exec(QStringLiteral("DELETE FROM %1").arg(t));
         const auto it = rows.constFind(d.name);
-        if (it == rows.constEnd())
-            continue;
-        const QStringList names = d.columnNames();
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(t, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
-        // Prepared once: a summary can hold thousands of groups.
-        PreparedStatement insert(m_local, sql);
-        for (const QVariantList &r : *it)
-            insert.exec(r);
+        fillTable(d, it == rows.constEnd() ? nullptr : &*it);
     }
     tx.commit();
+}
+
+void AnalysisFrame::replaceTableRows(const QString &name, const WorkRows &rows)
+{
+    const WorkTableDef *d = workTableDef(name);
+    if (!d)
+        throw DbError(QStringLiteral("无效的表名: %1").arg(name));
+    Transaction tx(m_local);
+    fillTable(*d, &rows);
+    tx.commit();
+}
+
+void AnalysisFrame::bindWorkTable(const QString &name, DataSet *ds)
+{
+    ds->close();
+    ds->setConnection(&m_local);
+    ds->setTable(workTable(name), QStringLiteral("ID"));
+}
+
+int AnalysisFrame::runTableCycle(const QString &name, DataSet *ds, const std::function<WorkRows()> &compute)
+{
+    const QString select = QStringLiteral("select * from %1 order by ID").arg(workTable(name));
+    try {
+        WorkRows rows;
+        {
+            Busy busy(this);
+            emit queryStarted();
+            ds->close();
+            rows = compute();
+        }
+        replaceTableRows(name, rows);
+        ds->open(select);
+        return ds->recordCount();
+    } catch (const DbError &e) {
+        // This page shows no rows and says why; the other pages keep theirs.
+        try {
+            replaceTableRows(name, {});
+            ds->open(select);
+        } catch (const DbError &) {
+        }
+        Msg::error(e.message(), owner());
+        return -1;
+    }
 }
 
 void AnalysisFrame::emptyTables() { replaceRows({}); }

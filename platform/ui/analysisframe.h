@@ -110,7 +110,19 @@ public:
     // The last empty-check count set by a member (-1 when it checks the shown table).
     int lastChecked() const { return m_lastChecked; }
 
+    // Windows with pages, each with its own table and grid: a further data
+    // set over one of the window's tables, its edits posted by ID.
+    void bindWorkTable(const QString &name, DataSet *ds);
+    // Replaces the rows of that one table only, in one local transaction.
+    void replaceTableRows(const QString &name, const WorkRows &rows);
+    // The query cycle of one page: compute's rows replace that table's rows
+    // only, and the page's data set reads them in ID order. A failed
+    // statement leaves that table empty, shows the database's message and
+    // returns -1; otherwise the number of rows. The empty check is the page's.
+    int runTableCycle(const QString &name, DataSet *ds, const std::function<WorkRows()> &compute);
+
 private:
+    void fillTable(const WorkTableDef &d, const WorkRows *rows);
     DbConnection &m_local;
     int m_instance;
     QList<WorkTableDef> m_defs;

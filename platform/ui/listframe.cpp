@@ -411,7 +411,10 @@ QAction *ListFrame::addRefresh(const QString &name, const QString &caption)
 QAction *ListFrame::addColumnFilterToggle(const QString &name, const QString &caption)
 {
     QAction *a = addCommand(name, caption, [this, name] {
-        MainGrid->setColumnFilterEnabled(!MainGrid->columnFilterEnabled());
+        const bool on = !MainGrid->columnFilterEnabled();
+        MainGrid->setColumnFilterEnabled(on);
+        for (DataGrid *g : std::as_const(m_filterGrids))
+            g->setColumnFilterEnabled(on);
         if (QAction *self = command(name))
             self->setChecked(MainGrid->columnFilterEnabled());
     });
@@ -438,35 +441,43 @@ QAction *ListFrame::addExit(const QString &name, const QString &caption)
 QAction *ListFrame::addExport(const QString &name, const QString &caption, const QString &fileName,
                               const QString &remark)
 {
-    QAction *a = addCommand(name, caption, [this, fileName, remark] {
-        if (!UiServices::canExport())
-            return;
-        if (UiServices::hooks().exportGrid(m_owner, MainGrid->flatModel(), fileName))
-            UiServices::log(QString(), remark, QStringLiteral("导出"), this->caption());
-    }, QStringLiteral("导出权限"));
+    QAction *a = addCommand(name, caption, [this, fileName, remark] { exportGrid(MainGrid, fileName, remark); });
     setLocked(name, !UiServices::canExport());
     return a;
 }
+
+bool ListFrame::exportGrid(DataGrid *grid, const QString &fileName, const QString &remark)
+{
+    if (!UiServices::canExport() || !UiServices::checkRight(QStringLiteral("导出权限")))
+        return false;
+    if (!UiServices::hooks().exportGrid(m_owner, grid->flatModel(), fileName))
+        return false;
+    UiServices::log(QString(), remark, QStringLiteral("导出"), caption());
+    return true;
+}
+
+void ListFrame::printRows(const QString &folder, const QString &report, QAbstractItemModel *rows)
+{
+    if (!UiServices::canPrint())
+        return;
+    UiServices::PrintRequest request{folder, report, caption(), {rows}};
+    UiServices::hooks().print(m_owner, request);
+}
+
+void ListFrame::addFilterGrid(DataGrid *grid) { m_filterGrids << grid; }
 
 QAction *ListFrame::addPrint(const QString &name, const QString &caption, const QString &folder,
                              const QString &report)
 {
     // The print service asks for "打印权限" and logs the print itself.
     QAction *a = addCommand(name, caption, [this, folder, report] {
-        if (!UiServices::canPrint())
-            return;
-        UiServices::PrintRequest request{folder, report, this->caption(), {}};
-        request.sources = m_printSources ? m_printSources() : QList<QAbstractItemModel *>{MainGrid->flatModel()};
-        UiServices::hooks().print(m_owner, request);
+        printRows(folder, report, m_printRows ? m_printRows() : MainGrid->flatModel());
     });
     setLocked(name, !UiServices::canPrint());
     return a;
 }
 
-void ListFrame::setPrintSources(std::function<QList<QAbstractItemModel *>()> sources)
-{
-    m_printSources = std::move(sources);
-}
+void ListFrame::setPrintRows(std::function<QAbstractItemModel *()> rows) { m_printRows = std::move(rows); }
 
 void ListFrame::setRowCommands(const QStringList &names, bool gridFollows)
 {

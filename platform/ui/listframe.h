@@ -11,8 +11,8 @@
 #include <functional>
 
 class DataSet;
-class QAbstractItemModel;
 class DateEdit;
+class QAbstractItemModel;
 class QAction;
 class QMenu;
 class QCheckBox;
@@ -145,8 +145,14 @@ public:
     // disabled while no print service exists.
     QAction *addPrint(const QString &name, const QString &caption, const QString &folder,
                       const QString &report);
-    // What the print binds instead of the grid's shown rows (RMDBDataSet1..3).
-    void setPrintSources(std::function<QList<QAbstractItemModel *>()> sources);
+    // The same for any grid or rows of the window (windows with pages):
+    // true when a file was written, and only then logged.
+    bool exportGrid(DataGrid *grid, const QString &fileName, const QString &remark);
+    void printRows(const QString &folder, const QString &report, QAbstractItemModel *rows);
+    // "筛选" switches this grid's column filter with MainGrid's.
+    void addFilterGrid(DataGrid *grid);
+    // What "打印" binds instead of the grid's shown rows.
+    void setPrintRows(std::function<QAbstractItemModel *()> rows);
 
     // The commands the empty-result rule switches, and whether it also
     // switches the grid.
@@ -227,5 +233,6 @@ private:
     bool m_gridFollows = false;
     QString m_doubleClick;
     QWidget *m_titleTarget;
-    std::function<QList<QAbstractItemModel *>()> m_printSources;
+    std::function<QAbstractItemModel *()> m_printRows;
+    QList<DataGrid *> m_filterGrids;
 };

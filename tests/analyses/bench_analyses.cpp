@@ -13,10 +13,14 @@
 #include "support/testenv.h"
 #include "analyses/U_fx_fdhz.h"
 #include "analyses/U_fx_srhz.h"
+#include "analyses/U_fx_khfx.h"
 #include "analyses/U_fx_ysfx.h"
+#include "analyses/U_fx_yjfx.h"
 #include "analyses/U_fx_yszl.h"
 #include "analyses/carriersummary.h"
 #include "analyses/grossprofit.h"
+#include "analyses/U_fx_clfx.h"
+#include "analyses/U_fx_xlfx.h"
 #include "settlement/U_cw_khsk.h"
 #include "shell/DM.h"
 #include "shell/commands.h"
@@ -24,6 +28,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/msg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -240,6 +245,163 @@ void shipmentAndBranchSummaries(DbConnection &db)
     }
 }
 
+// --- Route and vehicle analyses --------------------------------------------
+
+// Every page of the route analysis over all branches in 2026, beside its
+// grouped statement raw.
+void routeAnalysis(DbConnection &db)
+{
+    using RouteAnalysis::Page;
+    TF_fx_xlfx w;
+    w.resize(1400, 800);
+    w.show();
+    for (DateEdit *d : {w.date1, w.date3, w.date5})
+        d->setText(QStringLiteral("2026-01-01"));
+    for (DateEdit *d : {w.date2, w.date4, w.date6})
+        d->setText(QStringLiteral("2026-12-31"));
+    const char *names[] = {"线路分析 单一网点多线路", "线路分析 多网点单一线路", "线路分析 各线路收入汇总"};
+    for (int p = 0; p < 3; ++p) {
+        const Page page = Page(p);
+        w.SeSkinPageControl1->setCurrentIndex(p);
+        Timing t = timeWindow(
+            &w,
+            [&w, page] {
+                if (page == Page::Branches)
+                    w.BitBtn1Click();
+                else if (page == Page::Routes)
+                    w.BitBtn4Click();
+                else
+                    w.BitBtn5Click();
+            },
+            [&w, page] { return w.pageData(page)->recordCount(); });
+        const ServerStatement st = w.statement(page);
+        t.raw = timeRaw([&] { db.query(st.sql, st.params); });
+        report(QString::fromUtf8(names[p]), t);
+    }
+}
+
+// Both pages of the vehicle analysis over 2026, and the detail of one plate's
+// year of expense lines.
+void vehicleAnalysis(DbConnection &db)
+{
+    TF_fx_clfx w;
+    w.resize(1400, 800);
+    w.show();
+    for (DateEdit *d : {w.date1, w.date3})
+        d->setText(QStringLiteral("2026-01-01"));
+    for (DateEdit *d : {w.date2, w.date4})
+        d->setText(QStringLiteral("2026-12-31"));
+    Timing m = timeWindow(&w, [&w] { w.BitBtn1Click(); }, [&w] { return int(w.CDS_SQL->totals().count); });
+    const BlockQuery q = w.mileageQuery();
+    m.raw = rawBlocks(db, q);
+    report(QStringLiteral("车辆运营 车辆里程"), m);
+
+    w.SeSkinPageControl1->setCurrentIndex(1);
+    Timing e = timeWindow(&w, [&w] { w.BitBtn2Click(); }, [&w] { return w.ADO_A2->recordCount(); });
+    const ServerStatement st = w.expenseStatement();
+    e.raw = timeRaw([&] { db.query(st.sql, st.params); });
+    report(QStringLiteral("车辆运营 单车费用报销"), e);
+
+    if (w.ADO_A2->recordCount() == 0)
+        return;
+    w.ADO_A2->moveTo(w.ADO_A2->recordCount() / 2);
+    int lines = 0;
+    Modal::setRunner([&lines](QDialog *d) {
+        d->grab();
+        if (auto *dlg = qobject_cast<TF_fx_clfx_dcck *>(d))
+            lines = dlg->CDS_SQL->recordCount();
+        return 0;
+    });
+    Timing d = timeWindow(&w, [&w] { w.MainGrid1DblClick(); }, [&lines] { return lines; });
+    Modal::setRunner({});
+    const ServerStatement ds = w.detailStatement();
+    d.raw = timeRaw([&] { db.query(ds.sql, ds.params); });
+    report(QStringLiteral("车辆运营 查看单车费用报销, one plate"), d, 200, false);
+}
+
+// --- Salesman performance and customer churn --------------------------------
+
+// A statement with its values written in, for EXPLAIN (the bench's own
+// constants only): PostgreSQL then plans it as a first run does.
+QString withValues(const ServerStatement &s)
+{
+    QString out;
+    int next = 0;
+    for (QChar c : s.sql) {
+        if (c == u'?' && next < s.params.size()) {
+            out += u'\'' + s.params.at(next++).toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+void explain(DbConnection &db, const ServerStatement &s)
+{
+    const bool pg = db.dialect().isPostgres();
+    const RowSet plan = db.query((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + withValues(s));
+    for (const auto &row : plan.rows)
+        BenchSay(QStringLiteral("    plan: ") + row.last().toString());
+}
+
+// 业绩汇总分析: "查询" over 2026, and the find over every date as a figure.
+void salesmanPerformance(DbConnection &db)
+{
+    TF_fx_yjfx w;
+    w.resize(1400, 800);
+    w.show();
+    dates2026(w.frame);
+    scopeA(w.edit3);
+    Timing t = timeWindow(&w, [&w] { w.bbchaxClick(); }, [&w] { return w.CDS_SQL->recordCount(); });
+    const ServerStatement q = w.statement();
+    t.raw = timeRaw([&] { db.query(q.sql, q.params); });
+    report(QStringLiteral("业绩汇总分析 查询"), t);
+
+    FindPanel *p = w.frame->findPanel;
+    p->field->choose(QStringLiteral("发货人"));
+    p->editz2->setText(QStringLiteral("发货人12"));
+    scopeA(p->scope);
+    Timing f = timeWindow(&w, [&w] { w.Buttonz5Click(); }, [&w] { return w.CDS_SQL->recordCount(); });
+    const ServerStatement fs = w.findStatement();
+    f.raw = timeRaw([&] { db.query(fs.sql, fs.params); });
+    figure(QStringLiteral("业绩汇总分析 模糊查询, every date"), f);
+}
+
+// 客户流失分析, 2025 against 2026. Every shipper of the fill ships every
+// month, so a tenth of them first get another name in 2025's waybills:
+// about 500 lost and 500 new shippers. Changes the data: runs last.
+void customerChurn(DbConnection &db)
+{
+    const bool pg = db.dialect().isPostgres();
+    QElapsedTimer rename;
+    rename.start();
+    db.exec(QStringLiteral("UPDATE 发货单 SET 发货人 = '旧' || 发货人 WHERE 托运日期 BETWEEN '2025-01-01' AND '2025-12-31' "
+                           "AND CAST(substr(发货人, 4) AS INTEGER) % 10 = 0"));
+    db.exec(pg ? QStringLiteral("VACUUM ANALYZE 发货单") : QStringLiteral("ANALYZE"));
+    BenchSay(QStringLiteral("  a tenth of 2025's shippers renamed: %1 s").arg(rename.elapsed() / 1000.0, 0, 'f', 1));
+
+    TF_fx_khfx w;
+    w.resize(1400, 800);
+    w.show();
+    w.date1->setText(QStringLiteral("2025-01-01"));
+    w.date2->setText(QStringLiteral("2025-12-31"));
+    w.date3->setText(QStringLiteral("2026-01-01"));
+    w.date4->setText(QStringLiteral("2026-12-31"));
+    scopeA(w.edit1);
+    Timing t = timeWindow(&w, [&w] { w.bbchaxClick(); },
+                          [&w] { return w.CDS_SQL->recordCount() + w.ADO_A2->recordCount(); });
+    const ServerStatement s = TF_fx_khfx::statement(w.filter());
+    t.raw = timeRaw([&] { db.query(s.sql, s.params); });
+    report(QStringLiteral("客户流失分析 2025 / 2026"), t);
+    BenchSay(QStringLiteral("    lost %1 rows of %2 shippers, new %3 rows of %4 shippers")
+                 .arg(w.CDS_SQL->recordCount())
+                 .arg(DM->ADOACC.scalar(QStringLiteral("select count(distinct 发货人) from ") + w.analysis->workTable(QStringLiteral("流失客户"))).toInt())
+                 .arg(w.ADO_A2->recordCount())
+                 .arg(DM->ADOACC.scalar(QStringLiteral("select count(distinct 发货人) from ") + w.analysis->workTable(QStringLiteral("增长客户"))).toInt()));
+    explain(db, s);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -327,6 +489,12 @@ int main(int argc, char **argv)
         }
 
         shipmentAndBranchSummaries(db);
+        // Route and vehicle analyses.
+        routeAnalysis(db);
+        vehicleAnalysis(db);
+        // Salesmen, then the churn, which renames shippers: last.
+        salesmanPerformance(db);
+        customerChurn(db);
 
         BenchSay(QStringLiteral("peak memory: %1 MB").arg(BenchStatusMb("VmHWM"), 0, 'f', 0));
         return 0;

@@ -6,7 +6,7 @@
 // first-page statements run raw; each page button; "确认核销(批量)" over
 // 10,000 ticked documents (page size 10,000) from Yes to the message, against
 // the same conditional UPDATEs prepared once and the log row run raw in one
-// transaction (rolled back); and the copy of a search matching about 100,000
+// committed transaction (the documents put back afterwards); and the copy of a search matching about 100,000
 // rows. Built, never run by ctest; runs on the backend HENGTU_TEST_BACKEND
 // names, like the database tests:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_paged [waybills] [orders]
@@ -170,21 +170,45 @@ bool run(DbConnection &db, Paged &p)
     const QStringList ticked = p.pager->tickedKeys();
     qint64 raw = 0;
     {
-        // The same UPDATEs and log row, raw, rolled back so the window finds
-        // the documents as they were.
+        // The same UPDATEs and log row, raw, committed like the window's;
+        // then the documents are put back as they were for the window.
         const ledger::Columns &c = ledger::columns(p.ledgerKind);
+        const QStringList kept{c.paid, c.balance, c.flag, c.date, c.remark, c.user};
+        QList<QVariantList> before;
+        {
+            PreparedStatement read(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                           .arg(kept.join(u','), c.table, c.key));
+            for (const QString &k : ticked) {
+                const RowSet rs = read.query({k});
+                QVariantList v = rs.rows.isEmpty() ? QVariantList() : QVariantList(rs.rows.first().begin(), rs.rows.first().end());
+                v << k;
+                before << v;
+            }
+        }
         const QString sql = QStringLiteral("UPDATE %1 SET %2=%3, %4=0, %5=?, %6=?, %7=?, %8=? WHERE %9=? AND %10<>?")
                                 .arg(c.table, c.paid, c.amount, c.balance, c.flag, c.date, c.remark, c.user, c.key,
                                      ledger::flagSql(c.flag));
         QElapsedTimer t;
         t.start();
-        Transaction tx(db);
-        PreparedStatement up(db, sql);
-        const QString today = ServerClock::today();
-        for (const QString &k : ticked)
-            up.exec({ledger::settled(), today, QStringLiteral("批量"), QStringLiteral("bench"), k, ledger::settled()});
-        WriteLogRow(db, QString(), QStringLiteral("批量核销"), QStringLiteral("核销"), p.name);
+        {
+            Transaction tx(db);
+            PreparedStatement up(db, sql);
+            const QString today = ServerClock::today();
+            for (const QString &k : ticked)
+                up.exec({ledger::settled(), today, QStringLiteral("批量"), QStringLiteral("bench"), k, ledger::settled()});
+            WriteLogRow(db, QString(), QStringLiteral("批量核销"), QStringLiteral("核销"), p.name);
+            tx.commit();
+        }
         raw = t.elapsed();
+        Transaction tx(db);
+        QStringList sets;
+        for (const QString &k : kept)
+            sets << k + QStringLiteral("=?");
+        PreparedStatement restore(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(c.table, sets.join(u','), c.key));
+        for (const QVariantList &v : std::as_const(before))
+            if (v.size() == kept.size() + 1)
+                restore.exec(v);
+        tx.commit();
     }
     Msg::scriptAnswers({true});
     QElapsedTimer t;

@@ -1,0 +1,193 @@
+#include "analyses/U_fx_khfx.h"
+#include "analyses/analyses.h"
+#include "shell/DM.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/editors.h"
+#include "platform/ui/sqlfilter.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+QPointer<TF_fx_khfx> F_fx_khfx;
+
+namespace khfx {
+
+const QString kLost = QStringLiteral("流失客户");
+const QString kNew = QStringLiteral("增长客户");
+
+WorkTableDef shippers(const QString &name)
+{
+    return WorkTableDef::make(name, {"发货人", "单位", "地址", "电话", "手机", "票数:number"});
+}
+
+QList<GridColumn> shipperColumns()
+{
+    return {GridColumn::text(QStringLiteral("发货人")).count(QStringLiteral("客户数: 0")).widthOf(120),
+            GridColumn::text(QStringLiteral("单位")).widthOf(160),
+            GridColumn::text(QStringLiteral("地址")).widthOf(200),
+            GridColumn::text(QStringLiteral("电话")).widthOf(110),
+            GridColumn::text(QStringLiteral("手机")).widthOf(110),
+            GridColumn::number(QStringLiteral("票数")).sum(QStringLiteral("0")).widthOf(60)};
+}
+
+} // namespace khfx
+
+WorkTableDef TF_fx_khfx::lostTable() { return khfx::shippers(khfx::kLost); }
+WorkTableDef TF_fx_khfx::newTable() { return khfx::shippers(khfx::kNew); }
+
+TF_fx_khfx::TF_fx_khfx() : WorkWindow(QStringLiteral("客户增加/流失分析"))
+{
+    setObjectName(QStringLiteral("F_fx_khfx"));
+    setUpAnalysisFrame(this, DM->ADOACC);
+    frame->titleLabel->setText(QStringLiteral("客户流失分析"));
+    analysis->addWorkTable(lostTable());
+    analysis->addWorkTable(newTable());
+    analysis->showWorkTable(khfx::kLost);
+
+    frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
+    frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
+    QAction *filter = frame->addCommand(QStringLiteral("bbFilter"), QStringLiteral("筛选"), [this] { bbFilterClick(); });
+    filter->setCheckable(true);
+    filter->setShortcut(Qt::Key_F4);
+    frame->addExit();
+    frame->setRowCommands({QStringLiteral("bbshuaxin")});
+    frame->setRowCommandsEnabled(false);
+
+    edit1 = frame->addBranchScope(QStringLiteral("edit1"), QStringLiteral("Check1"), QStringLiteral("单位"));
+    frame->addDateRange(QStringLiteral("开始日期"));
+    date1 = frame->date1;
+    date2 = frame->date2;
+    date3 = new DateEdit;
+    date3->setObjectName(QStringLiteral("date3"));
+    date4 = new DateEdit;
+    date4->setObjectName(QStringLiteral("date4"));
+    date3->setDate(date1->date());
+    date4->setDate(date2->date());
+    frame->addFilterWidget(date3, QStringLiteral("对比时间"));
+    frame->addFilterWidget(date4, QStringLiteral("至"));
+
+    // The lost shippers above, the new ones below, each grid in its box.
+    frame->contentLayout->removeWidget(MainGrid);
+    lostBox = new QGroupBox(QStringLiteral("流失客户明细"));
+    (new QVBoxLayout(lostBox))->addWidget(MainGrid);
+    MainGrid->setColumns(khfx::shipperColumns());
+    frame->contentLayout->addWidget(lostBox, 1);
+
+    ADO_A2 = new DataSet(&DM->ADOACC, this);
+    ADO_A2->setTable(analysis->workTable(khfx::kNew), QStringLiteral("ID"));
+    MainGrid1 = new DataGrid;
+    MainGrid1->setObjectName(QStringLiteral("MainGrid1"));
+    MainGrid1->setDataSet(ADO_A2);
+    MainGrid1->setEditable(true);
+    MainGrid1->setColumns(khfx::shipperColumns());
+    newBox = new QGroupBox(QStringLiteral("增长客户明细"));
+    (new QVBoxLayout(newBox))->addWidget(MainGrid1);
+    frame->contentLayout->addWidget(newBox, 1);
+}
+
+TF_fx_khfx::Filter TF_fx_khfx::filter() const
+{
+    Filter f;
+    f.from1 = date1->text().trimmed();
+    f.until1 = date2->text().trimmed();
+    f.from2 = date3->text().trimmed();
+    f.until2 = date4->text().trimmed();
+    f.branch = edit1->branchCode();
+    f.sub = edit1->includeSub();
+    return f;
+}
+
+ServerStatement TF_fx_khfx::statement(const Filter &f)
+{
+    const SqlClause branch = BranchScopeClause(QStringLiteral("Filiale1"), f.branch, f.sub);
+    const QString first = QStringLiteral("托运日期 BETWEEN ? AND ?");
+    // The names of both periods in one pass, a flag for each period.
+    QString sql = QStringLiteral("WITH n AS (SELECT 发货人 AS fahr, "
+                                 "MAX(CASE WHEN %1 THEN 1 ELSE 0 END) AS p1, "
+                                 "MAX(CASE WHEN %1 THEN 1 ELSE 0 END) AS p2 FROM 发货单 "
+                                 "WHERE (%1 OR %1) AND %2 GROUP BY 发货人) ")
+                      .arg(first, branch.text);
+    QVariantList params{f.from1, f.until1, f.from2, f.until2, f.from1, f.until1, f.from2, f.until2};
+    params += branch.params;
+    // Then the waybills of the lost names in the first period and of the new
+    // names in the second, found by (发货人, 托运日期); SQLite takes the few
+    // names as the outer loop.
+    const QString part = QStringLiteral("SELECT %1 AS lost, 发货人 AS fahr, 发货单位 AS tydw, 发货地址 AS tydz, "
+                                        "发货电话 AS tydh, 发货手机 AS tysj, COUNT(*) AS piaos "
+                                        "FROM n CROSS JOIN 发货单 WHERE n.p1 = %1 AND n.p2 = %2 AND 发货人 = n.fahr "
+                                        "AND %3 AND %4 GROUP BY 发货人, 发货单位, 发货地址, 发货电话, 发货手机");
+    sql += part.arg(QStringLiteral("1"), QStringLiteral("0"), first, branch.text);
+    params << f.from1 << f.until1;
+    params += branch.params;
+    sql += QStringLiteral(" UNION ALL ") + part.arg(QStringLiteral("0"), QStringLiteral("1"), first, branch.text);
+    params << f.from2 << f.until2;
+    params += branch.params;
+    return {sql, params};
+}
+
+QHash<QString, WorkRows> TF_fx_khfx::rows(const RowSet &grouped)
+{
+    const int lost = grouped.column(QStringLiteral("lost"));
+    QVector<int> from;
+    for (const char *a : {"fahr", "tydw", "tydz", "tydh", "tysj"})
+        from << grouped.column(QString::fromUtf8(a));
+    const int count = grouped.column(QStringLiteral("piaos"));
+    WorkRows lostRows, newRows;
+    for (const auto &r : grouped.rows) {
+        QVariantList w;
+        for (int c : from)
+            w << r.value(c).toString().trimmed();
+        w << r.value(count).toDouble();
+        (r.value(lost).toInt() == 1 ? lostRows : newRows).append(w);
+    }
+    // Ordered here by the texts as written, so that both databases list alike.
+    auto byTexts = [](const QVariantList &a, const QVariantList &b) {
+        for (int i = 0; i < 5; ++i) {
+            const int c = QString::compare(a[i].toString(), b[i].toString());
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    };
+    std::sort(lostRows.begin(), lostRows.end(), byTexts);
+    std::sort(newRows.begin(), newRows.end(), byTexts);
+    return {{khfx::kLost, lostRows}, {khfx::kNew, newRows}};
+}
+
+bool TF_fx_khfx::bbchaxClick()
+{
+    const Filter f = filter();
+    const bool any = analysis->runCycle([&f] {
+        const ServerStatement s = statement(f);
+        AnalysisFrame::Fill fill;
+        fill.rows = rows(AnalysisDb().query(s.sql, s.params));
+        fill.checkedRows = fill.rows.value(khfx::kLost).size() + fill.rows.value(khfx::kNew).size();
+        return fill;
+    });
+    // The frame reopened the lost shippers; the new ones as well, also after
+    // a failure left both tables empty.
+    ADO_A2->close();
+    ADO_A2->open(QStringLiteral("select * from %1 order by ID").arg(analysis->workTable(khfx::kNew)));
+    return any;
+}
+
+void TF_fx_khfx::bbshuaxinClick()
+{
+    for (DataSet *ds : {CDS_SQL, ADO_A2})
+        if (!ds->isEmpty())
+            ds->reopen();
+}
+
+void TF_fx_khfx::bbFilterClick()
+{
+    const bool on = !MainGrid->columnFilterEnabled();
+    MainGrid->setColumnFilterEnabled(on);
+    MainGrid1->setColumnFilterEnabled(on);
+    if (QAction *a = frame->command(QStringLiteral("bbFilter")))
+        a->setChecked(on);
+}
