@@ -4,6 +4,8 @@
 #include "analyses/U_fx_ysfx.h"
 #include "analyses/carriersummary.h"
 #include "analyses/grossprofit.h"
+#include "analyses/U_fx_jyfx.h"
+#include "analyses/U_fx_szhz.h"
 
 // The analysis windows this subsystem has built.
 void RegisterAnalysisCommands()
@@ -16,4 +18,6 @@ void RegisterAnalysisCommands()
     Commands::registerTarget(QStringLiteral("TF_fx_thhz"), [](const QString &) { ShowWorkWindow(F_fx_thhz); });
     Commands::registerTarget(QStringLiteral("TF_fx_ydml"), [](const QString &) { ShowWorkWindow(F_fx_ydml); });
     Commands::registerTarget(QStringLiteral("TF_fx_dcml"), [](const QString &) { ShowWorkWindow(F_fx_dcml); });
+    Commands::registerTarget(QStringLiteral("TF_fx_szhz"), [](const QString &) { ShowWorkWindow(F_fx_szhz); });
+    Commands::registerTarget(QStringLiteral("TF_fx_jyfx"), [](const QString &) { ShowWorkWindow(F_fx_jyfx); });
 }

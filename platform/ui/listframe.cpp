@@ -438,12 +438,8 @@ QAction *ListFrame::addExit(const QString &name, const QString &caption)
 QAction *ListFrame::addExport(const QString &name, const QString &caption, const QString &fileName,
                               const QString &remark)
 {
-    QAction *a = addCommand(name, caption, [this, fileName, remark] {
-        if (!UiServices::canExport())
-            return;
-        if (UiServices::hooks().exportGrid(m_owner, MainGrid->flatModel(), fileName))
-            UiServices::log(QString(), remark, QStringLiteral("导出"), this->caption());
-    }, QStringLiteral("导出权限"));
+    QAction *a = addCommand(name, caption, [this, fileName, remark] { exportGrid(MainGrid, fileName, remark); },
+                            QStringLiteral("导出权限"));
     setLocked(name, !UiServices::canExport());
     return a;
 }
@@ -452,14 +448,27 @@ QAction *ListFrame::addPrint(const QString &name, const QString &caption, const 
                              const QString &report)
 {
     // The print service asks for "打印权限" and logs the print itself.
-    QAction *a = addCommand(name, caption, [this, folder, report] {
-        if (!UiServices::canPrint())
-            return;
-        UiServices::PrintRequest request{folder, report, this->caption(), {MainGrid->flatModel()}};
-        UiServices::hooks().print(m_owner, request);
-    });
+    QAction *a = addCommand(name, caption, [this, folder, report] { printGrid(MainGrid, folder, report); });
     setLocked(name, !UiServices::canPrint());
     return a;
+}
+
+void ListFrame::printGrid(DataGrid *grid, const QString &folder, const QString &report)
+{
+    if (!UiServices::canPrint())
+        return;
+    UiServices::PrintRequest request{folder, report, caption(), {grid->flatModel()}};
+    UiServices::hooks().print(m_owner, request);
+}
+
+bool ListFrame::exportGrid(DataGrid *grid, const QString &fileName, const QString &remark)
+{
+    if (!UiServices::canExport())
+        return false;
+    if (!UiServices::hooks().exportGrid(m_owner, grid->flatModel(), fileName))
+        return false;
+    UiServices::log(QString(), remark, QStringLiteral("导出"), caption());
+    return true;
 }
 
 void ListFrame::setRowCommands(const QStringList &names, bool gridFollows)

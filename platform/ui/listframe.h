@@ -145,6 +145,12 @@ public:
     QAction *addPrint(const QString &name, const QString &caption, const QString &folder,
                       const QString &report);
 
+    // What "打印" and "输出" do, for another grid of the window: the print
+    // service with the grid's rows; the export, logged only when written
+    // (the caller has checked "导出权限").
+    void printGrid(DataGrid *grid, const QString &folder, const QString &report);
+    bool exportGrid(DataGrid *grid, const QString &fileName, const QString &remark);
+
     // The commands the empty-result rule switches, and whether it also
     // switches the grid.
     void setRowCommands(const QStringList &names, bool gridFollows = false);

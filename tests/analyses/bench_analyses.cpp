@@ -15,6 +15,8 @@
 #include "analyses/U_fx_yszl.h"
 #include "analyses/carriersummary.h"
 #include "analyses/grossprofit.h"
+#include "analyses/U_fx_jyfx.h"
+#include "analyses/U_fx_szhz.h"
 #include "settlement/U_cw_khsk.h"
 #include "shell/DM.h"
 #include "shell/commands.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/msg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -214,6 +217,41 @@ void drillDown(DbConnection &db, BalanceWindow *w, const QString &party, QPointe
         delete ledger.data();
 }
 
+// ---- The period matrices: the income/expense summary and the branch income
+// analysis, each its summary over 2026, its yearly matrix of 2026 and its
+// monthly matrix of 2026-11, timed from the command (the question answered
+// Yes at once) to the painted grid, beside the rows' and the amounts'
+// statements raw.
+template <class W>
+void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &name)
+{
+    w->resize(1400, 800);
+    w->show();
+    dates2026(w->frame);
+    scopeA(scope);
+    Timing t = timeWindow(w, [w] { w->bbchaxClick(); }, [w] { return w->CDS_SQL->recordCount(); });
+    const ServerStatement st = w->statement();
+    t.raw = timeRaw([&] { db.query(st.sql, st.params); });
+    report(name + QStringLiteral(" 查询"), t);
+
+    const auto matrix = [&](MatrixView *view, const QString &label, const std::function<void()> &command) {
+        Timing m = timeWindow(w, [&] {
+            Msg::scriptAnswers({true});
+            command();
+        }, [view] { return view->ds->recordCount(); });
+        const ServerStatement rows = w->matrixRows();
+        const ServerStatement amounts = PeriodMatrix::amountsStatement(w->matrixAmounts(), view->kind, w->edita->text());
+        m.raw = timeRaw([&] {
+            db.query(rows.sql, rows.params);
+            db.query(amounts.sql, amounts.params);
+        });
+        report(name + u' ' + label, m);
+    };
+    matrix(w->yearly, QStringLiteral("年报表 2026"), [w] { w->dxBarButton35Click(); });
+    w->frame->date1->setText(QStringLiteral("2026-11-01"));
+    matrix(w->monthly, QStringLiteral("月报表 2026-11"), [w] { w->dxBarButton36Click(); });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -298,6 +336,16 @@ int main(int argc, char **argv)
         {
             TF_fx_dcml trips;
             grossProfit(db, &trips, QStringLiteral("单车毛利"));
+        }
+
+        // The period matrices.
+        {
+            TF_fx_szhz w;
+            periodMatrices(db, &w, w.edit3, QStringLiteral("收支汇总"));
+        }
+        {
+            TF_fx_jyfx w;
+            periodMatrices(db, &w, w.edit2, QStringLiteral("网点收入汇总"));
         }
 
         BenchSay(QStringLiteral("peak memory: %1 MB").arg(BenchStatusMb("VmHWM"), 0, 'f', 0));
