@@ -127,7 +127,7 @@ AgingWindow::AgingWindow(const AgingSide &s) : WorkWindow(s.caption), side(s)
 
     MainGrid->setColumns(
         {GridColumn::text(QStringLiteral("应收帐款"), side.heading).count(QStringLiteral("条数: 0")).widthOf(330),
-         GridColumn::number(QStringLiteral("金额")).widthOf(110), GridColumn::text(QStringLiteral("比重")).widthOf(80)});
+         GridColumn::number(QStringLiteral("金额")).widthOf(110), GridColumn::text(QStringLiteral("比重")).widthOf(80).alignRight()});
 }
 
 void AgingWindow::date1Change()
@@ -156,6 +156,9 @@ ServerStatement AgingWindow::statement() const
     const QString ge = d + QStringLiteral(" >= ?"), lt = d + QStringLiteral(" < ?");
     SqlWhere w;
     w.add(d + QStringLiteral(" <= ?"), {b.cutoff});
+    // A settled document adds nothing to a bucket; this lets the open
+    // balances' own index answer.
+    w.add(side.amount + QStringLiteral(" <> 0"));
     w.contains(side.partyColumn, edit1->text().trimmed());
     w.add(edit2->clause(side.branchColumn));
     ServerStatement s;

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build ccache qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev
   libqt6printsupport6 qt6-5compat-dev libjpeg62-turbo-dev libturbojpeg0-dev libxlsxwriter-dev
-  libpq-dev postgresql poppler-utils fonts-wqy-microhei unzip qt6-translations-l10n
+  libpq-dev libsqlite3-dev postgresql poppler-utils fonts-wqy-microhei unzip qt6-translations-l10n
   unicode-data libbz2-dev)
 missing=()
 for p in "${packages[@]}"; do

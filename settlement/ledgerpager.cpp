@@ -1,5 +1,7 @@
 #include "settlement/ledgerpager.h"
+#include "platform/db/blockquery.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
 #include "schema/schema.h"
@@ -373,10 +375,20 @@ void LedgerPager::reopenView()
     if (!m_view)
         return;
     const int at = m_view->recNo();
-    m_view->open(QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY %3")
-                     .arg(m_config.table, schema::windowColumn(),
-                          m_sorted ? m_config.key + QStringLiteral(", ID") : QStringLiteral("ID")),
-                 {m_key});
+    // A page may hold thousands of rows: read it in blocks as the grid
+    // scrolls, the footers from one aggregate over the page.
+    BlockQuery q;
+    q.table = m_config.table;
+    q.where = QStringLiteral(" WHERE %1=?").arg(schema::windowColumn());
+    q.params = {m_key};
+    q.sortKey = m_sorted ? m_config.key : QStringLiteral("ID");
+    if (m_frame)
+        for (const GridColumn &c : m_frame->MainGrid->columns())
+            if (c.summary == GridColumn::Sum)
+                q.sums << c.field;
+    m_view->openBlocks(q);
+    while (at >= m_view->recordCount() && m_view->canFetchMore())
+        m_view->fetchMore();
     if (at > 0 && m_view->recordCount() > 0)
         m_view->moveTo(qMin(at, m_view->recordCount() - 1));
 }

@@ -7,6 +7,10 @@
 #include <QSqlDriver>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <charconv>
+#include <string_view>
 
 int RowSet::column(const QString &name) const
 {
@@ -88,6 +92,59 @@ DbConnection::~DbConnection()
 
 QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }
 
+namespace {
+
+// number_of_text(x): the number a text holds, 0 where it holds none; the rule
+// of Dialect::numberOfText, done in C because the same test in SQL (trims and
+// GLOBs) costs microseconds a row, and footers sum such columns over
+// thousands of rows.
+void numberOfText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    if (!text) {
+        sqlite3_result_double(ctx, 0);
+        return;
+    }
+    std::string_view v(text, size_t(sqlite3_value_bytes(argv[0])));
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    std::string_view body = v;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-'))
+        body.remove_prefix(1);
+    int digits = 0, points = 0;
+    for (char c : body) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            digits = -1000000;
+    }
+    double out = 0;
+    if (digits > 0 && points <= 1) {
+        // from_chars takes no '+' and ignores the locale.
+        std::string_view n = v.front() == '+' ? v.substr(1) : v;
+        if (std::from_chars(n.data(), n.data() + n.size(), out).ec != std::errc())
+            out = 0;
+    }
+    sqlite3_result_double(ctx, out);
+}
+
+void registerSqliteFunctions(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
+    if (handle)
+        sqlite3_create_function_v2(handle, "number_of_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   numberOfText, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
 bool DbConnection::openSqlite(const QString &file, bool mustExist)
 {
     close();
@@ -104,6 +161,7 @@ bool DbConnection::openSqlite(const QString &file, bool mustExist)
         m_lastError = db.lastError().text();
         return false;
     }
+    registerSqliteFunctions(db);
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));

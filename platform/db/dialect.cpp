@@ -72,10 +72,6 @@ QString Dialect::numberOfText(const QString &column) const
         return QStringLiteral("(CASE WHEN btrim(%1) ~ '^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)$' "
                               "THEN CAST(btrim(%1) AS DOUBLE PRECISION) ELSE 0 END)")
             .arg(column);
-    // SQLite's CAST reads a leading number out of anything, so the text is
-    // checked first, by GLOB, to the same rule.
-    const QString digits = QStringLiteral("substr(trim(%1), CASE WHEN trim(%1) GLOB '[+-]*' THEN 2 ELSE 1 END)").arg(column);
-    return QStringLiteral("(CASE WHEN %1 GLOB '*[0-9]*' AND %1 NOT GLOB '*[^0-9.]*' AND %1 NOT GLOB '*.*.*' "
-                          "THEN CAST(trim(%2) AS REAL) ELSE 0 END)")
-        .arg(digits, column);
+    // The connection registers this function (see openSqlite).
+    return QStringLiteral("number_of_text(%1)").arg(column);
 }

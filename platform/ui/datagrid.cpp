@@ -74,6 +74,12 @@ GridColumn &GridColumn::count(const QString &format)
     return *this;
 }
 
+GridColumn &GridColumn::alignRight()
+{
+    rightAligned = true;
+    return *this;
+}
+
 GridColumn &GridColumn::hide()
 {
     hidden = true;
@@ -436,7 +442,7 @@ public:
         case Qt::ForegroundRole:
             return c.textColour.isValid() ? QVariant(c.textColour) : QVariant();
         case Qt::TextAlignmentRole:
-            if (c.kind == GridColumn::Number)
+            if (c.kind == GridColumn::Number || c.rightAligned)
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             if (c.kind == GridColumn::Check)
                 return int(Qt::AlignCenter);

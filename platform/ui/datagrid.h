@@ -36,6 +36,7 @@ struct GridColumn {
     QString band;        // caption of the band header above the column; empty: none
     bool fixed = false;  // kept at the left while the rest scrolls sideways
     bool locked = false; // left as it is by an editable grid
+    bool rightAligned = false; // a text column of figures ("12.5%")
     QColor textColour;   // invalid: the grid's own
     // A tick the user toggles in place (click or space): the row is written
     // at once through the data set's edit and post, uncheckedValue when cleared.
@@ -57,6 +58,7 @@ struct GridColumn {
     GridColumn &inBand(const QString &caption);
     GridColumn &fix();
     GridColumn &lock();
+    GridColumn &alignRight();
 };
 
 // A band header: neighbouring shown columns with the same band caption.

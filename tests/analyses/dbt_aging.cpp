@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTreeView>
 
 using namespace analysistest;
 
@@ -189,6 +190,10 @@ private slots:
         TF_fx_yszl w;
         QVERIFY(w.bbchaxClick());
         QCOMPARE(workRows(w.analysis, "帐龄分析", {"比重"}), shares);
+        // Shares are figures: right-aligned like the amounts beside them.
+        const QAbstractItemModel *m = w.analysis->MainGrid->view()->model();
+        QCOMPARE(m->headerData(2, Qt::Horizontal).toString(), QString("比重"));
+        QCOMPARE(m->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
     }
 
     void partyPickers()

@@ -181,6 +181,11 @@ private slots:
         QTest::newRow("trailing point") << QVariant("5.") << 5.0;
         QTest::newRow("signs") << QVariant("-2") << -2.0;
         QTest::newRow("plus") << QVariant("+3") << 3.0;
+        QTest::newRow("sign and point") << QVariant("-.5") << -0.5;
+        QTest::newRow("two signs") << QVariant("+-1") << 0.0;
+        QTest::newRow("exponent") << QVariant("1e5") << 0.0;
+        QTest::newRow("inner blank") << QVariant("1 2") << 0.0;
+        QTest::newRow("decimal comma") << QVariant("1,5") << 0.0;
         QTest::newRow("two points") << QVariant("1.2.3") << 0.0;
         QTest::newRow("digits then text") << QVariant("12abc") << 0.0;
         QTest::newRow("word") << QVariant("abc") << 0.0;

@@ -83,7 +83,12 @@ int main(int argc, char **argv)
                 for (int i = 0; i < 3; ++i) {
                     QElapsedTimer q;
                     q.start();
-                    BlockReader r(db, w->lastQuery());
+                    // The window's statements: its query with the footers' sums.
+                    BlockQuery bq = w->lastQuery();
+                    for (const GridColumn &c : w->MainGrid->columns())
+                        if (c.summary == GridColumn::Sum && !bq.sums.contains(c.field))
+                            bq.sums << c.field;
+                    BlockReader r(db, bq);
                     r.totals();
                     r.next();
                     raws << q.elapsed();
@@ -145,6 +150,23 @@ int main(int argc, char **argv)
             w->query();
             w->pager()->selectAll();
             BenchSay(QStringLiteral("10,000 waybills paged into the local copy and ticked in %1 ms").arg(q.elapsed()));
+            // The same UPDATEs prepared once, raw, in one transaction.
+            const ledger::Columns &c = ledger::columns(ledger::Ledger::SalesCommission);
+            const QString m = QStringLiteral("CAST(? AS %1)").arg(db.dialect().moneyType());
+            const RowSet amounts = db.query(QStringLiteral("SELECT 运单号, 实际收入 FROM 发货单 WHERE ID>2000 AND ID<=12000"));
+            // Once before ours, so that both find the rows' pages read already.
+            auto rawUpdates = [&] {
+                Transaction tx(db);
+                PreparedStatement update(db, QStringLiteral("UPDATE 发货单 SET 提成金额=%1, 提成余额=%1, 已付提成=0 "
+                                                            "WHERE 运单号=? AND %2=? AND ABS(%3)<0.005")
+                                                 .arg(m, ledger::flagSql(c.flag), ledger::moneySql(c.paid)));
+                for (const auto &r : amounts.rows) {
+                    const double a = 12.5 * r.value(1).toDouble() / 100;
+                    update.exec({a, a, r.value(0), ledger::unsettled()});
+                }
+                tx.commit();
+            };
+            rawUpdates();
             QStringList numbers = w->pager()->tickedKeys();
             qint64 ours = 0;
             {
@@ -161,22 +183,8 @@ int main(int argc, char **argv)
                              .arg(computed)
                              .arg(calc.lastRefused().size()));
             }
-            // The same UPDATEs prepared once, raw, in one transaction.
-            const ledger::Columns &c = ledger::columns(ledger::Ledger::SalesCommission);
-            const QString m = QStringLiteral("CAST(? AS %1)").arg(db.dialect().moneyType());
-            const RowSet amounts = db.query(QStringLiteral("SELECT 运单号, 实际收入 FROM 发货单 WHERE ID>2000 AND ID<=12000"));
             q.restart();
-            {
-                Transaction tx(db);
-                PreparedStatement update(db, QStringLiteral("UPDATE 发货单 SET 提成金额=%1, 提成余额=%1, 已付提成=0 "
-                                                            "WHERE 运单号=? AND %2=? AND ABS(%3)<0.005")
-                                                 .arg(m, ledger::flagSql(c.flag), ledger::moneySql(c.paid)));
-                for (const auto &r : amounts.rows) {
-                    const double a = 12.5 * r.value(1).toDouble() / 100;
-                    update.exec({a, a, r.value(0), ledger::unsettled()});
-                }
-                tx.commit();
-            }
+            rawUpdates();
             const qint64 raw = q.elapsed();
             const double ratio = double(ours) / qMax<qint64>(1, raw);
             allGood = allGood && ratio <= 2.0;

@@ -179,6 +179,28 @@ private slots:
         QCOMPARE(Msg::shown().size(), 0);
     }
 
+    // A page larger than a block is read as the grid scrolls: a refresh
+    // keeps the row the user was on, and the rows fetched come in order.
+    void largePageReadInBlocks()
+    {
+        seedWaybills(1200);
+        DataSet view(&local());
+        LedgerPager p(receipts(), &db(), &local(), &view);
+        p.setPageSize(1200);
+        QVERIFY(p.query(branchA()));
+        QVERIFY(view.recordCount() < 1200);
+        QCOMPARE(view.totals().count, 1200);
+        QVERIFY(view.moveTo(view.recordCount() - 1));
+        view.fetchAll();
+        QVERIFY(view.moveTo(900));
+        const QString at = view.trimmed("运单号");
+        p.refresh();
+        QCOMPARE(view.recNo(), 900);
+        QCOMPARE(view.trimmed("运单号"), at);
+        view.fetchAll();
+        QCOMPARE(viewKeys(view), sortedSlice(idOrder(), 0, 1200));
+    }
+
     // A query without rows empties the state and says so; one with rows
     // afterwards sets it right again.
     void emptyQuery()
