@@ -58,8 +58,11 @@ ServerStatement amountsStatement(const Amounts &a, Kind kind, const QString &per
     SqlWhere w;
     w.add(QStringLiteral("%1 >= ? and %1 < ?").arg(a.dateColumn), {period, nextPeriod(kind, period)});
     w.add(a.scope);
+    // Grouped by the cell first: SQLite then reads the period along the date
+    // index, where grouping by the key first would have it hop the branch
+    // index branch by branch, several times slower.
     return {QStringLiteral("select %1 as k, %2 as c, sum(%3) as a from %4").arg(a.key, cell, a.amount, a.table) + w.text()
-                + QStringLiteral(" GROUP BY %1, %2").arg(a.key, cell),
+                + QStringLiteral(" GROUP BY %1, %2").arg(cell, a.key),
             w.params()};
 }
 
