@@ -10,6 +10,8 @@
 #include "analyses/U_fx_clfx.h"
 #include "analyses/U_fx_yjfx.h"
 #include "analyses/U_fx_khfx.h"
+#include "analyses/U_fx_jyfx.h"
+#include "analyses/U_fx_szhz.h"
 
 // The analysis windows this subsystem has built.
 void RegisterAnalysisCommands()
@@ -28,4 +30,6 @@ void RegisterAnalysisCommands()
     Commands::registerTarget(QStringLiteral("TF_fx_clfx"), [](const QString &) { ShowWorkWindow(F_fx_clfx); });
     Commands::registerTarget(QStringLiteral("TF_fx_yjfx"), [](const QString &) { ShowWorkWindow(F_fx_yjfx); });
     Commands::registerTarget(QStringLiteral("TF_fx_khfx"), [](const QString &) { ShowWorkWindow(F_fx_khfx); });
+    Commands::registerTarget(QStringLiteral("TF_fx_szhz"), [](const QString &) { ShowWorkWindow(F_fx_szhz); });
+    Commands::registerTarget(QStringLiteral("TF_fx_jyfx"), [](const QString &) { ShowWorkWindow(F_fx_jyfx); });
 }

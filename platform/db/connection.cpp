@@ -32,6 +32,25 @@ bool isSafeIdentifier(const QString &name)
     return !name.at(0).isDigit();
 }
 
+namespace {
+bool isDigitName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 9)
+        return false;
+    for (QChar c : name)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+} // namespace
+
+bool isSafeColumnName(const QString &name) { return isSafeIdentifier(name) || isDigitName(name); }
+
+QString columnSql(const QString &name)
+{
+    return isDigitName(name) ? u'"' + name + u'"' : name;
+}
+
 const QString kConnectionLostMessage = QStringLiteral("与数据库服务器的连接已断开，请重试！");
 const QString kInvalidTextMessage = QStringLiteral("输入内容含有无效字符！");
 

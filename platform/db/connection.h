@@ -128,3 +128,7 @@ private:
 // True when text is a plain identifier (letters incl. Chinese, digits, _):
 // column and table names built into SQL must pass this.
 bool isSafeIdentifier(const QString &name);
+// A column of a local work table may also be named by digits alone (the
+// period matrices' "1".."31"): such a name goes into SQL quoted.
+bool isSafeColumnName(const QString &name);
+QString columnSql(const QString &name);

@@ -234,7 +234,7 @@ void DataSet::setValue(const QString &field, const QVariant &v)
 {
     if (m_state != Editing && m_state != Inserting)
         throw DbError(QStringLiteral("数据集不在编辑状态"));
-    if (!isSafeIdentifier(field))
+    if (!isSafeColumnName(field))
         throw DbError(QStringLiteral("无效的字段名: %1").arg(field));
     for (const QString &k : std::as_const(m_pendingOrder))
         if (k.compare(field, Qt::CaseInsensitive) == 0) {
@@ -252,11 +252,14 @@ void DataSet::post()
     if (!m_conn)
         throw DbError(QStringLiteral("数据集没有连接"));
     QVariantList params;
-    for (const QString &f : std::as_const(m_pendingOrder))
+    QStringList names;
+    for (const QString &f : std::as_const(m_pendingOrder)) {
         params << m_pending.value(f);
+        names << columnSql(f);
+    }
     if (m_state == Inserting) {
         QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(m_table, m_pendingOrder.join(u','),
+                          .arg(m_table, names.join(u','),
                                QStringList(m_pendingOrder.size(), QStringLiteral("?")).join(u','));
         qint64 id = -1;
         if (m_key.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
@@ -289,8 +292,8 @@ void DataSet::post()
         if (kc < 0)
             throw DbError(QStringLiteral("数据集没有键字段 %1").arg(m_key));
         QStringList sets;
-        for (const QString &f : std::as_const(m_pendingOrder))
-            sets << f + QStringLiteral("=?");
+        for (const QString &n : std::as_const(names))
+            sets << n + QStringLiteral("=?");
         params << m_rs.rows[m_row][kc];
         m_conn->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_table, sets.join(u','), m_key), params);
         for (const QString &f : std::as_const(m_pendingOrder)) {

@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -62,8 +63,9 @@ QString AnalysisFrame::addWorkTable(const WorkTableDef &def)
     const QString name = def.name + u'_' + QString::number(m_instance);
     QStringList cols{QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")};
     for (const WorkColumn &c : def.columns) {
-        requireIdentifier(c.name);
-        cols << c.name + (c.number ? QStringLiteral(" REAL") : QStringLiteral(" TEXT"));
+        if (!isSafeColumnName(c.name))
+            throw DbError(QStringLiteral("无效的字段名: %1").arg(c.name));
+        cols << columnSql(c.name) + (c.number ? QStringLiteral(" REAL") : QStringLiteral(" TEXT"));
     }
     m_local.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, cols.join(QStringLiteral(", "))));
     m_defs.append(def);
@@ -112,7 +114,9 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
     m_local.exec(QStringLiteral("DELETE FROM %1").arg(t));
     if (!rows)
         return;
-    const QStringList names = d.columnNames();
+    QStringList names;
+    for (const WorkColumn &c : d.columns)
+        names << columnSql(c.name);
     const QString one = u'(' + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
     auto insertOf = [&](int count) {
         return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(t, names.join(u','), QStringList(count, one).join(u','));
@@ -141,10 +145,12 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
     }
 }
 
-void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows)
+void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows, const QStringList &tables)
 {
     Transaction tx(m_local);
     for (const WorkTableDef &d : std::as_const(m_defs)) {
+        if (!tables.isEmpty() && !tables.contains(d.name))
+            continue;
         const auto it = rows.constFind(d.name);
         fillTable(d, it == rows.constEnd() ? nullptr : &*it);
     }
@@ -218,7 +224,7 @@ bool AnalysisFrame::checkRows(int count)
     return rows;
 }
 
-bool AnalysisFrame::runCycle(const Compute &compute)
+bool AnalysisFrame::runCycle(const Compute &compute, const QStringList &tables)
 {
     Fill fill;
     try {
@@ -228,12 +234,12 @@ bool AnalysisFrame::runCycle(const Compute &compute)
             CDS_SQL->close();
             fill = compute();
         }
-        replaceRows(fill.rows);
+        replaceRows(fill.rows, tables);
         reopenGrid();
     } catch (const DbError &e) {
         // Nothing half-filled stays: the window shows no rows and says why.
         try {
-            emptyTables();
+            replaceRows({}, tables);
             reopenGrid();
         } catch (const DbError &) {
         }
@@ -261,7 +267,12 @@ void AnalysisFrame::addStandardCommands(std::function<void()> query, const QStri
 {
     addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), std::move(query));
     addRefresh();
-    addPrint(QStringLiteral("bbPrint"), QStringLiteral("打印"), folder, report);
+    if (report.isEmpty()) {
+        addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
+        setLocked(QStringLiteral("bbPrint"), !UiServices::canPrint());
+    } else {
+        addPrint(QStringLiteral("bbPrint"), QStringLiteral("打印"), folder, report);
+    }
     addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), caption() + QStringLiteral(".xlsx"), exportRemark);
     addFindToggle(QStringLiteral("dxBarLargeButton4"));
     addColumnFilterToggle(QStringLiteral("bbFilter"))->setShortcut(Qt::Key_F4);

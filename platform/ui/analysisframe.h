@@ -74,10 +74,12 @@ public:
         int checkedRows = -1;
     };
     using Compute = std::function<Fill()>;
-    // One query cycle; true when the empty check found rows.
-    bool runCycle(const Compute &compute);
-    // Replaces the window's rows of these tables in one local transaction.
-    void replaceRows(const QHash<QString, WorkRows> &rows);
+    // One query cycle over the tables named (every table of the window when
+    // none is); true when the empty check found rows.
+    bool runCycle(const Compute &compute, const QStringList &tables = {});
+    // Replaces the window's rows in one local transaction: the tables named
+    // (every table of the window when none is) lose theirs and get those given.
+    void replaceRows(const QHash<QString, WorkRows> &rows, const QStringList &tables = {});
     // Empties every table of the window.
     void emptyTables();
     // The grid shows only the shown table's rows that pass this condition
@@ -92,7 +94,8 @@ public:
     // The standard commands of an analysis window, in the tool bar's order:
     // "查询" runs query, then "刷新", "打印" (folder, report), "输出",
     // "过滤", "筛选", "退出". Members add their own commands between with
-    // insertCommandBefore().
+    // insertCommandBefore(). Without a report "打印" only opens the drop-down
+    // menu the member gives it.
     void addStandardCommands(std::function<void()> query, const QString &report, const QString &exportRemark,
                              const QString &folder = QStringLiteral("分析"));
     // A command placed before another on the tool bar.

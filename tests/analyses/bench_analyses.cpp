@@ -21,6 +21,8 @@
 #include "analyses/grossprofit.h"
 #include "analyses/U_fx_clfx.h"
 #include "analyses/U_fx_xlfx.h"
+#include "analyses/U_fx_jyfx.h"
+#include "analyses/U_fx_szhz.h"
 #include "settlement/U_cw_khsk.h"
 #include "shell/DM.h"
 #include "shell/commands.h"
@@ -400,6 +402,39 @@ void customerChurn(DbConnection &db)
                  .arg(w.ADO_A2->recordCount())
                  .arg(DM->ADOACC.scalar(QStringLiteral("select count(distinct 发货人) from ") + w.analysis->workTable(QStringLiteral("增长客户"))).toInt()));
     explain(db, s);
+// ---- The period matrices: the income/expense summary and the branch income
+// analysis, each its summary over 2026, its yearly matrix of 2026 and its
+// monthly matrix of 2026-11, timed from the command (the question answered
+// Yes at once) to the painted grid, beside the rows' and the amounts'
+// statements raw.
+template <class W>
+void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &name)
+{
+    w->resize(1400, 800);
+    w->show();
+    dates2026(w->frame);
+    scopeA(scope);
+    Timing t = timeWindow(w, [w] { w->bbchaxClick(); }, [w] { return w->CDS_SQL->recordCount(); });
+    const ServerStatement st = w->statement();
+    t.raw = timeRaw([&] { db.query(st.sql, st.params); });
+    report(name + QStringLiteral(" 查询"), t);
+
+    const auto matrix = [&](MatrixView *view, const QString &label, const std::function<void()> &command) {
+        Timing m = timeWindow(w, [&] {
+            Msg::scriptAnswers({true});
+            command();
+        }, [view] { return view->ds->recordCount(); });
+        const ServerStatement rows = w->matrixRows();
+        const ServerStatement amounts = PeriodMatrix::amountsStatement(w->matrixAmounts(), view->kind, w->edita->text());
+        m.raw = timeRaw([&] {
+            db.query(rows.sql, rows.params);
+            db.query(amounts.sql, amounts.params);
+        });
+        report(name + u' ' + label, m);
+    };
+    matrix(w->yearly, QStringLiteral("年报表 2026"), [w] { w->dxBarButton35Click(); });
+    w->frame->date1->setText(QStringLiteral("2026-11-01"));
+    matrix(w->monthly, QStringLiteral("月报表 2026-11"), [w] { w->dxBarButton36Click(); });
 }
 
 } // namespace
@@ -488,6 +523,15 @@ int main(int argc, char **argv)
             grossProfit(db, &trips, QStringLiteral("单车毛利"));
         }
 
+        // The period matrices.
+        {
+            TF_fx_szhz w;
+            periodMatrices(db, &w, w.edit3, QStringLiteral("收支汇总"));
+        }
+        {
+            TF_fx_jyfx w;
+            periodMatrices(db, &w, w.edit2, QStringLiteral("网点收入汇总"));
+        }
         shipmentAndBranchSummaries(db);
         // Route and vehicle analyses.
         routeAnalysis(db);
