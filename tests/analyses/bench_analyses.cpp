@@ -402,6 +402,8 @@ void customerChurn(DbConnection &db)
                  .arg(w.ADO_A2->recordCount())
                  .arg(DM->ADOACC.scalar(QStringLiteral("select count(distinct 发货人) from ") + w.analysis->workTable(QStringLiteral("增长客户"))).toInt()));
     explain(db, s);
+}
+
 // ---- The period matrices: the income/expense summary and the branch income
 // analysis, each its summary over 2026, its yearly matrix of 2026 and its
 // monthly matrix of 2026-11, timed from the command (the question answered
