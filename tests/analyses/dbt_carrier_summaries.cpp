@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(w->frame->isCommandEnabled("bbPrint"), rows);
         if (!rows)
             QVERIFY(lastShown("没有相关数据！", "物流管理系统"));
-        // The figures the Part lists besides, for one row of each: the sums of
+        // The other figures of the summary, for one row of each: the sums of
         // 客户处提 .. 总提付款 (1..7 per order) and 应付款.
         if (!expected.isEmpty()) {
             const QStringList more = workRows(w->analysis, "同行汇总表",

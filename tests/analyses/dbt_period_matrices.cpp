@@ -2,7 +2,7 @@
 // and day matrices: the summaries' groups, each amount in the cell of its
 // month or day and in the row of its subject or branch (a duplicate subject
 // name's first row; an unknown subject, an income subject and a branch's old
-// name as the Part has them), the scope, the questions and a No, the views
+// name as the summary keeps them), the scope, the questions and a No, the views
 // each window keeps, each window's matrix its own, the prints and exports.
 #include "analysistest.h"
 #include "analyses/U_fx_jyfx.h"
@@ -177,7 +177,7 @@ private slots:
         env.reset();
     }
 
-    // The defaults the Parts give each window.
+    // The defaults each window opens with.
     void defaults()
     {
         TF_fx_szhz s;

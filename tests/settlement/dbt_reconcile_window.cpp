@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(logRows().size(), 1);
     }
 
-    // "调整" refuses a row either side of which is settled, in the Part's order.
+    // "调整" refuses a row either side of which is settled, in the order the ledger checks them.
     void adjustRefusals_data()
     {
         QTest::addColumn<QString>("receipt");

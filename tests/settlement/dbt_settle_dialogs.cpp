@@ -337,7 +337,7 @@ private slots:
     }
 
     // COD receipt: the deduction comes off what is offered and off the
-    // payout; checks on it come in the Part's order.
+    // payout; checks on it come in the ledger's order.
     void codDeduction()
     {
         seed(Ledger::CodReceipt, "R1", 100);
