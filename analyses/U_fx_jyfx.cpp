@@ -162,17 +162,12 @@ QString TF_fx_jyfx::question(PeriodMatrix::Kind kind, const QString &period)
 
 bool TF_fx_jyfx::matrix(MatrixView *view)
 {
-    const QDate d = frame->date1->date();
-    if (!d.isValid()) {
-        Msg::information(DateEdit::formatMessage(), QStringLiteral("提示信息"), this);
+    const std::optional<bool> rows = view->ask(this, frame->date1->date(), edita, question,
+                                               [this] { return matrixRows(); }, [this] { return matrixAmounts(); });
+    if (!rows)
         return false;
-    }
-    edita->setText(PeriodMatrix::period(view->kind, d));
-    if (!Msg::question(question(view->kind, edita->text()), QStringLiteral("提示"), this))
-        return false;
-    const bool rows = view->build(matrixRows(), matrixAmounts(), edita->text());
     showView(view == yearly ? 1 : 2);
-    return rows;
+    return *rows;
 }
 
 bool TF_fx_jyfx::dxBarButton35Click() { return matrix(yearly); }

@@ -161,17 +161,12 @@ bool TF_fx_szhz::matrix(MatrixView *view)
     CDS_SQL->close();
     yearly->close();
     monthly->close();
-    const QDate d = frame->date1->date();
-    if (!d.isValid()) {
-        Msg::information(DateEdit::formatMessage(), QStringLiteral("提示信息"), this);
+    const std::optional<bool> rows = view->ask(this, frame->date1->date(), edita, question,
+                                               [this] { return matrixRows(); }, [this] { return matrixAmounts(); });
+    if (!rows)
         return false;
-    }
-    edita->setText(PeriodMatrix::period(view->kind, d));
-    if (!Msg::question(question(view->kind, edita->text()), QStringLiteral("提示"), this))
-        return false;
-    const bool rows = view->build(matrixRows(), matrixAmounts(), edita->text());
     showView(view == yearly ? 1 : 2);
-    return rows;
+    return *rows;
 }
 
 bool TF_fx_szhz::dxBarButton35Click() { return matrix(yearly); }

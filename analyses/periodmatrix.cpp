@@ -2,9 +2,11 @@
 #include "analyses/analyses.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
 
 #include <QHash>
+#include <QLineEdit>
 
 namespace PeriodMatrix {
 
@@ -131,6 +133,21 @@ void MatrixView::setColumns(const QString &labelHeading, const QString &countFor
 }
 
 void MatrixView::close() { ds->close(); }
+
+std::optional<bool> MatrixView::ask(QWidget *owner, const QDate &date, QLineEdit *periodEdit,
+                                    const std::function<QString(PeriodMatrix::Kind, const QString &)> &question,
+                                    const std::function<ServerStatement()> &rows,
+                                    const std::function<PeriodMatrix::Amounts()> &amounts)
+{
+    if (!date.isValid()) {
+        Msg::information(DateEdit::formatMessage(), QStringLiteral("提示信息"), owner);
+        return std::nullopt;
+    }
+    periodEdit->setText(PeriodMatrix::period(kind, date));
+    if (!Msg::question(question(kind, periodEdit->text()), QStringLiteral("提示"), owner))
+        return std::nullopt;
+    return build(rows(), amounts(), periodEdit->text());
+}
 
 bool MatrixView::build(const ServerStatement &rows, const PeriodMatrix::Amounts &amounts, const QString &period)
 {

@@ -6,9 +6,13 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class DataGrid;
 class DataSet;
+class QLineEdit;
+class QWidget;
 
 // The month and day matrices of the income/expense summary and the branch
 // income analysis: one row per label, one cell per month of a year or per
@@ -66,6 +70,13 @@ public:
     // data set; the empty check reads the rows. A database error leaves the
     // matrix empty and says why. True when there are rows.
     bool build(const ServerStatement &rows, const PeriodMatrix::Amounts &amounts, const QString &period);
+    // The matrix command: the period of the date goes into periodEdit and
+    // its question is asked; a Yes builds the matrix. Empty on a bad date or
+    // a No, else whether the matrix has rows.
+    std::optional<bool> ask(QWidget *owner, const QDate &date, QLineEdit *periodEdit,
+                            const std::function<QString(PeriodMatrix::Kind, const QString &)> &question,
+                            const std::function<ServerStatement()> &rows,
+                            const std::function<PeriodMatrix::Amounts()> &amounts);
     void close();
 
 private:
