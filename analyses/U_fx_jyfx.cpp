@@ -175,23 +175,10 @@ bool TF_fx_jyfx::dxBarButton36Click() { return matrix(monthly); }
 
 void TF_fx_jyfx::exportMatrix(MatrixView *view, const QString &fileName, const QString &remark)
 {
-    if (!UiServices::checkRight(QStringLiteral("导出权限")))
-        return;
+    // The export checks "导出权限" itself.
     frame->exportGrid(view->grid, fileName, remark);
 }
 
-void TF_fx_jyfx::showView(int view)
-{
-    MainGrid->setVisible(view == 0);
-    yearly->grid->setVisible(view == 1);
-    monthly->grid->setVisible(view == 2);
-}
+void TF_fx_jyfx::showView(int view) { ShowMatrixView(MainGrid, yearly, monthly, view); }
 
-int TF_fx_jyfx::shownView() const
-{
-    if (!yearly->grid->isHidden())
-        return 1;
-    if (!monthly->grid->isHidden())
-        return 2;
-    return 0;
-}
+int TF_fx_jyfx::shownView() const { return ShownMatrixView(yearly, monthly); }

@@ -172,18 +172,6 @@ bool TF_fx_szhz::matrix(MatrixView *view)
 bool TF_fx_szhz::dxBarButton35Click() { return matrix(yearly); }
 bool TF_fx_szhz::dxBarButton36Click() { return matrix(monthly); }
 
-void TF_fx_szhz::showView(int view)
-{
-    MainGrid->setVisible(view == 0);
-    yearly->grid->setVisible(view == 1);
-    monthly->grid->setVisible(view == 2);
-}
+void TF_fx_szhz::showView(int view) { ShowMatrixView(MainGrid, yearly, monthly, view); }
 
-int TF_fx_szhz::shownView() const
-{
-    if (!yearly->grid->isHidden())
-        return 1;
-    if (!monthly->grid->isHidden())
-        return 2;
-    return 0;
-}
+int TF_fx_szhz::shownView() const { return ShownMatrixView(yearly, monthly); }

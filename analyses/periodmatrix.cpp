@@ -180,3 +180,19 @@ bool MatrixView::build(const ServerStatement &rows, const PeriodMatrix::Amounts 
     }
     return m_frame->checkRows(int(work.size()));
 }
+
+void ShowMatrixView(DataGrid *summary, MatrixView *yearly, MatrixView *monthly, int view)
+{
+    summary->setVisible(view == 0);
+    yearly->grid->setVisible(view == 1);
+    monthly->grid->setVisible(view == 2);
+}
+
+int ShownMatrixView(const MatrixView *yearly, const MatrixView *monthly)
+{
+    if (!yearly->grid->isHidden())
+        return 1;
+    if (!monthly->grid->isHidden())
+        return 2;
+    return 0;
+}

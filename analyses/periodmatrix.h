@@ -82,3 +82,8 @@ public:
 private:
     AnalysisFrame *m_frame;
 };
+
+// The summary grid (0) or one of the two matrices (1 yearly, 2 monthly) in
+// the window's one place for a grid, and which of them is shown.
+void ShowMatrixView(DataGrid *summary, MatrixView *yearly, MatrixView *monthly, int view);
+int ShownMatrixView(const MatrixView *yearly, const MatrixView *monthly);
