@@ -21,7 +21,11 @@ BlockReader::BlockReader(DbConnection &c, const BlockQuery &q) : m_c(c), m_q(q)
 
 QString BlockReader::aggregateSql() const
 {
-    QString sql = QStringLiteral("select count(*), max(ID)");
+    // The first key in the list's order bounds the first block's walk along
+    // the key: numbers rise with the dates, and a recent period's first rows
+    // lie far along the key's index.
+    QString sql = QStringLiteral("select count(*), max(ID), %1(%2)")
+                      .arg(m_q.descending ? QStringLiteral("max") : QStringLiteral("min"), m_q.sortKey);
     for (const QString &s : m_q.sums)
         sql += QStringLiteral(", sum(%1)").arg(m_q.textSums.contains(s) ? m_c.dialect().numberOfText(s) : s);
     return sql + QStringLiteral(" from ") + m_q.table + m_q.where;
@@ -35,8 +39,9 @@ BlockTotals BlockReader::totals()
         const auto &r = rs.rows.first();
         m_totals.count = r.value(0).toLongLong();
         m_totals.maxId = r.value(1).toLongLong();
+        m_totals.firstKey = r.value(2);
         for (int i = 0; i < m_q.sums.size(); ++i)
-            m_totals.sums.insert(m_q.sums.at(i), r.value(2 + i).toDouble());
+            m_totals.sums.insert(m_q.sums.at(i), r.value(3 + i).toDouble());
     }
     m_counted = true;
     m_end = m_totals.count == 0;
@@ -52,7 +57,7 @@ QString BlockReader::blockSql(bool nullKeys, bool after) const
     sql += QStringLiteral("ID <= ?");
     if (!nullKeys) {
         sql += after ? QStringLiteral(" and (%1, ID) %2 (?, ?)").arg(m_q.sortKey, cmp)
-                     : QStringLiteral(" and %1 IS NOT NULL").arg(m_q.sortKey);
+                     : QStringLiteral(" and %1 %2= ?").arg(m_q.sortKey, cmp);
         sql += QStringLiteral(" ORDER BY %1%2, ID%2").arg(m_q.sortKey, dir);
     } else {
         sql += QStringLiteral(" and %1 IS NULL").arg(m_q.sortKey);
@@ -65,6 +70,11 @@ QString BlockReader::blockSql(bool nullKeys, bool after) const
 
 QString BlockReader::firstBlockSql() const { return blockSql(false, false); }
 
+QVariantList BlockReader::firstBlockParams() const
+{
+    return m_q.params + QVariantList{m_totals.maxId, m_totals.firstKey};
+}
+
 RowSet BlockReader::fetch(bool nullKeys)
 {
     QVariantList params = m_q.params;
@@ -73,6 +83,8 @@ RowSet BlockReader::fetch(bool nullKeys)
         if (!nullKeys)
             params << m_lastKey;
         params << m_lastId;
+    } else if (!nullKeys) {
+        params << m_totals.firstKey;
     }
     RowSet rs = m_c.query(blockSql(nullKeys, m_started), params);
     if (!rs.rows.isEmpty()) {

@@ -37,6 +37,7 @@ struct BlockQuery {
 struct BlockTotals {
     qint64 count = 0;
     qint64 maxId = 0;
+    QVariant firstKey;           // the lowest sort key (the highest when descending)
     QHash<QString, double> sums; // by column name as given in the query
 };
 
@@ -55,6 +56,7 @@ public:
     // The two statements as they run first, for timing them raw.
     QString aggregateSql() const;
     QString firstBlockSql() const;
+    QVariantList firstBlockParams() const;  // after totals()
     const BlockQuery &query() const { return m_q; }
 
 private:

@@ -201,6 +201,10 @@ bool DbConnection::reopen()
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    // Compiling a plan costs a report a few hundred milliseconds and buys it
+    // less: the lists and analyses run without it (a server without it
+    // refuses the setting, which changes nothing).
+    q.exec(QStringLiteral("SET jit TO off"));
     ++m_session;
     return true;
 }

@@ -15,6 +15,8 @@
 #include <QMap>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QStyleOptionSlider>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -861,6 +863,38 @@ public:
         }
         QProxyStyle::drawPrimitive(pe, o, p, w);
     }
+
+    // A grid's scroll bars are painted again whenever its rows are laid out,
+    // mostly unchanged, and a long bar costs the style a millisecond or two:
+    // an unchanged bar is drawn from the picture of its last paint.
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex *o, QPainter *p, const QWidget *w) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(o);
+        if (cc != CC_ScrollBar || !bar || !p->device() || bar->rect.isEmpty()) {
+            QProxyStyle::drawComplexControl(cc, o, p, w);
+            return;
+        }
+        const qreal dpr = p->device()->devicePixelRatio();
+        const QString key = QStringLiteral("grid-bar %1 %2x%3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16")
+                                .arg(int(bar->orientation)).arg(bar->rect.width()).arg(bar->rect.height()).arg(dpr)
+                                .arg(bar->minimum).arg(bar->maximum).arg(bar->sliderPosition).arg(bar->sliderValue)
+                                .arg(bar->pageStep).arg(bar->singleStep).arg(int(bar->upsideDown)).arg(int(bar->state))
+                                .arg(int(bar->activeSubControls)).arg(int(bar->subControls)).arg(int(bar->direction))
+                                .arg(bar->palette.cacheKey());
+        QPixmap picture;
+        if (!QPixmapCache::find(key, &picture)) {
+            picture = QPixmap((QSizeF(bar->rect.size()) * dpr).toSize());
+            picture.setDevicePixelRatio(dpr);
+            picture.fill(Qt::transparent);
+            QStyleOptionSlider at(*bar);
+            at.rect.moveTo(0, 0);
+            QPainter pp(&picture);
+            QProxyStyle::drawComplexControl(cc, &at, &pp, w);
+            pp.end();
+            QPixmapCache::insert(key, picture);
+        }
+        p->drawPixmap(bar->rect.topLeft(), picture);
+    }
 };
 
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
@@ -954,8 +988,11 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_view->setItemDelegate(delegate);
     m_fixedView->setItemDelegate(delegate);
     if (QStyle *style = GridViewStyle::make(this)) {
-        m_view->setStyle(style);
-        m_fixedView->setStyle(style);
+        for (QTreeView *v : {m_view, m_fixedView}) {
+            v->setStyle(style);
+            v->horizontalScrollBar()->setStyle(style);
+            v->verticalScrollBar()->setStyle(style);
+        }
     }
     QItemSelectionModel *own = m_fixedView->selectionModel();
     m_fixedView->setSelectionModel(m_view->selectionModel());

@@ -121,8 +121,8 @@ void plans(DbConnection &db, const BlockQuery &q)
     if (db.dialect().isPostgres())
         return;
     BlockReader r(db, q);
-    QVariantList first = q.params;
-    first << QVariant(qint64(1) << 40);
+    r.totals();
+    const QVariantList first = r.firstBlockParams();
     for (const auto &[sql, params] : {std::pair{r.aggregateSql(), q.params}, std::pair{r.firstBlockSql(), first}}) {
         QStringList steps;
         for (const auto &row : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params).rows)

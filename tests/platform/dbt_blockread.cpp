@@ -11,6 +11,7 @@
 #include "platform/ui/sqlfilter.h"
 
 #include <QAbstractItemModel>
+#include <tuple>
 #include <QtTest>
 
 class BlockReadTest : public QObject {
@@ -53,29 +54,37 @@ private slots:
     {
         QTest::addColumn<int>("blockSize");
         QTest::addColumn<bool>("descending");
-        QTest::addColumn<bool>("filtered");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QVariantList>("params");
+        // Every row; most rows; rows whose keys all lie inside the range (the
+        // first block starts at the first of them); rows whose keys are all NULL.
+        const QList<std::tuple<const char *, QString, QVariantList>> filters{
+            {"", {}, {}},
+            {" where", " and 金额 > ?", {5.0}},
+            {" inner keys", " and 金额 between ? and ?", {10.0, 12.0}},
+            {" null keys only", " and 金额 = ?", {9.0}},
+        };
         for (int size : {1, 4, 7, 22, 25, 500})
-            for (bool desc : {false, true}) {
-                QTest::newRow(qPrintable(QString("block %1 %2").arg(size).arg(desc ? "desc" : "asc")))
-                    << size << desc << false;
-                QTest::newRow(qPrintable(QString("block %1 %2 where").arg(size).arg(desc ? "desc" : "asc")))
-                    << size << desc << true;
-            }
+            for (bool desc : {false, true})
+                for (const auto &[name, where, params] : filters)
+                    QTest::newRow(qPrintable(QString("block %1 %2%3").arg(size).arg(desc ? "desc" : "asc", name)))
+                        << size << desc << where << params;
     }
     void everyRowOnceInOrder()
     {
         QFETCH(int, blockSize);
         QFETCH(bool, descending);
-        QFETCH(bool, filtered);
+        QFETCH(QString, where);
+        QFETCH(QVariantList, params);
         BlockQuery q;
         q.table = "块表";
         q.sortKey = "键";
         q.descending = descending;
         q.blockSize = blockSize;
         q.sums = {"金额"};
-        if (filtered) {
-            q.where = " where 金额 > ?";
-            q.params = {5.0};
+        if (!where.isEmpty()) {
+            q.where = " where 1=1" + where;
+            q.params = params;
         }
         BlockReader r(db(), q);
         const BlockTotals t = r.totals();
@@ -88,7 +97,8 @@ private slots:
                 got << row.value(rs.column("ID")).toLongLong();
             QVERIFY(++blocks < 100);
         }
-        const QList<qint64> want = expectedOrder(descending, filtered ? " and 金额 > ?" : "", q.params);
+        const QList<qint64> want = expectedOrder(descending, where, q.params);
+        QVERIFY(!want.isEmpty());
         QCOMPARE(got, want);
         QCOMPARE(t.count, qint64(want.size()));
         QCOMPARE(t.sums.value("金额"), db().scalar("select sum(金额) from 块表" + q.where, q.params).toDouble());

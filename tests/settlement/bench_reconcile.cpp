@@ -82,10 +82,11 @@ int main(int argc, char **argv)
             }
             if (qEnvironmentVariableIsSet("BENCH_PLAN") && !env.isPostgres()) { // QPSQL prepares, and EXPLAIN cannot be
                 BlockReader pr(db, w.lastQuery());
+                pr.totals();
                 for (const QString &sql : {pr.aggregateSql(), pr.firstBlockSql()}) {
                     QVariantList ps = w.lastQuery().params;
                     if (sql == pr.firstBlockSql())
-                        ps << 0;
+                        ps = pr.firstBlockParams();
                     const RowSet plan = db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, ps);
                     for (const auto &r : plan.rows)
                         BenchSay(QStringLiteral("  plan: ") + r.last().toString());

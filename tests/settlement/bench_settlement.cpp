@@ -93,12 +93,13 @@ int main(int argc, char **argv)
             }
             if (qEnvironmentVariableIsSet("BENCH_PLANS")) {
                 BlockReader r(db, w->lastQuery());
+                r.totals();
                 const QString explain =
                     db.dialect().isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
                 for (const QString &sql : {r.aggregateSql(), r.firstBlockSql()}) {
                     QVariantList params = w->lastQuery().params;
                     if (sql == r.firstBlockSql())
-                        params << 0x7fffffff;
+                        params = r.firstBlockParams();
                     for (const auto &row : db.query(explain + sql, params).rows)
                         BenchSay(QStringLiteral("    ") + row.last().toString());
                 }
