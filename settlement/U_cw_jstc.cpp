@@ -124,12 +124,21 @@ CommissionCalculator::~CommissionCalculator() = default;
 
 void CommissionCalculator::loadWorking()
 {
-    const QString key = m_openerObject && m_opener ? m_opener->localWindowKey() : QString();
-    // The columns the grid shows, and no more: the set may be thousands of rows.
-    working->open(QStringLiteral("SELECT ID, 运单号, 业务员, 总数量, 运单总金额, 实际收入, 本单毛利, 提成金额, 提成余额, 已付提成 "
-                                 "FROM 发货单")
-                      + workingWhere() + QStringLiteral(" ORDER BY 运单号, ID"),
-                  {key, ledger::unsettled()});
+    // Thousands of rows: read as the grid scrolls, the footers from one aggregate.
+    BlockQuery q;
+    q.table = QStringLiteral("发货单");
+    q.where = workingWhere();
+    q.params = {windowKey(), ledger::unsettled()};
+    q.sortKey = QStringLiteral("运单号");
+    for (const GridColumn &c : MainGrid->columns())
+        if (c.summary == GridColumn::Sum)
+            q.sums << c.field;
+    working->openBlocks(q);
+}
+
+QString CommissionCalculator::windowKey() const
+{
+    return m_openerObject && m_opener ? m_opener->localWindowKey() : QString();
 }
 
 void CommissionCalculator::editaChange()
@@ -183,11 +192,12 @@ bool CommissionCalculator::compute()
     if (m->percent)
         amount += QStringLiteral("/100.0");
     const double r = rate();
-    const QString key = m_openerObject && m_opener ? m_opener->localWindowKey() : QString();
     DM->ADOACC.exec(QStringLiteral("UPDATE 发货单 SET 提成金额=%1, 提成余额=%1, 已付提成=0").arg(amount) + workingWhere(),
-                    {r, r, key, ledger::unsettled()});
+                    {r, r, windowKey(), ledger::unsettled()});
     const int at = working->recNo();
     loadWorking();
+    while (at >= working->recordCount() && working->canFetchMore())
+        working->fetchMore();
     if (at >= 0 && at < working->recordCount())
         working->moveTo(at);
     return true;
@@ -216,17 +226,20 @@ bool CommissionCalculator::write(bool adjusting)
 {
     if (adjusting)
         compute();
+    // The whole working set as the local rows hold it, typed-over amounts included.
+    const QString key = windowKey();
     QList<QPair<QString, double>> amounts;
-    for (int r = 0; r < working->recordCount(); ++r)
-        amounts.append({working->valueAt(r, QStringLiteral("运单号")).toString(),
-                        working->valueAt(r, QStringLiteral("提成金额")).toDouble()});
+    for (const auto &row : DM->ADOACC.query(QStringLiteral("SELECT 运单号, 提成金额 FROM 发货单") + workingWhere()
+                                                 + QStringLiteral(" ORDER BY 运单号, ID"),
+                                             {key, ledger::unsettled()})
+                               .rows)
+        amounts.append({row.value(0).toString(), row.value(1).toDouble()});
     const ledger::CommissionResult result = ledger::setCommissions(
         DM->ADOAccess, m_ledger, amounts,
         {QString(), adjusting ? QStringLiteral("调整业务提成") : QStringLiteral("计算业务提成"),
          adjusting ? QStringLiteral("调整") : QStringLiteral("计算"), windowTitle()});
     m_refused = result.refused;
     // The written rows leave the working set; those refused stay ticked.
-    const QString key = m_openerObject && m_opener ? m_opener->localWindowKey() : QString();
     {
         Transaction tx(DM->ADOACC);
         DM->ADOACC.exec(QStringLiteral("UPDATE 发货单 SET xz=0, 提成余额=提成金额, 已付提成=0") + workingWhere(),

@@ -70,6 +70,7 @@ public slots:
 
 private:
     void loadWorking();
+    QString windowKey() const;
     // The formula of the hidden method over the working rows (local file);
     // false when no method is loaded.
     bool compute();

@@ -49,6 +49,10 @@ bool TDM::DataModuleCreate()
         return false;
     }
     try {
+        // The local copies are rewritten ten thousand rows at a time: the log
+        // is copied back into the file every 64 MB rather than every 4 MB, so
+        // such a rewrite does not stop midway to flush the file to disk.
+        ADOACC.exec(QStringLiteral("PRAGMA wal_autocheckpoint=16384"));
         // The local file belongs to this workstation: its work tables follow the program.
         schema::createTables(ADOACC, schema::localTables());
         // Settlement copies of windows whose client crashed would lie there for ever.

@@ -298,8 +298,13 @@ void DataSet::post()
         m_conn->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_table, sets.join(u','), m_key), params);
         for (const QString &f : std::as_const(m_pendingOrder)) {
             int c = fieldIndex(f);
-            if (c >= 0)
-                m_rs.rows[m_row][c] = m_pending.value(f);
+            if (c < 0)
+                continue;
+            // A list read in blocks keeps its footers' totals with the row.
+            for (auto it = m_totals.sums.begin(); it != m_totals.sums.end(); ++it)
+                if (it.key().compare(f, Qt::CaseInsensitive) == 0)
+                    it.value() += m_pending.value(f).toDouble() - m_rs.rows[m_row][c].toDouble();
+            m_rs.rows[m_row][c] = m_pending.value(f);
         }
     }
     m_state = Browse;
