@@ -77,7 +77,7 @@ void fill(DbConnection &db, int n)
 }
 
 // The statement alone: run raw through the driver, every value read.
-qint64 rawMs(DbConnection &db, const QString &sql, const QVariantList &params, int *rows)
+qint64 rawUs(DbConnection &db, const QString &sql, const QVariantList &params, int *rows)
 {
     QElapsedTimer t;
     t.start();
@@ -95,7 +95,7 @@ qint64 rawMs(DbConnection &db, const QString &sql, const QVariantList &params, i
         ++count;
     }
     *rows = count;
-    return t.elapsed();
+    return t.nsecsElapsed() / 1000;
 }
 
 qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), runs.end()); }
@@ -154,11 +154,11 @@ int run(DbConnection &db, int n)
                 w.frame->runQuery(sql, where.params, false);
             else
                 w.bbchaxClick();
-            const qint64 listed = q.elapsed();
+            const qint64 listed = q.nsecsElapsed() / 1000;
             if (!WaitPainted(w.MainGrid->view()->viewport()))
                 BenchSay(QStringLiteral("  the grid was not repainted"));
             if (i > 0) {
-                window << q.elapsed();
+                window << q.nsecsElapsed() / 1000;
                 read << listed;
             }
         }
@@ -176,16 +176,16 @@ int run(DbConnection &db, int n)
         }
         w.CDS_SQL->close();
         for (int i = 0; i < 4; ++i) {
-            const qint64 ms = rawMs(db, sql, where.params, &rows);
+            const qint64 us = rawUs(db, sql, where.params, &rows);
             if (i > 0)
-                raw << ms;
+                raw << us;
         }
         BenchSay(QStringLiteral("%1 | %2 | %3 (%4 before painting) | %5 | %6")
                 .arg(s.name, -44)
                 .arg(listed)
-                .arg(best(window))
-                .arg(best(read))
-                .arg(best(raw))
+                .arg(best(window) / 1000.0, 0, 'f', 1)
+                .arg(best(read) / 1000.0, 0, 'f', 1)
+                .arg(best(raw) / 1000.0, 0, 'f', 1)
                 .arg(double(best(window)) / std::max<qint64>(1, best(raw)), 0, 'f', 2));
         if (rows != listed)
             BenchSay(QStringLiteral("  rows differ: %1 raw").arg(rows));
