@@ -112,7 +112,7 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
 {
     const QString t = workTable(d.name);
     m_local.exec(QStringLiteral("DELETE FROM %1").arg(t));
-    if (!rows)
+    if (!rows || rows->isEmpty())
         return;
     QStringList names;
     for (const WorkColumn &c : d.columns)
@@ -122,9 +122,11 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
         return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(t, names.join(u','), QStringList(count, one).join(u','));
     };
     // A work table can take tens of thousands of rows: they go in by the
-    // hundred, through one prepared statement.
+    // hundred, through one prepared statement. Preparing a statement of a
+    // hundred rows' values costs milliseconds, so a table of a few hundred
+    // rows goes in row by row.
     constexpr int kBatch = 100;
-    const int full = int(rows->size()) / kBatch;
+    const int full = rows->size() >= 10 * kBatch ? int(rows->size()) / kBatch : 0;
     if (full > 0) {
         PreparedStatement batch(m_local, insertOf(kBatch));
         QVariantList values;
@@ -136,12 +138,10 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
             batch.exec(values);
         }
     }
-    const int rest = int(rows->size()) - full * kBatch;
-    if (rest > 0) {
-        QVariantList values;
+    if (full * kBatch < rows->size()) {
+        PreparedStatement single(m_local, insertOf(1));
         for (int i = full * kBatch; i < int(rows->size()); ++i)
-            values += rows->at(i);
-        m_local.exec(insertOf(rest), values);
+            single.exec(rows->at(i));
     }
 }
 

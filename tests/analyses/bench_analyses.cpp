@@ -11,6 +11,7 @@
 // vouchers scale with it). BENCH_KEEP=1 keeps the PostgreSQL database.
 #include "support/benchfill.h"
 #include "support/testenv.h"
+#include "support/painted.h"
 #include "analyses/U_fx_fdhz.h"
 #include "analyses/U_fx_srhz.h"
 #include "analyses/U_fx_khfx.h"
@@ -50,15 +51,18 @@ struct Timing {
 };
 
 // The command four times, each up to the painted window; the best of the last three.
-Timing timeWindow(QWidget *w, const std::function<void()> &command, const std::function<int()> &rows)
+Timing timeWindow(QWidget *w, const std::function<void()> &command, const std::function<int()> &rows,
+                  bool paints = true)
 {
     QList<qint64> runs;
     for (int i = 0; i < 4; ++i) {
         QElapsedTimer t;
         t.start();
         command();
-        QCoreApplication::processEvents();
-        w->grab();
+        // Up to the event loop's paint of what changed (a grab would paint
+        // the whole window again); a command that opens a dialog paints it itself.
+        if (paints)
+            WaitPainted(w);
         runs << t.elapsed();
     }
     Timing out;
@@ -314,7 +318,7 @@ void vehicleAnalysis(DbConnection &db)
             lines = dlg->CDS_SQL->recordCount();
         return 0;
     });
-    Timing d = timeWindow(&w, [&w] { w.MainGrid1DblClick(); }, [&lines] { return lines; });
+    Timing d = timeWindow(&w, [&w] { w.MainGrid1DblClick(); }, [&lines] { return lines; }, false);
     Modal::setRunner({});
     const ServerStatement ds = w.detailStatement();
     d.raw = timeRaw([&] { db.query(ds.sql, ds.params); });

@@ -60,6 +60,41 @@ private slots:
         QVERIFY(w.frame->isCommandEnabled("bbshuaxin") && w.frame->isCommandEnabled("bbPrint"));
     }
 
+    // Small tables go in row by row, large ones by the hundred and the rest
+    // row by row: every row arrives once, in order, with its values.
+    void workRowsOfEverySize_data()
+    {
+        QTest::addColumn<int>("count");
+        for (int n : {0, 1, 40, 999, 1000, 1234})
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+    void workRowsOfEverySize()
+    {
+        QFETCH(int, count);
+        TF_fx_yszl w;
+        const WorkTableDef *d = w.analysis->workTableDef("帐龄分析");
+        QVERIFY(d);
+        const QStringList columns = d->columnNames();
+        WorkRows rows;
+        QStringList want;
+        for (int i = 0; i < count; ++i) {
+            QVariantList row;
+            QStringList parts;
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString v = QString::number(i * 100 + c);
+                row << v;
+                parts << v;
+            }
+            rows << row;
+            want << parts.join('|');
+        }
+        w.analysis->replaceRows({{"帐龄分析", rows}}, {"帐龄分析"});
+        QStringList quoted;
+        for (const QString &c : columns)
+            quoted << columnSql(c);
+        QCOMPARE(workRows(w.analysis, "帐龄分析", quoted), want);
+    }
+
     void closeWithoutQuery()
     {
         auto *w = new TF_fx_yfzl;
