@@ -48,6 +48,8 @@ TF_fx_khfx::TF_fx_khfx() : WorkWindow(QStringLiteral("客户增加/流失分析"
     analysis->addWorkTable(lostTable());
     analysis->addWorkTable(newTable());
     analysis->showWorkTable(khfx::kLost);
+    // Each list can hold tens of thousands of shippers' rows.
+    analysis->setReadInBlocks(true);
 
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
     frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
@@ -171,8 +173,7 @@ bool TF_fx_khfx::bbchaxClick()
     });
     // The frame reopened the lost shippers; the new ones as well, also after
     // a failure left both tables empty.
-    ADO_A2->close();
-    ADO_A2->open(QStringLiteral("select * from %1 order by ID").arg(analysis->workTable(khfx::kNew)));
+    analysis->openWorkTable(ADO_A2, khfx::kNew, {}, MainGrid1);
     return any;
 }
 

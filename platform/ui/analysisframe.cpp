@@ -206,13 +206,27 @@ void AnalysisFrame::setShownCondition(const SqlClause &condition) { m_shownCondi
 
 void AnalysisFrame::reopenGrid()
 {
-    if (m_shown.isEmpty())
+    if (!m_shown.isEmpty())
+        openWorkTable(CDS_SQL, m_shown, m_shownCondition, MainGrid);
+}
+
+void AnalysisFrame::openWorkTable(DataSet *ds, const QString &name, const SqlClause &condition, const DataGrid *grid)
+{
+    ds->close();
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition.text;
+    if (!m_blocks) {
+        ds->open(QStringLiteral("select * from %1%2 order by ID").arg(workTable(name), where), condition.params);
         return;
-    CDS_SQL->close();
-    QString sql = QStringLiteral("select * from %1").arg(workTable(m_shown));
-    if (!m_shownCondition.isEmpty())
-        sql += QStringLiteral(" where ") + m_shownCondition.text;
-    CDS_SQL->open(sql + QStringLiteral(" order by ID"), m_shownCondition.params);
+    }
+    BlockQuery q;
+    q.table = workTable(name);
+    q.where = where;
+    q.params = condition.params;
+    q.sortKey = QStringLiteral("ID");
+    for (const GridColumn &c : grid->columns())
+        if (c.summary == GridColumn::Sum)
+            q.sums << c.field;
+    ds->openBlocks(q);
 }
 
 bool AnalysisFrame::checkRows(int count)

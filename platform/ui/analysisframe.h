@@ -118,6 +118,12 @@ public:
     void bindWorkTable(const QString &name, DataSet *ds);
     // Replaces the rows of that one table only, in one local transaction.
     void replaceTableRows(const QString &name, const WorkRows &rows);
+    // Results of tens of thousands of rows: the grids read their work tables
+    // in blocks as they scroll, their footers from one aggregate.
+    void setReadInBlocks(bool on) { m_blocks = on; }
+    // Opens a work table on ds in ID order, only the rows the condition
+    // keeps; in blocks as set, with the totals of grid's summed columns.
+    void openWorkTable(DataSet *ds, const QString &name, const SqlClause &condition, const DataGrid *grid);
     // The query cycle of one page: compute's rows replace that table's rows
     // only, and the page's data set reads them in ID order. A failed
     // statement leaves that table empty, shows the database's message and
@@ -134,6 +140,7 @@ private:
     SqlClause m_shownCondition;
     int m_lastChecked = -1;
     bool m_findChecksFound = false;
+    bool m_blocks = false;
 };
 
 // The parts of an analysis window: the frame as AnalysisFrame as well.

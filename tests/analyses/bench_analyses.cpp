@@ -396,14 +396,14 @@ void customerChurn(DbConnection &db)
     w.date4->setText(QStringLiteral("2026-12-31"));
     scopeA(w.edit1);
     Timing t = timeWindow(&w, [&w] { w.bbchaxClick(); },
-                          [&w] { return w.CDS_SQL->recordCount() + w.ADO_A2->recordCount(); });
+                          [&w] { return int(w.CDS_SQL->totals().count + w.ADO_A2->totals().count); });
     const ServerStatement s = TF_fx_khfx::statement(w.filter());
     t.raw = timeRaw([&] { db.query(s.sql, s.params); });
     report(QStringLiteral("客户流失分析 2025 / 2026"), t);
     BenchSay(QStringLiteral("    lost %1 rows of %2 shippers, new %3 rows of %4 shippers")
-                 .arg(w.CDS_SQL->recordCount())
+                 .arg(w.CDS_SQL->totals().count)
                  .arg(DM->ADOACC.scalar(QStringLiteral("select count(distinct 发货人) from ") + w.analysis->workTable(QStringLiteral("流失客户"))).toInt())
-                 .arg(w.ADO_A2->recordCount())
+                 .arg(w.ADO_A2->totals().count)
                  .arg(DM->ADOACC.scalar(QStringLiteral("select count(distinct 发货人) from ") + w.analysis->workTable(QStringLiteral("增长客户"))).toInt()));
     explain(db, s);
 }
