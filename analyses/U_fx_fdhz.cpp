@@ -58,18 +58,10 @@ ServerStatement statement(const Dialect &d, const Filter &f)
 
 WorkRows rows(const RowSet &grouped)
 {
-    QVector<int> from{grouped.column(QStringLiteral("tswd"))};
+    QStringList figures;
     for (const Figure &x : kFigures)
-        from << grouped.column(u(x.alias));
-    WorkRows out;
-    out.reserve(grouped.rows.size());
-    for (const auto &r : grouped.rows) {
-        QVariantList w{r.value(from[0]).toString().trimmed()};
-        for (int i = 1; i < from.size(); ++i)
-            w << r.value(from[i]).toDouble();
-        out.append(w);
-    }
-    return out;
+        figures << u(x.alias);
+    return LabelledFigures(grouped, QStringLiteral("tswd"), figures);
 }
 
 } // namespace BranchAccountSummary

@@ -75,18 +75,10 @@ WorkTableDef TF_fx_yjfx::workTable()
 
 WorkRows TF_fx_yjfx::rows(const RowSet &grouped)
 {
-    QVector<int> from{grouped.column(QStringLiteral("yewy"))};
+    QStringList figures;
     for (const yjfx::Figure &f : yjfx::kFigures)
-        from << grouped.column(QString::fromUtf8(f.alias));
-    WorkRows out;
-    out.reserve(grouped.rows.size());
-    for (const auto &r : grouped.rows) {
-        QVariantList w{r.value(from[0]).toString().trimmed()};
-        for (int i = 1; i < from.size(); ++i)
-            w << r.value(from[i]).toDouble();
-        out.append(w);
-    }
-    return out;
+        figures << QString::fromUtf8(f.alias);
+    return LabelledFigures(grouped, QStringLiteral("yewy"), figures);
 }
 
 TF_fx_yjfx::TF_fx_yjfx() : WorkWindow(QStringLiteral("业绩汇总分析"))

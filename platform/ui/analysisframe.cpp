@@ -39,6 +39,22 @@ QStringList WorkTableDef::columnNames() const
 
 qint64 Cents(double amount) { return qint64(std::llround(amount * 100.0)); }
 
+WorkRows LabelledFigures(const RowSet &grouped, const QString &label, const QStringList &figures)
+{
+    QVector<int> from{grouped.column(label)};
+    for (const QString &f : figures)
+        from << grouped.column(f);
+    WorkRows out;
+    out.reserve(grouped.rows.size());
+    for (const auto &r : grouped.rows) {
+        QVariantList w{r.value(from[0]).toString().trimmed()};
+        for (int i = 1; i < from.size(); ++i)
+            w << r.value(from[i]).toDouble();
+        out.append(w);
+    }
+    return out;
+}
+
 QString PercentText(double part, double total)
 {
     return QString::number(part / total * 100.0, 'f', 1) + u'%';

@@ -156,3 +156,8 @@ protected:
 QString PercentText(double part, double total);
 // Rounded to the cent, for comparisons of amounts.
 qint64 Cents(double amount);
+
+struct RowSet;
+// One work row per grouped row: the label column's trimmed text, then each
+// figure column as a number.
+WorkRows LabelledFigures(const RowSet &grouped, const QString &label, const QStringList &figures);
