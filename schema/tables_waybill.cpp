@@ -128,7 +128,10 @@ QList<Table> waybillTables()
                {flagIndex("赔款核销标志"), "Filiale1", "WHERE 本单赔款 > 0"},
                // The receivable aging: only open balances, read from the index alone.
                // (Indexes are named by position: new ones go last.)
-               {"托运日期", "Filiale1", "发货单位", "应收余额", "WHERE 应收余额 <> 0"}})
+               {"托运日期", "Filiale1", "发货单位", "应收余额", "WHERE 应收余额 <> 0"},
+               // A month of cash on delivery over every branch: a fifth of the
+               // month's waybills, without reading the other four fifths.
+               {"托运日期", "WHERE 代收货款 > 0"}})
             .cleared(QStringLiteral("业务数据"), QStringLiteral("发货单")),
         table(QStringLiteral("发货清单"),
               {"运单号", "货号", "品名", "包装", "数量:money=0", "体积:money=0", "重量:money=0",

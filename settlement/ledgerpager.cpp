@@ -255,29 +255,45 @@ bool LedgerPager::query(const SqlWhere &where)
 {
     std::unique_ptr<ListFrame::Busy> busy(m_frame ? new ListFrame::Busy(m_frame) : nullptr);
     m_where = where;
-    m_local->exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_config.table, schema::windowColumn()), {m_key});
-    reopenView();
-    const RowSet count = m_server->query(
-        QStringLiteral("SELECT COUNT(*), MIN(ID), MAX(ID) FROM %1%2").arg(m_config.table, where.text()), where.params());
-    const qint64 n = count.rows.isEmpty() ? 0 : count.rows.first().value(0).toLongLong();
-    if (n <= 0) {
-        busy.reset();
+    // The shown page stays until the new one replaces it in one local
+    // transaction; a query that fails or finds nothing leaves no rows.
+    auto clearRows = [this] {
+        m_local->exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_config.table, schema::windowColumn()), {m_key});
+        reopenView();
+    };
+    try {
+        const RowSet count = m_server->query(
+            QStringLiteral("SELECT COUNT(*), MIN(ID), MAX(ID) FROM %1%2").arg(m_config.table, where.text()),
+            where.params());
+        const qint64 n = count.rows.isEmpty() ? 0 : count.rows.first().value(0).toLongLong();
+        if (n <= 0) {
+            clearRows();
+            busy.reset();
+            m_serverRows = RowSet{};
+            emptyState();
+            checkPage(0);
+            return false;
+        }
+        m_minId = count.rows.first().value(1).toLongLong();
+        m_maxId = count.rows.first().value(2).toLongLong();
+        const int size = pageSize();
+        m_rowCount = static_cast<int>(n);
+        m_pageCount = static_cast<int>((n + size - 1) / size);
+        m_page = 1;
+        m_previousBound = 0;
+        m_nextBound = m_minId;
+        const int rows = loadPage(withId(where, ">=", m_minId), Dir::Ascending, size);
+        if (rows > 0)
+            m_nextBound = idAt(m_serverRows, rows - 1) + 1;
+    } catch (const DbError &) {
+        try {
+            clearRows();
+        } catch (const DbError &) {
+        }
         m_serverRows = RowSet{};
         emptyState();
-        checkPage(0);
-        return false;
+        throw;
     }
-    m_minId = count.rows.first().value(1).toLongLong();
-    m_maxId = count.rows.first().value(2).toLongLong();
-    const int size = pageSize();
-    m_rowCount = static_cast<int>(n);
-    m_pageCount = static_cast<int>((n + size - 1) / size);
-    m_page = 1;
-    m_previousBound = 0;
-    m_nextBound = m_minId;
-    const int rows = loadPage(withId(where, ">=", m_minId), Dir::Ascending, size);
-    if (rows > 0)
-        m_nextBound = idAt(m_serverRows, rows - 1) + 1;
     applyPageRule();
     return true;
 }

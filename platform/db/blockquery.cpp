@@ -52,19 +52,24 @@ QString BlockReader::blockSql(bool nullKeys, bool after) const
 {
     const QString dir = m_q.descending ? QStringLiteral(" DESC") : QString();
     const QString cmp = m_q.descending ? QStringLiteral("<") : QStringLiteral(">");
-    QString sql = QStringLiteral("select * from ") + m_q.table;
-    sql += m_q.where.trimmed().isEmpty() ? QStringLiteral(" where ") : m_q.where + QStringLiteral(" and ");
-    sql += QStringLiteral("ID <= ?");
+    const QString from = QStringLiteral(" from ") + m_q.table
+                         + (m_q.where.trimmed().isEmpty() ? QStringLiteral(" where ") : m_q.where + QStringLiteral(" and "))
+                         + QStringLiteral("ID <= ?");
     if (!nullKeys) {
-        sql += after ? QStringLiteral(" and (%1, ID) %2 (?, ?)").arg(m_q.sortKey, cmp)
+        // The block's IDs are sorted first and its rows read by them: sorting
+        // a period's whole rows by the key (when no index gives the order)
+        // carries every column of thousands of rows through the sort.
+        const QString order = QStringLiteral(" ORDER BY %1%2, ID%2").arg(m_q.sortKey, dir);
+        QString ids = QStringLiteral("select ID") + from;
+        ids += after ? QStringLiteral(" and (%1, ID) %2 (?, ?)").arg(m_q.sortKey, cmp)
                      : QStringLiteral(" and %1 %2= ?").arg(m_q.sortKey, cmp);
-        sql += QStringLiteral(" ORDER BY %1%2, ID%2").arg(m_q.sortKey, dir);
-    } else {
-        sql += QStringLiteral(" and %1 IS NULL").arg(m_q.sortKey);
-        if (after)
-            sql += QStringLiteral(" and ID %1 ?").arg(cmp);
-        sql += QStringLiteral(" ORDER BY ID%1").arg(dir);
+        ids += order + m_c.dialect().limit(m_q.blockSize);
+        return QStringLiteral("select * from %1 where ID in (%2)%3").arg(m_q.table, ids, order);
     }
+    QString sql = QStringLiteral("select *") + from + QStringLiteral(" and %1 IS NULL").arg(m_q.sortKey);
+    if (after)
+        sql += QStringLiteral(" and ID %1 ?").arg(cmp);
+    sql += QStringLiteral(" ORDER BY ID%1").arg(dir);
     return sql + m_c.dialect().limit(m_q.blockSize);
 }
 

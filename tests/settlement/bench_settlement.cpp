@@ -91,7 +91,8 @@ int main(int argc, char **argv)
                 if (qEnvironmentVariableIsSet("BENCH_PLANS") && i == 0)
                     BenchSay(QStringLiteral("    rows read: %1 by the query, %2 when painted").arg(fetched).arg(w->CDS_SQL->recordCount()));
             }
-            if (qEnvironmentVariableIsSet("BENCH_PLANS")) {
+            // PostgreSQL prepares every statement, and EXPLAIN cannot be prepared.
+            if (qEnvironmentVariableIsSet("BENCH_PLANS") && !db.dialect().isPostgres()) {
                 BlockReader r(db, w->lastQuery());
                 r.totals();
                 const QString explain =
@@ -104,16 +105,20 @@ int main(int argc, char **argv)
                         BenchSay(QStringLiteral("    ") + row.last().toString());
                 }
             }
-            QList<qint64> raws;
+            QList<qint64> raws, aggregates;
             BlockTotals totals;
             for (int i = 0; i < 3; ++i) {
                 QElapsedTimer q;
                 q.start();
                 BlockReader r(db, w->lastQuery());
                 totals = r.totals();
+                aggregates << q.elapsed();
                 r.next();
                 raws << q.elapsed();
             }
+            BenchSay(QStringLiteral("    raw: aggregate %1 ms, first block %2 ms")
+                             .arg(best(aggregates))
+                             .arg(best(raws) - best(aggregates)));
             const RowSet raw = db.query(QStringLiteral("select count(*), sum(代收货款), sum(已收货款) from 发货单") +
                                             w->lastQuery().where,
                                         w->lastQuery().params);

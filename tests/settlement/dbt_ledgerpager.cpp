@@ -219,6 +219,17 @@ private slots:
         QCOMPARE(buttons(p), QString("----"));
         QCOMPARE(view.recordCount(), 0);
         QCOMPARE(localRows(p.windowKey()), 0);
+
+        // A query the server refuses leaves no page of the one before.
+        QVERIFY(p.query(branchA()));
+        QCOMPARE(localRows(p.windowKey()), 3);
+        SqlWhere bad;
+        bad.add("no_such_column = ?", {"A"});
+        QVERIFY_THROWS_EXCEPTION(DbError, p.query(bad));
+        QCOMPARE(p.currentPage(), 0);
+        QCOMPARE(buttons(p), QString("----"));
+        QCOMPARE(view.recordCount(), 0);
+        QCOMPARE(localRows(p.windowKey()), 0);
     }
 
     // Rows deleted on the server after the count: the page check says so,

@@ -28,6 +28,13 @@ int BenchMain(int argc, char **argv, const std::function<int(TestEnv &env, DbCon
             pgDatabase = env.ini().databaseName;
         BenchSay(QStringLiteral("backend: %1").arg(env.isPostgres() ? "PostgreSQL" : "SQLite"));
         code = body(env, DM->ADOAccess);
+        if (!env.isPostgres() && qEnvironmentVariableIsSet("BENCH_KEEP")) {
+            // A copy for the sqlite3 shell, the log folded in.
+            const QString kept = QStringLiteral("/tmp/bench_kept.sqlite");
+            QFile::remove(kept);
+            DM->ADOAccess.exec(QStringLiteral("VACUUM INTO '%1'").arg(kept));
+            BenchSay(QStringLiteral("kept: %1").arg(kept));
+        }
     }
     if (!pgDatabase.isEmpty()) {
         if (qEnvironmentVariableIsSet("BENCH_KEEP"))
