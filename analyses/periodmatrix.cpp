@@ -155,8 +155,9 @@ bool MatrixView::build(const ServerStatement &rows, const PeriodMatrix::Amounts 
     WorkRows work;
     try {
         {
+            // The grid keeps the rows it shows (its own copy) until the new
+            // ones replace them; a failure below closes it.
             ListFrame::Busy busy(m_frame);
-            ds->close();
             const RowSet r = db.query(rows.sql, rows.params);
             RowSet a;
             if (!r.rows.isEmpty()) {

@@ -130,8 +130,9 @@ QList<Table> waybillTables()
                // (Indexes are named by position: new ones go last.)
                {"托运日期", "Filiale1", "发货单位", "应收余额", "WHERE 应收余额 <> 0"},
                // A month of cash on delivery over every branch: a fifth of the
-               // month's waybills, without reading the other four fifths.
-               {"托运日期", "WHERE 代收货款 > 0"}})
+               // month's waybills, without reading the other four fifths; the
+               // list's first block of numbers from the index alone.
+               {"托运日期", "Filiale1", "运单号", "ID", "WHERE 代收货款 > 0"}})
             .cleared(QStringLiteral("业务数据"), QStringLiteral("发货单")),
         table(QStringLiteral("发货清单"),
               {"运单号", "货号", "品名", "包装", "数量:money=0", "体积:money=0", "重量:money=0",

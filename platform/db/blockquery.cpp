@@ -21,11 +21,13 @@ BlockReader::BlockReader(DbConnection &c, const BlockQuery &q) : m_c(c), m_q(q)
 
 QString BlockReader::aggregateSql() const
 {
-    // The first key in the list's order bounds the first block's walk along
-    // the key: numbers rise with the dates, and a recent period's first rows
-    // lie far along the key's index.
-    QString sql = QStringLiteral("select count(*), max(ID), %1(%2)")
-                      .arg(m_q.descending ? QStringLiteral("max") : QStringLiteral("min"), m_q.sortKey);
+    // The first and the last key in the list's order bound every block's
+    // range on the key: numbers rise with the dates, so a period's rows lie
+    // in a short stretch of the key's index, which the planner then walks or
+    // reads from there alone instead of from one end.
+    const QString first = m_q.descending ? QStringLiteral("max") : QStringLiteral("min");
+    const QString last = m_q.descending ? QStringLiteral("min") : QStringLiteral("max");
+    QString sql = QStringLiteral("select count(*), max(ID), %1(%3), %2(%3)").arg(first, last, m_q.sortKey);
     for (const QString &s : m_q.sums)
         sql += QStringLiteral(", sum(%1)").arg(m_q.textSums.contains(s) ? m_c.dialect().numberOfText(s) : s);
     return sql + QStringLiteral(" from ") + m_q.table + m_q.where;
@@ -40,8 +42,9 @@ BlockTotals BlockReader::totals()
         m_totals.count = r.value(0).toLongLong();
         m_totals.maxId = r.value(1).toLongLong();
         m_totals.firstKey = r.value(2);
+        m_totals.lastKey = r.value(3);
         for (int i = 0; i < m_q.sums.size(); ++i)
-            m_totals.sums.insert(m_q.sums.at(i), r.value(3 + i).toDouble());
+            m_totals.sums.insert(m_q.sums.at(i), r.value(4 + i).toDouble());
     }
     m_counted = true;
     m_end = m_totals.count == 0;
@@ -60,9 +63,11 @@ QString BlockReader::blockSql(bool nullKeys, bool after) const
         // a period's whole rows by the key (when no index gives the order)
         // carries every column of thousands of rows through the sort.
         const QString order = QStringLiteral(" ORDER BY %1%2, ID%2").arg(m_q.sortKey, dir);
+        const QString back = m_q.descending ? QStringLiteral(">") : QStringLiteral("<");
         QString ids = QStringLiteral("select ID") + from;
         ids += after ? QStringLiteral(" and (%1, ID) %2 (?, ?)").arg(m_q.sortKey, cmp)
                      : QStringLiteral(" and %1 %2= ?").arg(m_q.sortKey, cmp);
+        ids += QStringLiteral(" and %1 %2= ?").arg(m_q.sortKey, back);
         ids += order + m_c.dialect().limit(m_q.blockSize);
         return QStringLiteral("select * from %1 where ID in (%2)%3").arg(m_q.table, ids, order);
     }
@@ -77,7 +82,7 @@ QString BlockReader::firstBlockSql() const { return blockSql(false, false); }
 
 QVariantList BlockReader::firstBlockParams() const
 {
-    return m_q.params + QVariantList{m_totals.maxId, m_totals.firstKey};
+    return m_q.params + QVariantList{m_totals.maxId, m_totals.firstKey, m_totals.lastKey};
 }
 
 RowSet BlockReader::fetch(bool nullKeys)
@@ -91,6 +96,8 @@ RowSet BlockReader::fetch(bool nullKeys)
     } else if (!nullKeys) {
         params << m_totals.firstKey;
     }
+    if (!nullKeys)
+        params << m_totals.lastKey;
     RowSet rs = m_c.query(blockSql(nullKeys, m_started), params);
     if (!rs.rows.isEmpty()) {
         const int k = rs.column(m_q.sortKey);

@@ -38,6 +38,7 @@ struct BlockTotals {
     qint64 count = 0;
     qint64 maxId = 0;
     QVariant firstKey;           // the lowest sort key (the highest when descending)
+    QVariant lastKey;            // the highest sort key (the lowest when descending)
     QHash<QString, double> sums; // by column name as given in the query
 };
 

@@ -308,10 +308,13 @@ RowSet DbConnection::query(const QString &sql, const QVariantList &params)
     rs.columns.reserve(n);
     for (int i = 0; i < n; ++i)
         rs.columns << rec.fieldName(i);
+    if (q.size() > 0)
+        rs.rows.reserve(q.size());
     while (q.next()) {
-        QVector<QVariant> row(n);
+        QVector<QVariant> row;
+        row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row[i] = q.value(i);
+            row.append(q.value(i));
         rs.rows.append(std::move(row));
     }
     return rs;

@@ -10,6 +10,8 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
+#include <QtMath>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMap>
@@ -546,8 +548,13 @@ public:
         if (clipped)
             p->save();
         p->setClipRect(option.rect);
-        p->setPen(pen);
-        laid->layout.draw(p, QPointF(textRect.x(), placed.top()));
+        const QPoint at(textRect.x(), placed.top());
+        if (const QImage *picture = this->picture(*laid, text, textRect.width(), align, pen, p)) {
+            p->drawImage(at - QPoint(kPicturePad, kPicturePad), *picture);
+        } else {
+            p->setPen(pen);
+            laid->layout.draw(p, at);
+        }
         if (clipped)
             p->restore();
         else
@@ -587,9 +594,15 @@ private:
     {
         if (width <= 0)
             return nullptr;
-        if (option.font != m_font) {
+        if (option.font != m_font || m_fontId < 0) {
             m_laid.clear();
             m_font = option.font;
+            static QHash<QString, int> fonts;
+            const QString key = m_font.key();
+            auto known = fonts.constFind(key);
+            if (known == fonts.constEnd())
+                known = fonts.insert(key, int(fonts.size()));
+            m_fontId = *known;
         }
         const Key key{text, width, int(align)};
         if (const Laid *hit = m_laid.object(key))
@@ -624,8 +637,68 @@ private:
         return laid;
     }
 
+    // A cell's text as a picture, drawn again with one blit. Drawing its
+    // glyphs blends each one's coverage pixel by pixel, which for a page of
+    // figures costs more than everything else the grid paints. The pictures
+    // are shared by every grid, within a budget.
+    static constexpr int kPicturePad = 2;   // glyphs may reach past their line
+    struct PictureKey {
+        QString text;
+        int font;
+        int width;
+        int align;
+        QRgb colour;
+        int ratio;   // device pixels per pixel, in hundredths
+        bool operator==(const PictureKey &o) const
+        {
+            return width == o.width && font == o.font && align == o.align && colour == o.colour && ratio == o.ratio
+                   && text == o.text;
+        }
+    };
+    friend size_t qHash(const PictureKey &k, size_t seed)
+    {
+        return qHashMulti(seed, k.text, k.font, k.width, k.align, k.colour, k.ratio);
+    }
+    static QCache<PictureKey, QImage> &pictures()
+    {
+        static QCache<PictureKey, QImage> cache(16 * 1024);   // KB
+        return cache;
+    }
+
+    // Null where the glyphs are drawn as they are: a painter that scales or
+    // turns what it paints.
+    const QImage *picture(const Laid &laid, const QString &text, int width, Qt::Alignment align, const QColor &pen,
+                          QPainter *p) const
+    {
+        if (p->transform().type() > QTransform::TxTranslate)
+            return nullptr;
+        // The device's pixels per pixel, from the painter: asking the widget
+        // walks up to its screen for every cell.
+        const QTransform device = p->deviceTransform();
+        const qreal ratio = device.m11();
+        if (device.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, device.m22()))
+            return nullptr;
+        const PictureKey key{text, m_fontId, width, int(align), pen.rgba(), qRound(ratio * 100)};
+        if (const QImage *hit = pictures().object(key))
+            return hit;
+        const QRectF bounds = laid.layout.boundingRect();
+        const QSize size(qCeil(qMax<qreal>(bounds.right(), width)) + 2 * kPicturePad,
+                         qCeil(bounds.bottom()) + 2 * kPicturePad);
+        auto *image = new QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image->setDevicePixelRatio(ratio);
+        image->fill(Qt::transparent);
+        {
+            QPainter ip(image);
+            ip.setPen(pen);
+            laid.layout.draw(&ip, QPointF(kPicturePad, kPicturePad));
+        }
+        const int cost = qMax(1, int(image->sizeInBytes() / 1024));
+        return pictures().insert(key, image, cost) ? pictures().object(key) : nullptr;
+    }
+
     GridModel *m_model;
     mutable QFont m_font;
+    mutable int m_fontId = -1;   // one number for each font any grid paints with
     // Texts of two or three pages; each keeps its shaped glyphs.
     mutable QCache<Key, Laid> m_laid{2000};
 };

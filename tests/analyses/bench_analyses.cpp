@@ -8,7 +8,8 @@
 //   HENGTU_TEST_BACKEND=sqlite ./bench_analyses
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_analyses
 // An optional first argument sets the number of waybills (orders and
-// vouchers scale with it). BENCH_KEEP=1 keeps the PostgreSQL database.
+// vouchers scale with it). BENCH_KEEP=1 keeps the database; BENCH_ONLY=journal
+// fills the journal alone and runs the income/expense summary on it.
 #include "support/benchfill.h"
 #include "support/testenv.h"
 #include "support/painted.h"
@@ -425,18 +426,39 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
     t.raw = timeRaw([&] { db.query(st.sql, st.params); });
     report(name + QStringLiteral(" 查询"), t);
 
+    // A month's matrix takes a few ms, in which the machine's own noise
+    // moves single runs by as much: the window and its statements raw in
+    // turn, ten times after a first run, the best of each.
     const auto matrix = [&](MatrixView *view, const QString &label, const std::function<void()> &command) {
-        Timing m = timeWindow(w, [&] {
+        QList<qint64> runs, raws;
+        for (int i = 0; i < 11; ++i) {
+            QElapsedTimer t;
+            t.start();
             Msg::scriptAnswers({true});
             command();
-        }, [view] { return view->ds->recordCount(); });
-        const ServerStatement rows = w->matrixRows();
-        const ServerStatement amounts = PeriodMatrix::amountsStatement(w->matrixAmounts(), view->kind, w->edita->text());
-        m.raw = timeRaw([&] {
+            WaitPainted(w);
+            runs << t.nsecsElapsed() / 1000;
+            const ServerStatement rows = w->matrixRows();
+            const ServerStatement amounts = PeriodMatrix::amountsStatement(w->matrixAmounts(), view->kind, w->edita->text());
+            t.restart();
             db.query(rows.sql, rows.params);
             db.query(amounts.sql, amounts.params);
-        });
-        report(name + u' ' + label, m);
+            raws << t.nsecsElapsed() / 1000;
+        }
+        // Timed in µs: at a few ms, whole ms would move the ratio by a fifth.
+        const qint64 first = runs.takeFirst();
+        raws.removeFirst();
+        const qint64 best = *std::min_element(runs.begin(), runs.end());
+        const qint64 raw = *std::min_element(raws.begin(), raws.end());
+        const double ratio = double(best) / double(qMax<qint64>(1, raw));
+        BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
+                     .arg(name + u' ' + label, -40)
+                     .arg(view->ds->recordCount(), 7)
+                     .arg(first / 1000.0, 8, 'f', 1)
+                     .arg(best / 1000.0, 8, 'f', 1)
+                     .arg(raw / 1000.0, 8, 'f', 1)
+                     .arg(ratio, 5, 'f', 2)
+                     .arg(best < 2000000 && ratio <= 1.5 ? QStringLiteral("ok") : QStringLiteral("MISSES")));
     };
     matrix(w->yearly, QStringLiteral("年报表 2026"), [w] { w->dxBarButton35Click(); });
     w->frame->date1->setText(QStringLiteral("2026-11-01"));
@@ -456,14 +478,19 @@ int main(int argc, char **argv)
             BenchSay(QStringLiteral("  %1: %2 s").arg(QString::fromUtf8(what)).arg(step.restart() / 1000.0, 0, 'f', 1));
         };
         step.start();
-        BenchFillWaybills(db, n);
+        // BENCH_ONLY=journal: the journal alone and the window on it, for
+        // looking into that window quickly.
+        const bool journalOnly = qEnvironmentVariable("BENCH_ONLY") == QLatin1String("journal");
+        BenchFillWaybills(db, journalOnly ? 1000 : n);
         stepDone("waybills");
-        BenchFillSettlements(db);
-        stepDone("settlements");
-        BenchFillOrders(db, n / 5);
-        stepDone("orders");
-        BenchFillTripExpenses(db);
-        stepDone("trip expenses");
+        if (!journalOnly) {
+            BenchFillSettlements(db);
+            stepDone("settlements");
+            BenchFillOrders(db, n / 5);
+            stepDone("orders");
+            BenchFillTripExpenses(db);
+            stepDone("trip expenses");
+        }
         BenchFillJournal(db, n / 10);
         stepDone("journal");
         BenchSay(QStringLiteral("waybills %1, orders %2, trip expense lines %3, vouchers %4; filled in %5 s")
@@ -477,6 +504,11 @@ int main(int argc, char **argv)
         BenchSay(QStringLiteral("%1 | rows    | first ms | best ms  | raw ms   | ×raw  | target <2 s, ≤1.5× raw")
                      .arg(QStringLiteral("window"), -40));
 
+        if (journalOnly) {
+            TF_fx_szhz w;
+            periodMatrices(db, &w, w.edit3, QStringLiteral("收支汇总"));
+            return 0;
+        }
         // Aging at cut-off 2026-12-31, over every earlier document.
         {
             TF_fx_yszl w;

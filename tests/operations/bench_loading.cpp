@@ -100,6 +100,10 @@ qint64 rawUs(DbConnection &db, const QString &sql, const QVariantList &params, i
 
 qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), runs.end()); }
 
+// A list of 700 rows takes about 10 ms, in which the machine's own noise
+// moves single runs by several ms: the best of ten after a first run.
+constexpr int kRuns = 10;
+
 } // namespace
 
 // Fills, times and reports.
@@ -131,7 +135,7 @@ int run(DbConnection &db, int n)
         {"region AB with 含下级 (a fifth)", "AB", true, false},
         {"head office with 含下级 (all rows)", "A", true, false},
     };
-    BenchSay(QStringLiteral("%1 | rows | window best of 3 ms | raw SELECT best of 3 ms | ratio").arg("query", -44));
+    BenchSay(QStringLiteral("%1 | rows | window best of 10 ms | raw SELECT best of 10 ms | ratio").arg("query", -44));
     // The opening takes the lock and reads both lists.
     t.restart();
     w.start(trip);
@@ -147,7 +151,9 @@ int run(DbConnection &db, int n)
         const QString sql = loading::stockSelect(fields) + where.text + loading::stockOrder();
         QList<qint64> window, read, raw;
         int rows = 0;
-        for (int i = 0; i < 4; ++i) {
+        // The window and the raw SELECT in turn, so both meet the same state
+        // of the machine and the server.
+        for (int i = 0; i < kRuns + 1; ++i) {
             QElapsedTimer q;
             q.start();
             if (s.opening)
@@ -157,9 +163,12 @@ int run(DbConnection &db, int n)
             const qint64 listed = q.nsecsElapsed() / 1000;
             if (!WaitPainted(w.MainGrid->view()->viewport()))
                 BenchSay(QStringLiteral("  the grid was not repainted"));
+            const qint64 shown = q.nsecsElapsed() / 1000;
+            const qint64 us = rawUs(db, sql, where.params, &rows);
             if (i > 0) {
-                window << q.nsecsElapsed() / 1000;
+                window << shown;
                 read << listed;
+                raw << us;
             }
         }
         const int listed = w.CDS_SQL->recordCount();
@@ -173,12 +182,6 @@ int run(DbConnection &db, int n)
                 paint << p.elapsed();
             }
             BenchSay(QStringLiteral("  the grid painted alone: %1 ms").arg(best(paint)));
-        }
-        w.CDS_SQL->close();
-        for (int i = 0; i < 4; ++i) {
-            const qint64 us = rawUs(db, sql, where.params, &rows);
-            if (i > 0)
-                raw << us;
         }
         BenchSay(QStringLiteral("%1 | %2 | %3 (%4 before painting) | %5 | %6")
                 .arg(s.name, -44)

@@ -41,19 +41,6 @@ namespace {
 
 qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), runs.end()); }
 
-template <class F>
-qint64 bestOf(int n, F f)
-{
-    QList<qint64> runs;
-    for (int i = 0; i < n; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        runs << t.elapsed();
-    }
-    return best(runs);
-}
-
 // What the bench drives in each window.
 struct Paged {
     QString name;
@@ -68,20 +55,20 @@ struct Paged {
     QString table, key, dateColumn, searchPrefix;
 };
 
-// The two statements the pager runs for a query, raw.
+// The two statements the pager runs for a query, raw, in µs.
 qint64 rawQuery(DbConnection &db, const Paged &p, int size)
 {
     const SqlWhere &w = p.pager->lastWhere();
-    return bestOf(3, [&] {
-        const RowSet c = db.query(QStringLiteral("SELECT COUNT(*), MIN(ID), MAX(ID) FROM %1%2").arg(p.table, w.text()),
-                                  w.params());
-        QVariantList ps = w.params();
-        ps << c.rows.first().value(1);
-        const QString sep = w.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
-        db.query(QStringLiteral("SELECT * FROM %1%2%3ID >= ? ORDER BY ID ASC%4")
-                     .arg(p.table, w.text(), sep, db.dialect().limit(size)),
-                 ps);
-    });
+    QElapsedTimer t;
+    t.start();
+    const RowSet c = db.query(QStringLiteral("SELECT COUNT(*), MIN(ID), MAX(ID) FROM %1%2").arg(p.table, w.text()),
+                              w.params());
+    QVariantList ps = w.params();
+    ps << c.rows.first().value(1);
+    const QString sep = w.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    db.query(QStringLiteral("SELECT * FROM %1%2%3ID >= ? ORDER BY ID ASC%4").arg(p.table, w.text(), sep, db.dialect().limit(size)),
+             ps);
+    return t.nsecsElapsed() / 1000;
 }
 
 bool run(DbConnection &db, Paged &p)
@@ -103,24 +90,30 @@ bool run(DbConnection &db, Paged &p)
         p.branch->choose(s.branch);
         p.branch->sub->setChecked(s.sub);
         p.flag->setCurrentIndex(0);   // every flag
-        QList<qint64> runs;
-        for (int i = 0; i < 4; ++i) {
+        // The window and its two statements raw in turn, so both meet the
+        // same state of the machine; the best of five after a first run.
+        QList<qint64> runs, raws;
+        for (int i = 0; i < 6; ++i) {
             QElapsedTimer t;
             t.start();
             p.query(s.allUnsettled);
             WaitPainted(grid);
-            if (i > 0)   // after a first run
-                runs << t.elapsed();
+            const qint64 shown = t.nsecsElapsed() / 1000;
+            const qint64 r = rawQuery(db, p, 50);
+            if (i > 0) {
+                runs << shown;
+                raws << r;
+            }
         }
-        const qint64 raw = rawQuery(db, p, 50);
+        const qint64 raw = best(raws);
         const double ratio = double(best(runs)) / qMax<qint64>(1, raw);
-        const bool ok = ratio <= 1.5 && (!s.month || best(runs) < 300);
+        const bool ok = ratio <= 1.5 && (!s.month || best(runs) < 300000);
         good = good && ok;
         BenchSay(QStringLiteral("%1 | %2 | rows %3 | window %4 ms | raw %5 ms | ratio %6%7")
                      .arg(p.name, QString::fromUtf8(s.name))
                      .arg(p.pager->rowCount())
-                     .arg(best(runs))
-                     .arg(raw)
+                     .arg(best(runs) / 1000.0, 0, 'f', 1)
+                     .arg(raw / 1000.0, 0, 'f', 1)
                      .arg(ratio, 0, 'f', 2)
                      .arg(ok ? QString() : QStringLiteral("  MISSED")));
         // The page buttons, each up to the painted page.

@@ -69,7 +69,7 @@ int main(int argc, char **argv)
             {"列出以始发网点未放, one branch", Q::NotPaidOut, "", "", "ABD", false, "", false},
             {"列出以始发点已收未放, region AB 含下级", Q::ReceivedNotPaidOut, "", "", "AB", true, "", false},
         };
-        BenchSay(QStringLiteral("%1 | rows | window ms (best of 3) | of it the query | raw ms | ratio | footers")
+        BenchSay(QStringLiteral("%1 | rows | window ms (best of 5) | of it the query | raw ms | ratio | footers")
                      .arg("scenario", -42));
         for (const Scenario &s : scenarios) {
             if (!s.from.isEmpty()) {
@@ -79,46 +79,48 @@ int main(int argc, char **argv)
             w->Edit4->choose(s.branch);
             w->Edit4->sub->setChecked(s.sub);
             w->edit3->setCurrentText(s.flagWord);
-            QList<qint64> runs, queried;
-            for (int i = 0; i < 3; ++i) {
+            // The window and its two statements raw in turn, so both meet the
+            // same state of the machine; the best of five after a first run.
+            QList<qint64> runs, queried, raws, aggregates;
+            BlockTotals totals;
+            for (int i = 0; i < 6; ++i) {
                 QElapsedTimer q;
                 q.start();
                 w->query(s.query);
-                queried << q.elapsed();
+                const qint64 query = q.elapsed();
                 const int fetched = w->CDS_SQL->recordCount();
                 WaitPainted(w->MainGrid);
-                runs << q.elapsed();
+                const qint64 shown = q.elapsed();
                 if (qEnvironmentVariableIsSet("BENCH_PLANS") && i == 0)
                     BenchSay(QStringLiteral("    rows read: %1 by the query, %2 when painted").arg(fetched).arg(w->CDS_SQL->recordCount()));
+                q.restart();
+                BlockReader r(db, w->lastQuery());
+                totals = r.totals();
+                const qint64 aggregate = q.elapsed();
+                r.next();
+                const qint64 raw = q.elapsed();
+                if (i > 0) {
+                    runs << shown;
+                    queried << query;
+                    raws << raw;
+                    aggregates << aggregate;
+                }
             }
             // PostgreSQL prepares every statement, and EXPLAIN cannot be prepared.
             if (qEnvironmentVariableIsSet("BENCH_PLANS") && !db.dialect().isPostgres()) {
                 BlockReader r(db, w->lastQuery());
                 r.totals();
-                const QString explain =
-                    db.dialect().isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
                 for (const QString &sql : {r.aggregateSql(), r.firstBlockSql()}) {
                     QVariantList params = w->lastQuery().params;
                     if (sql == r.firstBlockSql())
                         params = r.firstBlockParams();
-                    for (const auto &row : db.query(explain + sql, params).rows)
+                    for (const auto &row : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params).rows)
                         BenchSay(QStringLiteral("    ") + row.last().toString());
                 }
             }
-            QList<qint64> raws, aggregates;
-            BlockTotals totals;
-            for (int i = 0; i < 3; ++i) {
-                QElapsedTimer q;
-                q.start();
-                BlockReader r(db, w->lastQuery());
-                totals = r.totals();
-                aggregates << q.elapsed();
-                r.next();
-                raws << q.elapsed();
-            }
             BenchSay(QStringLiteral("    raw: aggregate %1 ms, first block %2 ms")
-                             .arg(best(aggregates))
-                             .arg(best(raws) - best(aggregates)));
+                         .arg(best(aggregates))
+                         .arg(best(raws) - best(aggregates)));
             const RowSet raw = db.query(QStringLiteral("select count(*), sum(代收货款), sum(已收货款) from 发货单") +
                                             w->lastQuery().where,
                                         w->lastQuery().params);
