@@ -165,11 +165,6 @@ bool DbConnection::openSqlite(const QString &file, bool mustExist)
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // A list over a month of a large register reads tens of thousands of wide
-    // rows: page by page through read() and a 2 MB cache that cost SQLite more
-    // than the query itself.
-    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
-    q.exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
     m_kind = Kind::SQLite;
     m_file = file;
     ++m_session;
