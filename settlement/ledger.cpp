@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace ledger {
@@ -416,55 +418,69 @@ BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, con
     if (isCod(l))
         throw DbError(QStringLiteral("代收货款不能批量核销"));
     const ReadList list = readList(c);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?%4")
-                            .arg(c.table, up.sets.join(QStringLiteral(", ")), c.key,
-                                 up.where.isEmpty() ? QString() : QStringLiteral(" AND ") + up.where.join(QStringLiteral(" AND ")));
-    BatchResult out;
-    Transaction tx(db);
-    PreparedStatement update(db, sql);
-    PreparedStatement exists(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(c.key, c.table, c.key));
-    QSet<QString> done;
-    QStringList changed;
+    QStringList keys;
+    QSet<QString> seen;
     for (const QString &raw : numbers) {
         const QString key = raw.trimmed();
-        if (key.isEmpty() || done.contains(key))
-            continue;
-        done.insert(key);
-        QVariantList params = up.setValues;
-        params << key;
-        params += up.whereValues;
-        if (update.exec(params) > 0) {
-            changed << key;
-            continue;
+        if (!key.isEmpty() && !seen.contains(key)) {
+            seen.insert(key);
+            keys << key;
         }
-        if (settling && !exists.query({key}).rows.isEmpty())
-            out.skipped << key;
-        else
-            out.gone << key;
     }
-    // The changed rows read back in the same transaction, a few hundred keys
-    // a statement: cheaper than a RETURNING on every UPDATE.
+    // Two batches over the same documents lock their rows in one order.
+    QStringList sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); };
+    // A few hundred documents a statement, each UPDATE returning its
+    // committed row: the conditional UPDATE is the guard, and a document it
+    // did not change is one the statement did not return.
     constexpr int kChunk = 500;
-    QHash<QString, Row> back;
-    for (int from = 0; from < changed.size(); from += kChunk) {
-        const QStringList keys = changed.mid(from, kChunk);
-        const QString in = QStringList(keys.size(), QStringLiteral("?")).join(u',');
-        QVariantList params;
-        for (const QString &k : keys)
+    QHash<QString, Row> changed;
+    QStringList unchanged;
+    Transaction tx(db);
+    for (qsizetype from = 0; from < sorted.size(); from += kChunk) {
+        const QStringList chunk = sorted.mid(from, kChunk);
+        QVariantList params = up.setValues;
+        for (const QString &k : chunk)
             params << k;
-        const RowSet rs = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                                       .arg(list.sql.join(QStringLiteral(", ")), c.table, c.key, in),
+        params += up.whereValues;
+        const RowSet rs = db.query(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IN (%4)%5 RETURNING %6")
+                                       .arg(c.table, up.sets.join(QStringLiteral(", ")), c.key, marks(chunk.size()),
+                                            up.where.isEmpty() ? QString()
+                                                               : QStringLiteral(" AND ") + up.where.join(QStringLiteral(" AND ")),
+                                            list.sql.join(QStringLiteral(", "))),
                                    params);
         for (const QVector<QVariant> &r : rs.rows) {
             RowSet one;
             one.rows << r;
             Row row = toRow(c, list, one);
-            back.insert(row.number.trimmed(), row);
+            changed.insert(row.number.trimmed(), row);
         }
+        for (const QString &k : chunk)
+            if (!changed.contains(k))
+                unchanged << k;
     }
-    for (const QString &key : std::as_const(changed))
-        if (back.contains(key))
-            out.rows << back.value(key);
+    // Of the documents left alone, those that still exist were settled already.
+    QSet<QString> existing;
+    if (settling)
+        for (qsizetype from = 0; from < unchanged.size(); from += kChunk) {
+            const QStringList chunk = unchanged.mid(from, kChunk);
+            const RowSet rs = db.query(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)").arg(c.key, c.table, marks(chunk.size())),
+                QVariantList(chunk.begin(), chunk.end()));
+            for (const QVector<QVariant> &r : rs.rows)
+                existing.insert(r.value(0).toString().trimmed());
+        }
+    BatchResult out;
+    for (const QString &key : std::as_const(keys)) {
+        const auto row = changed.constFind(key);
+        if (row != changed.constEnd())
+            out.rows << *row;
+        else if (existing.contains(key))
+            out.skipped << key;
+        else
+            out.gone << key;
+    }
     // A batch that changed nothing has nothing to log.
     if (!out.rows.isEmpty())
         writeLog(db, log);

@@ -1,6 +1,8 @@
 #include "platform/db/connection.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,6 +82,27 @@ bool startsAsRead(const QString &sql)
            || s.startsWith(QLatin1String("with"), Qt::CaseInsensitive);
 }
 }
+
+// SQLite statements run on the library itself, each prepared once per
+// connection and kept: Qt's driver prepared every statement again and kept
+// bookkeeping for each bound value, which cost more than the statement for
+// the small reads and the row-by-row copies of the work file. Values come
+// back typed as Qt's driver gives them: whole numbers as qlonglong, reals as
+// double, text as QString, blobs as QByteArray, NULL as a null QString.
+struct DbConnection::Lite {
+    sqlite3 *handle = nullptr;
+    QHash<QString, sqlite3_stmt *> statements;
+    QStringList order;
+    ~Lite() { clear(); }
+    void clear()
+    {
+        for (sqlite3_stmt *st : std::as_const(statements))
+            sqlite3_finalize(st);
+        statements.clear();
+        order.clear();
+        handle = nullptr;
+    }
+};
 
 DbConnection::DbConnection(const QString &name) : m_name(name) {}
 
@@ -211,6 +234,9 @@ bool DbConnection::reopen()
 
 void DbConnection::close()
 {
+    // Kept statements would keep SQLite from closing the file.
+    if (m_lite)
+        m_lite->clear();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -296,6 +322,9 @@ QSqlQuery DbConnection::run(const QString &sql, const QVariantList &params, bool
 
 RowSet DbConnection::query(const QString &sql, const QVariantList &params)
 {
+    RowSet direct;
+    if (runSqlite(sql, params, &direct, nullptr))
+        return direct;
     QSqlQuery q = run(sql, params, true);
     RowSet rs;
     QSqlRecord rec = q.record();
@@ -317,6 +346,9 @@ RowSet DbConnection::query(const QString &sql, const QVariantList &params)
 
 int DbConnection::exec(const QString &sql, const QVariantList &params)
 {
+    int changed = 0;
+    if (runSqlite(sql, params, nullptr, &changed))
+        return changed;
     QSqlQuery q = run(sql, params, false);
     return q.numRowsAffected();
 }
@@ -419,6 +451,177 @@ void DbConnection::rollback()
         reopen();
 }
 
+namespace {
+
+// Binds a value as Qt's SQLite driver does: a null of any kind (a null
+// string too) as NULL, whole numbers and doubles as numbers, a date-time
+// and a time as ISO text, anything else as its text.
+int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(st, at);
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString *s = static_cast<const QString *>(v.constData());
+        if (s->isNull())
+            return sqlite3_bind_null(st, at);
+        // The caller's list outlives the step.
+        return sqlite3_bind_text16(st, at, s->utf16(), int(s->size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray *b = static_cast<const QByteArray *>(v.constData());
+        if (b->isNull())
+            return sqlite3_bind_null(st, at);
+        return sqlite3_bind_blob(st, at, b->constData(), int(b->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, at, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, at, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, at, v.toLongLong());
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        if (!d.isValid())
+            return sqlite3_bind_null(st, at);
+        const QString s = d.toString(Qt::ISODateWithMs);
+        return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid())
+            return sqlite3_bind_null(st, at);
+        const QString s = t.toString(QStringLiteral("hh:mm:ss.zzz"));
+        return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate:
+        if (!v.toDate().isValid())
+            return sqlite3_bind_null(st, at);
+        break;
+    default:
+        break;
+    }
+    const QString s = v.toString();
+    return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+} // namespace
+
+
+namespace {
+
+constexpr int kKeptStatements = 64;
+
+QVariant sqliteValue(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default:
+        return QVariant(QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(st, i)),
+                                sqlite3_column_bytes16(st, i) / int(sizeof(QChar))));
+    }
+}
+
+} // namespace
+
+bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, RowSet *rows, int *changed)
+{
+    if (m_kind != Kind::SQLite)
+        return false;
+    for (const QVariant &v : params)
+        if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
+            throw DbError(kInvalidTextMessage);
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库连接未打开"));
+    if (!m_lite)
+        m_lite = std::make_unique<Lite>();
+    sqlite3 *h = sqliteHandle(database());
+    if (!h)
+        return false;
+    if (m_lite->handle != h) {
+        m_lite->clear();
+        m_lite->handle = h;
+    }
+    auto fail = [&](const QString &message) {
+        m_lastError = message;
+        throw DbError(message);
+    };
+    sqlite3_stmt *st = m_lite->statements.value(sql);
+    if (!st) {
+        const QByteArray text = sql.toUtf8();
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            fail(QString::fromUtf8(sqlite3_errmsg(h)));
+        }
+        if (tail && !QByteArray(tail).replace(';', ' ').trimmed().isEmpty()) {
+            sqlite3_finalize(st);
+            fail(QStringLiteral("Unable to execute multiple statements at a time"));
+        }
+        if (!st)
+            fail(QStringLiteral("空语句"));
+        if (m_lite->order.size() >= kKeptStatements)
+            sqlite3_finalize(m_lite->statements.take(m_lite->order.takeFirst()));
+        m_lite->statements.insert(sql, st);
+        m_lite->order << sql;
+    }
+    // Bound values and the statement's read are let go however it ends.
+    struct Reset {
+        sqlite3_stmt *st;
+        ~Reset()
+        {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } reset{st};
+    if (sqlite3_bind_parameter_count(st) != params.size())
+        fail(QStringLiteral("Parameter count mismatch"));
+    for (int i = 0; i < params.size(); ++i)
+        if (bindSqlite(st, i + 1, params.at(i)) != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    const int n = sqlite3_column_count(st);
+    RowSet out;
+    if (rows) {
+        out.columns.reserve(n);
+        for (int i = 0; i < n; ++i)
+            out.columns << QString::fromUtf8(sqlite3_column_name(st, i)).remove(u'"');
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!rows)
+            continue;
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(sqliteValue(st, i));
+        out.rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    if (changed)
+        *changed = sqlite3_changes(h);
+    if (rows)
+        *rows = std::move(out);
+    return true;
+}
+
 struct PreparedStatement::Impl {
     QSqlQuery q;
     bool prepared = false;
@@ -459,6 +662,9 @@ void PreparedStatement::run(const QVariantList &params)
 
 int PreparedStatement::exec(const QVariantList &params)
 {
+    int changed = 0;
+    if (m_c.runSqlite(m_sql, params, nullptr, &changed))
+        return changed;
     run(params);
     const int n = m_d->q.numRowsAffected();
     m_d->q.finish();
@@ -467,6 +673,9 @@ int PreparedStatement::exec(const QVariantList &params)
 
 RowSet PreparedStatement::query(const QVariantList &params)
 {
+    RowSet direct;
+    if (m_c.runSqlite(m_sql, params, &direct, nullptr))
+        return direct;
     run(params);
     RowSet rs;
     const QSqlRecord rec = m_d->q.record();

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 // A fetched result: column names as the database returns them and the rows.
 struct RowSet {
     QStringList columns;
@@ -74,6 +76,11 @@ public:
 
 private:
     friend class PreparedStatement;
+    struct Lite;
+    // On SQLite: runs the statement directly and returns true; false on any
+    // other backend, which runs it through Qt.
+    bool runSqlite(const QString &sql, const QVariantList &params, RowSet *rows, int *changed);
+    std::unique_ptr<Lite> m_lite;
     QSqlQuery run(const QString &sql, const QVariantList &params, bool repeatable);
     bool execute(QSqlQuery &q, const QString &sql, const QVariantList &params);
     bool control(const QString &statement);

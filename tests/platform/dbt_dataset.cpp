@@ -4,6 +4,8 @@
 #include "shell/DM.h"
 #include "platform/db/storedproc.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 class DataSetTest : public QObject {
@@ -144,6 +146,76 @@ private slots:
         QCOMPARE(ds.text("名称"), QString("甲"));
         QVERIFY(!ds.locate("名称", "丁"));
         QCOMPARE(ds.model()->rowCount(), 3);
+    }
+
+    // SQLite statements run on the library directly: what they read and
+    // write must be what Qt's driver reads and writes.
+    void sqliteValuesAsQtReadsThem()
+    {
+        if (env->isPostgres())
+            QSKIP("SQLite only");
+        const QList<QVariantList> values{
+            {1, 2.5, QString("甲"), QByteArray("\x01\x02", 2), 3, QString(""), QDate(2026, 1, 2)},
+            {QVariant(), QString(), QVariant(QMetaType::fromType<double>()), QByteArray(), QVariant(), QString(), QDate()},
+            {true, qlonglong(1) << 40, QString("7"), QString("z"), 4.5, 7, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))}};
+        for (const char *t : {"类型表", "类型表2"})
+            db().exec(QString("CREATE TABLE %1 (a INTEGER, b REAL, c TEXT, d BLOB, e NUMERIC, f VARCHAR(10), g DATE, h)").arg(t));
+        PreparedStatement insert(db(), "INSERT INTO 类型表 VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        QSqlQuery viaQt(db().database());
+        QVERIFY(viaQt.prepare("INSERT INTO 类型表2 VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariantList &v : values) {
+            insert.exec(v + QVariantList{v.last()});
+            for (int i = 0; i < v.size(); ++i)
+                viaQt.bindValue(i, v[i]);
+            viaQt.bindValue(int(v.size()), v.last());
+            QVERIFY(viaQt.exec());
+        }
+        // Bound alike: the same values of the same types stored.
+        for (const char *sql : {"SELECT * FROM 类型表 EXCEPT SELECT * FROM 类型表2", "SELECT * FROM 类型表2 EXCEPT SELECT * FROM 类型表"})
+            QCOMPARE(db().query(sql).rows.size(), 0);
+        const QString sql = "SELECT a, b, c, d, e, f, g, h, a+1 AS \"x\", count(*) over () AS n FROM 类型表 ORDER BY rowid";
+        const RowSet direct = db().query(sql);
+        QSqlQuery q(db().database());
+        QVERIFY(q.exec(sql));
+        QStringList names;
+        for (int i = 0; i < q.record().count(); ++i)
+            names << q.record().fieldName(i);
+        QCOMPARE(direct.columns, names);
+        int row = 0;
+        while (q.next()) {
+            QVERIFY(row < direct.rows.size());
+            for (int i = 0; i < names.size(); ++i) {
+                const QVariant a = direct.rows[row][i], b = q.value(i);
+                QVERIFY2(a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b,
+                         qPrintable(QString("row %1 %2: %3 against %4").arg(row).arg(names[i], a.toString(), b.toString())));
+            }
+            ++row;
+        }
+        QCOMPARE(row, 3);
+        // A null string is NULL, an empty one is not.
+        QCOMPARE(db().scalar("SELECT count(*) FROM 类型表 WHERE f IS NULL").toInt(), 1);
+        QCOMPARE(db().scalar("SELECT g FROM 类型表 WHERE a=1").toString(), QString("2026-01-02"));
+
+        // Errors reach the caller; the transaction they happened in rolls back.
+        QVERIFY_THROWS_EXCEPTION(DbError, db().query("SELECT nope FROM 类型表"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db().exec("SELECT 1; SELECT 2"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db().query("SELECT ? ", {1, 2}));
+        db().exec("CREATE UNIQUE INDEX ux_类型表 ON 类型表 (c)");
+        try {
+            Transaction tx(db());
+            db().exec("UPDATE 类型表 SET c='乙' WHERE a=1");
+            db().exec("INSERT INTO 类型表 (c) VALUES (?)", {QString("乙")});
+            tx.commit();
+            QFAIL("a duplicate was written");
+        } catch (const DbError &) {
+        }
+        QCOMPARE(db().scalar("SELECT c FROM 类型表 WHERE a=1").toString(), QString("甲"));
+        // A statement kept from before runs again after the file is reopened.
+        const QString file = db().database().databaseName();
+        QCOMPARE(db().query("SELECT count(*) FROM 类型表").rows.first().first().toInt(), 3);
+        db().close();
+        QVERIFY(db().openSqlite(file, true));
+        QCOMPARE(db().query("SELECT count(*) FROM 类型表").rows.first().first().toInt(), 3);
     }
 
     void serverTimeReadable()
