@@ -455,18 +455,20 @@ namespace {
 
 // Binds a value as Qt's SQLite driver does: a null of any kind (a null
 // string too) as NULL, whole numbers and doubles as numbers, a date-time
-// and a time as ISO text, anything else as its text.
-int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v)
+// and a time as ISO text, anything else as its text. Text goes in as UTF-8,
+// the file's own encoding; keep holds it until the statement has run.
+int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v, QList<QByteArray> &keep)
 {
+    auto text = [&](const QString &s) {
+        keep.append(s.toUtf8());
+        return sqlite3_bind_text(st, at, keep.last().constData(), int(keep.last().size()), SQLITE_STATIC);
+    };
     if (v.isNull())
         return sqlite3_bind_null(st, at);
     switch (v.typeId()) {
     case QMetaType::QString: {
         const QString *s = static_cast<const QString *>(v.constData());
-        if (s->isNull())
-            return sqlite3_bind_null(st, at);
-        // The caller's list outlives the step.
-        return sqlite3_bind_text16(st, at, s->utf16(), int(s->size() * sizeof(QChar)), SQLITE_STATIC);
+        return s->isNull() ? sqlite3_bind_null(st, at) : text(*s);
     }
     case QMetaType::QByteArray: {
         const QByteArray *b = static_cast<const QByteArray *>(v.constData());
@@ -484,17 +486,11 @@ int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v)
         return sqlite3_bind_int64(st, at, v.toLongLong());
     case QMetaType::QDateTime: {
         const QDateTime d = v.toDateTime();
-        if (!d.isValid())
-            return sqlite3_bind_null(st, at);
-        const QString s = d.toString(Qt::ISODateWithMs);
-        return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        return d.isValid() ? text(d.toString(Qt::ISODateWithMs)) : sqlite3_bind_null(st, at);
     }
     case QMetaType::QTime: {
         const QTime t = v.toTime();
-        if (!t.isValid())
-            return sqlite3_bind_null(st, at);
-        const QString s = t.toString(QStringLiteral("hh:mm:ss.zzz"));
-        return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        return t.isValid() ? text(t.toString(QStringLiteral("hh:mm:ss.zzz"))) : sqlite3_bind_null(st, at);
     }
     case QMetaType::QDate:
         if (!v.toDate().isValid())
@@ -503,8 +499,7 @@ int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v)
     default:
         break;
     }
-    const QString s = v.toString();
-    return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    return text(v.toString());
 }
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
@@ -533,9 +528,10 @@ QVariant sqliteValue(sqlite3_stmt *st, int i)
         return QVariant(QMetaType::fromType<QString>());
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
-    default:
-        return QVariant(QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(st, i)),
-                                sqlite3_column_bytes16(st, i) / int(sizeof(QChar))));
+    default: {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i)));
+    }
     }
 }
 
@@ -593,8 +589,10 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
     } reset{st};
     if (sqlite3_bind_parameter_count(st) != params.size())
         fail(QStringLiteral("Parameter count mismatch"));
+    QList<QByteArray> keep;
+    keep.reserve(params.size());
     for (int i = 0; i < params.size(); ++i)
-        if (bindSqlite(st, i + 1, params.at(i)) != SQLITE_OK)
+        if (bindSqlite(st, i + 1, params.at(i), keep) != SQLITE_OK)
             fail(QString::fromUtf8(sqlite3_errmsg(h)));
     const int n = sqlite3_column_count(st);
     RowSet out;
