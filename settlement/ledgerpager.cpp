@@ -222,9 +222,11 @@ int LedgerPager::copyRows(const RowSet &rows, const QStringList &columns, bool r
 
 int LedgerPager::loadPage(const SqlWhere &where, Dir dir, int limit)
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY ID %4%5")
-                            .arg(selectList(m_config.copySet), m_config.table, where.text(),
-                                 dir == Dir::Ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"),
+    // The page's IDs first, then its rows by them: a server that sorts the
+    // matching rows to keep a page then sorts IDs, not every copied column.
+    const QString order = dir == Dir::Ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ID IN (SELECT ID FROM %2%3 ORDER BY ID %4%5) ORDER BY ID %4")
+                            .arg(selectList(m_config.copySet), m_config.table, where.text(), order,
                                  m_server->dialect().limit(qMax(1, limit)));
     m_serverRows = m_server->query(sql, where.params());
     checkPage(m_serverRows.rows.size());

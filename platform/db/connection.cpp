@@ -155,13 +155,17 @@ void numberOfText(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, out);
 }
 
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
 void registerSqliteFunctions(const QSqlDatabase &db)
 {
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
-    if (handle)
+    if (sqlite3 *handle = sqliteHandle(db))
         sqlite3_create_function_v2(handle, "number_of_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    numberOfText, nullptr, nullptr, nullptr);
 }
@@ -500,14 +504,6 @@ int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v, QList<QByteArray> &k
         break;
     }
     return text(v.toString());
-}
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.constData());
 }
 
 } // namespace
