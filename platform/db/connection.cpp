@@ -189,6 +189,10 @@ bool DbConnection::openSqlite(const QString &file, bool mustExist)
         return false;
     }
     registerSqliteFunctions(db);
+    if (!m_lite)
+        m_lite = std::make_unique<Lite>();
+    m_lite->clear();
+    m_lite->handle = sqliteHandle(db);
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -540,16 +544,12 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
     for (const QVariant &v : params)
         if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
             throw DbError(kInvalidTextMessage);
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库连接未打开"));
-    if (!m_lite)
-        m_lite = std::make_unique<Lite>();
-    sqlite3 *h = sqliteHandle(database());
-    if (!h)
+    // The handle is taken when the file opens and let go when it closes.
+    sqlite3 *h = m_lite ? m_lite->handle : nullptr;
+    if (!h) {
+        if (!isOpen())
+            throw DbError(QStringLiteral("数据库连接未打开"));
         return false;
-    if (m_lite->handle != h) {
-        m_lite->clear();
-        m_lite->handle = h;
     }
     auto fail = [&](const QString &message) {
         m_lastError = message;
