@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 QPointer<TF_fx_khfx> F_fx_khfx;
 
@@ -139,26 +140,37 @@ QHash<QString, WorkRows> TF_fx_khfx::rows(const RowSet &grouped)
     for (const char *a : {"fahr", "tydw", "tydz", "tydh", "tysj"})
         from << grouped.column(QString::fromUtf8(a));
     const int count = grouped.column(QStringLiteral("piaos"));
-    WorkRows lostRows, newRows;
+    struct Shipper {
+        std::array<QString, 5> texts;
+        double count;
+    };
+    QList<Shipper> lostRows, newRows;
     for (const auto &r : grouped.rows) {
-        QVariantList w;
-        for (int c : from)
-            w << r.value(c).toString().trimmed();
-        w << r.value(count).toDouble();
-        (r.value(lost).toInt() == 1 ? lostRows : newRows).append(w);
+        Shipper s;
+        for (int i = 0; i < 5; ++i)
+            s.texts[i] = r.value(from[i]).toString().trimmed();
+        s.count = r.value(count).toDouble();
+        (r.value(lost).toInt() == 1 ? lostRows : newRows).append(std::move(s));
     }
-    // Ordered here by the texts as written, so that both databases list alike.
-    auto byTexts = [](const QVariantList &a, const QVariantList &b) {
+    // Ordered here by the texts as written, so that both databases list alike;
+    // tens of thousands of rows, so the texts are compared as they are.
+    auto byTexts = [](const Shipper &a, const Shipper &b) {
         for (int i = 0; i < 5; ++i) {
-            const int c = QString::compare(a[i].toString(), b[i].toString());
+            const int c = QString::compare(a.texts[i], b.texts[i]);
             if (c != 0)
                 return c < 0;
         }
         return false;
     };
-    std::sort(lostRows.begin(), lostRows.end(), byTexts);
-    std::sort(newRows.begin(), newRows.end(), byTexts);
-    return {{khfx::kLost, lostRows}, {khfx::kNew, newRows}};
+    auto work = [&](QList<Shipper> &list) {
+        std::sort(list.begin(), list.end(), byTexts);
+        WorkRows out;
+        out.reserve(list.size());
+        for (const Shipper &s : std::as_const(list))
+            out.append(QVariantList{s.texts[0], s.texts[1], s.texts[2], s.texts[3], s.texts[4], s.count});
+        return out;
+    };
+    return {{khfx::kLost, work(lostRows)}, {khfx::kNew, work(newRows)}};
 }
 
 bool TF_fx_khfx::bbchaxClick()
