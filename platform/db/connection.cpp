@@ -590,6 +590,9 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
     for (int i = 0; i < params.size(); ++i)
         if (bindSqlite(st, i + 1, params.at(i), keep) != SQLITE_OK)
             fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    // The first step may prepare the statement again after a change of
+    // schema (a column added): its columns are read after it.
+    int rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
     RowSet out;
     if (rows) {
@@ -597,8 +600,7 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
         for (int i = 0; i < n; ++i)
             out.columns << QString::fromUtf8(sqlite3_column_name(st, i)).remove(u'"');
     }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         if (!rows)
             continue;
         QVector<QVariant> row;

@@ -210,6 +210,14 @@ private slots:
         } catch (const DbError &) {
         }
         QCOMPARE(db().scalar("SELECT c FROM 类型表 WHERE a=1").toString(), QString("甲"));
+        // A kept statement sees a column added since it was prepared.
+        const QString all = "SELECT * FROM 类型表2";
+        QCOMPARE(db().query(all).columns.size(), 8);
+        db().exec("ALTER TABLE 类型表2 ADD COLUMN 新列 TEXT DEFAULT '新'");
+        const RowSet wider = db().query(all);
+        QCOMPARE(wider.columns.size(), 9);
+        QCOMPARE(wider.columns.last(), QString("新列"));
+        QCOMPARE(wider.rows.first().last().toString(), QString("新"));
         // A statement kept from before runs again after the file is reopened.
         const QString file = db().database().databaseName();
         QCOMPARE(db().query("SELECT count(*) FROM 类型表").rows.first().first().toInt(), 3);
