@@ -583,8 +583,10 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
             sqlite3_clear_bindings(st);
         }
     } reset{st};
+    // A named placeholder used twice is one parameter to SQLite but two
+    // values from the caller: Qt's driver matches them.
     if (sqlite3_bind_parameter_count(st) != params.size())
-        fail(QStringLiteral("Parameter count mismatch"));
+        return false;
     QList<QByteArray> keep;
     keep.reserve(params.size());
     for (int i = 0; i < params.size(); ++i)
