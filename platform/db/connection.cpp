@@ -510,11 +510,6 @@ int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v, QList<QByteArray> &k
     return text(v.toString());
 }
 
-} // namespace
-
-
-namespace {
-
 constexpr int kKeptStatements = 64;
 
 QVariant sqliteValue(sqlite3_stmt *st, int i)
