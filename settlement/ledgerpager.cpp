@@ -180,6 +180,46 @@ QStringList LedgerPager::localColumns() const
     return m_localColumns;
 }
 
+const LedgerPager::LocalShape &LedgerPager::localShape() const
+{
+    if (m_shape.columns.isEmpty() && m_local->dialect().backend() == Dialect::SQLite) {
+        LocalShape s;
+        s.known = true;
+        const RowSet info = m_local->query(QStringLiteral("PRAGMA table_info(%1)").arg(m_config.table));
+        const int name = info.column(QStringLiteral("name")), type = info.column(QStringLiteral("type"));
+        const int dflt = info.column(QStringLiteral("dflt_value")), pk = info.column(QStringLiteral("pk"));
+        for (const QVector<QVariant> &c : info.rows) {
+            s.columns << c.at(name).toString();
+            s.affinity << sqliteAffinity(c.at(type).toString());
+            // A default the file fills in: none, a whole number or a quoted text.
+            const QString d = c.at(dflt).toString();
+            QVariant value = QVariant(QMetaType::fromType<QString>());
+            bool whole = false;
+            const qlonglong n = d.toLongLong(&whole);
+            if (whole)
+                s.known = s.known && sqliteReadBack(n, s.affinity.last(), &value);
+            else if (d.size() >= 2 && d.startsWith(u'\'') && d.endsWith(u'\''))
+                s.known = s.known && sqliteReadBack(d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")),
+                                                    s.affinity.last(), &value);
+            else
+                s.known = s.known && (c.at(dflt).isNull() || d.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0);
+            s.defaults << value;
+            // The key must be the row's own number, which SQLite reports.
+            if (c.at(pk).toInt() == 1) {
+                s.id = s.columns.size() - 1;
+                s.known = s.known && s.affinity.last() == SqliteAffinity::Integer
+                          && c.at(type).toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0;
+            } else if (c.at(pk).toInt() > 1) {
+                s.known = false;
+            }
+        }
+        s.window = s.columns.indexOf(schema::windowColumn());
+        s.known = s.known && s.id >= 0 && s.window >= 0;
+        m_shape = s;
+    }
+    return m_shape;
+}
+
 bool LedgerPager::checkPage(int rows)
 {
     if (rows <= 0)
@@ -188,7 +228,8 @@ bool LedgerPager::checkPage(int rows)
     return rows > 0;
 }
 
-int LedgerPager::copyRows(const RowSet &rows, const QStringList &columns, bool replace, bool ignoreDuplicates)
+int LedgerPager::copyRows(const RowSet &rows, const QStringList &columns, bool replace, bool ignoreDuplicates,
+                          RowSet *written)
 {
     QList<int> at;
     for (const QString &c : columns) {
@@ -206,6 +247,16 @@ int LedgerPager::copyRows(const RowSet &rows, const QStringList &columns, bool r
     Transaction tx(*m_local);
     if (replace)
         m_local->exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_config.table, schema::windowColumn()), {m_key});
+    // A page's rows as the file now holds them, worked out from what was
+    // written: the view shows them without reading them back.
+    const LocalShape &shape = localShape();
+    bool held = written && shape.known && replace && !ignoreDuplicates && rows.rows.size() <= kHeldRows;
+    QList<int> to;
+    for (const QString &c : columns)
+        to << shape.columns.indexOf(c);
+    held = held && !to.contains(-1);
+    if (written)
+        *written = RowSet();
     PreparedStatement insert(*m_local, sql);
     QVariantList params;
     params.reserve(columns.size() + 1);
@@ -215,6 +266,20 @@ int LedgerPager::copyRows(const RowSet &rows, const QStringList &columns, bool r
         for (int i : at)
             params << row.at(i);
         added += insert.exec(params);
+        if (!held)
+            continue;
+        QVector<QVariant> local = shape.defaults;
+        local[shape.id] = QVariant(m_local->lastInsertRowId());
+        held = sqliteReadBack(m_key, shape.affinity.at(shape.window), &local[shape.window]);
+        for (int k = 0; held && k < at.size(); ++k)
+            held = sqliteReadBack(row.at(at.at(k)), shape.affinity.at(to.at(k)), &local[to.at(k)]);
+        written->rows.append(std::move(local));
+    }
+    if (written) {
+        if (held)
+            written->columns = shape.columns;
+        else
+            written->rows.clear();
     }
     tx.commit();
     return added;
@@ -230,8 +295,9 @@ int LedgerPager::loadPage(const SqlWhere &where, Dir dir, int limit)
                                  m_server->dialect().limit(qMax(1, limit)));
     m_serverRows = m_server->query(sql, where.params());
     checkPage(m_serverRows.rows.size());
-    copyRows(m_serverRows, m_config.copySet, true, false);
-    reopenView();
+    RowSet written;
+    copyRows(m_serverRows, m_config.copySet, true, false, &written);
+    reopenView(&written);
     return m_serverRows.rows.size();
 }
 
@@ -367,8 +433,9 @@ int LedgerPager::search(const SqlWhere &where, const QString &orderBy)
         sql += QStringLiteral(" ORDER BY ") + orderBy;
     m_serverRows = m_server->query(sql, where.params());
     checkPage(m_serverRows.rows.size());
-    const int n = copyRows(m_serverRows, m_config.copySet, true, false);
-    reopenView();
+    RowSet written;
+    const int n = copyRows(m_serverRows, m_config.copySet, true, false, &written);
+    reopenView(&written);
     return n;
 }
 
@@ -388,7 +455,9 @@ int LedgerPager::appendDrillDown(const SqlClause &selection, const QString &orde
     return added;
 }
 
-void LedgerPager::reopenView()
+void LedgerPager::reopenView() { reopenView(nullptr); }
+
+void LedgerPager::reopenView(RowSet *written)
 {
     if (!m_view)
         return;
@@ -404,7 +473,10 @@ void LedgerPager::reopenView()
         for (const GridColumn &c : m_frame->MainGrid->columns())
             if (c.summary == GridColumn::Sum)
                 q.sums << c.field;
-    m_view->openBlocks(q);
+    if (written && !written->rows.isEmpty())
+        m_view->openBlocks(q, std::move(*written));
+    else
+        m_view->openBlocks(q);
     while (at >= m_view->recordCount() && m_view->canFetchMore())
         m_view->fetchMore();
     if (at > 0 && m_view->recordCount() > 0)

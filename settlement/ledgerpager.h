@@ -149,12 +149,30 @@ signals:
 private:
     enum class Dir { Ascending, Descending };
     int loadPage(const SqlWhere &where, Dir dir, int limit);
-    int copyRows(const RowSet &rows, const QStringList &columns, bool replace, bool ignoreDuplicates);
+    // written, when given, receives the rows of a page as the local file
+    // holds them (up to kHeldRows; none for more).
+    int copyRows(const RowSet &rows, const QStringList &columns, bool replace, bool ignoreDuplicates,
+                 RowSet *written = nullptr);
+    // The view from the rows just written, when there are any.
+    void reopenView(RowSet *written);
+    static constexpr int kHeldRows = 500;   // a block of the view
     QString selectList(const QStringList &columns) const;
     void applyPageRule();
     void emptyState();
     void rowsState(bool on);
     QStringList localColumns() const;
+
+    // The local table as the file declares it, for the rows just written.
+    struct LocalShape {
+        QStringList columns;
+        QList<SqliteAffinity> affinity;
+        QVector<QVariant> defaults;
+        int id = -1;
+        int window = -1;
+        bool known = false;   // every column's stored value can be worked out
+    };
+    const LocalShape &localShape() const;
+    mutable LocalShape m_shape;
 
     PagerConfig m_config;
     DbConnection *m_server;

@@ -1,13 +1,121 @@
 #include "platform/db/blockquery.h"
 #include "platform/db/dberror.h"
 
+#include <algorithm>
+
 namespace {
 void require(const QString &name)
 {
     if (!isSafeIdentifier(name))
         throw DbError(QStringLiteral("无效的列名: %1").arg(name));
 }
+// SQLite's order of two values: numbers, then text by its UTF-8 bytes (the
+// code points), then blobs. Neither is NULL.
+int sqliteOrder(const QVariant &a, const QVariant &b)
+{
+    auto rank = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return 0;
+        case QMetaType::QString:
+            return 1;
+        default:
+            return 2;
+        }
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 0) {
+        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
+            return a.toLongLong() < b.toLongLong() ? -1 : (a.toLongLong() > b.toLongLong() ? 1 : 0);
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (ra == 1) {
+        const QString x = a.toString(), y = b.toString();
+        const int n = qMin(x.size(), y.size());
+        for (int i = 0; i < n; ++i) {
+            char16_t p = x.at(i).unicode(), q = y.at(i).unicode();
+            if (p == q)
+                continue;
+            // UTF-16 puts the surrogates of the code points past U+FFFF
+            // below U+E000..U+FFFF; UTF-8 and the code points put them above.
+            if (QChar::isSurrogate(p) != QChar::isSurrogate(q))
+                return QChar::isSurrogate(p) ? 1 : -1;
+            return p < q ? -1 : 1;
+        }
+        return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    }
+    const QByteArray x = a.toByteArray(), y = b.toByteArray();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
 } // namespace
+
+bool BlockReader::hold(RowSet &rows)
+{
+    if (m_c.dialect().backend() != Dialect::SQLite || !m_q.textSums.isEmpty() || rows.rows.isEmpty())
+        return false;
+    const int id = rows.column(QStringLiteral("ID"));
+    const int key = rows.column(m_q.sortKey);
+    if (id < 0 || key < 0)
+        return false;
+    QList<int> sums;
+    for (const QString &s : std::as_const(m_q.sums)) {
+        const int c = rows.column(s);
+        if (c < 0)
+            return false;
+        sums << c;
+    }
+    BlockTotals t;
+    QList<double> totals(sums.size(), 0.0);
+    for (const QVector<QVariant> &r : std::as_const(rows.rows)) {
+        if (r.at(id).typeId() != QMetaType::LongLong)
+            return false;
+        t.maxId = qMax(t.maxId, r.at(id).toLongLong());
+        const QVariant &k = r.at(key);
+        if (!k.isNull()) {
+            if (t.firstKey.isNull() || sqliteOrder(k, t.firstKey) < 0)
+                t.firstKey = k;
+            if (t.lastKey.isNull() || sqliteOrder(k, t.lastKey) > 0)
+                t.lastKey = k;
+        }
+        for (int i = 0; i < sums.size(); ++i) {
+            const QVariant &v = r.at(sums.at(i));
+            if (v.isNull())
+                continue;
+            // Text would be summed by SQLite's reading of its digits.
+            if (v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Double)
+                return false;
+            totals[i] += v.toDouble();
+        }
+    }
+    t.count = rows.rows.size();
+    if (m_q.descending)
+        std::swap(t.firstKey, t.lastKey);
+    for (int i = 0; i < sums.size(); ++i)
+        t.sums.insert(m_q.sums.at(i), totals.at(i));
+    // The blocks' order: keyed rows by (key, ID), then those without a key by ID.
+    const bool down = m_q.descending;
+    std::stable_sort(rows.rows.begin(), rows.rows.end(), [&](const QVector<QVariant> &a, const QVector<QVariant> &b) {
+        const bool na = a.at(key).isNull(), nb = b.at(key).isNull();
+        if (na != nb)
+            return nb;
+        int c = na ? 0 : sqliteOrder(a.at(key), b.at(key));
+        if (c == 0) {
+            const qint64 x = a.at(id).toLongLong(), y = b.at(id).toLongLong();
+            c = x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return down ? c > 0 : c < 0;
+    });
+    m_totals = t;
+    m_counted = true;
+    m_fetched = t.count;
+    m_end = true;
+    return true;
+}
 
 BlockReader::BlockReader(DbConnection &c, const BlockQuery &q) : m_c(c), m_q(q)
 {

@@ -1,5 +1,7 @@
 #include "platform/db/connection.h"
 
+#include <cmath>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -361,6 +363,11 @@ int DbConnection::exec(const QString &sql, const QVariantList &params)
     return q.numRowsAffected();
 }
 
+qint64 DbConnection::lastInsertRowId() const
+{
+    return m_kind == Kind::SQLite && m_lite && m_lite->handle ? sqlite3_last_insert_rowid(m_lite->handle) : 0;
+}
+
 qint64 DbConnection::insertReturningId(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = run(sql + m_dialect.returningId(), params, false);
@@ -511,6 +518,123 @@ int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v, QList<QByteArray> &k
 }
 
 constexpr int kKeptStatements = 64;
+
+// Text SQLite might take for a number in a column of numbers.
+bool mayBeNumber(const QString &s)
+{
+    for (const QChar ch : s)
+        if (!ch.isDigit() && !QStringLiteral(" \t\n\r\f\v+-.eE").contains(ch))
+            return false;
+    return true;
+}
+
+} // namespace
+
+SqliteAffinity sqliteAffinity(const QString &declaredType)
+{
+    const QString t = declaredType.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return SqliteAffinity::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return SqliteAffinity::Text;
+    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
+        return SqliteAffinity::Blob;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return SqliteAffinity::Real;
+    return SqliteAffinity::Numeric;
+}
+
+bool sqliteReadBack(const QVariant &v, SqliteAffinity a, QVariant *read)
+{
+    const QVariant null(QMetaType::fromType<QString>());
+    auto text = [&](const QString &s) {
+        if ((a == SqliteAffinity::Integer || a == SqliteAffinity::Real || a == SqliteAffinity::Numeric) && mayBeNumber(s))
+            return false;
+        *read = QVariant(s);
+        return true;
+    };
+    auto integer = [&](qlonglong i) {
+        if (a == SqliteAffinity::Text)
+            *read = QVariant(QString::number(i));
+        else if (a == SqliteAffinity::Real)
+            *read = QVariant(double(i));
+        else
+            *read = QVariant(i);
+        return true;
+    };
+    if (v.isNull()) {
+        *read = null;
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString *s = static_cast<const QString *>(v.constData());
+        if (s->isNull()) {
+            *read = null;
+            return true;
+        }
+        return text(*s);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray *b = static_cast<const QByteArray *>(v.constData());
+        *read = b->isNull() ? null : QVariant(*b);
+        return true;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return integer(v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return integer(v.toLongLong());
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isnan(d) || a == SqliteAffinity::Text)
+            return false;
+        if (a == SqliteAffinity::Integer || a == SqliteAffinity::Numeric) {
+            // A whole number is stored as an integer; near the ends of the
+            // integers SQLite's own test is left to it.
+            if (!std::isfinite(d))
+                return false;
+            if (d != std::floor(d)) {
+                *read = QVariant(d);
+                return true;
+            }
+            if (std::fabs(d) >= 2251799813685248.0)
+                return false;
+            *read = QVariant(qlonglong(d));
+            return true;
+        }
+        *read = QVariant(d);
+        return true;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        if (!d.isValid()) {
+            *read = null;
+            return true;
+        }
+        return text(d.toString(Qt::ISODateWithMs));
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid()) {
+            *read = null;
+            return true;
+        }
+        return text(t.toString(QStringLiteral("hh:mm:ss.zzz")));
+    }
+    case QMetaType::QDate:
+        if (!v.toDate().isValid()) {
+            *read = null;
+            return true;
+        }
+        return text(v.toString());
+    default:
+        return false;
+    }
+}
+
+namespace {
 
 QVariant sqliteValue(sqlite3_stmt *st, int i)
 {

@@ -33,6 +33,16 @@ extern const QString kInvalidTextMessage;
 // True when every character of the text can be stored in a text column.
 bool isStorableText(const QString &text);
 
+// How SQLite treats a value written to a column, by the column's declared type.
+enum class SqliteAffinity { Text, Numeric, Integer, Real, Blob };
+SqliteAffinity sqliteAffinity(const QString &declaredType);
+// What reading back a value bound into a column of that affinity gives, as
+// this layer binds and reads SQLite values: a caller that has just written
+// rows can show them without reading them again. False where that is not
+// certain without the file (text that may be a number, in a column of
+// numbers; a number into a column of text).
+bool sqliteReadBack(const QVariant &bound, SqliteAffinity affinity, QVariant *read);
+
 // One database connection. Every statement binds its values; errors throw DbError.
 // A server connection found gone is opened again with the same settings: a
 // read outside a transaction is repeated once, anything else fails with
@@ -63,6 +73,8 @@ public:
     int exec(const QString &sql, const QVariantList &params = {});
     // INSERT ... RETURNING ID; returns the new ID.
     qint64 insertReturningId(const QString &sql, const QVariantList &params = {});
+    // The ID SQLite gave the last row this connection inserted; 0 on another backend.
+    qint64 lastInsertRowId() const;
     // First value of the first row, or an invalid QVariant.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
 

@@ -40,6 +40,23 @@ void DataSet::openBlocks(const BlockQuery &q)
     setRows(first);
 }
 
+void DataSet::openBlocks(const BlockQuery &q, RowSet rows)
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("数据集没有连接"));
+    auto reader = std::make_unique<BlockReader>(*m_conn, q);
+    if (!reader->hold(rows)) {
+        openBlocks(q);
+        return;
+    }
+    m_sql.clear();
+    m_params.clear();
+    m_blockQuery = q;
+    m_totals = reader->counted();
+    m_reader = std::move(reader);
+    setRows(rows);
+}
+
 bool DataSet::canFetchMore() const { return m_reader && !m_reader->atEnd(); }
 
 void DataSet::fetchMore()

@@ -31,6 +31,10 @@ public:
     // A long list: its totals at once, its rows block by block as asked for
     // (fetchMore); see BlockQuery. open() and close() end it.
     void openBlocks(const BlockQuery &q);
+    // The same list on rows just read from the connection (BlockReader::hold),
+    // without reading them again; read as openBlocks(q) where they cannot be
+    // taken as they are.
+    void openBlocks(const BlockQuery &q, RowSet rows);
     bool isBlockOpen() const { return m_reader != nullptr; }
     bool canFetchMore() const;
     void fetchMore();              // appends the next block

@@ -507,7 +507,8 @@ public:
         }
         const GridColumn &c = m_model->shown.at(column);
         if (c.kind == GridColumn::Check) {
-            QStyledItemDelegate::paint(p, option, index);
+            if (!paintTick(p, option, index, r, c))
+                QStyledItemDelegate::paint(p, option, index);
             return;
         }
         const QString text = m_model->text(r, column);
@@ -526,6 +527,7 @@ public:
         if (cg == QPalette::Normal && !(option.state & QStyle::State_Active))
             cg = QPalette::Inactive;
         QColor pen;
+        QColor under;   // the cell's plain colour under the text, when it has one
         if (option.state & QStyle::State_Selected) {
             // The highlight as the style fills it (one row a page).
             QStyleOptionViewItem o = option;
@@ -537,19 +539,31 @@ public:
             if (background.isValid())
                 p->fillRect(option.rect, background);
             pen = c.textColour.isValid() ? c.textColour : option.palette.color(cg, QPalette::Text);
+            under = background.isValid() ? background : viewBase(widget);
+            if (under.alpha() != 255)
+                under = QColor();
         }
         if (!laid)
             return;
         const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, align & Qt::AlignVertical_Mask,
                                                  QSize(laid->width, laid->height), textRect);
+        const QPoint at(textRect.x(), placed.top());
+        const QImage *picture = this->picture(*laid, text, textRect.width(), align, pen, under, p);
         // Glyphs may reach past their line, and an elided text past a narrow
-        // cell: the style clips both to the cell.
+        // cell: the style clips both to the cell. A picture in device pixels
+        // is cut to the cell instead, which costs less than a clip per cell.
+        if (picture && picture->devicePixelRatio() == 1.0) {
+            const QRect whole(at - QPoint(kPicturePad, kPicturePad), picture->size());
+            const QRect shown = whole.intersected(option.rect);
+            if (!shown.isEmpty())
+                p->drawImage(shown.topLeft(), *picture, shown.translated(-whole.topLeft()));
+            return;
+        }
         const bool clipped = p->hasClipping();
         if (clipped)
             p->save();
         p->setClipRect(option.rect);
-        const QPoint at(textRect.x(), placed.top());
-        if (const QImage *picture = this->picture(*laid, text, textRect.width(), align, pen, p)) {
+        if (picture) {
             p->drawImage(at - QPoint(kPicturePad, kPicturePad), *picture);
         } else {
             p->setPen(pen);
@@ -562,6 +576,67 @@ public:
     }
 
 private:
+    // A tick box of a row that is not selected, from a picture of the style's
+    // own drawing of it on the cell's colour: the style lays the whole cell
+    // out to place the box, which costs a page of ticks more than its
+    // figures. False when the style must paint it (a painter that scales or
+    // turns, a cell without one plain colour).
+    bool paintTick(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index, int r,
+                   const GridColumn &c) const
+    {
+        if ((option.state & QStyle::State_Selected) || p->transform().type() > QTransform::TxTranslate)
+            return false;
+        const QTransform device = p->deviceTransform();
+        if (device.type() > QTransform::TxTranslate)
+            return false;
+        const QColor background = m_model->background(index.row(), r);
+        const QColor under = background.isValid() ? background : viewBase(option.widget);
+        if (!under.isValid() || under.alpha() != 255)
+            return false;
+        const bool on = m_model->text(r, index.column()).trimmed() == c.checkedValue;
+        const QStyle::State states = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_MouseOver;
+        const TickKey key{option.rect.size(), int(option.state & states), on, int(option.direction),
+                          option.palette.cacheKey(), under.rgba(), option.widget};
+        QImage *picture = m_ticks.object(key);
+        if (!picture) {
+            QStyleOptionViewItem o = option;
+            initStyleOption(&o, index);
+            o.rect.moveTo(0, 0);
+            o.backgroundBrush = QBrush();
+            o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            picture = new QImage(option.rect.size(), QImage::Format_RGB32);
+            picture->fill(under);
+            {
+                QPainter ip(picture);
+                QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+                style->drawControl(QStyle::CE_ItemViewItem, &o, &ip, option.widget);
+            }
+            m_ticks.insert(key, picture);
+        }
+        p->drawImage(option.rect.topLeft(), *picture);
+        return true;
+    }
+    struct TickKey {
+        QSize size;
+        int state;
+        bool on;
+        int direction;
+        qint64 palette;
+        QRgb under;
+        const QWidget *widget;
+        bool operator==(const TickKey &o) const
+        {
+            return size == o.size && state == o.state && on == o.on && direction == o.direction
+                   && palette == o.palette && under == o.under && widget == o.widget;
+        }
+    };
+    friend size_t qHash(const TickKey &k, size_t seed)
+    {
+        return qHashMulti(seed, k.size.width(), k.size.height(), k.state, k.on, k.direction, k.palette, k.under,
+                          quintptr(k.widget));
+    }
+    mutable QCache<TickKey, QImage> m_ticks{64};
+
     struct Key {
         QString text;
         int width;
@@ -648,16 +723,28 @@ private:
         int width;
         int align;
         QRgb colour;
+        QRgb under;  // 0: transparent
         int ratio;   // device pixels per pixel, in hundredths
         bool operator==(const PictureKey &o) const
         {
-            return width == o.width && font == o.font && align == o.align && colour == o.colour && ratio == o.ratio
-                   && text == o.text;
+            return width == o.width && font == o.font && align == o.align && colour == o.colour && under == o.under
+                   && ratio == o.ratio && text == o.text;
         }
     };
     friend size_t qHash(const PictureKey &k, size_t seed)
     {
-        return qHashMulti(seed, k.text, k.font, k.width, k.align, k.colour, k.ratio);
+        return qHashMulti(seed, k.text, k.font, k.width, k.align, k.colour, k.under, k.ratio);
+    }
+    // The colour a view's rows lie on where nothing else is painted; invalid
+    // when it is not one plain colour.
+    static QColor viewBase(const QWidget *view)
+    {
+        const auto *v = qobject_cast<const QAbstractScrollArea *>(view);
+        const QWidget *port = v ? v->viewport() : nullptr;
+        if (!port || !port->autoFillBackground())
+            return QColor();
+        const QBrush b = port->palette().brush(port->backgroundRole());
+        return b.style() == Qt::SolidPattern ? b.color() : QColor();
     }
     static QCache<PictureKey, QImage> &pictures()
     {
@@ -668,7 +755,7 @@ private:
     // Null where the glyphs are drawn as they are: a painter that scales or
     // turns what it paints.
     const QImage *picture(const Laid &laid, const QString &text, int width, Qt::Alignment align, const QColor &pen,
-                          QPainter *p) const
+                          const QColor &under, QPainter *p) const
     {
         if (p->transform().type() > QTransform::TxTranslate)
             return nullptr;
@@ -678,15 +765,17 @@ private:
         const qreal ratio = device.m11();
         if (device.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, device.m22()))
             return nullptr;
-        const PictureKey key{text, m_fontId, width, int(align), pen.rgba(), qRound(ratio * 100)};
+        const PictureKey key{text, m_fontId, width, int(align), pen.rgba(), under.isValid() ? under.rgba() : 0,
+                             qRound(ratio * 100)};
         if (const QImage *hit = pictures().object(key))
             return hit;
         const QRectF bounds = laid.layout.boundingRect();
         const QSize size(qCeil(qMax<qreal>(bounds.right(), width)) + 2 * kPicturePad,
                          qCeil(bounds.bottom()) + 2 * kPicturePad);
-        auto *image = new QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        // On a plain colour the picture is opaque, and copied rather than blended.
+        auto *image = new QImage(size * ratio, under.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         image->setDevicePixelRatio(ratio);
-        image->fill(Qt::transparent);
+        image->fill(under.isValid() ? under : QColor(Qt::transparent));
         {
             QPainter ip(image);
             ip.setPen(pen);

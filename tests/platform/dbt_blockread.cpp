@@ -104,6 +104,51 @@ private slots:
         QCOMPARE(t.sums.value("金额"), db().scalar("select sum(金额) from 块表" + q.where, q.params).toDouble());
     }
 
+    // Rows the caller has just read (after writing them) open the list as
+    // reading it would: the same rows in the same order, the same totals,
+    // nothing left to fetch. Keys that order differently as UTF-16 and as
+    // UTF-8 (past U+FFFF against U+FF01), empty, ties and NULL.
+    void heldRowsAsRead()
+    {
+        for (const QString &k : {QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\xEF\xBC\x81"), QString(""),
+                                 QString("a"), QString("B"), QString("甲"), QString("K3")})
+            db().exec("insert into 块表 (键, 金额, 组) values (?, ?, ?)", {k, 0.25, "单"});
+        for (bool descending : {false, true}) {
+            BlockQuery q;
+            q.table = "块表";
+            q.sortKey = "键";
+            q.descending = descending;
+            q.sums = {"金额"};
+            q.where = " where 组 = ?";
+            q.params = {"单"};
+            DataSet read(&db()), held(&db());
+            read.openBlocks(q);
+            read.fetchAll();
+            held.openBlocks(q, db().query("select * from 块表 where 组 = ? order by 金额 desc", {"单"}));
+            QVERIFY(!held.canFetchMore());
+            QCOMPARE(held.columns(), read.columns());
+            QCOMPARE(held.recordCount(), read.recordCount());
+            for (int r = 0; r < read.recordCount(); ++r)
+                for (int c = 0; c < read.columns().size(); ++c) {
+                    const QVariant &a = held.rows().rows[r][c], &b = read.rows().rows[r][c];
+                    QVERIFY2(a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b,
+                             qPrintable(QString("row %1 column %2: %3 against %4").arg(r).arg(c).arg(a.toString(), b.toString())));
+                }
+            const BlockTotals &h = held.totals(), &t = read.totals();
+            QCOMPARE(h.count, t.count);
+            QCOMPARE(h.maxId, t.maxId);
+            QCOMPARE(h.firstKey, t.firstKey);
+            QCOMPARE(h.lastKey, t.lastKey);
+            QCOMPARE(h.sums.value("金额"), t.sums.value("金额"));
+            // A reopen reads the list again.
+            db().exec("insert into 块表 (键, 金额, 组) values ('K1', 1000, '单')");
+            held.reopen();
+            held.fetchAll();
+            QCOMPARE(held.recordCount(), read.recordCount() + 1);
+            db().exec("delete from 块表 where 金额 = 1000");
+        }
+    }
+
     void emptyAndHostile()
     {
         BlockQuery q;

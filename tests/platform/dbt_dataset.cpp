@@ -148,6 +148,54 @@ private slots:
         QCOMPARE(ds.model()->rowCount(), 3);
     }
 
+    // Rows just written are shown without reading them again: what the
+    // layer says the file gives back must be what it gives back.
+    void sqliteReadBackAsTheFileGives()
+    {
+        if (env->isPostgres())
+            QSKIP("SQLite only");
+        const QStringList types{"INTEGER", "BIGINT", "REAL", "DOUBLE PRECISION", "TEXT", "VARCHAR(10)",
+                                "BLOB", "", "NUMERIC", "DATE"};
+        QStringList columns;
+        for (int i = 0; i < types.size(); ++i)
+            columns << QString("c%1 %2").arg(i).arg(types[i]);
+        db().exec(QString("CREATE TABLE 读回表 (%1)").arg(columns.join(", ")));
+        const QVariantList values{QVariant(), QString(), QString(""), QString("甲乙"), QString("12"), QString(" 1.5e3 "),
+                                  QString("12a"), 7, true, qlonglong(1) << 40, -3, 2.5, 3.0, -0.0, 1e300, 0.1,
+                                  QDate(2026, 1, 2), QDate(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 8)),
+                                  QTime(1, 2, 3), QByteArray("a\0b", 3), QByteArray(), QVariant(QMetaType::fromType<double>())};
+        const QStringList marks(types.size(), "?");
+        int certain = 0;
+        for (const QVariant &v : values) {
+            db().exec("DELETE FROM 读回表");
+            db().exec(QString("INSERT INTO 读回表 VALUES (%1)").arg(marks.join(", ")), QVariantList(types.size(), v));
+            const RowSet rs = db().query("SELECT * FROM 读回表");
+            QCOMPARE(rs.rows.size(), 1);
+            for (int i = 0; i < types.size(); ++i) {
+                QVariant read;
+                if (!sqliteReadBack(v, sqliteAffinity(types[i]), &read))
+                    continue;
+                ++certain;
+                const QVariant &file = rs.rows[0][i];
+                QVERIFY2(read.typeId() == file.typeId() && read.isNull() == file.isNull() && read == file,
+                         qPrintable(QString("%1 into %2: %3 (%4) against %5 (%6)")
+                                        .arg(v.toString(), types[i], read.toString(), read.typeName(),
+                                             file.toString(), file.typeName())));
+            }
+        }
+        // What a copy of server rows writes is known without the file.
+        for (const auto &[v, type] : QList<QPair<QVariant, QString>>{{QString("甲"), "TEXT"}, {qlonglong(5), "INTEGER"},
+                                                                     {2.5, "REAL"}, {qlonglong(5), "REAL"}, {QString(), "REAL"},
+                                                                     {QDate(2026, 1, 2), "TEXT"}, {QString("甲"), "INTEGER"}}) {
+            QVariant read;
+            QVERIFY2(sqliteReadBack(v, sqliteAffinity(type), &read), qPrintable(type));
+        }
+        QVariant read;
+        QVERIFY(!sqliteReadBack(QString("12"), SqliteAffinity::Integer, &read));
+        QVERIFY(!sqliteReadBack(2.5, SqliteAffinity::Text, &read));
+        QVERIFY(certain > values.size() * 5);
+    }
+
     // SQLite statements run on the library directly: what they read and
     // write must be what Qt's driver reads and writes.
     void sqliteValuesAsQtReadsThem()

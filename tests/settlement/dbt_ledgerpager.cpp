@@ -285,6 +285,28 @@ private slots:
         QCOMPARE(view.valueAt(0, "运单总金额").toDouble(), 101.0);
     }
 
+    // A page is shown from what was written, exactly as the file holds it:
+    // every column's type and value, defaults and the new IDs too.
+    void pageShownAsWritten()
+    {
+        seedWaybills(12);
+        DataSet view(&local());
+        LedgerPager p(receipts(), &db(), &local(), &view);
+        p.setPageSize(7);
+        for (int page = 0; page < 2; ++page) {
+            QVERIFY(page == 0 ? p.query(branchA()) : p.nextPage());
+            const RowSet file = local().query("select * from 发货单 where 窗口=? order by 运单号, ID", {p.windowKey()});
+            QCOMPARE(view.columns(), file.columns);
+            QCOMPARE(view.recordCount(), file.rows.size());
+            for (int r = 0; r < file.rows.size(); ++r)
+                for (int c = 0; c < file.columns.size(); ++c) {
+                    const QVariant &a = view.rows().rows[r][c], &b = file.rows[r][c];
+                    QVERIFY2(a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b,
+                             qPrintable(QString("%1: %2 against %3").arg(file.columns[c], a.toString(), b.toString())));
+                }
+        }
+    }
+
     // Two windows on the local 发货单 at once (a receipts window and a
     // commission window): each queries, ticks, refreshes, settles and closes
     // its own rows only, even where both hold the same waybill.
