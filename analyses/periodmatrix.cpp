@@ -4,6 +4,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
+#include "platform/os/texthash.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -72,7 +73,7 @@ WorkRows fill(const RowSet &rows, const RowSet &amounts, Kind kind)
 {
     WorkRows out;
     out.reserve(rows.rows.size());
-    QHash<QString, int> firstRow;
+    QHash<TextKey, int> firstRow;
     for (const auto &r : rows.rows) {
         QVariantList w;
         w.reserve(32);
@@ -81,23 +82,37 @@ WorkRows fill(const RowSet &rows, const RowSet &amounts, Kind kind)
             w << QVariant();
         // Two rows of one key: its amounts go to the first.
         const QString key = r.value(1).toString().trimmed();
-        if (!firstRow.contains(key))
-            firstRow.insert(key, int(out.size()));
+        if (!firstRow.contains({key}))
+            firstRow.insert({key}, int(out.size()));
         out.append(w);
     }
     const int k = amounts.column(QStringLiteral("k")), c = amounts.column(QStringLiteral("c")),
               a = amounts.column(QStringLiteral("a"));
     const int cells = cellCount(kind);
+    // A month's amounts are a row for each subject and day: read without
+    // copying what can be read in place.
+    auto text = [](const QVariant &v) {
+        return v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) : v.toString();
+    };
+    auto cellOf = [](const QString &t) {
+        // "01".."31", the month or the day of a date text.
+        if (t.size() == 2 && t[0].isDigit() && t[1].isDigit())
+            return (t[0].unicode() - u'0') * 10 + (t[1].unicode() - u'0');
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        return ok ? n : -1;
+    };
     for (const auto &r : amounts.rows) {
-        const auto row = firstRow.constFind(r.value(k).toString().trimmed());
+        const QString key = text(r.at(k));
+        const QStringView bare = QStringView(key).trimmed();
+        const auto row = firstRow.constFind({bare.size() == key.size() ? key : bare.toString()});
         if (row == firstRow.constEnd())
             continue;
-        bool ok = false;
-        const int cell = r.value(c).toString().toInt(&ok);
-        if (!ok || cell < 1 || cell > cells)
+        const int cell = cellOf(text(r.at(c)));
+        if (cell < 1 || cell > cells)
             continue;
         QVariant &v = out[*row][cell];
-        v = v.toDouble() + r.value(a).toDouble();
+        v = v.toDouble() + r.at(a).toDouble();
     }
     return out;
 }
@@ -167,7 +182,12 @@ bool MatrixView::build(const ServerStatement &rows, const PeriodMatrix::Amounts 
             work = PeriodMatrix::fill(r, a, kind);
         }
         m_frame->replaceRows({{table, work}}, {table});
-        ds->open(QStringLiteral("select * from %1 order by ID").arg(m_frame->workTable(table)));
+        const QString select = QStringLiteral("select * from %1 order by ID").arg(m_frame->workTable(table));
+        RowSet written;
+        if (m_frame->takeWritten(table, &written))
+            ds->open(select, {}, std::move(written));
+        else
+            ds->open(select);
     } catch (const DbError &e) {
         // Nothing half-built stays.
         try {

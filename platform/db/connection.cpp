@@ -546,7 +546,7 @@ SqliteAffinity sqliteAffinity(const QString &declaredType)
 
 bool sqliteReadBack(const QVariant &v, SqliteAffinity a, QVariant *read)
 {
-    const QVariant null(QMetaType::fromType<QString>());
+    static const QVariant null(QMetaType::fromType<QString>());
     auto text = [&](const QString &s) {
         if ((a == SqliteAffinity::Integer || a == SqliteAffinity::Real || a == SqliteAffinity::Numeric) && mayBeNumber(s))
             return false;

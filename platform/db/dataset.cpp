@@ -11,11 +11,12 @@ void DataSet::setTable(const QString &table, const QString &key)
     m_key = key;
 }
 
-void DataSet::open(const QString &sql, const QVariantList &params)
+void DataSet::open(const QString &sql, const QVariantList &params) { open(sql, params, m_conn ? m_conn->query(sql, params) : RowSet()); }
+
+void DataSet::open(const QString &sql, const QVariantList &params, RowSet rs)
 {
     if (!m_conn)
         throw DbError(QStringLiteral("数据集没有连接"));
-    RowSet rs = m_conn->query(sql, params);
     m_reader.reset();
     m_totals = BlockTotals();
     m_sql = sql;

@@ -27,6 +27,9 @@ public:
     QString table() const { return m_table; }
 
     void open(const QString &sql, const QVariantList &params = {});
+    // The same, on rows the caller has just written and knows exactly as the
+    // statement would give them (see sqliteReadBack); reopen() runs it.
+    void open(const QString &sql, const QVariantList &params, RowSet rows);
     void reopen();                     // same statement, same values
     // A long list: its totals at once, its rows block by block as asked for
     // (fetchMore); see BlockQuery. open() and close() end it.

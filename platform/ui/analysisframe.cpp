@@ -127,6 +127,7 @@ void AnalysisFrame::dropWorkTables()
 void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
 {
     const QString t = workTable(d.name);
+    m_written.remove(d.name);
     m_local.exec(QStringLiteral("DELETE FROM %1").arg(t));
     if (!rows || rows->isEmpty())
         return;
@@ -154,23 +155,62 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
             batch.exec(values);
         }
     }
+    // A short table's rows, as the file now holds them, for the grid that
+    // shows it next (takeWritten).
+    bool held = full == 0 && m_local.dialect().backend() == Dialect::SQLite;
+    RowSet written;
+    if (held) {
+        written.columns << QStringLiteral("ID") << d.columnNames();
+        written.rows.reserve(rows->size());
+    }
     if (full * kBatch < rows->size()) {
         PreparedStatement single(m_local, insertOf(1));
-        for (int i = full * kBatch; i < int(rows->size()); ++i)
-            single.exec(rows->at(i));
+        for (int i = full * kBatch; i < int(rows->size()); ++i) {
+            const QVariantList &row = rows->at(i);
+            single.exec(row);
+            if (!held)
+                continue;
+            QVector<QVariant> stored;
+            stored.reserve(row.size() + 1);
+            stored << QVariant(m_local.lastInsertRowId());
+            for (int c = 0; held && c < d.columns.size(); ++c) {
+                stored << QVariant();
+                held = c < row.size()
+                       && sqliteReadBack(row.at(c), d.columns.at(c).number ? SqliteAffinity::Real : SqliteAffinity::Text,
+                                         &stored.last());
+            }
+            written.rows.append(std::move(stored));
+        }
     }
+    if (held)
+        m_written.insert(d.name, std::move(written));
+}
+
+bool AnalysisFrame::takeWritten(const QString &name, RowSet *rows)
+{
+    const auto it = m_written.find(name);
+    if (it == m_written.end())
+        return false;
+    *rows = std::move(*it);
+    m_written.erase(it);
+    return true;
 }
 
 void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows, const QStringList &tables)
 {
-    Transaction tx(m_local);
-    for (const WorkTableDef &d : std::as_const(m_defs)) {
-        if (!tables.isEmpty() && !tables.contains(d.name))
-            continue;
-        const auto it = rows.constFind(d.name);
-        fillTable(d, it == rows.constEnd() ? nullptr : &*it);
+    try {
+        Transaction tx(m_local);
+        for (const WorkTableDef &d : std::as_const(m_defs)) {
+            if (!tables.isEmpty() && !tables.contains(d.name))
+                continue;
+            const auto it = rows.constFind(d.name);
+            fillTable(d, it == rows.constEnd() ? nullptr : &*it);
+        }
+        tx.commit();
+    } catch (const DbError &) {
+        m_written.clear();
+        throw;
     }
-    tx.commit();
 }
 
 void AnalysisFrame::replaceTableRows(const QString &name, const WorkRows &rows)
@@ -178,9 +218,14 @@ void AnalysisFrame::replaceTableRows(const QString &name, const WorkRows &rows)
     const WorkTableDef *d = workTableDef(name);
     if (!d)
         throw DbError(QStringLiteral("无效的表名: %1").arg(name));
-    Transaction tx(m_local);
-    fillTable(*d, &rows);
-    tx.commit();
+    try {
+        Transaction tx(m_local);
+        fillTable(*d, &rows);
+        tx.commit();
+    } catch (const DbError &) {
+        m_written.clear();
+        throw;
+    }
 }
 
 void AnalysisFrame::bindWorkTable(const QString &name, DataSet *ds)

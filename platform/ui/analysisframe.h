@@ -80,6 +80,10 @@ public:
     // Replaces the window's rows in one local transaction: the tables named
     // (every table of the window when none is) lose theirs and get those given.
     void replaceRows(const QHash<QString, WorkRows> &rows, const QStringList &tables = {});
+    // The rows last written to a short table (up to a thousand), as the file
+    // holds them in ID order, given once: a grid opened on the table right
+    // after need not read them back. False when they are not known exactly.
+    bool takeWritten(const QString &name, RowSet *rows);
     // Empties every table of the window.
     void emptyTables();
     // The grid shows only the shown table's rows that pass this condition
@@ -136,6 +140,7 @@ private:
     int m_instance;
     QList<WorkTableDef> m_defs;
     QHash<QString, QString> m_tables;   // description name -> the window's copy
+    QHash<QString, RowSet> m_written;   // see takeWritten
     QString m_shown;
     SqlClause m_shownCondition;
     int m_lastChecked = -1;

@@ -1,6 +1,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/msg.h"
+#include "platform/os/texthash.h"
 
 #include <algorithm>
 #include <QAbstractItemModel>
@@ -30,6 +31,7 @@
 #include <QTextLayout>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <charconv>
 #include <cmath>
 
 GridColumn GridColumn::text(const QString &field, const QString &caption)
@@ -123,12 +125,23 @@ static QString valueText(const QVariant &v)
     const int t = v.typeId();
     if (t != QMetaType::Double && t != QMetaType::Float)
         return v.toString();
-    QString s = QString::number(v.toDouble(), 'f', 6);
-    while (s.endsWith(u'0'))
-        s.chop(1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    // Six decimals, correctly rounded as QString::number gives them, written
+    // without its locale machinery: a page of figures is formatted per paint.
+    const double d = v.toDouble();
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed, 6);
+    if (error != std::errc() || !std::isfinite(d))
+        return QString::number(d, 'f', 6);
+    const char *last = end;
+    if (std::find(static_cast<const char *>(buffer), last, '.') != last) {
+        while (last[-1] == '0')
+            --last;
+        if (last[-1] == '.')
+            --last;
+    }
+    if (last - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
+        return QStringLiteral("0");
+    return QString::fromLatin1(buffer, last - buffer);
 }
 
 QString formatSummary(double value, const QString &format)
@@ -539,7 +552,7 @@ public:
             if (background.isValid())
                 p->fillRect(option.rect, background);
             pen = c.textColour.isValid() ? c.textColour : option.palette.color(cg, QPalette::Text);
-            under = background.isValid() ? background : viewBase(widget);
+            under = background.isValid() ? background : viewBase(widget, option.palette);
             if (under.alpha() != 255)
                 under = QColor();
         }
@@ -575,7 +588,47 @@ public:
             p->setClipping(false);
     }
 
+    // A plain cell's size as the style works it out, kept by its text: the
+    // view asks for a row's on every new page, and the style lays each of
+    // its texts out to answer.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int r = m_model->dsRow(index);
+        const int column = index.column();
+        if (r < 0 || column < 0 || column >= m_model->shown.size() || m_model->shown.at(column).kind == GridColumn::Check)
+            return QStyledItemDelegate::sizeHint(option, index);
+        useFont(option.font);
+        const SizeKey key{m_model->text(r, column), option.widget ? option.widget->style() : nullptr};
+        if (const QSize *hit = m_sizes.object(key))
+            return *hit;
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        m_sizes.insert(key, new QSize(size));
+        return size;
+    }
+
 private:
+    void useFont(const QFont &font) const
+    {
+        if (font == m_font && m_fontId >= 0)
+            return;
+        m_laid.clear();
+        m_sizes.clear();
+        m_font = font;
+        static QHash<QString, int> fonts;
+        const QString key = m_font.key();
+        auto known = fonts.constFind(key);
+        if (known == fonts.constEnd())
+            known = fonts.insert(key, int(fonts.size()));
+        m_fontId = *known;
+    }
+    struct SizeKey {
+        QString text;
+        const QStyle *style;
+        bool operator==(const SizeKey &o) const { return style == o.style && text == o.text; }
+    };
+    friend size_t qHash(const SizeKey &k, size_t seed) { return qHashMulti(textHash(k.text, seed), quintptr(k.style)); }
+    mutable QCache<SizeKey, QSize> m_sizes{4000};
+
     // A tick box of a row that is not selected, from a picture of the style's
     // own drawing of it on the cell's colour: the style lays the whole cell
     // out to place the box, which costs a page of ticks more than its
@@ -590,7 +643,7 @@ private:
         if (device.type() > QTransform::TxTranslate)
             return false;
         const QColor background = m_model->background(index.row(), r);
-        const QColor under = background.isValid() ? background : viewBase(option.widget);
+        const QColor under = background.isValid() ? background : viewBase(option.widget, option.palette);
         if (!under.isValid() || under.alpha() != 255)
             return false;
         const bool on = m_model->text(r, index.column()).trimmed() == c.checkedValue;
@@ -643,7 +696,7 @@ private:
         int align;
         bool operator==(const Key &o) const { return width == o.width && align == o.align && text == o.text; }
     };
-    friend size_t qHash(const Key &k, size_t seed) { return qHashMulti(seed, k.text, k.width, k.align); }
+    friend size_t qHash(const Key &k, size_t seed) { return qHashMulti(textHash(k.text, seed), k.width, k.align); }
 
     struct Laid {
         QTextLayout layout;
@@ -669,16 +722,7 @@ private:
     {
         if (width <= 0)
             return nullptr;
-        if (option.font != m_font || m_fontId < 0) {
-            m_laid.clear();
-            m_font = option.font;
-            static QHash<QString, int> fonts;
-            const QString key = m_font.key();
-            auto known = fonts.constFind(key);
-            if (known == fonts.constEnd())
-                known = fonts.insert(key, int(fonts.size()));
-            m_fontId = *known;
-        }
+        useFont(option.font);
         const Key key{text, width, int(align)};
         if (const Laid *hit = m_laid.object(key))
             return hit;
@@ -733,19 +777,33 @@ private:
     };
     friend size_t qHash(const PictureKey &k, size_t seed)
     {
-        return qHashMulti(seed, k.text, k.font, k.width, k.align, k.colour, k.under, k.ratio);
+        return qHashMulti(textHash(k.text, seed), k.font, k.width, k.align, k.colour, k.under, k.ratio);
     }
     // The colour a view's rows lie on where nothing else is painted; invalid
     // when it is not one plain colour.
-    static QColor viewBase(const QWidget *view)
+    QColor viewBase(const QWidget *view, const QPalette &palette) const
     {
-        const auto *v = qobject_cast<const QAbstractScrollArea *>(view);
-        const QWidget *port = v ? v->viewport() : nullptr;
-        if (!port || !port->autoFillBackground())
-            return QColor();
-        const QBrush b = port->palette().brush(port->backgroundRole());
-        return b.style() == Qt::SolidPattern ? b.color() : QColor();
+        // The view's own palette, which its viewport takes on unless given
+        // one of its own: asking the viewport works its colour group out again.
+        if (view != m_baseView || palette.cacheKey() != m_baseKey) {
+            const auto *v = qobject_cast<const QAbstractScrollArea *>(view);
+            const QWidget *port = v ? v->viewport() : nullptr;
+            m_base = QColor();
+            if (port && port->autoFillBackground()) {
+                const QBrush b = port->testAttribute(Qt::WA_SetPalette) ? port->palette().brush(port->backgroundRole())
+                                                                        : palette.brush(port->backgroundRole());
+                if (b.style() == Qt::SolidPattern)
+                    m_base = b.color();
+            }
+            // A viewport with a palette of its own is asked each time.
+            m_baseView = port && port->testAttribute(Qt::WA_SetPalette) ? nullptr : view;
+            m_baseKey = palette.cacheKey();
+        }
+        return m_base;
     }
+    mutable const QWidget *m_baseView = nullptr;
+    mutable qint64 m_baseKey = 0;
+    mutable QColor m_base;
     static QCache<PictureKey, QImage> &pictures()
     {
         static QCache<PictureKey, QImage> cache(16 * 1024);   // KB
@@ -869,6 +927,7 @@ protected:
         p.fillRect(rect(), palette().window());
         QHeaderView *h = m_v->header();
         const int x0 = m_v->viewport()->geometry().x();
+        const QString fontKey = font().key();
         int col = 0;
         for (const GridColumn &c : m_g->columns()) {
             if (c.hidden)
@@ -880,13 +939,58 @@ protected:
             border(p, r, palette().mid().color());
             if (c.summary == GridColumn::NoSummary)
                 continue;
-            p.setPen(palette().text().color());
-            p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
-                       m_g->footerText(c.field));
+            text(p, r.adjusted(4, 0, -4, 0), m_g->footerText(c.field), fontKey);
         }
     }
 
 private:
+    // A total as drawText puts it in its cell, from a picture of the first
+    // drawing: laying a text out costs more than blitting it, and a footer
+    // is painted again with each new row. A text wider than its cell is
+    // drawn as it is, reaching past the cell as drawText draws it.
+    static constexpr int kPad = 2;   // glyphs may reach past their advance
+    struct Key {
+        QString text;
+        QString font;
+        QSize size;
+        QRgb pen;
+        bool operator==(const Key &o) const { return size == o.size && pen == o.pen && text == o.text && font == o.font; }
+    };
+    friend size_t qHash(const Key &k, size_t seed)
+    {
+        return qHashMulti(textHash(k.text, seed), textHash(k.font, 0), k.size.width(), k.size.height(), k.pen);
+    }
+    struct Picture {
+        QImage image;   // null: the text is drawn as it is
+    };
+    void text(QPainter &p, const QRect &r, const QString &text, const QString &fontKey)
+    {
+        const QColor pen = palette().text().color();
+        const int flags = Qt::AlignVCenter | Qt::AlignRight;
+        const bool plain = p.deviceTransform().type() <= QTransform::TxTranslate && !text.isEmpty() && r.isValid();
+        const Key key{text, fontKey, r.size(), pen.rgba()};
+        static QCache<Key, Picture> pictures(1000);
+        if (const Picture *hit = plain ? pictures.object(key) : nullptr) {
+            if (!hit->image.isNull()) {
+                p.drawImage(r.topLeft() - QPoint(kPad, kPad), hit->image);
+                return;
+            }
+        } else if (plain) {
+            auto *picture = new Picture;
+            if (fontMetrics().horizontalAdvance(text) <= r.width()) {
+                picture->image = QImage(r.size() + QSize(2 * kPad, 2 * kPad), QImage::Format_ARGB32_Premultiplied);
+                picture->image.fill(Qt::transparent);
+                QPainter ip(&picture->image);
+                ip.setFont(font());
+                ip.setPen(pen);
+                ip.drawText(QRect(QPoint(kPad, kPad), r.size()), flags, text);
+            }
+            pictures.insert(key, picture);
+        }
+        p.setPen(pen);
+        p.drawText(r, flags, text);
+    }
+
     // The cell's outline, as drawRect(r.adjusted(0, 0, -1, -1)) draws it with
     // a thin pen, but in four fills: a pen's outline costs many times more.
     static void border(QPainter &p, const QRect &r, const QColor &c)

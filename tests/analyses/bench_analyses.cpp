@@ -431,6 +431,12 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
     // turn, ten times after a first run, the best of each.
     const auto matrix = [&](MatrixView *view, const QString &label, const std::function<void()> &command) {
         QList<qint64> runs, raws;
+        if (label.startsWith(QStringLiteral("月")))
+            for (int i = 0; i < qEnvironmentVariableIntValue("BENCH_MLOOP"); ++i) {
+                Msg::scriptAnswers({true});
+                command();
+                WaitPainted(w);
+            }
         for (int i = 0; i < 11; ++i) {
             QElapsedTimer t;
             t.start();

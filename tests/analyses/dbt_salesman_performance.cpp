@@ -89,9 +89,10 @@ private slots:
     }
     void init()
     {
-        ServerClock::setServerTime(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
         QVERIFY(startLoggedIn(env, [] { seed(); }));
         FrmQdck->Filiale1ID = "A";
+        // After the login, which sets the clock from the server's.
+        ServerClock::setServerTime(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     }
     void cleanup()
     {

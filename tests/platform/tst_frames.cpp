@@ -313,6 +313,62 @@ private slots:
         QCOMPARE(colour(3), QColor(219, 236, 247));
     }
 
+    // A figure shows with up to six decimals, trailing zeros dropped, as
+    // QString::number rounds it.
+    void cellTextsOfFigures()
+    {
+        const QList<double> values{0.1, 1234567.25, -3.0, -0.0, 1e20, 1e-7, -1e-7, 2.5e-6, 123.4567894, 5e-7, 1e300,
+                                   99.995, -42.0000005, 0.3 - 0.1, std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(), std::nan("")};
+        QList<QVariantList> data;
+        for (int i = 0; i < values.size(); ++i)
+            data << QVariantList{i + 1, values[i]};
+        DataSet ds;
+        ds.setRows(rows({"ID", "金额"}, data));
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setColumns({GridColumn::number("金额")});
+        for (int i = 0; i < values.size(); ++i) {
+            QString want = QString::number(values[i], 'f', 6);
+            if (want.contains(u'.')) {
+                while (want.endsWith(u'0'))
+                    want.chop(1);
+                if (want.endsWith(u'.'))
+                    want.chop(1);
+            }
+            if (want == "-0")
+                want = "0";
+            QCOMPARE(g.view()->model()->index(i, 0).data().toString(), want);
+        }
+    }
+
+    // Totals are drawn from pictures of their first drawing: painted again,
+    // the footer looks the same, a total too wide for its cell included.
+    void footerPaintsTheSameAgain()
+    {
+        DataSet ds;
+        ds.setRows(rows({"ID", "运单号", "总运费", "窄"}, {{1, "足迹1", 2.5, 1.0}}));
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setColumns({GridColumn::text("运单号").count("合计 0 票"), GridColumn::number("总运费").sum("0.00").widthOf(90),
+                      GridColumn::number("窄").sum("0.00").widthOf(30)});
+        g.resize(360, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QApplication::setActiveWindow(&g);
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        QTest::qWait(50);
+        // New totals, drawn once as they are, then from their pictures.
+        ds.setRows(rows({"ID", "运单号", "总运费", "窄"}, {{1, "足迹1", 12345.67, 987654321.5}, {2, "足迹2", 0.01, 1.25}}));
+        QTest::qWait(50);
+        auto screen = [](DataGrid &w) { return w.screen()->grabWindow(w.winId()).toImage(); };
+        const QImage first = screen(g);
+        g.repaint();
+        QTest::qWait(50);
+        QCOMPARE(screen(g), first);
+        QCOMPARE(g.footerText("总运费"), QStringLiteral("12345.68"));
+    }
+
     // A shown grid told of new captions, new rows and a text colour shows on
     // screen what a grid made with them shows: each change is painted, though
     // the header and the rows are no longer laid out or painted for nothing.
