@@ -270,6 +270,17 @@ private slots:
         QCOMPARE(filledCells(w.monthly->grid), (QStringList{"办公费:5=100,20=50", "差旅费:31=30", "差旅费:", "油费:"}));
         QCOMPARE(w.monthly->grid->footerText("31"), QString("30"));
         QCOMPARE(w.monthly->grid->flatModel()->headerData(31, Qt::Horizontal).toString(), QString("31"));
+        // Shown from the rows just written, exactly as the work table holds them.
+        const RowSet file = DM->ADOACC.query("select * from " + w.analysis->workTable(w.monthly->table) + " order by ID");
+        const RowSet &shown = w.monthly->ds->rows();
+        QCOMPARE(shown.columns, file.columns);
+        QCOMPARE(shown.rows.size(), file.rows.size());
+        for (int r = 0; r < file.rows.size(); ++r)
+            for (int c = 0; c < file.columns.size(); ++c) {
+                const QVariant &a = shown.rows[r][c], &b = file.rows[r][c];
+                QVERIFY2(a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b,
+                         qPrintable(file.columns[c] + ": " + a.toString() + " against " + b.toString()));
+            }
         // A month without amounts keeps every subject with empty cells.
         w.frame->date1->setText("2026-02-01");
         Msg::scriptAnswers({true});
