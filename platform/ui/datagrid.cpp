@@ -531,45 +531,57 @@ public:
         const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
         const Qt::Alignment align = c.kind == GridColumn::Number ? Qt::AlignRight | Qt::AlignVCenter
                                                                  : option.displayAlignment;
-        const Laid *laid = text.isEmpty() ? nullptr : layout(text, option, textRect.width(), align);
-        if (!text.isEmpty() && !laid) {
-            QStyledItemDelegate::paint(p, option, index);
-            return;
-        }
         QPalette::ColorGroup cg = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         if (cg == QPalette::Normal && !(option.state & QStyle::State_Active))
             cg = QPalette::Inactive;
-        QColor pen;
+        const bool selected = option.state & QStyle::State_Selected;
+        QColor background, pen;
         QColor under;   // the cell's plain colour under the text, when it has one
-        if (option.state & QStyle::State_Selected) {
-            // The highlight as the style fills it (one row a page).
-            QStyleOptionViewItem o = option;
-            initStyleOption(&o, index);
-            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, widget);
+        if (selected) {
             pen = option.palette.color(cg, QPalette::HighlightedText);
         } else {
-            const QColor background = m_model->background(index.row(), r);
-            if (background.isValid())
-                p->fillRect(option.rect, background);
+            background = m_model->background(index.row(), r);
             pen = c.textColour.isValid() ? c.textColour : option.palette.color(cg, QPalette::Text);
             under = background.isValid() ? background : viewBase(widget, option.palette);
             if (under.alpha() != 255)
                 under = QColor();
         }
-        if (!laid)
+        // A text painted before in such a cell comes from its picture alone;
+        // any other is laid out first.
+        useFont(option.font);
+        PictureKey key;
+        const Picture *picture = text.isEmpty() ? nullptr : findPicture(text, textRect.width(), align, pen, under, p, &key);
+        const Laid *laid = nullptr;
+        if (!text.isEmpty() && !picture) {
+            laid = layout(text, option, textRect.width(), align);
+            if (!laid) {
+                QStyledItemDelegate::paint(p, option, index);
+                return;
+            }
+        }
+        if (selected) {
+            // The highlight as the style fills it (one row a page).
+            QStyleOptionViewItem o = option;
+            initStyleOption(&o, index);
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, widget);
+        } else if (background.isValid()) {
+            p->fillRect(option.rect, background);
+        }
+        if (text.isEmpty())
             return;
-        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, align & Qt::AlignVertical_Mask,
-                                                 QSize(laid->width, laid->height), textRect);
+        if (!picture && key.ratio > 0)
+            picture = makePicture(*laid, key, textRect.width(), pen, under);
+        const QSize size = picture ? picture->text : QSize(laid->width, laid->height);
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, align & Qt::AlignVertical_Mask, size, textRect);
         const QPoint at(textRect.x(), placed.top());
-        const QImage *picture = this->picture(*laid, text, textRect.width(), align, pen, under, p);
         // Glyphs may reach past their line, and an elided text past a narrow
         // cell: the style clips both to the cell. A picture in device pixels
         // is cut to the cell instead, which costs less than a clip per cell.
-        if (picture && picture->devicePixelRatio() == 1.0) {
-            const QRect whole(at - QPoint(kPicturePad, kPicturePad), picture->size());
+        if (picture && picture->image.devicePixelRatio() == 1.0) {
+            const QRect whole(at - QPoint(kPicturePad, kPicturePad), picture->image.size());
             const QRect shown = whole.intersected(option.rect);
             if (!shown.isEmpty())
-                p->drawImage(shown.topLeft(), *picture, shown.translated(-whole.topLeft()));
+                p->drawImage(shown.topLeft(), picture->image, shown.translated(-whole.topLeft()));
             return;
         }
         const bool clipped = p->hasClipping();
@@ -577,7 +589,7 @@ public:
             p->save();
         p->setClipRect(option.rect);
         if (picture) {
-            p->drawImage(at - QPoint(kPicturePad, kPicturePad), *picture);
+            p->drawImage(at - QPoint(kPicturePad, kPicturePad), picture->image);
         } else {
             p->setPen(pen);
             laid->layout.draw(p, at);
@@ -763,12 +775,12 @@ private:
     static constexpr int kPicturePad = 2;   // glyphs may reach past their line
     struct PictureKey {
         QString text;
-        int font;
-        int width;
-        int align;
-        QRgb colour;
-        QRgb under;  // 0: transparent
-        int ratio;   // device pixels per pixel, in hundredths
+        int font = -1;
+        int width = 0;
+        int align = 0;
+        QRgb colour = 0;
+        QRgb under = 0;  // 0: transparent
+        int ratio = 0;   // device pixels per pixel, in hundredths
         bool operator==(const PictureKey &o) const
         {
             return width == o.width && font == o.font && align == o.align && colour == o.colour && under == o.under
@@ -804,17 +816,23 @@ private:
     mutable const QWidget *m_baseView = nullptr;
     mutable qint64 m_baseKey = 0;
     mutable QColor m_base;
-    static QCache<PictureKey, QImage> &pictures()
+    struct Picture;
+    static QCache<PictureKey, Picture> &pictures()
     {
-        static QCache<PictureKey, QImage> cache(16 * 1024);   // KB
+        static QCache<PictureKey, Picture> cache(16 * 1024);   // KB
         return cache;
     }
 
-    // Null where the glyphs are drawn as they are: a painter that scales or
-    // turns what it paints.
-    const QImage *picture(const Laid &laid, const QString &text, int width, Qt::Alignment align, const QColor &pen,
-                          const QColor &under, QPainter *p) const
+    // A cell's text with its placing size. key gets ratio 0 where the glyphs
+    // are drawn as they are: a painter that scales or turns what it paints.
+    struct Picture {
+        QImage image;
+        QSize text;   // of the whole text's layout, which places it
+    };
+    const Picture *findPicture(const QString &text, int width, Qt::Alignment align, const QColor &pen,
+                               const QColor &under, QPainter *p, PictureKey *key) const
     {
+        key->ratio = 0;
         if (p->transform().type() > QTransform::TxTranslate)
             return nullptr;
         // The device's pixels per pixel, from the painter: asking the widget
@@ -823,24 +841,30 @@ private:
         const qreal ratio = device.m11();
         if (device.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, device.m22()))
             return nullptr;
-        const PictureKey key{text, m_fontId, width, int(align), pen.rgba(), under.isValid() ? under.rgba() : 0,
-                             qRound(ratio * 100)};
-        if (const QImage *hit = pictures().object(key))
-            return hit;
+        *key = PictureKey{text, m_fontId, width, int(align), pen.rgba(), under.isValid() ? under.rgba() : 0,
+                          qMax(1, qRound(ratio * 100))};
+        return pictures().object(*key);
+    }
+    const Picture *makePicture(const Laid &laid, const PictureKey &key, int width, const QColor &pen,
+                               const QColor &under) const
+    {
+        const qreal ratio = key.ratio / 100.0;
         const QRectF bounds = laid.layout.boundingRect();
         const QSize size(qCeil(qMax<qreal>(bounds.right(), width)) + 2 * kPicturePad,
                          qCeil(bounds.bottom()) + 2 * kPicturePad);
         // On a plain colour the picture is opaque, and copied rather than blended.
-        auto *image = new QImage(size * ratio, under.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-        image->setDevicePixelRatio(ratio);
-        image->fill(under.isValid() ? under : QColor(Qt::transparent));
+        auto *picture = new Picture;
+        picture->text = QSize(laid.width, laid.height);
+        picture->image = QImage(size * ratio, under.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        picture->image.setDevicePixelRatio(ratio);
+        picture->image.fill(under.isValid() ? under : QColor(Qt::transparent));
         {
-            QPainter ip(image);
+            QPainter ip(&picture->image);
             ip.setPen(pen);
             laid.layout.draw(&ip, QPointF(kPicturePad, kPicturePad));
         }
-        const int cost = qMax(1, int(image->sizeInBytes() / 1024));
-        return pictures().insert(key, image, cost) ? pictures().object(key) : nullptr;
+        const int cost = qMax(1, int(picture->image.sizeInBytes() / 1024));
+        return pictures().insert(key, picture, cost) ? pictures().object(key) : nullptr;
     }
 
     GridModel *m_model;
