@@ -548,8 +548,18 @@ bool sqliteReadBack(const QVariant &v, SqliteAffinity a, QVariant *read)
 {
     static const QVariant null(QMetaType::fromType<QString>());
     auto text = [&](const QString &s) {
-        if ((a == SqliteAffinity::Integer || a == SqliteAffinity::Real || a == SqliteAffinity::Numeric) && mayBeNumber(s))
-            return false;
+        if ((a == SqliteAffinity::Integer || a == SqliteAffinity::Real || a == SqliteAffinity::Numeric) && mayBeNumber(s)) {
+            // A plain whole number becomes one; any other figure is left to SQLite.
+            const int sign = s.startsWith(u'-') ? 1 : 0;
+            if (s.size() == sign || s.size() - sign > 18)
+                return false;
+            for (int i = sign; i < s.size(); ++i)
+                if (s[i] < u'0' || s[i] > u'9')
+                    return false;
+            const qlonglong n = s.toLongLong();
+            *read = a == SqliteAffinity::Real ? QVariant(double(n)) : QVariant(n);
+            return true;
+        }
         *read = QVariant(s);
         return true;
     };
@@ -628,6 +638,8 @@ bool sqliteReadBack(const QVariant &v, SqliteAffinity a, QVariant *read)
             *read = null;
             return true;
         }
+        return text(v.toString());
+    case QMetaType::ULongLong:   // bound as its digits
         return text(v.toString());
     default:
         return false;

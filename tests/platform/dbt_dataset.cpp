@@ -161,7 +161,8 @@ private slots:
             columns << QString("c%1 %2").arg(i).arg(types[i]);
         db().exec(QString("CREATE TABLE 读回表 (%1)").arg(columns.join(", ")));
         const QVariantList values{QVariant(), QString(), QString(""), QString("甲乙"), QString("12"), QString(" 1.5e3 "),
-                                  QString("12a"), 7, true, qlonglong(1) << 40, -3, 2.5, 3.0, -0.0, 1e300, 0.1,
+                                  QString("12a"), QString("-007"), QString("-"), QString("1234567890123456789"),
+                                  qulonglong(5), qulonglong(1) << 63, 7, true, qlonglong(1) << 40, -3, 2.5, 3.0, -0.0, 1e300, 0.1,
                                   QDate(2026, 1, 2), QDate(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 8)),
                                   QTime(1, 2, 3), QByteArray("a\0b", 3), QByteArray(), QVariant(QMetaType::fromType<double>())};
         const QStringList marks(types.size(), "?");
@@ -185,13 +186,16 @@ private slots:
         }
         // What a copy of server rows writes is known without the file.
         for (const auto &[v, type] : QList<QPair<QVariant, QString>>{{QString("甲"), "TEXT"}, {qlonglong(5), "INTEGER"},
-                                                                     {2.5, "REAL"}, {qlonglong(5), "REAL"}, {QString(), "REAL"},
+                                                                     {2.5, "REAL"}, {qlonglong(5), "REAL"}, {QString(), "REAL"}, {qulonglong(1), "INTEGER"},
                                                                      {QDate(2026, 1, 2), "TEXT"}, {QString("甲"), "INTEGER"}}) {
             QVariant read;
             QVERIFY2(sqliteReadBack(v, sqliteAffinity(type), &read), qPrintable(type));
         }
         QVariant read;
-        QVERIFY(!sqliteReadBack(QString("12"), SqliteAffinity::Integer, &read));
+        QVERIFY(sqliteReadBack(QString("12"), SqliteAffinity::Integer, &read));
+        QCOMPARE(read, QVariant(qlonglong(12)));
+        QVERIFY(sqliteReadBack(qulonglong(5), SqliteAffinity::Integer, &read));
+        QVERIFY(!sqliteReadBack(QString("1.5"), SqliteAffinity::Real, &read));
         QVERIFY(!sqliteReadBack(2.5, SqliteAffinity::Text, &read));
         QVERIFY(certain > values.size() * 5);
     }
