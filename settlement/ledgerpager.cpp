@@ -287,12 +287,18 @@ int LedgerPager::copyRows(const RowSet &rows, const QStringList &columns, bool r
 
 int LedgerPager::loadPage(const SqlWhere &where, Dir dir, int limit)
 {
-    // The page's IDs first, then its rows by them: a server that sorts the
-    // matching rows to keep a page then sorts IDs, not every copied column.
+    // Of a long list, the page's IDs first, then its rows by them: a server
+    // that sorts the matching rows to keep a page then sorts IDs, not every
+    // copied column. A short list is read at once: there, planning the join
+    // costs PostgreSQL more than the sort it saves.
     const QString order = dir == Dir::Ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ID IN (SELECT ID FROM %2%3 ORDER BY ID %4%5) ORDER BY ID %4")
-                            .arg(selectList(m_config.copySet), m_config.table, where.text(), order,
-                                 m_server->dialect().limit(qMax(1, limit)));
+    const QString limitText = m_server->dialect().limit(qMax(1, limit));
+    const QString sql =
+        m_rowCount > m_shortList
+            ? QStringLiteral("SELECT %1 FROM %2 WHERE ID IN (SELECT ID FROM %2%3 ORDER BY ID %4%5) ORDER BY ID %4")
+                  .arg(selectList(m_config.copySet), m_config.table, where.text(), order, limitText)
+            : QStringLiteral("SELECT %1 FROM %2%3 ORDER BY ID %4%5")
+                  .arg(selectList(m_config.copySet), m_config.table, where.text(), order, limitText);
     m_serverRows = m_server->query(sql, where.params());
     checkPage(m_serverRows.rows.size());
     RowSet written;

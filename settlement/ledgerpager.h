@@ -77,6 +77,10 @@ public:
     int pageSize() const;
     void setPageSize(int n);
 
+    // Up to this many matching rows a page is read in one plain statement;
+    // above, its IDs are picked first.
+    void setShortList(int rows) { m_shortList = rows; }
+
     // Sorted by the key (the default), or in the local table's own order.
     void setSorted(bool sorted);
     bool sorted() const { return m_sorted; }
@@ -156,6 +160,7 @@ private:
     // The view from the rows just written, when there are any.
     void reopenView(RowSet *written);
     static constexpr int kHeldRows = 500;   // a block of the view
+    int m_shortList = 5000;   // matching rows up to which a page is read at once
     QString selectList(const QStringList &columns) const;
     void applyPageRule();
     void emptyState();

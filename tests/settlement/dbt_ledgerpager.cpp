@@ -112,12 +112,16 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("removeEvery");   // server rows deleted before the query (gaps in ID)
-        QTest::newRow("120 at 50") << 120 << 50 << 0;
-        QTest::newRow("100 at 50") << 100 << 50 << 0;
-        QTest::newRow("50 at 50") << 50 << 50 << 0;
-        QTest::newRow("gaps in ID") << 120 << 50 << 7;
-        QTest::newRow("size 1") << 3 << 1 << 0;
-        QTest::newRow("size above count") << 5 << 6 << 0;
+        QTest::addColumn<int>("shortList");     // pages of longer lists pick their IDs first
+        for (int shortList : {5000, 10}) {
+            const QString ids = shortList < 100 ? " , IDs first" : "";
+            QTest::newRow(qPrintable("120 at 50" + ids)) << 120 << 50 << 0 << shortList;
+            QTest::newRow(qPrintable("100 at 50" + ids)) << 100 << 50 << 0 << shortList;
+            QTest::newRow(qPrintable("50 at 50" + ids)) << 50 << 50 << 0 << shortList;
+            QTest::newRow(qPrintable("gaps in ID" + ids)) << 120 << 50 << 7 << shortList;
+            QTest::newRow(qPrintable("size 1" + ids)) << 3 << 1 << 0 << shortList;
+            QTest::newRow(qPrintable("size above count" + ids)) << 5 << 6 << 0 << shortList;
+        }
     }
     // Every page holds the right slice of the ID order, shown sorted by
     // number and unticked, walking forward, back, to the last and the first.
@@ -126,6 +130,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, size);
         QFETCH(int, removeEvery);
+        QFETCH(int, shortList);
         seedWaybills(rows);
         if (removeEvery) {
             const QStringList all = idOrder();
@@ -138,6 +143,7 @@ private slots:
 
         DataSet view(&local());
         LedgerPager p(receipts(), &db(), &local(), &view);
+        p.setShortList(shortList);
         p.bar();
         QCOMPARE(p.bar()->label->text(), QString("共 0 页  总计 0 项"));
         QCOMPARE(buttons(p), QString("----"));
