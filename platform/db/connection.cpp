@@ -468,6 +468,24 @@ void DbConnection::rollback()
 
 namespace {
 
+// The text a date, a date-time or a time is bound as; null when it is not a
+// valid one, which is bound as NULL.
+QString temporalText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        return d.isValid() ? d.toString(Qt::ISODateWithMs) : QString();
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss.zzz")) : QString();
+    }
+    default:
+        return v.toDate().isValid() ? v.toString() : QString();
+    }
+}
+
 // Binds a value as Qt's SQLite driver does: a null of any kind (a null
 // string too) as NULL, whole numbers and doubles as numbers, a date-time
 // and a time as ISO text, anything else as its text. Text goes in as UTF-8,
@@ -499,18 +517,12 @@ int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v, QList<QByteArray> &k
     case QMetaType::UInt:
     case QMetaType::LongLong:
         return sqlite3_bind_int64(st, at, v.toLongLong());
-    case QMetaType::QDateTime: {
-        const QDateTime d = v.toDateTime();
-        return d.isValid() ? text(d.toString(Qt::ISODateWithMs)) : sqlite3_bind_null(st, at);
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+    case QMetaType::QDate: {
+        const QString t = temporalText(v);
+        return t.isNull() ? sqlite3_bind_null(st, at) : text(t);
     }
-    case QMetaType::QTime: {
-        const QTime t = v.toTime();
-        return t.isValid() ? text(t.toString(QStringLiteral("hh:mm:ss.zzz"))) : sqlite3_bind_null(st, at);
-    }
-    case QMetaType::QDate:
-        if (!v.toDate().isValid())
-            return sqlite3_bind_null(st, at);
-        break;
     default:
         break;
     }
@@ -617,28 +629,16 @@ bool sqliteReadBack(const QVariant &v, SqliteAffinity a, QVariant *read)
         *read = QVariant(d);
         return true;
     }
-    case QMetaType::QDateTime: {
-        const QDateTime d = v.toDateTime();
-        if (!d.isValid()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+    case QMetaType::QDate: {
+        const QString t = temporalText(v);
+        if (t.isNull()) {
             *read = null;
             return true;
         }
-        return text(d.toString(Qt::ISODateWithMs));
+        return text(t);
     }
-    case QMetaType::QTime: {
-        const QTime t = v.toTime();
-        if (!t.isValid()) {
-            *read = null;
-            return true;
-        }
-        return text(t.toString(QStringLiteral("hh:mm:ss.zzz")));
-    }
-    case QMetaType::QDate:
-        if (!v.toDate().isValid()) {
-            *read = null;
-            return true;
-        }
-        return text(v.toString());
     case QMetaType::ULongLong:   // bound as its digits
         return text(v.toString());
     default:

@@ -11,7 +11,10 @@ void DataSet::setTable(const QString &table, const QString &key)
     m_key = key;
 }
 
-void DataSet::open(const QString &sql, const QVariantList &params) { open(sql, params, m_conn ? m_conn->query(sql, params) : RowSet()); }
+void DataSet::open(const QString &sql, const QVariantList &params)
+{
+    open(sql, params, m_conn ? m_conn->query(sql, params) : RowSet());
+}
 
 void DataSet::open(const QString &sql, const QVariantList &params, RowSet rs)
 {

@@ -215,17 +215,9 @@ void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows, const QStr
 
 void AnalysisFrame::replaceTableRows(const QString &name, const WorkRows &rows)
 {
-    const WorkTableDef *d = workTableDef(name);
-    if (!d)
+    if (!workTableDef(name))
         throw DbError(QStringLiteral("无效的表名: %1").arg(name));
-    try {
-        Transaction tx(m_local);
-        fillTable(*d, &rows);
-        tx.commit();
-    } catch (const DbError &) {
-        m_written.clear();
-        throw;
-    }
+    replaceRows({{name, rows}}, {name});
 }
 
 void AnalysisFrame::bindWorkTable(const QString &name, DataSet *ds)

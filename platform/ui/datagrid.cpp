@@ -550,7 +550,9 @@ public:
         // any other is laid out first.
         useFont(option.font);
         PictureKey key;
-        const Picture *picture = text.isEmpty() ? nullptr : findPicture(text, textRect.width(), align, pen, under, p, &key);
+        qreal ratio = 0;
+        const Picture *picture =
+            text.isEmpty() ? nullptr : findPicture(text, textRect.width(), align, pen, under, p, &key, &ratio);
         const Laid *laid = nullptr;
         if (!text.isEmpty() && !picture) {
             laid = layout(text, option, textRect.width(), align);
@@ -569,8 +571,8 @@ public:
         }
         if (text.isEmpty())
             return;
-        if (!picture && key.ratio > 0)
-            picture = makePicture(*laid, key, textRect.width(), pen, under);
+        if (!picture && ratio > 0)
+            picture = makePicture(*laid, key, ratio, textRect.width(), pen, under);
         const QSize size = picture ? picture->text : QSize(laid->width, laid->height);
         const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, align & Qt::AlignVertical_Mask, size, textRect);
         const QPoint at(textRect.x(), placed.top());
@@ -823,32 +825,31 @@ private:
         return cache;
     }
 
-    // A cell's text with its placing size. key gets ratio 0 where the glyphs
+    // A cell's text with its placing size. ratio stays 0 where the glyphs
     // are drawn as they are: a painter that scales or turns what it paints.
     struct Picture {
         QImage image;
         QSize text;   // of the whole text's layout, which places it
     };
     const Picture *findPicture(const QString &text, int width, Qt::Alignment align, const QColor &pen,
-                               const QColor &under, QPainter *p, PictureKey *key) const
+                               const QColor &under, QPainter *p, PictureKey *key, qreal *ratio) const
     {
-        key->ratio = 0;
         if (p->transform().type() > QTransform::TxTranslate)
             return nullptr;
         // The device's pixels per pixel, from the painter: asking the widget
         // walks up to its screen for every cell.
         const QTransform device = p->deviceTransform();
-        const qreal ratio = device.m11();
-        if (device.type() > QTransform::TxScale || ratio <= 0 || !qFuzzyCompare(ratio, device.m22()))
+        const qreal r = device.m11();
+        if (device.type() > QTransform::TxScale || r <= 0 || !qFuzzyCompare(r, device.m22()))
             return nullptr;
+        *ratio = r;
         *key = PictureKey{text, m_fontId, width, int(align), pen.rgba(), under.isValid() ? under.rgba() : 0,
-                          qMax(1, qRound(ratio * 100))};
+                          qRound(r * 100)};
         return pictures().object(*key);
     }
-    const Picture *makePicture(const Laid &laid, const PictureKey &key, int width, const QColor &pen,
+    const Picture *makePicture(const Laid &laid, const PictureKey &key, qreal ratio, int width, const QColor &pen,
                                const QColor &under) const
     {
-        const qreal ratio = key.ratio / 100.0;
         const QRectF bounds = laid.layout.boundingRect();
         const QSize size(qCeil(qMax<qreal>(bounds.right(), width)) + 2 * kPicturePad,
                          qCeil(bounds.bottom()) + 2 * kPicturePad);
