@@ -137,8 +137,14 @@ void LedgerPager::applyPageRule()
 {
     if (m_bar) {
         m_bar->label->setText(labelText());
-        m_bar->page->setRange(qMin(m_page, 1), qMax(m_pageCount, 0));
-        m_bar->page->setValue(m_page);
+        // The box lays itself out and paints again when given a range or
+        // value, even the one it has.
+        QSpinBox *page = m_bar->page;
+        const int low = qMin(m_page, 1), high = qMax(m_pageCount, 0);
+        if (page->minimum() != low || page->maximum() != high)
+            page->setRange(low, high);
+        if (page->value() != m_page)
+            page->setValue(m_page);
         m_bar->first->setEnabled(firstEnabled());
         m_bar->previous->setEnabled(previousEnabled());
         m_bar->next->setEnabled(nextEnabled());

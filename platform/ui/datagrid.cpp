@@ -579,11 +579,13 @@ public:
         // Glyphs may reach past their line, and an elided text past a narrow
         // cell: the style clips both to the cell. A picture in device pixels
         // is cut to the cell instead, which costs less than a clip per cell.
+        // An opaque picture is its ink on the colour already under the cell
+        // (its fill or the view's own), so only the ink is copied.
         if (picture && picture->image.devicePixelRatio() == 1.0) {
-            const QRect whole(at - QPoint(kPicturePad, kPicturePad), picture->image.size());
-            const QRect shown = whole.intersected(option.rect);
+            const QPoint origin = at - QPoint(kPicturePad, kPicturePad);
+            const QRect shown = picture->ink.translated(origin).intersected(option.rect);
             if (!shown.isEmpty())
-                p->drawImage(shown.topLeft(), picture->image, shown.translated(-whole.topLeft()));
+                p->drawImage(shown.topLeft(), picture->image, shown.translated(-origin));
             return;
         }
         const bool clipped = p->hasClipping();
@@ -830,7 +832,26 @@ private:
     struct Picture {
         QImage image;
         QSize text;   // of the whole text's layout, which places it
+        QRect ink;    // the part of the image to copy, in its pixels
     };
+    // Where an opaque picture differs from its plain colour.
+    static QRect inkOf(const QImage &image, QRgb under)
+    {
+        const QRgb plain = 0xff000000u | (under & 0x00ffffffu);
+        int top = image.height(), bottom = -1, left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if ((line[x] | 0xff000000u) == plain)
+                    continue;
+                top = qMin(top, y);
+                bottom = y;
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+        return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
     const Picture *findPicture(const QString &text, int width, Qt::Alignment align, const QColor &pen,
                                const QColor &under, QPainter *p, PictureKey *key, qreal *ratio) const
     {
@@ -864,6 +885,7 @@ private:
             ip.setPen(pen);
             laid.layout.draw(&ip, QPointF(kPicturePad, kPicturePad));
         }
+        picture->ink = under.isValid() ? inkOf(picture->image, under.rgb()) : picture->image.rect();
         const int cost = qMax(1, int(picture->image.sizeInBytes() / 1024));
         return pictures().insert(key, picture, cost) ? pictures().object(key) : nullptr;
     }
@@ -936,16 +958,31 @@ private:
     QVector<int> m_source;
 };
 
+// A strip that fills itself whole with one brush of its palette: where that
+// brush is opaque, the widgets under it need not paint their backgrounds
+// first each time it changes.
+static void FillsItself(QWidget *w, QPalette::ColorRole role)
+{
+    w->setAttribute(Qt::WA_OpaquePaintEvent, w->palette().brush(role).isOpaque());
+}
+
 // The summary footer under one view of the grid, cell for cell under its columns.
 class GridFooter : public QWidget {
 public:
     GridFooter(DataGrid *g, QTreeView *view, QWidget *parent) : QWidget(parent), m_g(g), m_v(view)
     {
         setMinimumHeight(fontMetrics().height() + 8);
+        FillsItself(this, QPalette::Window);
     }
     QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
 
 protected:
+    void changeEvent(QEvent *e) override
+    {
+        if (e->type() == QEvent::PaletteChange)
+            FillsItself(this, QPalette::Window);
+        QWidget::changeEvent(e);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -1042,10 +1079,17 @@ public:
     GridBands(DataGrid *g, QTreeView *view, QWidget *parent) : QWidget(parent), m_g(g), m_v(view)
     {
         setMinimumHeight(fontMetrics().height() + 8);
+        FillsItself(this, QPalette::Button);
     }
     QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
 
 protected:
+    void changeEvent(QEvent *e) override
+    {
+        if (e->type() == QEvent::PaletteChange)
+            FillsItself(this, QPalette::Button);
+        QWidget::changeEvent(e);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -1103,13 +1147,35 @@ public:
     bool rowsOnly = false;
     void reset() override
     {
-        if (!rowsOnly)
+        if (!rowsOnly) {
+            m_laidOut = false;
             QHeaderView::reset();
+        }
     }
     void setRootIndex(const QModelIndex &index) override
     {
-        if (!rowsOnly || index != rootIndex())
+        if (!rowsOnly || index != rootIndex()) {
+            m_laidOut = false;
             QHeaderView::setRootIndex(index);
+        }
+    }
+    // The tree view has its header lay out again whenever it lays out its
+    // rows, and the header then repaints itself whole. Once laid out after
+    // a reset, sections whose count and sizes stay as they were need no new
+    // paint; any other change of them repaints what it changed by itself.
+    void doItemsLayout() override
+    {
+        if (!m_laidOut) {
+            m_laidOut = true;
+            QHeaderView::doItemsLayout();
+            return;
+        }
+        const int count = this->count();
+        const int length = this->length();
+        initializeSections();
+        updateGeometries();
+        if (count != this->count() || length != this->length())
+            viewport()->update();
     }
 
 protected:
@@ -1125,6 +1191,9 @@ protected:
         if (highlightSections())
             QHeaderView::selectionChanged(selected, deselected);
     }
+
+private:
+    bool m_laidOut = false;
 };
 
 // The views' style. The tree view asks for a row panel before every cell,
@@ -1456,6 +1525,7 @@ void DataGrid::invalidateSums()
 {
     m_sumsValid = false;
     m_sums.clear();
+    m_footerTexts.clear();
 }
 
 void DataGrid::setRowColour(std::function<QColor(int)> colour)
@@ -1584,6 +1654,15 @@ QString DataGrid::cellText(int shownRow, const QString &field) const
 }
 
 QString DataGrid::footerText(const QString &field) const
+{
+    // Kept until the rows or columns change: the footer asks on every paint.
+    auto kept = m_footerTexts.constFind(field);
+    if (kept == m_footerTexts.constEnd())
+        kept = m_footerTexts.insert(field, workFooterText(field));
+    return *kept;
+}
+
+QString DataGrid::workFooterText(const QString &field) const
 {
     for (const GridColumn &c : m_columns) {
         if (c.field != field)

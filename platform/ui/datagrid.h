@@ -197,4 +197,6 @@ private:
     // Footer totals, worked out once per change of the rows, not per paint.
     mutable QHash<QString, double> m_sums;
     mutable bool m_sumsValid = false;
+    mutable QHash<QString, QString> m_footerTexts;
+    QString workFooterText(const QString &field) const;
 };
