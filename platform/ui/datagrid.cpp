@@ -32,6 +32,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <charconv>
+#include <unordered_map>
+#include <vector>
 #include <cmath>
 
 GridColumn GridColumn::text(const QString &field, const QString &caption)
@@ -117,21 +119,34 @@ GridColumn &GridColumn::lock()
 }
 
 // A cell's text: amounts in plain decimals (never "1e+05", nor a binary
-// leftover such as 0.30000000000000004).
-static QString valueText(const QVariant &v)
+// leftover such as 0.30000000000000004). Painting asks for a view of it,
+// which needs no text of its own: a figure is written into `figures`, any
+// other value but a text into `other`.
+struct CellText {
+    char16_t figures[64];
+    QString other;
+};
+
+static QStringView valueView(const QVariant &v, CellText &out)
 {
     if (v.isNull())
-        return QString();
+        return {};
     const int t = v.typeId();
-    if (t != QMetaType::Double && t != QMetaType::Float)
-        return v.toString();
+    if (t == QMetaType::QString)
+        return *static_cast<const QString *>(v.constData());
+    if (t != QMetaType::Double && t != QMetaType::Float) {
+        out.other = v.toString();
+        return out.other;
+    }
     // Six decimals, correctly rounded as QString::number gives them, written
     // without its locale machinery: a page of figures is formatted per paint.
     const double d = v.toDouble();
     char buffer[400];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed, 6);
-    if (error != std::errc() || !std::isfinite(d))
-        return QString::number(d, 'f', 6);
+    if (error != std::errc() || !std::isfinite(d)) {
+        out.other = QString::number(d, 'f', 6);
+        return out.other;
+    }
     const char *last = end;
     if (std::find(static_cast<const char *>(buffer), last, '.') != last) {
         while (last[-1] == '0')
@@ -140,8 +155,23 @@ static QString valueText(const QVariant &v)
             --last;
     }
     if (last - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
-        return QStringLiteral("0");
-    return QString::fromLatin1(buffer, last - buffer);
+        return u"0";
+    const qsizetype n = last - buffer;
+    if (n > qsizetype(std::size(out.figures))) {
+        out.other = QString::fromLatin1(buffer, n);
+        return out.other;
+    }
+    std::copy(static_cast<const char *>(buffer), last, out.figures);
+    return QStringView(out.figures, n);
+}
+
+static QString valueText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    CellText t;
+    const QStringView s = valueView(v, t);
+    return s.data() == t.other.constData() ? t.other : s.toString();
 }
 
 QString formatSummary(double value, const QString &format)
@@ -151,11 +181,25 @@ QString formatSummary(double value, const QString &format)
             return QString::number(qint64(value));
         return QString::number(value, 'f', 2);
     }
-    static const QRegularExpression pattern(QStringLiteral("[#0,]*0(\\.0+)?"));
-    QRegularExpressionMatch m = pattern.match(format);
-    if (!m.hasMatch())
+    // A grid has a few formats and asks for every total on each change of
+    // its rows: each format is parsed once.
+    struct Parsed {
+        qsizetype start = -1, length = 0;
+        int decimals = 0;
+    };
+    static QHash<QString, Parsed> parsed;
+    auto known = parsed.constFind(format);
+    if (known == parsed.constEnd()) {
+        static const QRegularExpression pattern(QStringLiteral("[#0,]*0(\\.0+)?"));
+        const QRegularExpressionMatch m = pattern.match(format);
+        Parsed f;
+        if (m.hasMatch())
+            f = {m.capturedStart(), m.capturedLength(), m.captured(1).isEmpty() ? 0 : int(m.captured(1).size()) - 1};
+        known = parsed.insert(format, f);
+    }
+    if (known->start < 0)
         return format;
-    const int decimals = m.captured(1).isEmpty() ? 0 : m.captured(1).size() - 1;
+    const int decimals = known->decimals;
     QString number;
     if (decimals == 0) {
         // Halves go to the even neighbour, as the grid's own formatting did.
@@ -165,7 +209,7 @@ QString formatSummary(double value, const QString &format)
         number = QString::number(value, 'f', decimals);
     }
     QString out = format;
-    out.replace(m.capturedStart(), m.capturedLength(), number);
+    out.replace(known->start, known->length, number);
     return out;
 }
 
@@ -205,15 +249,20 @@ public:
             source << (ds ? ds->rows().column(c.field) : -1);
     }
 
-    QVariant value(int dsRow, int shownColumn) const
+    const QVariant &value(int dsRow, int shownColumn) const
     {
+        static const QVariant none;
         const int c = source.value(shownColumn, -1);
         if (!ds || c < 0 || dsRow < 0 || dsRow >= ds->recordCount())
-            return QVariant();
+            return none;
         return ds->rows().rows.at(dsRow).at(c);
     }
 
     QString text(int dsRow, int shownColumn) const { return valueText(value(dsRow, shownColumn)); }
+    QStringView textView(int dsRow, int shownColumn, CellText &out) const
+    {
+        return valueView(value(dsRow, shownColumn), out);
+    }
 
     QColor colourOf(int dsRow) const
     {
@@ -524,7 +573,8 @@ public:
                 QStyledItemDelegate::paint(p, option, index);
             return;
         }
-        const QString text = m_model->text(r, column);
+        CellText cell;
+        const QStringView text = m_model->textView(r, column, cell);
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
@@ -555,7 +605,7 @@ public:
             text.isEmpty() ? nullptr : findPicture(text, textRect.width(), align, pen, under, p, &key, &ratio);
         const Laid *laid = nullptr;
         if (!text.isEmpty() && !picture) {
-            laid = layout(text, option, textRect.width(), align);
+            laid = layout(text.toString(), option, textRect.width(), align);
             if (!laid) {
                 QStyledItemDelegate::paint(p, option, index);
                 return;
@@ -572,7 +622,7 @@ public:
         if (text.isEmpty())
             return;
         if (!picture && ratio > 0)
-            picture = makePicture(*laid, key, ratio, textRect.width(), pen, under);
+            picture = makePicture(*laid, key, text, ratio, textRect.width(), pen, under);
         const QSize size = picture ? picture->text : QSize(laid->width, laid->height);
         const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, align & Qt::AlignVertical_Mask, size, textRect);
         const QPoint at(textRect.x(), placed.top());
@@ -580,12 +630,12 @@ public:
         // cell: the style clips both to the cell. A picture in device pixels
         // is cut to the cell instead, which costs less than a clip per cell.
         // An opaque picture is its ink on the colour already under the cell
-        // (its fill or the view's own), so only the ink is copied.
+        // (its fill or the view's own), so only the ink is kept and copied.
         if (picture && picture->image.devicePixelRatio() == 1.0) {
             const QPoint origin = at - QPoint(kPicturePad, kPicturePad);
             const QRect shown = picture->ink.translated(origin).intersected(option.rect);
             if (!shown.isEmpty())
-                p->drawImage(shown.topLeft(), picture->image, shown.translated(-origin));
+                p->drawImage(shown.topLeft(), picture->image, shown.translated(-origin - picture->ink.topLeft()));
             return;
         }
         const bool clipped = p->hasClipping();
@@ -777,8 +827,8 @@ private:
     // figures costs more than everything else the grid paints. The pictures
     // are shared by every grid, within a budget.
     static constexpr int kPicturePad = 2;   // glyphs may reach past their line
+    // A picture's text is asked for by a view of it; the cache keeps its own copy.
     struct PictureKey {
-        QString text;
         int font = -1;
         int width = 0;
         int align = 0;
@@ -788,12 +838,12 @@ private:
         bool operator==(const PictureKey &o) const
         {
             return width == o.width && font == o.font && align == o.align && colour == o.colour && under == o.under
-                   && ratio == o.ratio && text == o.text;
+                   && ratio == o.ratio;
         }
     };
-    friend size_t qHash(const PictureKey &k, size_t seed)
+    static size_t pictureHash(QStringView text, const PictureKey &k)
     {
-        return qHashMulti(textHash(k.text, seed), k.font, k.width, k.align, k.colour, k.under, k.ratio);
+        return qHashMulti(textHash(text, 0), k.font, k.width, k.align, k.colour, k.under, k.ratio);
     }
     // The colour a view's rows lie on where nothing else is painted; invalid
     // when it is not one plain colour.
@@ -820,20 +870,75 @@ private:
     mutable const QWidget *m_baseView = nullptr;
     mutable qint64 m_baseKey = 0;
     mutable QColor m_base;
-    struct Picture;
-    static QCache<PictureKey, Picture> &pictures()
-    {
-        static QCache<PictureKey, Picture> cache(16 * 1024);   // KB
-        return cache;
-    }
-
     // A cell's text with its placing size. ratio stays 0 where the glyphs
     // are drawn as they are: a painter that scales or turns what it paints.
     struct Picture {
         QImage image;
         QSize text;   // of the whole text's layout, which places it
-        QRect ink;    // the part of the image to copy, in its pixels
+        QRect ink;    // where the image lies in the whole text's picture
     };
+
+    // The pictures of every grid, within a budget; the least recently
+    // painted go first. A painted cell costs one lookup that writes only its
+    // own entry: a linked recency list touched two more entries per cell.
+    class Pictures {
+    public:
+        const Picture *find(QStringView text, const PictureKey &key)
+        {
+            const size_t h = pictureHash(text, key);
+            for (auto [i, end] = m_entries.equal_range(h); i != end; ++i) {
+                Entry &e = i->second;
+                if (e.key == key && e.text == text) {
+                    e.used = ++m_clock;
+                    return &e.picture;
+                }
+            }
+            return nullptr;
+        }
+        const Picture *insert(QStringView text, const PictureKey &key, Picture &&picture)
+        {
+            const qint64 cost = picture.image.sizeInBytes();
+            if (cost > kBudget)
+                return nullptr;
+            if (m_cost + cost > kBudget)
+                shed(kBudget * 3 / 4 - cost);
+            m_cost += cost;
+            auto i = m_entries.emplace(pictureHash(text, key), Entry{text.toString(), key, std::move(picture), ++m_clock});
+            return &i->second.picture;
+        }
+
+    private:
+        static constexpr qint64 kBudget = 16 * 1024 * 1024;
+        struct Entry {
+            QString text;
+            PictureKey key;
+            Picture picture;
+            quint64 used = 0;
+        };
+        // Down to `keep` bytes, the oldest first.
+        void shed(qint64 keep)
+        {
+            std::vector<std::pair<quint64, decltype(m_entries)::iterator>> byAge;
+            byAge.reserve(m_entries.size());
+            for (auto i = m_entries.begin(); i != m_entries.end(); ++i)
+                byAge.emplace_back(i->second.used, i);
+            std::sort(byAge.begin(), byAge.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (const auto &[used, i] : byAge) {
+                if (m_cost <= keep)
+                    break;
+                m_cost -= i->second.picture.image.sizeInBytes();
+                m_entries.erase(i);
+            }
+        }
+        std::unordered_multimap<size_t, Entry> m_entries;
+        qint64 m_cost = 0;
+        quint64 m_clock = 0;
+    };
+    static Pictures &pictures()
+    {
+        static Pictures cache;
+        return cache;
+    }
     // Where an opaque picture differs from its plain colour.
     static QRect inkOf(const QImage &image, QRgb under)
     {
@@ -852,7 +957,7 @@ private:
         }
         return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     }
-    const Picture *findPicture(const QString &text, int width, Qt::Alignment align, const QColor &pen,
+    const Picture *findPicture(QStringView text, int width, Qt::Alignment align, const QColor &pen,
                                const QColor &under, QPainter *p, PictureKey *key, qreal *ratio) const
     {
         if (p->transform().type() > QTransform::TxTranslate)
@@ -864,30 +969,35 @@ private:
         if (device.type() > QTransform::TxScale || r <= 0 || !qFuzzyCompare(r, device.m22()))
             return nullptr;
         *ratio = r;
-        *key = PictureKey{text, m_fontId, width, int(align), pen.rgba(), under.isValid() ? under.rgba() : 0,
+        *key = PictureKey{m_fontId, width, int(align), pen.rgba(), under.isValid() ? under.rgba() : 0,
                           qRound(r * 100)};
-        return pictures().object(*key);
+        return pictures().find(text, *key);
     }
-    const Picture *makePicture(const Laid &laid, const PictureKey &key, qreal ratio, int width, const QColor &pen,
-                               const QColor &under) const
+    const Picture *makePicture(const Laid &laid, const PictureKey &key, QStringView text, qreal ratio, int width,
+                               const QColor &pen, const QColor &under) const
     {
         const QRectF bounds = laid.layout.boundingRect();
         const QSize size(qCeil(qMax<qreal>(bounds.right(), width)) + 2 * kPicturePad,
                          qCeil(bounds.bottom()) + 2 * kPicturePad);
         // On a plain colour the picture is opaque, and copied rather than blended.
-        auto *picture = new Picture;
-        picture->text = QSize(laid.width, laid.height);
-        picture->image = QImage(size * ratio, under.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-        picture->image.setDevicePixelRatio(ratio);
-        picture->image.fill(under.isValid() ? under : QColor(Qt::transparent));
+        Picture picture;
+        picture.text = QSize(laid.width, laid.height);
+        picture.image = QImage(size * ratio, under.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        picture.image.setDevicePixelRatio(ratio);
+        picture.image.fill(under.isValid() ? under : QColor(Qt::transparent));
         {
-            QPainter ip(&picture->image);
+            QPainter ip(&picture.image);
             ip.setPen(pen);
             laid.layout.draw(&ip, QPointF(kPicturePad, kPicturePad));
         }
-        picture->ink = under.isValid() ? inkOf(picture->image, under.rgb()) : picture->image.rect();
-        const int cost = qMax(1, int(picture->image.sizeInBytes() / 1024));
-        return pictures().insert(key, picture, cost) ? pictures().object(key) : nullptr;
+        picture.ink = picture.image.rect();
+        if (under.isValid() && ratio == 1.0) {
+            // Fewer bytes to read per paint: a page's pictures outgrow the
+            // processor's nearer caches.
+            picture.ink = inkOf(picture.image, under.rgb());
+            picture.image = picture.image.copy(picture.ink);
+        }
+        return pictures().insert(text, key, std::move(picture));
     }
 
     GridModel *m_model;

@@ -500,6 +500,52 @@ private slots:
         QVERIFY(red);
     }
 
+    // The cell pictures are shared within a budget; once over it, the
+    // oldest go and every cell is still painted as the style paints it.
+    void gridPaintsAsTheStyleDoesPastItsPictureBudget()
+    {
+        DataSet ds;
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setColumns({GridColumn::text("甲").widthOf(620), GridColumn::number("乙").widthOf(620)});
+        g.resize(1300, 700);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QTreeView *v = g.view();
+        auto shot = [v] {
+            QImage img(v->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            v->viewport()->render(&img);
+            return img;
+        };
+        const QString filler(60, QChar(u'宽'));
+        QList<QVariantList> first;
+        for (int round = 0; round < 24; ++round) {
+            QList<QVariantList> page;
+            for (int r = 0; r < 34; ++r)
+                page.append({r + 1, QStringLiteral("%1 %2 %3").arg(round).arg(r).arg(filler),
+                             round * 1000000.0 + r * 1234.5678 + 0.25});
+            if (round == 0)
+                first = page;
+            ds.setRows(rows({"ID", "甲", "乙"}, page));
+            (void)shot();
+        }
+        // The first page again: its pictures went first.
+        ds.setRows(rows({"ID", "甲", "乙"}, first));
+        const QImage own = shot();
+        const QImage again = shot();
+        QStyledItemDelegate plain;
+        QAbstractItemDelegate *kept = v->itemDelegate();
+        QStyle *keptStyle = v->style();
+        v->setItemDelegate(&plain);
+        v->setStyle(QApplication::style());
+        const QImage styled = shot();
+        v->setStyle(keptStyle);
+        v->setItemDelegate(kept);
+        QCOMPARE(own, styled);
+        QCOMPARE(again, styled);
+    }
+
     void enterMovesToTheNextField()
     {
         EntryDialog d(QStringLiteral("测试"));
