@@ -181,10 +181,10 @@ bool MatrixView::build(const ServerStatement &rows, const PeriodMatrix::Amounts 
             }
             work = PeriodMatrix::fill(r, a, kind);
         }
-        m_frame->replaceRows({{table, work}}, {table});
-        const QString select = QStringLiteral("select * from %1 order by ID").arg(m_frame->workTable(table));
         RowSet written;
-        if (m_frame->takeWritten(table, &written))
+        m_frame->replaceTableRows(table, work, &written);
+        const QString select = QStringLiteral("select * from %1 order by ID").arg(m_frame->workTable(table));
+        if (!written.columns.isEmpty())
             ds->open(select, {}, std::move(written));
         else
             ds->open(select);

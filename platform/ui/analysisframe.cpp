@@ -124,10 +124,9 @@ void AnalysisFrame::dropWorkTables()
     m_tables.clear();
 }
 
-void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
+void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows, RowSet *written)
 {
     const QString t = workTable(d.name);
-    m_written.remove(d.name);
     m_local.exec(QStringLiteral("DELETE FROM %1").arg(t));
     if (!rows || rows->isEmpty())
         return;
@@ -144,6 +143,27 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
     // rows goes in row by row.
     constexpr int kBatch = 100;
     const int full = rows->size() >= 10 * kBatch ? int(rows->size()) / kBatch : 0;
+    // The rows as the file now holds them, where that is certain.
+    bool held = written && m_local.dialect().backend() == Dialect::SQLite;
+    RowSet kept;
+    if (held) {
+        kept.columns << QStringLiteral("ID") << d.columnNames();
+        kept.rows.reserve(rows->size());
+    }
+    auto hold = [&](const QVariantList &row, qint64 id) {
+        if (!held)
+            return;
+        QVector<QVariant> stored;
+        stored.reserve(row.size() + 1);
+        stored << QVariant(id);
+        for (int c = 0; held && c < d.columns.size(); ++c) {
+            stored << QVariant();
+            held = c < row.size()
+                   && sqliteReadBack(row.at(c), d.columns.at(c).number ? SqliteAffinity::Real : SqliteAffinity::Text,
+                                     &stored.last());
+        }
+        kept.rows.append(std::move(stored));
+    };
     if (full > 0) {
         PreparedStatement batch(m_local, insertOf(kBatch));
         QVariantList values;
@@ -153,71 +173,46 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows)
             for (int i = b * kBatch; i < (b + 1) * kBatch; ++i)
                 values += rows->at(i);
             batch.exec(values);
+            // The rows of one statement take the IDs after the largest, in turn.
+            const qint64 last = m_local.lastInsertRowId();
+            for (int i = 0; i < kBatch; ++i)
+                hold(rows->at(b * kBatch + i), last - kBatch + 1 + i);
         }
-    }
-    // A short table's rows, as the file now holds them, for the grid that
-    // shows it next (takeWritten).
-    bool held = full == 0 && m_local.dialect().backend() == Dialect::SQLite;
-    RowSet written;
-    if (held) {
-        written.columns << QStringLiteral("ID") << d.columnNames();
-        written.rows.reserve(rows->size());
     }
     if (full * kBatch < rows->size()) {
         PreparedStatement single(m_local, insertOf(1));
         for (int i = full * kBatch; i < int(rows->size()); ++i) {
-            const QVariantList &row = rows->at(i);
-            single.exec(row);
-            if (!held)
-                continue;
-            QVector<QVariant> stored;
-            stored.reserve(row.size() + 1);
-            stored << QVariant(m_local.lastInsertRowId());
-            for (int c = 0; held && c < d.columns.size(); ++c) {
-                stored << QVariant();
-                held = c < row.size()
-                       && sqliteReadBack(row.at(c), d.columns.at(c).number ? SqliteAffinity::Real : SqliteAffinity::Text,
-                                         &stored.last());
-            }
-            written.rows.append(std::move(stored));
+            single.exec(rows->at(i));
+            hold(rows->at(i), m_local.lastInsertRowId());
         }
     }
     if (held)
-        m_written.insert(d.name, std::move(written));
-}
-
-bool AnalysisFrame::takeWritten(const QString &name, RowSet *rows)
-{
-    const auto it = m_written.find(name);
-    if (it == m_written.end())
-        return false;
-    *rows = std::move(*it);
-    m_written.erase(it);
-    return true;
+        *written = std::move(kept);
 }
 
 void AnalysisFrame::replaceRows(const QHash<QString, WorkRows> &rows, const QStringList &tables)
 {
-    try {
-        Transaction tx(m_local);
-        for (const WorkTableDef &d : std::as_const(m_defs)) {
-            if (!tables.isEmpty() && !tables.contains(d.name))
-                continue;
-            const auto it = rows.constFind(d.name);
-            fillTable(d, it == rows.constEnd() ? nullptr : &*it);
-        }
-        tx.commit();
-    } catch (const DbError &) {
-        m_written.clear();
-        throw;
+    Transaction tx(m_local);
+    for (const WorkTableDef &d : std::as_const(m_defs)) {
+        if (!tables.isEmpty() && !tables.contains(d.name))
+            continue;
+        const auto it = rows.constFind(d.name);
+        fillTable(d, it == rows.constEnd() ? nullptr : &*it);
     }
+    tx.commit();
 }
 
-void AnalysisFrame::replaceTableRows(const QString &name, const WorkRows &rows)
+void AnalysisFrame::replaceTableRows(const QString &name, const WorkRows &rows, RowSet *written)
 {
-    if (!workTableDef(name))
+    const WorkTableDef *d = workTableDef(name);
+    if (!d)
         throw DbError(QStringLiteral("无效的表名: %1").arg(name));
-    replaceRows({{name, rows}}, {name});
+    RowSet kept;
+    Transaction tx(m_local);
+    fillTable(*d, &rows, written ? &kept : nullptr);
+    tx.commit();
+    if (written)
+        *written = std::move(kept);
 }
 
 void AnalysisFrame::bindWorkTable(const QString &name, DataSet *ds)
@@ -238,8 +233,12 @@ int AnalysisFrame::runTableCycle(const QString &name, DataSet *ds, const std::fu
             ds->close();
             rows = compute();
         }
-        replaceTableRows(name, rows);
-        ds->open(select);
+        RowSet written;
+        replaceTableRows(name, rows, &written);
+        if (!written.columns.isEmpty())
+            ds->open(select, {}, std::move(written));
+        else
+            ds->open(select);
         return ds->recordCount();
     } catch (const DbError &e) {
         // This page shows no rows and says why; the other pages keep theirs.

@@ -80,10 +80,6 @@ public:
     // Replaces the window's rows in one local transaction: the tables named
     // (every table of the window when none is) lose theirs and get those given.
     void replaceRows(const QHash<QString, WorkRows> &rows, const QStringList &tables = {});
-    // The rows last written to a short table (up to a thousand), as the file
-    // holds them in ID order, given once: a grid opened on the table right
-    // after need not read them back. False when they are not known exactly.
-    bool takeWritten(const QString &name, RowSet *rows);
     // Empties every table of the window.
     void emptyTables();
     // The grid shows only the shown table's rows that pass this condition
@@ -121,7 +117,10 @@ public:
     // set over one of the window's tables, its edits posted by ID.
     void bindWorkTable(const QString &name, DataSet *ds);
     // Replaces the rows of that one table only, in one local transaction.
-    void replaceTableRows(const QString &name, const WorkRows &rows);
+    // `written`, when given, gets the rows as the file now holds them, in ID
+    // order, so that a grid opened on the table right after need not read
+    // them back; it stays empty where they are not known exactly.
+    void replaceTableRows(const QString &name, const WorkRows &rows, RowSet *written = nullptr);
     // Results of tens of thousands of rows: the grids read their work tables
     // in blocks as they scroll, their footers from one aggregate.
     void setReadInBlocks(bool on) { m_blocks = on; }
@@ -135,12 +134,11 @@ public:
     int runTableCycle(const QString &name, DataSet *ds, const std::function<WorkRows()> &compute);
 
 private:
-    void fillTable(const WorkTableDef &d, const WorkRows *rows);
+    void fillTable(const WorkTableDef &d, const WorkRows *rows, RowSet *written = nullptr);
     DbConnection &m_local;
     int m_instance;
     QList<WorkTableDef> m_defs;
     QHash<QString, QString> m_tables;   // description name -> the window's copy
-    QHash<QString, RowSet> m_written;   // see takeWritten
     QString m_shown;
     SqlClause m_shownCondition;
     int m_lastChecked = -1;

@@ -9,7 +9,8 @@
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_analyses
 // An optional first argument sets the number of waybills (orders and
 // vouchers scale with it). BENCH_KEEP=1 keeps the database; BENCH_ONLY=journal
-// fills the journal alone and runs the income/expense summary on it.
+// fills the journal alone and runs the income/expense summary on it;
+// BENCH_ONLY=vehicles runs the vehicle analysis alone.
 #include "support/benchfill.h"
 #include "support/testenv.h"
 #include "support/painted.h"
@@ -51,11 +52,14 @@ struct Timing {
     int rows = 0;
 };
 
-// The command four times, each up to the painted window; the best of the last three.
+// The command four times, each up to the painted window; the best of the
+// last three. With `raw`, the window's statements raw after each of those
+// three, so that both meet the same state of the machine: its speed moves
+// by a third over seconds.
 Timing timeWindow(QWidget *w, const std::function<void()> &command, const std::function<int()> &rows,
-                  bool paints = true)
+                  bool paints = true, const std::function<void()> &raw = {})
 {
-    QList<qint64> runs;
+    QList<qint64> runs, raws;
     for (int i = 0; i < 4; ++i) {
         QElapsedTimer t;
         t.start();
@@ -65,10 +69,17 @@ Timing timeWindow(QWidget *w, const std::function<void()> &command, const std::f
         if (paints)
             WaitPainted(w);
         runs << t.elapsed();
+        if (raw && i > 0) {
+            t.restart();
+            raw();
+            raws << t.elapsed();
+        }
     }
     Timing out;
     out.first = runs.takeFirst();
     out.best = *std::min_element(runs.begin(), runs.end());
+    if (!raws.isEmpty())
+        out.raw = *std::min_element(raws.begin(), raws.end());
     out.rows = rows();
     return out;
 }
@@ -179,9 +190,10 @@ void workWindow(DbConnection &db, W *w, const QString &name)
 {
     w->resize(1400, 800);
     w->show();
-    Timing t = timeWindow(w, [w] { w->bbchaxClick(); }, [w] { return w->CDS_SQL->recordCount(); });
-    const ServerStatement st = w->statement();
-    t.raw = timeRaw([&] { db.query(st.sql, st.params); });
+    Timing t = timeWindow(w, [w] { w->bbchaxClick(); }, [w] { return w->CDS_SQL->recordCount(); }, true, [&] {
+        const ServerStatement st = w->statement();
+        db.query(st.sql, st.params);
+    });
     report(name + QStringLiteral(" 查询"), t);
 }
 
@@ -280,9 +292,10 @@ void routeAnalysis(DbConnection &db)
                 else
                     w.BitBtn5Click();
             },
-            [&w, page] { return w.pageData(page)->recordCount(); });
-        const ServerStatement st = w.statement(page);
-        t.raw = timeRaw([&] { db.query(st.sql, st.params); });
+            [&w, page] { return w.pageData(page)->recordCount(); }, true, [&] {
+                const ServerStatement st = w.statement(page);
+                db.query(st.sql, st.params);
+            });
         report(QString::fromUtf8(names[p]), t);
     }
 }
@@ -304,9 +317,10 @@ void vehicleAnalysis(DbConnection &db)
     report(QStringLiteral("车辆运营 车辆里程"), m);
 
     w.SeSkinPageControl1->setCurrentIndex(1);
-    Timing e = timeWindow(&w, [&w] { w.BitBtn2Click(); }, [&w] { return w.ADO_A2->recordCount(); });
-    const ServerStatement st = w.expenseStatement();
-    e.raw = timeRaw([&] { db.query(st.sql, st.params); });
+    Timing e = timeWindow(&w, [&w] { w.BitBtn2Click(); }, [&w] { return w.ADO_A2->recordCount(); }, true, [&] {
+        const ServerStatement st = w.expenseStatement();
+        db.query(st.sql, st.params);
+    });
     report(QStringLiteral("车辆运营 单车费用报销"), e);
 
     if (w.ADO_A2->recordCount() == 0)
@@ -360,9 +374,10 @@ void salesmanPerformance(DbConnection &db)
     w.show();
     dates2026(w.frame);
     scopeA(w.edit3);
-    Timing t = timeWindow(&w, [&w] { w.bbchaxClick(); }, [&w] { return w.CDS_SQL->recordCount(); });
-    const ServerStatement q = w.statement();
-    t.raw = timeRaw([&] { db.query(q.sql, q.params); });
+    Timing t = timeWindow(&w, [&w] { w.bbchaxClick(); }, [&w] { return w.CDS_SQL->recordCount(); }, true, [&] {
+        const ServerStatement q = w.statement();
+        db.query(q.sql, q.params);
+    });
     report(QStringLiteral("业绩汇总分析 查询"), t);
 
     FindPanel *p = w.frame->findPanel;
@@ -396,10 +411,13 @@ void customerChurn(DbConnection &db)
     w.date3->setText(QStringLiteral("2026-01-01"));
     w.date4->setText(QStringLiteral("2026-12-31"));
     scopeA(w.edit1);
-    Timing t = timeWindow(&w, [&w] { w.bbchaxClick(); },
-                          [&w] { return int(w.CDS_SQL->totals().count + w.ADO_A2->totals().count); });
+    Timing t = timeWindow(
+        &w, [&w] { w.bbchaxClick(); }, [&w] { return int(w.CDS_SQL->totals().count + w.ADO_A2->totals().count); },
+        true, [&] {
+            const ServerStatement s = TF_fx_khfx::statement(w.filter());
+            db.query(s.sql, s.params);
+        });
     const ServerStatement s = TF_fx_khfx::statement(w.filter());
-    t.raw = timeRaw([&] { db.query(s.sql, s.params); });
     report(QStringLiteral("客户流失分析 2025 / 2026"), t);
     BenchSay(QStringLiteral("    lost %1 rows of %2 shippers, new %3 rows of %4 shippers")
                  .arg(w.CDS_SQL->totals().count)
@@ -421,9 +439,10 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
     w->show();
     dates2026(w->frame);
     scopeA(scope);
-    Timing t = timeWindow(w, [w] { w->bbchaxClick(); }, [w] { return w->CDS_SQL->recordCount(); });
-    const ServerStatement st = w->statement();
-    t.raw = timeRaw([&] { db.query(st.sql, st.params); });
+    Timing t = timeWindow(w, [w] { w->bbchaxClick(); }, [w] { return w->CDS_SQL->recordCount(); }, true, [&] {
+        const ServerStatement st = w->statement();
+        db.query(st.sql, st.params);
+    });
     report(name + QStringLiteral(" 查询"), t);
 
     // A month's matrix takes a few ms, in which the machine's own noise
@@ -510,6 +529,10 @@ int main(int argc, char **argv)
         BenchSay(QStringLiteral("%1 | rows    | first ms | best ms  | raw ms   | ×raw  | target <2 s, ≤1.5× raw")
                      .arg(QStringLiteral("window"), -40));
 
+        if (qEnvironmentVariable("BENCH_ONLY") == QLatin1String("vehicles")) {
+            vehicleAnalysis(db);
+            return 0;
+        }
         if (journalOnly) {
             TF_fx_szhz w;
             periodMatrices(db, &w, w.edit3, QStringLiteral("收支汇总"));

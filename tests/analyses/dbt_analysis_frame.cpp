@@ -88,11 +88,26 @@ private slots:
             rows << row;
             want << parts.join('|');
         }
-        w.analysis->replaceRows({{"帐龄分析", rows}}, {"帐龄分析"});
+        RowSet written;
+        w.analysis->replaceTableRows("帐龄分析", rows, &written);
         QStringList quoted;
         for (const QString &c : columns)
             quoted << columnSql(c);
         QCOMPARE(workRows(w.analysis, "帐龄分析", quoted), want);
+        // The rows as written are the file's own, IDs included, where the
+        // local file is SQLite; elsewhere the grid reads them back.
+        if (count > 0 && DM->ADOACC.dialect().backend() == Dialect::SQLite) {
+            const RowSet file =
+                DM->ADOACC.query("select * from " + w.analysis->workTable("帐龄分析") + " order by ID");
+            QCOMPARE(written.columns, file.columns);
+            QCOMPARE(written.rows.size(), file.rows.size());
+            for (int r = 0; r < file.rows.size(); ++r)
+                for (int c = 0; c < file.columns.size(); ++c) {
+                    const QVariant &a = written.rows[r][c], &b = file.rows[r][c];
+                    QVERIFY2(a.typeId() == b.typeId() && a == b,
+                             qPrintable(QString("row %1 %2: %3 against %4").arg(r).arg(file.columns[c], a.toString(), b.toString())));
+                }
+        }
     }
 
     void closeWithoutQuery()
