@@ -49,11 +49,12 @@ public:
 
     // Runs the aggregate; the blocks are bounded by what it counted.
     BlockTotals totals();
-    // Takes the list's every row from the caller, who has just read them
-    // from an SQLite connection (an INSERT's RETURNING): sorts them in the
-    // list's order and counts them as the aggregate would, and nothing is
-    // left to read. False, rows untouched, when it cannot match the
-    // statements exactly: no rows, another backend, sums over text.
+    // Takes the list's every row from the caller, who has just written them
+    // to an SQLite connection and knows them as it holds them (see
+    // sqliteReadBack): sorts them in the list's order and counts them as the
+    // aggregate would, and nothing is left to read. False, rows untouched,
+    // when it cannot match the statements exactly: no rows, another
+    // backend, sums over text.
     bool hold(RowSet &rows);
     // The totals last counted, by totals() or hold().
     const BlockTotals &counted() const { return m_totals; }

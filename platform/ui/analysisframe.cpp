@@ -158,6 +158,7 @@ void AnalysisFrame::fillTable(const WorkTableDef &d, const WorkRows *rows, RowSe
         stored << QVariant(id);
         for (int c = 0; held && c < d.columns.size(); ++c) {
             stored << QVariant();
+            // The affinity the table is created with: REAL or TEXT.
             held = c < row.size()
                    && sqliteReadBack(row.at(c), d.columns.at(c).number ? SqliteAffinity::Real : SqliteAffinity::Text,
                                      &stored.last());
