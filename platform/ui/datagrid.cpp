@@ -11,7 +11,9 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QtMath>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -573,14 +575,25 @@ public:
                 QStyledItemDelegate::paint(p, option, index);
             return;
         }
+        if (!paintText(p, option, index, r))
+            QStyledItemDelegate::paint(p, option, index);
+    }
+
+    // A text cell of data-set row `r` that neither has the focus nor is
+    // edited. False, with nothing painted, when the style must paint it.
+    bool paintText(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index, int r) const
+    {
+        const int column = index.column();
+        const GridColumn &c = m_model->shown.at(column);
         CellText cell;
         const QStringView text = m_model->textView(r, column, cell);
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-        const Qt::Alignment align = c.kind == GridColumn::Number ? Qt::AlignRight | Qt::AlignVCenter
-                                                                 : option.displayAlignment;
+        // As the model's alignment, which the style would read.
+        const Qt::Alignment align = c.kind == GridColumn::Number || c.rightAligned ? Qt::AlignRight | Qt::AlignVCenter
+                                                                                   : option.displayAlignment;
         QPalette::ColorGroup cg = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         if (cg == QPalette::Normal && !(option.state & QStyle::State_Active))
             cg = QPalette::Inactive;
@@ -606,10 +619,8 @@ public:
         const Laid *laid = nullptr;
         if (!text.isEmpty() && !picture) {
             laid = layout(text.toString(), option, textRect.width(), align);
-            if (!laid) {
-                QStyledItemDelegate::paint(p, option, index);
-                return;
-            }
+            if (!laid)
+                return false;
         }
         if (selected) {
             // The highlight as the style fills it (one row a page).
@@ -620,7 +631,7 @@ public:
             p->fillRect(option.rect, background);
         }
         if (text.isEmpty())
-            return;
+            return true;
         if (!picture && ratio > 0)
             picture = makePicture(*laid, key, text, ratio, textRect.width(), pen, under);
         const QSize size = picture ? picture->text : QSize(laid->width, laid->height);
@@ -636,7 +647,7 @@ public:
             const QRect shown = picture->ink.translated(origin).intersected(option.rect);
             if (!shown.isEmpty())
                 p->drawImage(shown.topLeft(), picture->image, shown.translated(-origin - picture->ink.topLeft()));
-            return;
+            return true;
         }
         const bool clipped = p->hasClipping();
         if (clipped)
@@ -652,6 +663,7 @@ public:
             p->restore();
         else
             p->setClipping(false);
+        return true;
     }
 
     // A plain cell's size as the style works it out, kept by its text: the
@@ -1007,6 +1019,118 @@ private:
     mutable QCache<Key, Laid> m_laid{2000};
 };
 
+// The grid's views. For each cell of a row the tree view works a style
+// option out, asks the selection model about the cell and the style for its
+// row panel, then calls the delegate: for a page of figures, a fifth of its
+// paint. A row that is neither current, selected nor hovered, in a list
+// without groups, has its cells handed to the grid's delegate straight, as
+// the tree view would hand them; any other row is the tree view's.
+class GridView : public QTreeView {
+public:
+    explicit GridView(QWidget *parent) : QTreeView(parent) {}
+    GridModel *gridModel = nullptr;
+    GridDelegate *gridDelegate = nullptr;
+
+protected:
+    bool viewportEvent(QEvent *e) override
+    {
+        // The tree view marks the hovered row for the style; that row is
+        // left to it, as is the row under the mouse.
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverMove)
+            m_hoverRow = indexAt(static_cast<QHoverEvent *>(e)->position().toPoint()).row();
+        return QTreeView::viewportEvent(e);
+    }
+
+    void paintEvent(QPaintEvent *e) override
+    {
+        // The columns the tree view paints for this region: all of those in
+        // view when it has several parts.
+        const QRegion &region = e->region();
+        const QRect area = region.rectCount() > 1 ? QRect(0, 0, viewport()->width(), 1) : region.boundingRect();
+        const int start = header()->visualIndexAt(area.left()), end = header()->visualIndexAt(area.right());
+        m_left = start < 0 ? 0 : start;
+        m_right = end < 0 ? header()->count() - 1 : end;
+        m_mouseRow = viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())).row() : -1;
+        m_painting = true;
+        QTreeView::paintEvent(e);
+        m_painting = false;
+    }
+
+    void drawRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!drawPlainRow(p, option, index))
+            QTreeView::drawRow(p, option, index);
+    }
+
+private:
+    bool drawPlainRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        if (!m_painting || !gridModel || !gridDelegate || itemDelegate() != gridDelegate || gridModel->grouped
+            || index.parent().isValid() || isRightToLeft() || alternatingRowColors() || rootIsDecorated()
+            || m_left > m_right)
+            return false;
+        const int row = index.row();
+        const int r = gridModel->dsRow(index);
+        if (r < 0 || row == m_hoverRow || row == m_mouseRow || isFirstColumnSpanned(row, QModelIndex()))
+            return false;
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && current.row() == row && !current.parent().isValid())
+            return false;
+        const QItemSelectionModel *selection = selectionModel();
+        if (selection && selection->rowIntersectsSelection(row, QModelIndex()))
+            return false;
+        const QHeaderView *h = header();
+        QStyleOptionViewItem opt = option;
+        opt.showDecorationSelected = true;   // rows are selected whole
+        const int count = h->count();
+        for (int v = m_left; v <= m_right && v < count; ++v) {
+            const int logical = h->logicalIndex(v);
+            if (logical < 0 || h->isSectionHidden(logical))
+                continue;
+            const QModelIndex cell = gridModel->index(row, logical);
+            if (!cell.isValid())
+                continue;
+            opt.rect = QRect(h->sectionViewportPosition(logical), option.rect.y(), h->sectionSize(logical),
+                             option.rect.height());
+            if (gridModel->shown.at(logical).kind != GridColumn::Check && gridDelegate->paintText(p, opt, cell, r))
+                continue;
+            QStyleOptionViewItem o = opt;
+            o.viewItemPosition = itemPosition(v, logical);
+            if (o.state & QStyle::State_Enabled)
+                o.palette.setCurrentColorGroup((o.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive);
+            gridDelegate->paint(p, o, cell);
+        }
+        return true;
+    }
+
+    // Where the cell lies among the shown columns, as the tree view tells the style.
+    QStyleOptionViewItem::ViewItemPosition itemPosition(int visual, int logical) const
+    {
+        const QHeaderView *h = header();
+        auto shown = [h](int v, int step) {
+            for (v += step; v >= 0 && v < h->count(); v += step) {
+                const int l = h->logicalIndex(v);
+                if (!h->isSectionHidden(l))
+                    return l;
+            }
+            return -1;
+        };
+        const int prev = shown(visual, -1), next = shown(visual, 1);
+        if (h->count() == 1 || (next == 0 && prev == -1) || (logical == 0 && next == -1))
+            return QStyleOptionViewItem::OnlyOne;
+        if (logical == 0 || (next != 0 && prev == -1))
+            return QStyleOptionViewItem::Beginning;
+        if (next == 0 || next == -1)
+            return QStyleOptionViewItem::End;
+        return QStyleOptionViewItem::Middle;
+    }
+
+    bool m_painting = false;
+    int m_left = 0, m_right = -1;   // visual columns
+    int m_hoverRow = -1;
+    int m_mouseRow = -1;
+};
+
 // The shown rows as a plain table.
 class FlatModel : public QAbstractTableModel {
 public:
@@ -1118,8 +1242,8 @@ protected:
 private:
     // A total as drawText puts it in its cell, from a picture of the first
     // drawing: laying a text out costs more than blitting it, and a footer
-    // is painted again with each new row. A text wider than its cell is
-    // drawn as it is, reaching past the cell as drawText draws it.
+    // is painted again with each new row. drawText cuts a text wider than
+    // its cell at the cell, and so does the picture.
     static constexpr int kPad = 2;   // glyphs may reach past their advance
     struct Key {
         QString text;
@@ -1133,7 +1257,7 @@ private:
         return qHashMulti(textHash(k.text, seed), textHash(k.font, 0), k.size.width(), k.size.height(), k.pen);
     }
     struct Picture {
-        QImage image;   // null: the text is drawn as it is
+        QImage image;
     };
     void text(QPainter &p, const QRect &r, const QString &text, const QString &fontKey)
     {
@@ -1143,20 +1267,18 @@ private:
         const Key key{text, fontKey, r.size(), pen.rgba()};
         static QCache<Key, Picture> pictures(1000);
         if (const Picture *hit = plain ? pictures.object(key) : nullptr) {
-            if (!hit->image.isNull()) {
-                p.drawImage(r.topLeft() - QPoint(kPad, kPad), hit->image);
-                return;
-            }
-        } else if (plain) {
+            p.drawImage(r.topLeft() - QPoint(kPad, kPad), hit->image);
+            return;
+        }
+        if (plain) {
             auto *picture = new Picture;
-            if (fontMetrics().horizontalAdvance(text) <= r.width()) {
-                picture->image = QImage(r.size() + QSize(2 * kPad, 2 * kPad), QImage::Format_ARGB32_Premultiplied);
-                picture->image.fill(Qt::transparent);
-                QPainter ip(&picture->image);
-                ip.setFont(font());
-                ip.setPen(pen);
-                ip.drawText(QRect(QPoint(kPad, kPad), r.size()), flags, text);
-            }
+            picture->image = QImage(r.size() + QSize(2 * kPad, 2 * kPad), QImage::Format_ARGB32_Premultiplied);
+            picture->image.fill(Qt::transparent);
+            QPainter ip(&picture->image);
+            ip.setFont(font());
+            ip.setPen(pen);
+            ip.drawText(QRect(QPoint(kPad, kPad), r.size()), flags, text);
+            ip.end();
             pictures.insert(key, picture);
         }
         p.setPen(pen);
@@ -1403,7 +1525,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(0);
     auto makeView = [this](QWidget *parent) {
-        auto *v = new QTreeView(parent);
+        auto *v = new GridView(parent);
         v->setHeader(new GridHeader(v));
         v->setRootIsDecorated(false);
         v->setUniformRowHeights(true);
@@ -1455,8 +1577,11 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_fixedView->setModel(m_model);
     m_model->viewports = {m_view->viewport(), m_fixedView->viewport()};
     auto *delegate = new GridDelegate(m_model, this);
-    m_view->setItemDelegate(delegate);
-    m_fixedView->setItemDelegate(delegate);
+    for (QTreeView *v : {m_view, m_fixedView}) {
+        v->setItemDelegate(delegate);
+        static_cast<GridView *>(v)->gridModel = m_model;
+        static_cast<GridView *>(v)->gridDelegate = delegate;
+    }
     if (QStyle *style = GridViewStyle::make(this)) {
         for (QTreeView *v : {m_view, m_fixedView}) {
             v->setStyle(style);
@@ -1765,50 +1890,48 @@ QString DataGrid::cellText(int shownRow, const QString &field) const
 
 QString DataGrid::footerText(const QString &field) const
 {
-    // Kept until the rows or columns change: the footer asks on every paint.
-    auto kept = m_footerTexts.constFind(field);
-    if (kept == m_footerTexts.constEnd())
-        kept = m_footerTexts.insert(field, workFooterText(field));
-    return *kept;
+    // Kept until the rows or columns change: the footer asks for each
+    // column on every paint. A field's first column gives its text.
+    if (m_footerTexts.isEmpty())
+        for (const GridColumn &c : m_columns)
+            if (!m_footerTexts.contains(c.field))
+                m_footerTexts.insert(c.field, workFooterText(c));
+    return m_footerTexts.value(field);
 }
 
-QString DataGrid::workFooterText(const QString &field) const
+QString DataGrid::workFooterText(const GridColumn &c) const
 {
-    for (const GridColumn &c : m_columns) {
-        if (c.field != field)
-            continue;
-        // A list read in blocks: its totals came from the database.
-        const bool whole = m_ds && m_ds->isBlockOpen() && m_filters.isEmpty();
-        if (c.summary == GridColumn::Count)
-            return formatSummary(whole ? double(m_ds->totals().count) : double(m_model->rows.size()), c.summaryFormat);
-        if (c.summary == GridColumn::Sum && whole && m_ds->totals().sums.contains(field))
-            return formatSummary(m_ds->totals().sums.value(field), c.summaryFormat);
-        if (c.summary == GridColumn::Sum) {
-            if (!m_sumsValid) {
-                // Every summed column in one pass over the shown rows.
-                QList<QPair<QString, int>> summed;
-                for (const GridColumn &k : m_columns)
-                    if (k.summary == GridColumn::Sum)
-                        summed.append({k.field, m_ds ? m_ds->rows().column(k.field) : -1});
-                QVector<double> totals(summed.size(), 0.0);
-                if (m_ds) {
-                    const auto &all = m_ds->rows().rows;
-                    for (int r : std::as_const(m_model->rows)) {
-                        if (r < 0 || r >= all.size())
-                            continue;
-                        const auto &row = all.at(r);
-                        for (int k = 0; k < summed.size(); ++k)
-                            if (summed.at(k).second >= 0)
-                                totals[k] += row.at(summed.at(k).second).toDouble();
-                    }
+    const QString &field = c.field;
+    // A list read in blocks: its totals came from the database.
+    const bool whole = m_ds && m_ds->isBlockOpen() && m_filters.isEmpty();
+    if (c.summary == GridColumn::Count)
+        return formatSummary(whole ? double(m_ds->totals().count) : double(m_model->rows.size()), c.summaryFormat);
+    if (c.summary == GridColumn::Sum && whole && m_ds->totals().sums.contains(field))
+        return formatSummary(m_ds->totals().sums.value(field), c.summaryFormat);
+    if (c.summary == GridColumn::Sum) {
+        if (!m_sumsValid) {
+            // Every summed column in one pass over the shown rows.
+            QList<QPair<QString, int>> summed;
+            for (const GridColumn &k : m_columns)
+                if (k.summary == GridColumn::Sum)
+                    summed.append({k.field, m_ds ? m_ds->rows().column(k.field) : -1});
+            QVector<double> totals(summed.size(), 0.0);
+            if (m_ds) {
+                const auto &all = m_ds->rows().rows;
+                for (int r : std::as_const(m_model->rows)) {
+                    if (r < 0 || r >= all.size())
+                        continue;
+                    const auto &row = all.at(r);
+                    for (int k = 0; k < summed.size(); ++k)
+                        if (summed.at(k).second >= 0)
+                            totals[k] += row.at(summed.at(k).second).toDouble();
                 }
-                for (int k = 0; k < summed.size(); ++k)
-                    m_sums.insert(summed.at(k).first, totals.at(k));
-                m_sumsValid = true;
             }
-            return formatSummary(m_sums.value(field), c.summaryFormat);
+            for (int k = 0; k < summed.size(); ++k)
+                m_sums.insert(summed.at(k).first, totals.at(k));
+            m_sumsValid = true;
         }
-        return QString();
+        return formatSummary(m_sums.value(field), c.summaryFormat);
     }
     return QString();
 }

@@ -198,5 +198,5 @@ private:
     mutable QHash<QString, double> m_sums;
     mutable bool m_sumsValid = false;
     mutable QHash<QString, QString> m_footerTexts;
-    QString workFooterText(const QString &field) const;
+    QString workFooterText(const GridColumn &c) const;
 };

@@ -39,6 +39,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
@@ -429,9 +431,8 @@ void customerChurn(DbConnection &db)
 
 // ---- The period matrices: the income/expense summary and the branch income
 // analysis, each its summary over 2026, its yearly matrix of 2026 and its
-// monthly matrix of 2026-11, timed from the command (the question answered
-// Yes at once) to the painted grid, beside the rows' and the amounts'
-// statements raw.
+// monthly matrix of 2026-11, timed from the question's Yes to the painted
+// grid, beside the rows' and the amounts' statements raw.
 template <class W>
 void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &name)
 {
@@ -447,28 +448,35 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
 
     // A month's matrix takes a few ms, in which the machine's own noise
     // moves single runs by as much: the window and its statements raw in
-    // turn, ten times after a first run, the best of each.
+    // turn, twenty times after a first run, the best of each. Each is timed
+    // from Yes: the question's own loop first paints what the command
+    // cleared before asking, as a shown box lets the window do.
+    QElapsedTimer clock;
+    Msg::setBoxRunner([&](QMessageBox *box) {
+        WaitPainted(w, 200);
+        box->button(QMessageBox::Yes)->click();
+        clock.start();
+    });
     const auto matrix = [&](MatrixView *view, const QString &label, const std::function<void()> &command) {
         QList<qint64> runs, raws;
         if (label.startsWith(QStringLiteral("月")))
             for (int i = 0; i < qEnvironmentVariableIntValue("BENCH_MLOOP"); ++i) {
-                Msg::scriptAnswers({true});
                 command();
                 WaitPainted(w);
             }
-        for (int i = 0; i < 11; ++i) {
-            QElapsedTimer t;
-            t.start();
-            Msg::scriptAnswers({true});
+        for (int i = 0; i < 21; ++i) {
+            clock.invalidate();
             command();
             WaitPainted(w);
-            runs << t.nsecsElapsed() / 1000;
+            if (!clock.isValid())
+                qFatal("the matrix did not ask its question");
+            runs << clock.nsecsElapsed() / 1000;
             const ServerStatement rows = w->matrixRows();
             const ServerStatement amounts = PeriodMatrix::amountsStatement(w->matrixAmounts(), view->kind, w->edita->text());
-            t.restart();
+            clock.restart();
             db.query(rows.sql, rows.params);
             db.query(amounts.sql, amounts.params);
-            raws << t.nsecsElapsed() / 1000;
+            raws << clock.nsecsElapsed() / 1000;
         }
         // Timed in µs: at a few ms, whole ms would move the ratio by a fifth.
         const qint64 first = runs.takeFirst();
@@ -488,6 +496,7 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
     matrix(w->yearly, QStringLiteral("年报表 2026"), [w] { w->dxBarButton35Click(); });
     w->frame->date1->setText(QStringLiteral("2026-11-01"));
     matrix(w->monthly, QStringLiteral("月报表 2026-11"), [w] { w->dxBarButton36Click(); });
+    Msg::setBoxRunner({});
 }
 
 } // namespace

@@ -440,18 +440,20 @@ private slots:
             QApplication::setFont(f);
         }
         DataSet ds;
-        ds.setRows(rows({"ID", "运单号", "发货人", "备注", "总运费", "已审核", "窄"},
-                        {{1, "YD000000001", "发货人12", "A恒途物流 mixed 文本 with a tail too long for the cell", 10.5, "1", "宽宽宽"},
-                         {2, "YD000000002", "O'Brien", "", 1234567.25, "0", "x"},
-                         {3, "  lead", "trail  ", "右对齐?", -3.0, " 1", ""},
-                         {4, "YD000000004", "发货人12", "ÄÖÜ ﬁ ffl", 0.1, "1", "一"},
-                         {5, "YD000000005", "收货人", "100% ÄÖÜ", 99.99, "", "y"},
-                         {6, "YD000000006", "O'Brien", "最后", 7.0, "0", "宽"}}));
+        ds.setRows(rows({"ID", "运单号", "发货人", "备注", "总运费", "已审核", "窄", "比重"},
+                        {{1, "YD000000001", "发货人12", "A恒途物流 mixed 文本 with a tail too long for the cell", 10.5, "1", "宽宽宽", "12.5%"},
+                         {2, "YD000000002", "O'Brien", "", 1234567.25, "0", "x", "100.0%"},
+                         {3, "  lead", "trail  ", "右对齐?", -3.0, " 1", "", "0%"},
+                         {4, "YD000000004", "发货人12", "ÄÖÜ ﬁ ffl", 0.1, "1", "一", ""},
+                         {5, "YD000000005", "收货人", "100% ÄÖÜ", 99.99, "", "y", "7.25%"},
+                         {6, "YD000000006", "O'Brien", "最后", 7.0, "0", "宽", "3%"}}));
         DataGrid g;
         g.setDataSet(&ds);
+        // A text column of figures sits at the right as the style puts it.
         g.setColumns({GridColumn::text("运单号").widthOf(90).fix(), GridColumn::text("发货人").widthOf(70),
                       GridColumn::text("备注").widthOf(120), GridColumn::number("总运费").widthOf(80),
-                      GridColumn::check("已审核"), GridColumn::text("窄").widthOf(14)});
+                      GridColumn::check("已审核"), GridColumn::text("窄").widthOf(14),
+                      GridColumn::text("比重").widthOf(70).alignRight()});
         g.setColumnTextColour("发货人", QColor(Qt::red));
         g.setAlternateColour(QColor(219, 236, 247));
         g.setRowColour([](int r) { return r == 2 ? QColor(255, 200, 200) : QColor(); });
