@@ -575,47 +575,71 @@ public:
                 QStyledItemDelegate::paint(p, option, index);
             return;
         }
-        if (!paintText(p, option, index, r))
+        if (!paintText(p, option, index, r, rowOf(p, option, index.row(), r)))
             QStyledItemDelegate::paint(p, option, index);
+    }
+
+    // What the cells of one row share: worked out once for a row whose cells
+    // have the same state and font, as the grid's view hands them.
+    struct Row {
+        QStyle *style = nullptr;
+        int margin = 0;
+        bool selected = false;
+        QColor background;   // the row's own colour, if any
+        QColor pen;          // the palette's text colour for the row
+        QColor base;         // the view's plain colour, if it has one
+        qreal ratio = 0;     // device pixels per pixel; 0: the glyphs are drawn as they are
+    };
+    Row rowOf(QPainter *p, const QStyleOptionViewItem &option, int row, int r) const
+    {
+        Row w;
+        const QWidget *widget = option.widget;
+        w.style = widget ? widget->style() : QApplication::style();
+        w.margin = w.style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        QPalette::ColorGroup cg = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(option.state & QStyle::State_Active))
+            cg = QPalette::Inactive;
+        w.selected = option.state & QStyle::State_Selected;
+        if (w.selected) {
+            w.pen = option.palette.color(cg, QPalette::HighlightedText);
+        } else {
+            w.background = m_model->background(row, r);
+            w.pen = option.palette.color(cg, QPalette::Text);
+            w.base = viewBase(widget, option.palette);
+        }
+        useFont(option.font);
+        w.ratio = pictureRatio(p);
+        return w;
     }
 
     // A text cell of data-set row `r` that neither has the focus nor is
     // edited. False, with nothing painted, when the style must paint it.
-    bool paintText(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index, int r) const
+    bool paintText(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index, int r, const Row &w) const
     {
         const int column = index.column();
         const GridColumn &c = m_model->shown.at(column);
         CellText cell;
         const QStringView text = m_model->textView(r, column, cell);
         const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        const QRect textRect = option.rect.adjusted(w.margin, 0, -w.margin, 0);
         // As the model's alignment, which the style would read.
         const Qt::Alignment align = c.kind == GridColumn::Number || c.rightAligned ? Qt::AlignRight | Qt::AlignVCenter
                                                                                    : option.displayAlignment;
-        QPalette::ColorGroup cg = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        if (cg == QPalette::Normal && !(option.state & QStyle::State_Active))
-            cg = QPalette::Inactive;
-        const bool selected = option.state & QStyle::State_Selected;
-        QColor background, pen;
+        const bool selected = w.selected;
+        const QColor &background = w.background;
+        const QColor &pen = selected || !c.textColour.isValid() ? w.pen : c.textColour;
         QColor under;   // the cell's plain colour under the text, when it has one
-        if (selected) {
-            pen = option.palette.color(cg, QPalette::HighlightedText);
-        } else {
-            background = m_model->background(index.row(), r);
-            pen = c.textColour.isValid() ? c.textColour : option.palette.color(cg, QPalette::Text);
-            under = background.isValid() ? background : viewBase(widget, option.palette);
+        if (!selected) {
+            under = background.isValid() ? background : w.base;
             if (under.alpha() != 255)
                 under = QColor();
         }
         // A text painted before in such a cell comes from its picture alone;
         // any other is laid out first.
-        useFont(option.font);
         PictureKey key;
-        qreal ratio = 0;
+        const qreal ratio = w.ratio;
         const Picture *picture =
-            text.isEmpty() ? nullptr : findPicture(text, textRect.width(), align, pen, under, p, &key, &ratio);
+            text.isEmpty() || ratio <= 0 ? nullptr : findPicture(text, textRect.width(), align, pen, under, ratio, &key);
         const Laid *laid = nullptr;
         if (!text.isEmpty() && !picture) {
             laid = layout(text.toString(), option, textRect.width(), align);
@@ -626,7 +650,7 @@ public:
             // The highlight as the style fills it (one row a page).
             QStyleOptionViewItem o = option;
             initStyleOption(&o, index);
-            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, widget);
+            w.style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, widget);
         } else if (background.isValid()) {
             p->fillRect(option.rect, background);
         }
@@ -969,20 +993,23 @@ private:
         }
         return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     }
-    const Picture *findPicture(QStringView text, int width, Qt::Alignment align, const QColor &pen,
-                               const QColor &under, QPainter *p, PictureKey *key, qreal *ratio) const
+    // The device's pixels per pixel, from the painter (asking the widget
+    // walks up to its screen); 0 when the painter scales unevenly or turns.
+    static qreal pictureRatio(QPainter *p)
     {
         if (p->transform().type() > QTransform::TxTranslate)
-            return nullptr;
-        // The device's pixels per pixel, from the painter: asking the widget
-        // walks up to its screen for every cell.
+            return 0;
         const QTransform device = p->deviceTransform();
         const qreal r = device.m11();
         if (device.type() > QTransform::TxScale || r <= 0 || !qFuzzyCompare(r, device.m22()))
-            return nullptr;
-        *ratio = r;
+            return 0;
+        return r;
+    }
+    const Picture *findPicture(QStringView text, int width, Qt::Alignment align, const QColor &pen,
+                               const QColor &under, qreal ratio, PictureKey *key) const
+    {
         *key = PictureKey{m_fontId, width, int(align), pen.rgba(), under.isValid() ? under.rgba() : 0,
-                          qRound(r * 100)};
+                          qRound(ratio * 100)};
         return pictures().find(text, *key);
     }
     const Picture *makePicture(const Laid &laid, const PictureKey &key, QStringView text, qreal ratio, int width,
@@ -1082,6 +1109,7 @@ private:
         const QHeaderView *h = header();
         QStyleOptionViewItem opt = option;
         opt.showDecorationSelected = true;   // rows are selected whole
+        const GridDelegate::Row shared = gridDelegate->rowOf(p, opt, row, r);
         const int count = h->count();
         for (int v = m_left; v <= m_right && v < count; ++v) {
             const int logical = h->logicalIndex(v);
@@ -1092,7 +1120,7 @@ private:
                 continue;
             opt.rect = QRect(h->sectionViewportPosition(logical), option.rect.y(), h->sectionSize(logical),
                              option.rect.height());
-            if (gridModel->shown.at(logical).kind != GridColumn::Check && gridDelegate->paintText(p, opt, cell, r))
+            if (gridModel->shown.at(logical).kind != GridColumn::Check && gridDelegate->paintText(p, opt, cell, r, shared))
                 continue;
             QStyleOptionViewItem o = opt;
             o.viewItemPosition = itemPosition(v, logical);

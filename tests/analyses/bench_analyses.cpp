@@ -448,9 +448,13 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
 
     // A month's matrix takes a few ms, in which the machine's own noise
     // moves single runs by as much: the window and its statements raw in
-    // turn, twenty times after a first run, the best of each. Each is timed
-    // from Yes: the question's own loop first paints what the command
-    // cleared before asking, as a shown box lets the window do.
+    // turn, twenty times after a first run. Each is timed from Yes: the
+    // question's own loop first paints what the command cleared before
+    // asking, as a shown box lets the window do. Now and then one run of the
+    // statements comes out a fifth faster than all the others, and the best
+    // raw run against the best window run then says more about that run than
+    // about the window: the ratio judged is the median of each window run
+    // against the raw run beside it; the ratio of the bests is shown too.
     QElapsedTimer clock;
     Msg::setBoxRunner([&](QMessageBox *box) {
         WaitPainted(w, 200);
@@ -483,15 +487,20 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
         raws.removeFirst();
         const qint64 best = *std::min_element(runs.begin(), runs.end());
         const qint64 raw = *std::min_element(raws.begin(), raws.end());
-        const double ratio = double(best) / double(qMax<qint64>(1, raw));
-        BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
+        QList<double> paired;
+        for (int i = 0; i < runs.size(); ++i)
+            paired << double(runs.at(i)) / double(qMax<qint64>(1, raws.at(i)));
+        std::sort(paired.begin(), paired.end());
+        const double ratio = (paired.at((paired.size() - 1) / 2) + paired.at(paired.size() / 2)) / 2;
+        BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7 (best against best %8)")
                      .arg(name + u' ' + label, -40)
                      .arg(view->ds->recordCount(), 7)
                      .arg(first / 1000.0, 8, 'f', 1)
                      .arg(best / 1000.0, 8, 'f', 1)
                      .arg(raw / 1000.0, 8, 'f', 1)
                      .arg(ratio, 5, 'f', 2)
-                     .arg(best < 2000000 && ratio <= 1.5 ? QStringLiteral("ok") : QStringLiteral("MISSES")));
+                     .arg(best < 2000000 && ratio <= 1.5 ? QStringLiteral("ok") : QStringLiteral("MISSES"))
+                     .arg(double(best) / double(qMax<qint64>(1, raw)), 0, 'f', 2));
     };
     matrix(w->yearly, QStringLiteral("年报表 2026"), [w] { w->dxBarButton35Click(); });
     w->frame->date1->setText(QStringLiteral("2026-11-01"));
