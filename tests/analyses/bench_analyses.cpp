@@ -3,7 +3,7 @@
 // expense lines per order and 100,000 vouchers. Each window runs for the head
 // office "A" with 含下级 over 2026 (the aging at cut-off 2026-12-31 over every
 // earlier waybill), timed from "查询" to the painted grid with its footers,
-// best of three after a first run, beside its statements run raw. Built, never
+// best of five after a first run, beside its statements run raw after each. Built, never
 // run by ctest; runs on the backend HENGTU_TEST_BACKEND names:
 //   HENGTU_TEST_BACKEND=sqlite ./bench_analyses
 //   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_analyses
@@ -51,18 +51,30 @@ struct Timing {
     qint64 first = 0;
     qint64 best = 0;
     qint64 raw = 0;
+    double paired = 0;   // the median of each run against the raw run beside it
     int rows = 0;
 };
 
-// The command four times, each up to the painted window; the best of the
-// last three. With `raw`, the window's statements raw after each of those
-// three, so that both meet the same state of the machine: its speed moves
-// by a third over seconds.
+// The middle of a few ratios.
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return (values.at((values.size() - 1) / 2) + values.at(values.size() / 2)) / 2;
+}
+
+// The command six times, each up to the painted window; the best of the
+// last five. With `raw`, the window's statements raw after each of those
+// five, so that both meet the same state of the machine: its speed moves
+// by a third over seconds, and now and then one run comes out a fifth
+// faster than all the others. The best raw run against the best window run
+// then says more about that run than about the window: the ratio judged is
+// the median of each window run against the raw run beside it.
 Timing timeWindow(QWidget *w, const std::function<void()> &command, const std::function<int()> &rows,
                   bool paints = true, const std::function<void()> &raw = {})
 {
     QList<qint64> runs, raws;
-    for (int i = 0; i < 4; ++i) {
+    QList<double> paired;
+    for (int i = 0; i < 6; ++i) {
         QElapsedTimer t;
         t.start();
         command();
@@ -75,13 +87,16 @@ Timing timeWindow(QWidget *w, const std::function<void()> &command, const std::f
             t.restart();
             raw();
             raws << t.elapsed();
+            paired << double(runs.last()) / double(qMax<qint64>(1, raws.last()));
         }
     }
     Timing out;
     out.first = runs.takeFirst();
     out.best = *std::min_element(runs.begin(), runs.end());
-    if (!raws.isEmpty())
+    if (!raws.isEmpty()) {
         out.raw = *std::min_element(raws.begin(), raws.end());
+        out.paired = median(paired);
+    }
     out.rows = rows();
     return out;
 }
@@ -104,16 +119,18 @@ qint64 timeRaw(const std::function<void()> &run)
 // own target only).
 void report(const QString &name, const Timing &t, qint64 targetMs = 2000, bool withRatio = true)
 {
-    const double ratio = t.raw > 0 ? double(t.best) / double(t.raw) : 0;
-    const bool ok = t.best < targetMs && (!withRatio || t.best * 2 <= t.raw * 3);
-    BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
+    const double bests = t.raw > 0 ? double(t.best) / double(t.raw) : 0;
+    const double ratio = t.paired > 0 ? t.paired : bests;
+    const bool ok = t.best < targetMs && (!withRatio || ratio <= 1.5);
+    BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7%8")
                  .arg(name, -40)
                  .arg(t.rows, 7)
                  .arg(t.first, 8)
                  .arg(t.best, 8)
                  .arg(t.raw, 8)
                  .arg(ratio, 5, 'f', 2)
-                 .arg(ok ? QStringLiteral("ok") : QStringLiteral("MISSES")));
+                 .arg(ok ? QStringLiteral("ok") : QStringLiteral("MISSES"))
+                 .arg(t.paired > 0 ? QStringLiteral(" (best against best %1)").arg(bests, 0, 'f', 2) : QString()));
 }
 
 void figure(const QString &name, const Timing &t)
@@ -450,11 +467,8 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
     // moves single runs by as much: the window and its statements raw in
     // turn, twenty times after a first run. Each is timed from Yes: the
     // question's own loop first paints what the command cleared before
-    // asking, as a shown box lets the window do. Now and then one run of the
-    // statements comes out a fifth faster than all the others, and the best
-    // raw run against the best window run then says more about that run than
-    // about the window: the ratio judged is the median of each window run
-    // against the raw run beside it; the ratio of the bests is shown too.
+    // asking, as a shown box lets the window do. As for every window, the
+    // ratio judged is the median of each run against the raw run beside it.
     QElapsedTimer clock;
     Msg::setBoxRunner([&](QMessageBox *box) {
         WaitPainted(w, 200);
@@ -490,8 +504,7 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
         QList<double> paired;
         for (int i = 0; i < runs.size(); ++i)
             paired << double(runs.at(i)) / double(qMax<qint64>(1, raws.at(i)));
-        std::sort(paired.begin(), paired.end());
-        const double ratio = (paired.at((paired.size() - 1) / 2) + paired.at(paired.size() / 2)) / 2;
+        const double ratio = median(paired);
         BenchSay(QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7 (best against best %8)")
                      .arg(name + u' ' + label, -40)
                      .arg(view->ds->recordCount(), 7)
