@@ -376,6 +376,19 @@ qint64 DbConnection::insertReturningId(const QString &sql, const QVariantList &p
     return q.value(0).toLongLong();
 }
 
+int DbConnection::takeRows(const QString &table, const QString &condition, const QVariantList &params)
+{
+    if (m_depth <= 0)
+        throw DbError(QStringLiteral("取行需要在事务中进行"));
+    if (!isSafeIdentifier(table))
+        throw DbError(QStringLiteral("无效的表名: %1").arg(table));
+    const QString rows = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, condition);
+    const QString sql = m_kind == Kind::Postgres
+                            ? QStringLiteral("SELECT COUNT(*) FROM (%1 FOR UPDATE) t").arg(rows)
+                            : QStringLiteral("SELECT COUNT(*) FROM (%1) t").arg(rows);
+    return scalar(sql, params).toInt();
+}
+
 QVariant DbConnection::scalar(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = run(sql, params, true);

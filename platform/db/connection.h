@@ -77,6 +77,13 @@ public:
     qint64 lastInsertRowId() const;
     // First value of the first row, or an invalid QVariant.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Takes the rows of table that match the condition for the current
+    // transaction, so what is read next is what the writes decide on, and
+    // returns how many there are. PostgreSQL locks them (SELECT ... FOR
+    // UPDATE: another writer waits, then sees this transaction's result);
+    // SQLite's write lock, taken at BEGIN IMMEDIATE, already holds every row.
+    // The table and condition are constant SQL; values go in params.
+    int takeRows(const QString &table, const QString &condition, const QVariantList &params = {});
 
     // Nested calls share the outermost transaction. On SQLite the outermost
     // one takes the write lock at once (BEGIN IMMEDIATE), waiting out the busy
