@@ -109,27 +109,38 @@ ServerStatement TF_fx_khfx::statement(const Filter &f)
 {
     const SqlClause branch = BranchScopeClause(QStringLiteral("Filiale1"), f.branch, f.sub);
     const QString first = QStringLiteral("托运日期 BETWEEN ? AND ?");
-    // The names of both periods in one pass, a flag for each period.
-    QString sql = QStringLiteral("WITH n AS (SELECT 发货人 AS fahr, "
+    // The names of both periods in one pass, a flag for each period; a name
+    // is its trimmed text, no name an empty one, so "张三 " is 张三.
+    QString sql = QStringLiteral("WITH n AS (SELECT 发货人 AS raw, TRIM(COALESCE(发货人,'')) AS fahr, "
                                  "MAX(CASE WHEN %1 THEN 1 ELSE 0 END) AS p1, "
                                  "MAX(CASE WHEN %1 THEN 1 ELSE 0 END) AS p2 FROM 发货单 "
-                                 "WHERE (%1 OR %1) AND %2 GROUP BY 发货人) ")
+                                 "WHERE (%1 OR %1) AND %2 GROUP BY 发货人), "
+                                 "k AS (SELECT fahr, MAX(p1) AS p1, MAX(p2) AS p2 FROM n GROUP BY fahr), "
+                                 "m AS (SELECT n.raw, k.p1, k.p2 FROM n JOIN k ON n.fahr = k.fahr) ")
                       .arg(first, branch.text);
     QVariantList params{f.from1, f.until1, f.from2, f.until2, f.from1, f.until1, f.from2, f.until2};
     params += branch.params;
     // Then the waybills of the lost names in the first period and of the new
-    // names in the second, found by (发货人, 托运日期); SQLite takes the few
-    // names as the outer loop.
+    // names in the second, found by (发货人, 托运日期) for each stored form of
+    // the name; SQLite takes the few names as the outer loop.
     const QString part = QStringLiteral("SELECT %1 AS lost, 发货人 AS fahr, 发货单位 AS tydw, 发货地址 AS tydz, "
                                         "发货电话 AS tydh, 发货手机 AS tysj, COUNT(*) AS piaos "
-                                        "FROM n CROSS JOIN 发货单 WHERE n.p1 = %1 AND n.p2 = %2 AND 发货人 = n.fahr "
+                                        "FROM m CROSS JOIN 发货单 WHERE m.p1 = %1 AND m.p2 = %2 AND %5 "
                                         "AND %3 AND %4 GROUP BY 发货人, 发货单位, 发货地址, 发货电话, 发货手机");
-    sql += part.arg(QStringLiteral("1"), QStringLiteral("0"), first, branch.text);
-    params << f.from1 << f.until1;
-    params += branch.params;
-    sql += QStringLiteral(" UNION ALL ") + part.arg(QStringLiteral("0"), QStringLiteral("1"), first, branch.text);
-    params << f.from2 << f.until2;
-    params += branch.params;
+    const QString named = QStringLiteral("发货人 = m.raw");
+    const QString unnamed = QStringLiteral("m.raw IS NULL AND 发货人 IS NULL");
+    bool firstPart = true;
+    for (const QString &match : {named, unnamed}) {
+        for (const bool lostPart : {true, false}) {
+            if (!firstPart)
+                sql += QStringLiteral(" UNION ALL ");
+            firstPart = false;
+            sql += part.arg(lostPart ? QStringLiteral("1") : QStringLiteral("0"),
+                            lostPart ? QStringLiteral("0") : QStringLiteral("1"), first, branch.text, match);
+            params << (lostPart ? f.from1 : f.from2) << (lostPart ? f.until1 : f.until2);
+            params += branch.params;
+        }
+    }
     return {sql, params};
 }
 

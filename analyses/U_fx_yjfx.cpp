@@ -42,7 +42,7 @@ const Figure kFigures[] = {
 
 QString selectList()
 {
-    QStringList s{QStringLiteral("业务员 as yewy")};
+    QStringList s{TrimmedName(QStringLiteral("业务员")) + QStringLiteral(" as yewy")};
     for (const Figure &f : kFigures)
         s << QString::fromUtf8(f.expression) + QStringLiteral(" as ") + QString::fromUtf8(f.alias);
     return QStringLiteral("select ") + s.join(u',') + QStringLiteral(" from 发货单");
@@ -50,7 +50,8 @@ QString selectList()
 
 ServerStatement grouped(const SqlWhere &w)
 {
-    return {selectList() + w.text() + QStringLiteral(" GROUP BY 业务员 order by 业务员"), w.params()};
+    const QString name = TrimmedName(QStringLiteral("业务员"));
+    return {selectList() + w.text() + QStringLiteral(" GROUP BY %1 order by %1").arg(name), w.params()};
 }
 
 QList<FieldChoice> findFields()

@@ -126,9 +126,10 @@ ServerStatement BalanceWindow::statement() const
     SqlWhere w;
     w.add(side.dateColumn + QStringLiteral(" BETWEEN ? and ?"), {frame->date1->text().trimmed(), frame->date2->text().trimmed()});
     w.add(edit1->clause(side.branchColumn));
+    const QString name = TrimmedName(side.party);
     return {QStringLiteral("select %1 as fahr, sum(%2) as zje, sum(%3) as ysyf, sum(%4) as ysye from %5")
-                    .arg(side.party, side.billed, side.settled, side.open, side.table)
-                + w.text() + QStringLiteral(" GROUP BY %1 order by %1").arg(side.party),
+                    .arg(name, side.billed, side.settled, side.open, side.table)
+                + w.text() + QStringLiteral(" GROUP BY %1 order by %1").arg(name),
             w.params()};
 }
 
@@ -155,7 +156,7 @@ SqlClause BalanceWindow::detailClause() const
     SqlClause c;
     if (CDS_SQL->recNo() < 0)
         return c;
-    c.text = side.party + QStringLiteral(" = ? and ") + side.dateColumn + QStringLiteral(" BETWEEN ? and ?");
+    c.text = TrimmedName(side.party) + QStringLiteral(" = ? and ") + side.dateColumn + QStringLiteral(" BETWEEN ? and ?");
     c.params = {CDS_SQL->trimmed(side.work.columns[0].name), m_kept.from, m_kept.to};
     if (!m_kept.branch.isEmpty()) {
         c.text += QStringLiteral(" and ") + m_kept.branch.text;

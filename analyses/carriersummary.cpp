@@ -62,7 +62,8 @@ WorkTableDef workTable()
 
 ServerStatement statement(const Dialect &d, const Filter &f)
 {
-    QStringList select{QStringLiteral("承运人名称 as cyr")};
+    const QString name = TrimmedName(QStringLiteral("承运人名称"));
+    QStringList select{name + QStringLiteral(" as cyr")};
     for (const Figure &x : figures(d, f.partners))
         select << x.expression + QStringLiteral(" as ") + x.alias;
     SqlWhere w;
@@ -76,7 +77,7 @@ ServerStatement statement(const Dialect &d, const Filter &f)
         w.add(QStringLiteral("COALESCE(发车类型, '')<>?"), {QStringLiteral("同行外包")});
     w.add(BranchScopeClause(QStringLiteral("网点编号"), f.branch, f.sub));
     return {QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QStringLiteral(" from 委托单") + w.text()
-                + QStringLiteral(" GROUP BY 承运人名称 ORDER BY 承运人名称"),
+                + QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(name),
             w.params()};
 }
 

@@ -188,6 +188,25 @@ private slots:
         QCOMPARE(c.params.mid(0, 3), (QVariantList{"乙", "2026-12-01", "2026-12-14"}));
     }
 
+    // A name stored with a trailing blank is the same shipper; no name is an
+    // empty one. One row each, and 明细帐 takes that row's own waybills.
+    void namesComparedTrimmed()
+    {
+        const QString a1 = addWaybill("2026-12-02", "A", "甲", 100, 100);
+        const QString a2 = addWaybill("2026-12-03", "A", "甲 ", 50, 50);
+        const QString n1 = addWaybill("2026-12-04", "A", QString(), 30, 30, {{"发货人", QVariant()}});
+        const QString n2 = addWaybill("2026-12-05", "A", " ", 20, 10);
+        TF_fx_ysfx w;
+        QVERIFY(w.bbchaxClick());
+        QCOMPARE(rowsOf(w), (QStringList{"|50|10|40|21.1%", "甲|150|0|150|78.9%"}));
+        QVERIFY(w.CDS_SQL->locate("客户名称", "甲"));
+        QVERIFY(w.bbDanjuClick());
+        QCOMPARE(numbersOf(F_cw_khsk->CDS_SQL, "运单号"), (QStringList{a1, a2}));
+        QVERIFY(w.CDS_SQL->locate("客户名称", ""));
+        QVERIFY(w.bbDanjuClick());
+        QCOMPARE(numbersOf(F_cw_khsk->CDS_SQL, "运单号"), (QStringList{a1, a2, n1, n2}));
+    }
+
     void drillDownIntoDriverPayments()
     {
         if (!Commands::hasTarget("TF_cw_sjfk"))

@@ -29,9 +29,10 @@ const Bill kBills[] = {
     {"2026-05-03", "A", "王五", "公司甲", "地址1", "电话1", "手机1"},
     {"2026-05-10", "A", "王五", "公司甲", "地址1", "电话1", "手机1"},
     {"2026-05-20", "A", "王五", "公司乙", "地址1", "电话1", nullptr},
-    // In both periods under another company: neither lost nor new.
+    // In both periods under another company, once stored with a trailing
+    // blank: the trimmed name is one shipper, neither lost nor new.
     {"2026-05-05", "A", "赵六", "公司丙", "地址2", "电话2", "手机2"},
-    {"2026-06-05", "A", "赵六", "公司丁", "地址3", "电话3", "手机3"},
+    {"2026-06-05", "A", "赵六 ", "公司丁", "地址3", "电话3", "手机3"},
     // New, quotes and all.
     {"2026-06-10", "A", "O'Brien", "公司'", "地址'--", "电话'", "手机"},
     // Below A: new and lost only with 含下级.
@@ -40,7 +41,7 @@ const Bill kBills[] = {
     // Beside A: outside its scope in either period.
     {"2026-06-12", "B", "周八", "公司己", "地址5", "电话5", "手机5"},
     {"2026-06-15", "B", "吴九", "公司庚", "地址6", "电话6", "手机6"},
-    // No shipper: nobody to list.
+    // No shipper: an empty name, lost in June like any other.
     {"2026-05-15", "A", nullptr, "公司辛", "地址7", "电话7", "手机7"},
     // This month.
     {"2026-12-02", "A", "王五", "公司甲", "地址1", "电话1", "手机1"},
@@ -54,6 +55,7 @@ const QString kQuote = "O'Brien|公司'|地址'--|电话'|手机|1";
 const QString kSun = "孙七|公司戊|地址4|电话4|手机4|1";
 const QString kZhouB = "周八|公司己|地址5|电话5|手机5|1";
 const QString kWu = "吴九|公司庚|地址6|电话6|手机6|1";
+const QString kNobody = "|公司辛|地址7|电话7|手机7|1";
 
 } // namespace
 
@@ -131,19 +133,19 @@ private slots:
         QTest::addColumn<QStringList>("lostRows");
         QTest::addColumn<QStringList>("newRows");
         const QStringList mayJune{"2026-05-01", "2026-05-31", "2026-06-01", "2026-06-30"};
-        QTest::newRow("May against June") << "A" << false << mayJune << QStringList{kWangB, kWangA}
+        QTest::newRow("May against June") << "A" << false << mayJune << QStringList{kNobody, kWangB, kWangA}
                                           << QStringList{kQuote};
         // 周八's June waybill lies in B: for A with its branches he is lost.
-        QTest::newRow("含下级") << "A" << true << mayJune << QStringList{kZhou, kWangB, kWangA}
+        QTest::newRow("含下级") << "A" << true << mayJune << QStringList{kNobody, kZhou, kWangB, kWangA}
                                << QStringList{kQuote, kSun};
         QTest::newRow("the branch beside") << "B" << false << mayJune << QStringList{}
                                            << QStringList{kWu, kZhouB};
         QTest::newRow("the other way round") << "A" << false
                                              << QStringList{"2026-06-01", "2026-06-30", "2026-05-01", "2026-05-31"}
-                                             << QStringList{kQuote} << QStringList{kWangB, kWangA};
+                                             << QStringList{kQuote} << QStringList{kNobody, kWangB, kWangA};
         // Overlapping periods: O'Brien's 06-10 lies in both.
         QTest::newRow("overlap") << "A" << false << QStringList{"2026-05-01", "2026-06-10", "2026-06-01", "2026-06-30"}
-                                 << QStringList{kWangB, kWangA} << QStringList{};
+                                 << QStringList{kNobody, kWangB, kWangA} << QStringList{};
         // Both ends of each period count.
         QTest::newRow("single days") << "A" << false << QStringList{"2026-05-03", "2026-05-03", "2026-06-10", "2026-06-10"}
                                      << QStringList{"王五|公司甲|地址1|电话1|手机1|1"} << QStringList{kQuote};
@@ -179,11 +181,11 @@ private slots:
         w.edit1->sub->setChecked(true);
         periods(w, "2026-05-01", "2026-05-31", "2026-06-01", "2026-06-30");
         QVERIFY(w.bbchaxClick());
-        QCOMPARE(w.MainGrid->footerText("发货人"), QString("客户数: 3"));
-        QCOMPARE(w.MainGrid->footerText("票数"), QString("4"));
+        QCOMPARE(w.MainGrid->footerText("发货人"), QString("客户数: 4"));
+        QCOMPARE(w.MainGrid->footerText("票数"), QString("5"));
         QCOMPARE(w.MainGrid1->footerText("发货人"), QString("客户数: 2"));
         QCOMPARE(w.MainGrid1->footerText("票数"), QString("2"));
-        QCOMPARE(gridColumn(w.MainGrid, "发货人"), (QStringList{"周八", "王五", "王五"}));
+        QCOMPARE(gridColumn(w.MainGrid, "发货人"), (QStringList{"", "周八", "王五", "王五"}));
         QCOMPARE(gridColumn(w.MainGrid1, "发货人"), (QStringList{"O'Brien", "孙七"}));
         w.resize(1000, 600);
         grab(&w, "khfx");
@@ -191,7 +193,7 @@ private slots:
         DM->ADOACC.exec("update " + w.analysis->workTable("增长客户") + " set 单位='改过' where 发货人='孙七'");
         QVERIFY(w.frame->run("bbshuaxin"));
         QCOMPARE(gridColumn(w.MainGrid1, "单位"), (QStringList{"公司'", "改过"}));
-        QCOMPARE(w.MainGrid->rowCount(), 3);
+        QCOMPARE(w.MainGrid->rowCount(), 4);
 
         QVERIFY(w.frame->run("bbFilter"));
         QVERIFY(w.MainGrid->columnFilterEnabled());
@@ -212,7 +214,7 @@ private slots:
         periods(second, "2026-06-01", "2026-06-30", "2026-05-01", "2026-05-31");
         QVERIFY(first->bbchaxClick());
         QVERIFY(second.bbchaxClick());
-        QCOMPARE(lost(*first), (QStringList{kWangB, kWangA}));
+        QCOMPARE(lost(*first), (QStringList{kNobody, kWangB, kWangA}));
         QCOMPARE(lost(second), QStringList{kQuote});
         const QString table = first->analysis->workTable("增长客户");
         periods(*first, "2026-12-01", "2026-12-14", "2026-12-01", "2026-12-14");
@@ -224,7 +226,7 @@ private slots:
         QVERIFY(!tableExists(table));
         second.frame->run("bbshuaxin");
         QCOMPARE(second.MainGrid->rowCount(), 1);
-        QCOMPARE(gained(second), (QStringList{kWangB, kWangA}));
+        QCOMPARE(gained(second), (QStringList{kNobody, kWangB, kWangA}));
     }
 
     // The lost and new names' waybills are found by (发货人, 托运日期), the

@@ -44,6 +44,8 @@ const Bill kBills[] = {
     {"2026-12-09", "A", "张%强", "未核销", "丙公司", 7, 70, 0, 0, 0, 65, 7, 2, 14},
     {"2026-12-10", "B", "王五", "未核销", "甲公司", 8, 80, 0, 0, 0, 75, 8, 3, 16},
     {"2026-12-02", "A", "张三丰", "部分核销", "甲公司", 1, 10, 0, 0, 0, 9, 1, 0.5, 2},
+    // Stored with a trailing blank: still 李四's row.
+    {"2026-12-11", "A", "李四 ", nullptr, "乙公司", 1, 10, 0, 0, 0, 9, 1, 0, 2},
 };
 
 // 业务员, 票数, 总件数, 现付, 月结, 提付, 回结, 运单总金额, 实际收入, 提成金额, 已付提成, 提成余额, 毛利
@@ -53,7 +55,7 @@ const QString kZhang = "张三|2|5|100|200|0|0|300|270|30|5|25|70";
 const QString kZhangSub = "张三|3|9|100|200|0|80|380|340|38|5|33|90";
 const QString kZhangFeng = "张三丰|1|1|10|0|0|0|10|9|1|0.5|0.5|2";
 const QString kXiao = "张小三|1|1|0|0|50|0|50|45|5|5|0|10";
-const QString kLi = "李四|1|6|60|0|0|0|60|55|6|1|5|12";
+const QString kLi = "李四|2|7|70|0|0|0|70|64|7|1|6|14";
 const QString kPct = "张%强|1|7|70|0|0|0|70|65|7|2|5|14";
 
 } // namespace
@@ -185,9 +187,9 @@ private slots:
         QCOMPARE(heads, (QStringList{"业务员", "票数", "总件数", "现付", "月结", "提付", "回结", "运单总金额", "实际收入",
                                      "毛利", "提成金额", "已付提成", "提成余额"}));
         QCOMPARE(w.MainGrid->footerText("业务员"), QString("条数: 5"));
-        QCOMPARE(w.MainGrid->footerText("票数"), QString("7"));
-        QCOMPARE(w.MainGrid->footerText("运单总金额"), QString("570"));
-        QCOMPARE(w.MainGrid->footerText("毛利"), QString("128"));
+        QCOMPARE(w.MainGrid->footerText("票数"), QString("8"));
+        QCOMPARE(w.MainGrid->footerText("运单总金额"), QString("580"));
+        QCOMPARE(w.MainGrid->footerText("毛利"), QString("130"));
     }
 
     // The pick list writes the trimmed name into edit1; the query lists him
@@ -287,7 +289,7 @@ private slots:
         }
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains("业绩汇总分析表") && text.contains("提成余额") && text.contains("张三丰")
-                     && text.contains("张%强") && text.contains("380.00") && text.contains("570.00")
+                     && text.contains("张%强") && text.contains("380.00") && text.contains("580.00")
                      && text.contains("合计: 5 人"),
                  qPrintable(text));
         QCOMPARE(F_report->editb, QString("报表名称:分_业绩汇总表.rmf"));
