@@ -23,6 +23,8 @@ namespace {
 GridColumn t(const char *f) { return GridColumn::text(QString::fromUtf8(f)); }
 GridColumn s(const char *f) { return GridColumn::number(QString::fromUtf8(f)).sum(QStringLiteral("0")); }
 GridColumn n(const char *f) { return GridColumn::number(QString::fromUtf8(f)); }
+// The trip list's sums keep their cents.
+GridColumn plainSum(const char *f) { return GridColumn::number(QString::fromUtf8(f)).sum(QString()); }
 
 QList<FieldChoice> choices(std::initializer_list<const char *> names)
 {
@@ -49,8 +51,8 @@ QList<GridColumn> waybillColumns()
 QList<GridColumn> tripColumns()
 {
     return {t("委托单号").count(QStringLiteral("车数: 0")), t("委托日期"), t("发车类型"), t("承运人名称"), t("车牌号码"),
-            s("本车毛利"), s("总票数"), s("本车收入"), s("运费总额"), s("回扣总额"), s("报销金额"), s("总提付款"),
-            s("其他收入"), s("其他成本"), t("核销标志")};
+            plainSum("本车毛利"), plainSum("总票数"), plainSum("本车收入"), plainSum("运费总额"), plainSum("回扣总额"),
+            plainSum("报销金额"), plainSum("总提付款"), plainSum("其他收入"), plainSum("其他成本"), t("核销标志")};
 }
 
 } // namespace

@@ -245,6 +245,22 @@ private slots:
         footersMatch(&w);
     }
 
+    // The trip list's figure sums keep their cents; the waybill list's are whole.
+    void tripSumsKeepCents()
+    {
+        db().exec("update 委托单 set 本车毛利=100.25 where 委托单号='T01'");
+        TF_fx_dcml trips;
+        setUp(&trips, "A", false);
+        QVERIFY(trips.bbchaxClick());
+        QCOMPARE(trips.MainGrid->footerText("本车毛利"), QString("1400.25"));
+        QCOMPARE(trips.MainGrid->footerText("报销金额"), QString("120"));
+        db().exec("update 发货单 set 本单毛利=10.25 where 运单号='G01'");
+        TF_fx_ydml bills;
+        setUp(&bills, "A", false);
+        QVERIFY(bills.bbchaxClick());
+        QCOMPARE(bills.MainGrid->footerText("本单毛利"), QString("70"));
+    }
+
     // The find goes to the server over every date, with its own scope, newest first.
     void findAcrossDates_data()
     {
