@@ -26,6 +26,7 @@ private slots:
         QTest::newRow("surrogate pair is one character") << QString::fromUcs4(U"\U00020000张") << 2 << "HZ";
         QTest::newRow("compatibility ideograph") << QString(QChar(0xF900)) << 1 << "Q";
         QTest::newRow("none asked") << "张三" << 0 << "";
+        QTest::newRow("ideographic zero") << "二〇二六" << 4 << "ELEL";
     }
     void initials()
     {

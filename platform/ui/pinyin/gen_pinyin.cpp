@@ -184,6 +184,10 @@ int main(int argc, char **argv)
         }
     }
 
+    // The ideographic zero has no reading in Unihan; it is read líng.
+    if (!table.count(0x3007))
+        table[0x3007] = Entry{1u << ('l' - 'a'), 'l' - 'a'};
+
     auto value = [](const Entry &e) { return e.mask | (uint32_t(e.first + 1) << 27); };
     std::string out;
     out += "// Generated at build time from Unihan_Readings.txt; do not edit.\n";
