@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
 ImageField::ImageField(QWidget *parent) : QScrollArea(parent), m_label(new QLabel)
@@ -16,7 +17,16 @@ ImageField::ImageField(QWidget *parent) : QScrollArea(parent), m_label(new QLabe
 
 QByteArray ImageField::encode(const QImage &image, QString *error)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    // JPEG has no transparency: a transparent area is shown on white, as on
+    // the page it came from, not on black.
+    QImage rgb = image;
+    if (image.hasAlphaChannel()) {
+        rgb = QImage(image.size(), QImage::Format_RGB888);
+        rgb.fill(Qt::white);
+        QPainter p(&rgb);
+        p.drawImage(0, 0, image);
+    }
+    rgb = rgb.convertToFormat(QImage::Format_RGB888);
     return JpegCodec::encodeRgb(rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()),
                                 JpegCodec::kDefaultQuality, error);
 }

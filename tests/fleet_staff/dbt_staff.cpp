@@ -238,6 +238,24 @@ private slots:
         const QImage back = ImageField::decode(stored);
         QCOMPARE(back.size(), QSize(40, 30));
         QVERIFY(qAbs(back.pixelColor(20, 15).red() - 200) < 10);
+        // A PNG with transparency: its transparent half is stored white.
+        QImage clear(40, 30, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 20; x < 40; ++x)
+                clear.setPixelColor(x, y, QColor(30, 30, 200));
+        QVERIFY(clear.save(file("clear.png"), "PNG"));
+        {
+            TF_xz_ygzl d;
+            d.Edit8->setText("P3");
+            d.Edit9->setText("照片三");
+            ChooseFile c(file("clear.png"));
+            QVERIFY(d.picButtonClick());
+            QVERIFY(d.bbSaveClick());
+        }
+        const QImage flat = ImageField::decode(db().scalar("select 照片 from 员工档案 where 员工号='P3'").toByteArray());
+        QVERIFY(flat.pixelColor(5, 15).lightness() > 245);
+        QVERIFY(qAbs(flat.pixelColor(35, 15).blue() - 200) < 10);
         // Opened from the list: the photo shows; an update without a choice
         // keeps the stored bytes.
         {
