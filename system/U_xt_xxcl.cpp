@@ -280,7 +280,7 @@ void TF_xt_xxcl::bbDelClick()
     w->EA = QStringLiteral("0");
     for (const char *n : {"waybill", "bbDanju"})
         w->setCommandVisible(QString::fromLatin1(n), false);
-    w->group->setVisible(false);
+    w->Check2->setVisible(false);
     showMessageWindow(w);
 }
 
@@ -294,7 +294,7 @@ void TF_xt_xxcl::bbSendClick()
     w->sourceId = CDS_SQL->value(QStringLiteral("ID")).toLongLong();
     for (const char *n : {"bbDetaled", "waybill", "bbDanju"})
         w->setCommandVisible(QString::fromLatin1(n), false);
-    w->group->setVisible(false);
+    w->Check2->setVisible(false);
     w->edit6->setText(CDS_SQL->trimmed(QStringLiteral("消息标题")));
     w->edit7->setPlainText(CDS_SQL->text(QStringLiteral("详细内容")));
     w->edit1->setCurrentText(CDS_SQL->trimmed(QStringLiteral("消息级别")));

@@ -107,6 +107,16 @@ TF_xt_xxfs::TF_xt_xxfs(TF_xt_xxcl *centre) : EntryDialog(QStringLiteral("信息�
     resize(560, 560);
 }
 
+namespace {
+// The receiver as stored: the name and its branch. A reply's receiver is a
+// stored sender text and already carries the suffix.
+QString receiverText(const QString &receiver, const QString &branch)
+{
+    const QString suffix = u'[' + branch + u']';
+    return receiver.endsWith(suffix) ? receiver : receiver + suffix;
+}
+} // namespace
+
 QString TF_xt_xxfs::branchName(const QString &code) const
 {
     return SystemDb().scalar(QStringLiteral("select 单位名称 from 单位设置 where 单位编码=?"), {code}).toString().trimmed();
@@ -125,12 +135,9 @@ void TF_xt_xxfs::setBranch(const QString &code)
                                                   + QStringLiteral(" ORDER BY 单位编码, User_Id"), c.params).rows)
             edit4->addItem(r.value(1).toString().trimmed(), r.value(0).toString().trimmed());
     }
-    if (sub) {
-        edit4->setCurrentIndex(0);
-        edit5->clear();
-    } else {
-        edit4->setCurrentIndex(-1);
-    }
+    // Another branch: the receiver and his code go together.
+    edit5->clear();
+    edit4->setCurrentIndex(sub ? 0 : -1);
     edit4->setEnabled(!sub);
 }
 
@@ -350,7 +357,7 @@ bool TF_xt_xxfs::bbTianJiaClick()
     m.body = edit7->toPlainText();
     m.level = edit1->currentText();
     const QString name = branchName(code);
-    m.receiver = edit4->currentText().trimmed() + u'[' + name + u']';
+    m.receiver = receiverText(edit4->currentText().trimmed(), name);
     m.receiverBranch = code;
 
     {
@@ -388,7 +395,7 @@ bool TF_xt_xxfs::bbDetaledClick()
     m.body = edit7->toPlainText();
     m.level = edit1->currentText();
     const QString code = edit2->currentText().trimmed();
-    m.receiver = edit4->currentText().trimmed() + u'[' + (code.isEmpty() ? QString() : branchName(code)) + u']';
+    m.receiver = receiverText(edit4->currentText().trimmed(), code.isEmpty() ? QString() : branchName(code));
     m.receiverBranch = code;
     DbConnection &db = SystemDb();
     {
@@ -428,7 +435,7 @@ void TF_xt_xxfs::replyStep()
     Check1->setEnabled(false);
     edit4->setEnabled(false);
     edit1->setCurrentIndex(0);
-    group->setVisible(false);
+    Check2->setVisible(false);
     for (const char *n : {"bbTianJia", "bbDetaled", "bbDel"})
         setCommandVisible(QString::fromLatin1(n), true);
     for (const char *n : {"waybill", "bbDanju"})
@@ -455,7 +462,7 @@ void TF_xt_xxfs::forwardStep()
     edit8->setText(FrmQdck->User_Name);
     edit9->setText(FrmQdck->Filiale1);
     edit10->setText(xxfsNow());
-    group->setVisible(false);
+    Check2->setVisible(false);
     for (const char *n : {"bbTianJia", "bbDetaled", "bbDel"})
         setCommandVisible(QString::fromLatin1(n), true);
     for (const char *n : {"waybill", "bbDanju"})

@@ -322,6 +322,7 @@ private slots:
             EXPECT_EQ(w->edit5->text(), QStringLiteral("u1"));
             EXPECT(!w->edit4->isEnabled());
             EXPECT(w->edit7->toPlainText().isEmpty());
+            EXPECT(w->group->isVisibleTo(w) && !w->Check2->isVisibleTo(w));
             EXPECT(w->bbTianJiaClick());
             return w->result();
         };
@@ -331,6 +332,8 @@ private slots:
         }
         QCOMPARE(column("select 消息状态 from 站内邮件 where ID=?", {id}), QStringList{"已回复"});
         QCOMPARE(column("select 所有者ID from 站内邮件 where 文件夹='收件箱' and ID<>?", {id}), QStringList{"u1"});
+        // The stored sender text already names its branch: one suffix.
+        QCOMPARE(column("select 接收人 from 站内邮件 where ID<>?", {id}), (QStringList{"张三[网点B]", "张三[网点B]"}));
 
         s.window = [&](TF_xt_xxfs *w) {
             EXPECT_EQ(w->EA, QStringLiteral("2"));
@@ -418,6 +421,8 @@ private slots:
         TF_xt_xxcl *c = openCentre();
         Script s;
         s.window = [&](TF_xt_xxfs *w) {
+            // Only "信息已反馈" is hidden while writing.
+            EXPECT(w->group->isVisibleTo(w) && !w->Check2->isVisibleTo(w));
             EXPECT(w->bbDetaledClick());
             return w->result();
         };
@@ -434,7 +439,11 @@ private slots:
         const QString path = file("图.png", 5000);
         s.openFile = path;
         s.window = [&](TF_xt_xxfs *w) {
+            // Another branch takes the receiver's code with him.
+            chooseBranch(w, "BC");
+            chooseReceiver(w, "u3");
             chooseBranch(w, "B");
+            EXPECT(w->edit5->text().isEmpty());
             chooseReceiver(w, "u1");
             w->edit6->setText("草稿题");
             w->bbDelClick();
@@ -454,6 +463,7 @@ private slots:
             EXPECT(!w->isCommandVisible("bbDetaled"));
             EXPECT_EQ(w->edit5->text(), QStringLiteral("u1"));
             EXPECT_EQ(w->edit4->currentText(), QStringLiteral("张三"));
+            EXPECT(w->group->isVisibleTo(w) && !w->Check2->isVisibleTo(w));
             EXPECT(w->bbTianJiaClick());
             return w->result();
         };
@@ -465,6 +475,7 @@ private slots:
         const QByteArray sent = db().scalar("select 附件内容 from 站内邮件 where 所有者ID='u1'").toByteArray();
         QCOMPARE(sent.size(), 5000);
         QCOMPARE(column("select 附件名称 from 站内邮件 where 所有者ID='u1'"), QStringList{"图.png"});
+        QCOMPARE(column("select 接收人 from 站内邮件 where 所有者ID='u1'"), QStringList{"张三[网点B]"});
         QCOMPARE(logRows(), (QStringList{"|保存信件到草稿箱|保存|信息发送", "|发送信件|发送|信息发送",
                                          "|删除信件|删除|信息处理"}));
     }
