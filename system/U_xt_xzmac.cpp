@@ -23,7 +23,7 @@ TF_xt_xzmac::TF_xt_xzmac(QWidget *parent) : QDialog(parent)
     setWindowTitle(kHistoryCaption);
     setUpFrame(this);
 
-    frame->addDateRange(QStringLiteral("上次登陆日期"));
+    frame->addDateRange(QStringLiteral("上次登陆日期"), QStringLiteral("到"));
     // Each caption stands for its column; nothing typed becomes one.
     Edit1 = frame->addFieldChooser(QStringLiteral("Edit1"),
                                    {{QStringLiteral("MAC"), QStringLiteral("MAC")},

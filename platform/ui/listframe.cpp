@@ -553,7 +553,7 @@ QLineEdit *ListFrame::addPickField(const QString &name, const QString &label, st
     return e;
 }
 
-void ListFrame::addDateRange(const QString &label)
+void ListFrame::addDateRange(const QString &label, const QString &between)
 {
     date1 = new DateEdit;
     date1->setObjectName(QStringLiteral("date1"));
@@ -563,7 +563,7 @@ void ListFrame::addDateRange(const QString &label)
     date1->setDate(QDate(today.year(), today.month(), 1));
     date2->setDate(today);
     addFilterWidget(date1, label);
-    addFilterWidget(date2, QStringLiteral("至"));
+    addFilterWidget(date2, between);
 }
 
 BranchScope *ListFrame::addBranchScope(const QString &codeName, const QString &checkName, const QString &label,

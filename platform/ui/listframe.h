@@ -166,7 +166,8 @@ public:
                          bool editable = false);
     // A read-only field whose button runs pick().
     QLineEdit *addPickField(const QString &name, const QString &label, std::function<void()> pick);
-    void addDateRange(const QString &label);  // date1 .. date2, this month's first day to today
+    // date1 .. date2, this month's first day to today; the word between them is the window's.
+    void addDateRange(const QString &label, const QString &between = QStringLiteral("至"));
     DateEdit *date1 = nullptr;
     DateEdit *date2 = nullptr;
     BranchScope *addBranchScope(const QString &codeName, const QString &checkName,

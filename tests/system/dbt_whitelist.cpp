@@ -1,9 +1,12 @@
 // The workstation whitelist: its entry rules, the switch of the account set,
 // the login history pick list, and a listed workstation admitted at login.
 #include "systest.h"
+#include "support/otherworkstation.h"
 #include "shell/commands.h"
 #include "system/U_xt_mac.h"
 #include "system/U_xt_xzmac.h"
+
+#include <QLabel>
 #include "platform/db/dataset.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/editors.h"
@@ -133,6 +136,27 @@ private slots:
         QVERIFY(!w->frame->isCommandEnabled("bbsave"));
     }
 
+    // Another workstation deletes the row while its change is saved.
+    void changeOfARowDeletedMeanwhile()
+    {
+        addRow("AA-BB-CC-DD-EE-01", "甲");
+        TF_xt_mac *w = open();
+        QVERIFY(w->bbchaxClick());
+        QVERIFY(w->CDS_SQL->locate("使用人员", "甲"));
+        w->bbxiugaiClick();
+        w->Edit8->setText("乙");
+        bool saved = true;
+        {
+            OtherWorkstation other(*env, [](DbConnection &c) { c.exec("delete from MAC where 使用人员='甲'"); });
+            saved = w->bbsaveClick();
+            QVERIFY(other.finish());
+        }
+        QVERIFY(!saved);
+        QVERIFY(lastShown("本记录不存在或已被删除，本次操作无效！", "物流管理系统"));
+        QCOMPARE(count("select count(*) from MAC"), 0);
+        QCOMPARE(logRows(), QStringList{});
+    }
+
     void queryFiltersLiterally()
     {
         addRow("AA-BB-CC-DD-EE-01", "50%人员");
@@ -229,6 +253,11 @@ private slots:
         ModalScript s([&](QDialog *d) {
             auto *p = qobject_cast<TF_xt_xzmac *>(d);
             grab(p, "whitelist-history");
+            // The range reads "上次登陆日期 … 到 …".
+            QStringList labels;
+            for (QLabel *l : p->findChildren<QLabel *>())
+                labels << l->text();
+            EXPECT(labels.contains("到") && !labels.contains("至"));
             for (int r = 0; r < p->CDS_SQL->recordCount(); ++r)
                 seen << p->CDS_SQL->valueAt(r, "姓名").toString();
             // Hostile text is a value, never SQL.
