@@ -8,6 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,10 +23,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 class DialogKeys : public QObject {
 public:
-    explicit DialogKeys(QDialog *dialog) : QObject(dialog), m_dialog(dialog) { dialog->installEventFilter(this); }
+    DialogKeys(QDialog *dialog, std::function<void()> onEscape)
+        : QObject(dialog), m_dialog(dialog), m_onEscape(std::move(onEscape))
+    {
+        dialog->installEventFilter(this);
+    }
 
 protected:
     // Sees the keys the fields left unhandled, on their way up to the dialog.
@@ -32,8 +41,11 @@ protected:
         if (o != m_dialog || e->type() != QEvent::KeyPress)
             return false;
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->matches(QKeySequence::Cancel))
+        if (k->matches(QKeySequence::Cancel)) {
+            if (m_onEscape)
+                m_onEscape();
             return true;
+        }
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
             return false;
         QWidget *focus = m_dialog->focusWidget();
@@ -47,10 +59,11 @@ protected:
 
 private:
     QDialog *m_dialog;
+    std::function<void()> m_onEscape;
 };
 } // namespace
 
-void installDialogKeys(QDialog *dialog) { new DialogKeys(dialog); }
+void installDialogKeys(QDialog *dialog, std::function<void()> onEscape) { new DialogKeys(dialog, std::move(onEscape)); }
 
 QString fieldText(const QWidget *w)
 {
@@ -196,7 +209,8 @@ QAction *EntryDialog::addTool(const QString &name, const QString &caption, std::
     }
     auto *a = m_tools->addAction(caption);
     a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    connect(a, &QAction::triggered, this, once(std::move(run)));
+    oneClickPerPress(m_tools->widgetForAction(a));
     return a;
 }
 
@@ -211,8 +225,69 @@ QPushButton *EntryDialog::addButton(const QString &name, const QString &caption,
     b->setObjectName(name);
     b->setAutoDefault(false);
     m_buttons->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
+    connect(b, &QPushButton::clicked, this, once(std::move(run)));
+    oneClickPerPress(b);
     return b;
+}
+
+std::function<void()> EntryDialog::once(std::function<void()> run)
+{
+    auto running = std::make_shared<bool>(false);
+    return [running, run = std::move(run)] {
+        if (*running)
+            return;
+        *running = true;
+        try {
+            run();
+        } catch (...) {
+            *running = false;
+            throw;
+        }
+        *running = false;
+    };
+}
+
+namespace {
+// Eats the second press of a double click, which a button would take as a
+// second click: a press within the double-click time of the last click, the
+// double click itself and their release.
+class SinglePress : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            const quint64 at = static_cast<QMouseEvent *>(e)->timestamp();
+            m_eating = m_lastRelease && at - m_lastRelease < quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+            return m_eating;
+        }
+        case QEvent::MouseButtonDblClick:
+            m_eating = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (m_eating) {
+                m_eating = false;
+                m_lastRelease = 0;
+                return true;
+            }
+            m_lastRelease = static_cast<QMouseEvent *>(e)->timestamp();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    quint64 m_lastRelease = 0;
+    bool m_eating = false;
+};
+}
+
+void EntryDialog::oneClickPerPress(QWidget *button)
+{
+    if (button)
+        button->installEventFilter(new SinglePress(button));
 }
 
 void EntryDialog::setEnterOrder(const QList<QWidget *> &order, QWidget *after, bool wrap)

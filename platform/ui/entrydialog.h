@@ -24,8 +24,9 @@ void setFieldText(QWidget *w, const QString &text);
 // The keys of a modal work dialog: Escape closes none of them (退出, its
 // shortcut and the close box do; a stray Escape must not throw away what was
 // typed), Enter on a focused button presses it, and Enter anywhere else is
-// left to the fields' own order, never to a default button.
-void installDialogKeys(QDialog *dialog);
+// left to the fields' own order, never to a default button. A dialog whose
+// leaving asks first may give Escape that question (onEscape) instead.
+void installDialogKeys(QDialog *dialog, std::function<void()> onEscape = {});
 
 // A field and the column it shows and saves.
 struct FieldBinding {
@@ -79,6 +80,10 @@ public:
     int showModal();
 
 private:
+    // A command's run, once per press: not again while it runs (a box it
+    // shows lets further clicks through), and a double click is one press.
+    std::function<void()> once(std::function<void()> run);
+    void oneClickPerPress(QWidget *button);
     QToolBar *m_tools = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     EnterNavigator *m_nav = nullptr;

@@ -18,6 +18,9 @@
 #include <QMenu>
 #include <QTreeView>
 #include <QtTest>
+#include <QAction>
+#include <QPushButton>
+#include <QToolBar>
 
 namespace {
 RowSet rows(const QStringList &columns, const QList<QVariantList> &data)
@@ -566,6 +569,51 @@ private slots:
             QTRY_COMPARE(QApplication::focusWidget(), next);
             from = next;
         }
+    }
+
+    // A double click on a command, or a press while it runs (a box it shows
+    // lets clicks through), runs it once; other commands still run.
+    void commandRunsOncePerPress()
+    {
+        EntryDialog d(QStringLiteral("测试"));
+        int saves = 0, adds = 0;
+        QAction *add = d.addTool("bbAdd", "添加", [&] { ++adds; });
+        QAction *save = nullptr;
+        save = d.addTool("bbSave", "保存", [&] {
+            ++saves;
+            save->trigger();
+            add->trigger();
+        });
+        QPushButton *ok = d.addButton("ok", "确定", [&] { ++saves; });
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        // The events of a real double click: press, release, then press and
+        // double click within the double-click time, and a release.
+        auto doubleClick = [](QWidget *w, quint64 at) {
+            const QPointF p(w->width() / 2, w->height() / 2);
+            const QPointF g = w->mapToGlobal(p);
+            const QList<QPair<QEvent::Type, quint64>> steps{{QEvent::MouseButtonPress, at},
+                                                           {QEvent::MouseButtonRelease, at + 20},
+                                                           {QEvent::MouseButtonPress, at + 120},
+                                                           {QEvent::MouseButtonDblClick, at + 120},
+                                                           {QEvent::MouseButtonRelease, at + 140}};
+            for (const auto &[type, ts] : steps) {
+                QMouseEvent e(type, p, g, Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                e.setTimestamp(ts);
+                QApplication::sendEvent(w, &e);
+            }
+        };
+        QWidget *tool = d.findChild<QToolBar *>()->widgetForAction(save);
+        doubleClick(tool, 100000);
+        QCOMPARE(saves, 1);
+        QCOMPARE(adds, 1);
+        doubleClick(ok, 200000);
+        QCOMPARE(saves, 2);
+        // Double clicks further apart are one press each.
+        doubleClick(ok, 300000);
+        doubleClick(ok, 400000);
+        QCOMPARE(saves, 4);
     }
 
     void refusalFocusesTheField()
