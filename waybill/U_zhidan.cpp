@@ -4,6 +4,7 @@
 #include "waybill/freight.h"
 #include "waybill/frequent.h"
 #include "waybill/goodscode.h"
+#include "waybill/zhidan_modify.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
@@ -178,7 +179,7 @@ void TF_zhidan::buildTools()
     TianJia->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     bbSave = addTool(QStringLiteral("bbSave"), QStringLiteral("保存"), [this] { bbSaveClick(); });
     bbSave->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    // Modify, audit and stock-in come with the stored-waybill commands.
+    // Modify and audit come with the stored-waybill commands.
     bbDanju = addTool(QStringLiteral("bbDanju"), QStringLiteral("修改"), [] {});
     bbDanju->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     ShenHe = addTool(QStringLiteral("ShenHe"), QStringLiteral("审核"), [] {});
@@ -188,7 +189,7 @@ void TF_zhidan::buildTools()
     auditCancel = audit->addAction(QStringLiteral("取消审核(单笔)"));
     auditCancel->setObjectName(QStringLiteral("auditCancel"));
     ShenHe->setMenu(audit);
-    CaiWu = addTool(QStringLiteral("CaiWu"), QStringLiteral("入库"), [] {});
+    CaiWu = addTool(QStringLiteral("CaiWu"), QStringLiteral("入库"), [this] { StockIn(this); });
     bbPrint = addTool(QStringLiteral("bbPrint"), QStringLiteral("打印"), [this] { printFullClick(); });
     bbPrint->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     auto *prints = new QMenu(this);
@@ -785,11 +786,13 @@ void TF_zhidan::setMode(Mode m)
     EA->setText(m == Mode::New ? QStringLiteral("0") : QStringLiteral("1"));
     bbSave->setEnabled(m == Mode::New);
     TianJia->setEnabled(m != Mode::StoredReadOnly);
-    // Modify, stock-in and the audits act on the stored waybill; a read-only
-    // opening and a form turned new by 添加 have none to act on.
+    // Modify and the audits act on the stored waybill; a read-only opening and
+    // a form turned new by 添加 have none to act on. Stock-in of a new waybill
+    // goes through its save.
     const bool stored = m == Mode::StoredEditable;
-    for (QAction *a : {bbDanju, ShenHe, auditConfirm, auditCancel, CaiWu})
+    for (QAction *a : {bbDanju, ShenHe, auditConfirm, auditCancel})
         a->setEnabled(stored);
+    CaiWu->setEnabled(m != Mode::StoredReadOnly);
     if (m != Mode::StoredReadOnly) {
         waybill->setEnabled(m == Mode::New);
         SeSkinButton3->setEnabled(m == Mode::New);

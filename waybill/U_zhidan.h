@@ -29,6 +29,8 @@ class TF_zhidan : public EntryDialog {
 public:
     enum class Mode { New, StoredEditable, StoredReadOnly };
     enum class SaveResult { NotNewMode, Declined, Refused, Duplicate, Failed, Saved };
+    // "入库" on an unsaved waybill: the save writes the stock row with the waybill.
+    enum class WithStock { No, Yes };
 
     explicit TF_zhidan(QWidget *parent = nullptr);
     ~TF_zhidan() override;
@@ -129,13 +131,15 @@ public:
     QAction *auditConfirm, *auditCancel; // 确认审核(单笔), 取消审核(单笔) under 审核
 
     // --- Commands ----------------------------------------------------------------
-    SaveResult bbSaveClick();
+    SaveResult bbSaveClick(WithStock stock = WithStock::No);
     // The checks; true when all passed ("没有错误").
     bool bbcuowuClick();
     // Goods totals of the three lines into the summary the save writes.
     void AClick();
     // The insert in one transaction; false when refused or failed (shown).
-    SaveResult SClick();
+    SaveResult SClick(WithStock stock = WithStock::No);
+    // True when this form saved a waybill of that number.
+    bool savedHere(const QString &number) const { return m_saved.contains(number); }
     void TianJiaClick();         // 添加
     void SpeedButton3Click();    // 下一单
     void proposeNumber();        // on open, 添加 and the number button
@@ -203,6 +207,7 @@ private:
     bool m_loading = false;
     bool m_closed = false;
     bool m_picking = false;
+    QStringList m_saved;
     QHash<QObject *, QWidget *> m_next;
     QAbstractItemModel *m_printModel = nullptr;
 };

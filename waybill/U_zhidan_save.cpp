@@ -6,6 +6,7 @@
 #include "waybill/freight.h"
 #include "waybill/frequent.h"
 #include "waybill/waybill_store.h"
+#include "waybill/zhidan_modify.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
@@ -138,7 +139,7 @@ void TF_zhidan::AClick()
     sums.subtotal = t.subtotal;
 }
 
-TF_zhidan::SaveResult TF_zhidan::bbSaveClick()
+TF_zhidan::SaveResult TF_zhidan::bbSaveClick(WithStock stock)
 {
     if (EA->text().trimmed() != QStringLiteral("0"))
         return SaveResult::NotNewMode;
@@ -150,10 +151,11 @@ TF_zhidan::SaveResult TF_zhidan::bbSaveClick()
     AClick();
     if (bbcuowu->text() != kNoErrors)
         return SaveResult::Refused;
-    const SaveResult r = SClick();
+    const SaveResult r = SClick(stock);
     if (r != SaveResult::Saved)
         return r;
-    const QString number = trimmedText(waybill);
+    if (stock == WithStock::Yes)
+        SayStockedIn(this);
     // Counted only now: a refused or failed save must not make a party more frequent.
     try {
         waybill::recordFrequentParties(
@@ -171,7 +173,7 @@ TF_zhidan::SaveResult TF_zhidan::bbSaveClick()
     return SaveResult::Saved;
 }
 
-TF_zhidan::SaveResult TF_zhidan::SClick()
+TF_zhidan::SaveResult TF_zhidan::SClick(WithStock stock)
 {
     DbConnection &db = DM->ADOAccess;
     const QString number = trimmedText(waybill);
@@ -259,16 +261,22 @@ TF_zhidan::SaveResult TF_zhidan::SClick()
 
     // Messages wait until the transaction is over, so no lock is held while the clerk reads.
     QString refusal;
+    SaveResult refusedAs = SaveResult::Duplicate;
     try {
         waybill::NewWaybill nw{number, code, today, now, QStringLiteral("到达") + trimmedText(shouhwd), user, w, goods,
                                cargo};
-        const waybill::StoreOutcome outcome = waybill::storeNewWaybill(db, nw, [&] {
-            F_report->log(number, QStringLiteral("新增运单"), QStringLiteral("新增"), windowTitle());
-        });
+        waybill::WithWaybill with;
+        if (stock == WithStock::Yes)
+            with = [&] { return StockInStored(db, number); };
+        const waybill::StoreOutcome outcome = waybill::storeNewWaybill(
+            db, nw, [&] { F_report->log(number, QStringLiteral("新增运单"), QStringLiteral("新增"), windowTitle()); },
+            with, &refusal);
         if (outcome == waybill::StoreOutcome::Duplicate)
             refusal = kDuplicate;
         else if (outcome == waybill::StoreOutcome::CargoDuplicate)
             refusal = kCargoDuplicate;
+        else if (outcome == waybill::StoreOutcome::Refused)
+            refusedAs = SaveResult::Refused;
     } catch (const DbError &e) {
         // Another workstation may have stored the number between the test and the insert.
         bool taken = false;
@@ -285,8 +293,9 @@ TF_zhidan::SaveResult TF_zhidan::SClick()
     }
     if (!refusal.isEmpty()) {
         Msg::information(refusal, kInfo, this);
-        return SaveResult::Duplicate;
+        return refusedAs;
     }
+    m_saved << number;
     return SaveResult::Saved;
 }
 

@@ -10,7 +10,8 @@ void Row::insertInto(DbConnection &db, const QString &table) const
             values);
 }
 
-StoreOutcome storeNewWaybill(DbConnection &db, const NewWaybill &w, const std::function<void()> &log)
+StoreOutcome storeNewWaybill(DbConnection &db, const NewWaybill &w, const std::function<void()> &log,
+                             const WithWaybill &with, QString *refusal)
 {
     Transaction tx(db);
     if (db.scalar(QStringLiteral("select count(*) from 发货单 where 运单号=?"), {w.number}).toInt() > 0)
@@ -27,6 +28,14 @@ StoreOutcome storeNewWaybill(DbConnection &db, const NewWaybill &w, const std::f
                       {QStringLiteral("流程"), w.eventText}, {QStringLiteral("运单号"), w.number},
                       {QStringLiteral("操作员"), w.user}});
     Procedures::call(db, QStringLiteral("P_update_单据资料"), {{QStringLiteral("单据名称"), QStringLiteral("发货单")}});
+    if (with) {
+        const QString refused = with();
+        if (!refused.isEmpty()) {
+            if (refusal)
+                *refusal = refused;
+            return StoreOutcome::Refused;
+        }
+    }
     if (log)
         log();
     tx.commit();

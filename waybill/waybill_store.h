@@ -36,12 +36,19 @@ struct NewWaybill {
     Row cargo;
 };
 
-enum class StoreOutcome { Saved, Duplicate, CargoDuplicate };
+enum class StoreOutcome { Saved, Duplicate, CargoDuplicate, Refused };
+
+// Rows that belong with the waybill (its stock row when stocked in at the
+// save), written after it in the same transaction; a text returned refuses
+// the whole save.
+using WithWaybill = std::function<QString()>;
 
 // Stores the waybill in one transaction on db: the duplicate checks, the
-// rows, the event, the counter of "发货单" and then the log row (log runs last,
-// inside the transaction). A duplicate writes nothing; a database error rolls
+// rows, the event, the counter of "发货单", then with() and the log row (log
+// runs last, inside the transaction). A duplicate or a refusal of with()
+// writes nothing (the refusal's text in *refusal); a database error rolls
 // everything back and is thrown.
-StoreOutcome storeNewWaybill(DbConnection &db, const NewWaybill &w, const std::function<void()> &log = {});
+StoreOutcome storeNewWaybill(DbConnection &db, const NewWaybill &w, const std::function<void()> &log = {},
+                             const WithWaybill &with = {}, QString *refusal = nullptr);
 
 } // namespace waybill

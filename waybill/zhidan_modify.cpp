@@ -177,7 +177,6 @@ void WireStoredWaybillCommands(TF_zhidan *f)
 {
     // Which of them are enabled is the form's mode (setMode), not the wiring's.
     QObject::connect(f->bbDanju, &QAction::triggered, f, [f] { ModifyWaybill(f); });
-    QObject::connect(f->CaiWu, &QAction::triggered, f, [f] { StockIn(f); });
     QObject::connect(f->auditConfirm, &QAction::triggered, f, [f] { AuditFromForm(f, true); });
     QObject::connect(f->auditCancel, &QAction::triggered, f, [f] { AuditFromForm(f, false); });
     f->printForm->setEnabled(true);
@@ -313,38 +312,56 @@ bool ModifyWaybill(TF_zhidan *f)
     return true;
 }
 
+QString StockInStored(DbConnection &db, const QString &number)
+{
+    if (db.takeRows(QStringLiteral("发货单"), QStringLiteral("运单号=?"), {number}) == 0)
+        return QStringLiteral("运单 %1 不存在，请先保存！").arg(number);
+    const QVariant state = db.scalar(QStringLiteral("select 单据状态 from 发货单 where 运单号=?"), {number});
+    if (state.toString().trimmed() != QStringLiteral("在始发仓"))
+        return QStringLiteral("该运单不在始发仓，不能入库！");
+    if (db.scalar(QStringLiteral("select count(*) from 库存表 where 运单号=?"), {number}).toInt() > 0)
+        return QStringLiteral("库存表运单号重复！");
+    // From the stored waybill, so the stock matches what was saved.
+    bool found = false;
+    const Values v = stockValues(db, number, &found);
+    db.exec(QStringLiteral("insert into 库存表 (%1) values (%2)")
+                .arg(v.names.join(u','), QStringList(v.names.size(), QStringLiteral("?")).join(u',')),
+            v.values);
+    return QString();
+}
+
+void SayStockedIn(TF_zhidan *f)
+{
+    // Yes and No both only close the box.
+    Msg::question(QStringLiteral("入库成功！"), kAsk, f, Msg::Icon::Information);
+}
+
 bool StockIn(TF_zhidan *f)
 {
-    if (f->mode() != TF_zhidan::Mode::StoredEditable)
+    if (f->mode() == TF_zhidan::Mode::StoredReadOnly)
         return false;
-    DbConnection &db = DM->ADOAccess;
     const QString number = text(f->waybill);
+    if (f->mode() == TF_zhidan::Mode::New && !f->savedHere(number)) {
+        if (!Msg::question(QStringLiteral("运单尚未保存，是否保存并入库？"), kAsk, f, Msg::Icon::None))
+            return false;
+        return f->bbSaveClick(TF_zhidan::WithStock::Yes) == TF_zhidan::SaveResult::Saved;
+    }
+    DbConnection &db = DM->ADOAccess;
     QString refusal;
-    {
+    try {
         Transaction tx(db);
-        const QVariant state = db.scalar(QStringLiteral("select 单据状态 from 发货单 where 运单号=?"), {number});
-        if (!state.isValid())
-            refusal = QStringLiteral("运单 %1 不存在，请先保存！").arg(number);
-        else if (state.toString().trimmed() != QStringLiteral("在始发仓"))
-            refusal = QStringLiteral("该运单不在始发仓，不能入库！");
-        else if (db.scalar(QStringLiteral("select count(*) from 库存表 where 运单号=?"), {number}).toInt() > 0)
-            refusal = QStringLiteral("库存表运单号重复！");
-        if (refusal.isEmpty()) {
-            // From the stored waybill, so the stock matches what was saved.
-            bool found = false;
-            const Values v = stockValues(db, number, &found);
-            db.exec(QStringLiteral("insert into 库存表 (%1) values (%2)")
-                        .arg(v.names.join(u','), QStringList(v.names.size(), QStringLiteral("?")).join(u',')),
-                    v.values);
+        refusal = StockInStored(db, number);
+        if (refusal.isEmpty())
             tx.commit();
-        }
+    } catch (const DbError &e) {
+        Msg::error(e.message(), f);
+        return false;
     }
     if (!refusal.isEmpty()) {
         Msg::information(refusal, kInfo, f);
         return false;
     }
-    // Yes and No both only close the box.
-    Msg::question(QStringLiteral("入库成功！"), kAsk, f, Msg::Icon::Information);
+    SayStockedIn(f);
     reloadList(number);
     return true;
 }

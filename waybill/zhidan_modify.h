@@ -17,16 +17,24 @@ void SetAudit(DbConnection &db, const QString &number, bool audited);
 // The same with its log row, in one transaction.
 void AuditLogged(DbConnection &db, const QString &number, bool audited, const QString &caption);
 
-// Connects the form's 修改, 入库, the two audits and 货运单套打 to the
-// commands below and enables 货运单套打; the others follow the form's mode.
+// Connects the form's 修改, the two audits and 货运单套打 to the commands
+// below and enables 货运单套打; the others follow the form's mode.
 void WireStoredWaybillCommands(TF_zhidan *f);
 
 // "修改": question, checks, then the waybill, its goods lines, its origin
 // stock row and cargo record in one transaction; closes the form. False when
 // declined, refused or failed (shown).
 bool ModifyWaybill(TF_zhidan *f);
-// "入库": the origin stock row of the stored waybill.
+// "入库": the origin stock row of the stored waybill. A new waybill not yet
+// saved from this form is offered the save, which then writes the stock row
+// in its own transaction.
 bool StockIn(TF_zhidan *f);
+// The origin stock row of a stored waybill, from its stored values, inside
+// the caller's transaction; the waybill row is taken first, so two
+// workstations never both write one. The refusal, or empty when written.
+QString StockInStored(DbConnection &db, const QString &number);
+// "入库成功！"
+void SayStockedIn(TF_zhidan *f);
 // "确认审核(单笔)" / "取消审核(单笔)" from the form; closes it.
 bool AuditFromForm(TF_zhidan *f, bool audited);
 // "货运单套打".

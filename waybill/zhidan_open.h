@@ -8,7 +8,7 @@ struct RowSet;
 
 // Opening the waybill entry form: new, or a stored waybill for modification
 // or for viewing. Every opening wires the form's stored-waybill commands
-// (modify, stock-in, audit, form print).
+// (modify, audit, form print).
 
 // "新增": the form in its new-waybill mode, shown modally and freed.
 void OpenNewWaybill(QWidget *parent);

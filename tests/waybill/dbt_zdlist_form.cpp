@@ -478,6 +478,7 @@ private slots:
 
     // 修改, 入库 and the two audits act on the stored waybill the form shows:
     // only the editable opening has one; 添加 turns it into a new waybill.
+    // 入库 of a new waybill asks for its save first (No here: nothing written).
     void storedCommandsFollowTheMode_data()
     {
         QTest::addColumn<QString>("opening");
@@ -506,22 +507,32 @@ private slots:
         }
         if (opening == "added")
             f->TianJiaClick();
-        for (QAction *a : {f->bbDanju, f->ShenHe, f->auditConfirm, f->auditCancel, f->CaiWu})
+        const bool isNew = opening != "read-only" && !stored;
+        for (QAction *a : {f->bbDanju, f->ShenHe, f->auditConfirm, f->auditCancel})
             QVERIFY2(a->isEnabled() == stored, qPrintable(a->text()));
+        QCOMPARE(f->CaiWu->isEnabled(), stored || isNew);
         QVERIFY(f->printForm->isEnabled());
         QVERIFY(!f->printLabel->isEnabled()); // the label window is not built yet
         // The commands themselves refuse outside the editable opening.
         if (!stored) {
+            Msg::scriptAnswers({false});
             QVERIFY(!StockIn(f.get()));
             QVERIFY(!AuditFromForm(f.get(), true));
             QVERIFY(!ModifyWaybill(f.get()));
         }
-        Msg::scriptAnswers({true, true});
+        Msg::clearShown();
+        Msg::scriptAnswers(isNew ? QList<bool>{false, true} : QList<bool>{true, true});
         f->CaiWu->trigger();
         f->auditConfirm->trigger();
         QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {"YD051"}), int(stored));
         QCOMPARE(count("select 已审核 from 发货单 where 运单号=?", {"YD051"}), int(stored));
-        QCOMPARE(Msg::shown().isEmpty(), !stored);
+        QStringList asked;
+        for (const Msg::Shown &s : Msg::shown())
+            asked << s.text;
+        if (stored)
+            QVERIFY(asked.contains("入库成功！"));
+        else
+            QCOMPARE(asked, isNew ? QStringList{"运单尚未保存，是否保存并入库？"} : QStringList{});
     }
 
     void auditFromTheForm_data()

@@ -3,6 +3,7 @@
 // order, the rows a save writes in one transaction, and what a refused or
 // failed save leaves behind (nothing).
 #include "support/testenv.h"
+#include "support/otherworkstation.h"
 #include "schema/schema.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
@@ -11,6 +12,7 @@
 #include "system/U_xz_ywy.h"
 #include "system/systemini.h"
 #include "waybill/U_zhidan.h"
+#include "waybill/zhidan_modify.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/dropdownlist.h"
 #include "platform/ui/dropform.h"
@@ -189,6 +191,26 @@ class ZhidanTest : public QObject {
         return count("select count(*) from 发货单") + count("select count(*) from 发货清单")
                + count("select count(*) from 货物信息") + count("select count(*) from 货物流程");
     }
+    // The head office as a fresh installation has it: no digit code, so the
+    // first waybill is "000001".
+    static void freshNumbering() { db().exec("update 单位设置 set 数字码=NULL where 单位编码=?", {"A"}); }
+    int stockRows(const QString &number) { return count("select count(*) from 库存表 where 运单号=?", {number}); }
+    static QStringList shownTexts()
+    {
+        QStringList out;
+        for (const Msg::Shown &m : Msg::shown())
+            out << m.text;
+        return out;
+    }
+    // Saves the filled form with 保存 and goes on to the next waybill; the saved number.
+    QString saveAndGoOn(TF_zhidan *f)
+    {
+        const QString number = f->waybill->text();
+        Msg::scriptAnswers({true, false, true});
+        f->bbSave->trigger();
+        Msg::clearShown();
+        return number;
+    }
     int localParties()
     {
         return DM->ADOACC.scalar("select count(*) from 常托运人表").toInt()
@@ -248,6 +270,7 @@ private slots:
     {
         Modal::setRunner({});
         form.reset();
+        db().exec("update 单位设置 set 数字码=? where 单位编码=?", {"1", "A"});
         // Only the telephone test fills the customer tables.
         db().exec("delete from 客户联系人");
         db().exec("delete from 客户");
@@ -1187,6 +1210,158 @@ private slots:
         Msg::scriptAnswers({true, false, false});
         QCOMPARE(f->bbSaveClick(), TF_zhidan::SaveResult::Saved);
         QCOMPARE(count("select count(*) from 货物流程"), 1);
+    }
+
+    // --- 入库 from the new form ----------------------------------------------------------
+
+    // An unsaved waybill is stocked in only through its save: No writes
+    // nothing; Yes runs the save's questions and checks and writes the stock
+    // row with the waybill, or neither when the save is refused.
+    void stockInOfAnUnsavedWaybill_data()
+    {
+        QTest::addColumn<Setup>("prepare");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("waybills");
+        QTest::addColumn<bool>("stocked");
+        const QString ask = QStringLiteral("运单尚未保存，是否保存并入库？");
+        const QString save = QStringLiteral("注意：是否录入此运单？");
+        const Setup none = [](TF_zhidan *) {};
+        QTest::newRow("No") << none << QList<bool>{false} << QStringList{ask} << 0 << false;
+        QTest::newRow("Yes, then No to the save") << none << QList<bool>{true, false} << QStringList{ask, save} << 0
+                                                   << false;
+        QTest::newRow("Yes, a check refuses")
+            << Setup([](TF_zhidan *f) { f->mudwd->setCurrentIndex(-1); }) << QList<bool>{true, true}
+            << QStringList{ask, save, "注意：提送网点不能为空！"} << 0 << false;
+        // Another workstation saved the number meanwhile: its waybill is not stocked in.
+        QTest::newRow("Yes, the number taken")
+            << Setup([](TF_zhidan *f) { db().exec("insert into 发货单 (运单号) values (?)", {f->waybill->text()}); })
+            << QList<bool>{true, true} << QStringList{ask, save, "运单号重复！"} << 1 << false;
+        QTest::newRow("Yes") << none << QList<bool>{true, true, false, false, false}
+                             << QStringList{ask, save, "入库成功！", "录入成功，是否打印发货单？", "是否继续录入下一单？"}
+                             << 1 << true;
+    }
+    void stockInOfAnUnsavedWaybill()
+    {
+        freshNumbering();
+        QFETCH(Setup, prepare);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, asked);
+        QFETCH(int, waybills);
+        QFETCH(bool, stocked);
+        TF_zhidan *f = openShown();
+        fillValid(f);
+        prepare(f);
+        const QString number = f->waybill->text();
+        QCOMPARE(number, QStringLiteral("000001"));
+        const QString before = counter();
+        QVERIFY(f->CaiWu->isEnabled());
+        Msg::clearShown();
+        Msg::scriptAnswers(answers);
+        f->CaiWu->trigger();
+        QCOMPARE(shownTexts(), asked);
+        QCOMPARE(Msg::shown().first().title, QStringLiteral("提示"));
+        QCOMPARE(Msg::shown().first().icon, Msg::Icon::None);
+        QCOMPARE(count("select count(*) from 发货单 where 运单号=?", {number}), waybills);
+        QCOMPARE(count("select count(*) from 库存表"), int(stocked));
+        QCOMPARE(counter().toInt(), before.toInt() + int(stocked));
+        QCOMPARE(f->isVisible(), !stocked);
+        if (!stocked) {
+            QCOMPARE(writtenRows(), waybills);
+            QVERIFY(!logRows().join(u'\n').contains(QStringLiteral("新增运单")));
+            return;
+        }
+        QCOMPARE(Msg::shown().at(2).icon, Msg::Icon::Information);
+        compareRow("库存表", number,
+                   {{"单据类型", "发货单"}, {"单据状态", "在始发仓"}, {"网点编号", "A"}, {"Filiale1", "A"},
+                    {"Filiale2", "AC"}, {"目的网点", "西站"}, {"收货人", kHostile}, {"品名", "钢材,木材"},
+                    {"总数量", 12.0}, {"库存数量", 12.0}, {"已发数量", 0.0}, {"运单总金额", 61.5}, {"代收货款", 800.0}});
+        compareRow("发货单", number, {{"单据状态", "在始发仓"}, {"库存数量", 12.0}});
+        QCOMPARE(count("select count(*) from 货物流程 where 运单号=?", {number}), 1);
+        QVERIFY(logRows().contains(number + QStringLiteral("|新增运单|新增|发货开单")));
+    }
+
+    // The stock row cannot be written: the waybill is not saved either and the
+    // clerk reads the database's message; once it can, both go in together.
+    void failedStockRowLeavesNoWaybill()
+    {
+        freshNumbering();
+        TF_zhidan *f = openShown();
+        fillValid(f);
+        const QString number = f->waybill->text();
+        QCOMPARE(number, QStringLiteral("000001"));
+        const QString before = counter();
+        InjectFailure(db(), "库存表", "INSERT");
+        Msg::scriptAnswers({true, true, true, true, true});
+        f->CaiWu->trigger();
+        RemoveFailure(db(), "库存表");
+        QCOMPARE(Msg::shown().size(), 3);
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Error);
+        QVERIFY2(Msg::lastText().contains("injected failure"), qPrintable(Msg::lastText()));
+        QCOMPARE(writtenRows(), 0);
+        QCOMPARE(count("select count(*) from 库存表"), 0);
+        QCOMPARE(counter(), before);
+        QCOMPARE(localParties(), 0);
+        QVERIFY(!logRows().join(u'\n').contains(QStringLiteral("新增运单")));
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->waybill->text(), number);
+
+        Msg::clearShown();
+        Msg::scriptAnswers({true, true, false, false, false});
+        f->CaiWu->trigger();
+        QCOMPARE(shownTexts().value(2), QStringLiteral("入库成功！"));
+        QCOMPARE(count("select count(*) from 发货单 where 运单号=?", {number}), 1);
+        QCOMPARE(stockRows(number), 1);
+    }
+
+    // A waybill this form saved is stocked in from what was stored (the form
+    // has moved on to the next one), and only once.
+    void stockInOfAWaybillSavedHere()
+    {
+        freshNumbering();
+        TF_zhidan *f = openShown();
+        fillValid(f);
+        const QString first = saveAndGoOn(f);
+        QCOMPARE(first, QStringLiteral("000001"));
+        QCOMPARE(f->waybill->text(), QStringLiteral("000002"));
+        QCOMPARE(stockRows(first), 0);
+        f->waybill->setText(first);
+        Msg::scriptAnswers({false});
+        f->CaiWu->trigger();
+        QCOMPARE(shownTexts(), QStringList{"入库成功！"});
+        QCOMPARE(Msg::shown().first().title, QStringLiteral("提示"));
+        QCOMPARE(Msg::shown().first().icon, Msg::Icon::Information);
+        compareRow("库存表", first,
+                   {{"单据类型", "发货单"}, {"单据状态", "在始发仓"}, {"收货人", kHostile}, {"库存数量", 12.0},
+                    {"运单总金额", 61.5}});
+        QCOMPARE(count("select count(*) from 发货单"), 1);
+
+        Msg::clearShown();
+        f->CaiWu->trigger();
+        QCOMPARE(shownTexts(), QStringList{"库存表运单号重复！"});
+        QCOMPARE(Msg::shown().first().title, QStringLiteral("提示信息"));
+        QCOMPARE(stockRows(first), 1);
+    }
+
+    // Another workstation stocks the same waybill in and holds its
+    // transaction open: this one waits for it and is refused.
+    void stockInHeldByAnotherWorkstation()
+    {
+        freshNumbering();
+        TF_zhidan *f = openShown();
+        fillValid(f);
+        const QString first = saveAndGoOn(f);
+        f->waybill->setText(first);
+        QString otherRefusal = QStringLiteral("not run");
+        {
+            OtherWorkstation other(*env, [&](DbConnection &c) { otherRefusal = StockInStored(c, first); });
+            Msg::scriptAnswers({false});
+            f->CaiWu->trigger();
+            QVERIFY(other.finish());
+        }
+        QCOMPARE(otherRefusal, QString());
+        QCOMPARE(shownTexts(), QStringList{"库存表运单号重复！"});
+        QCOMPARE(stockRows(first), 1);
     }
 
     // --- Looking at it ---------------------------------------------------------------------
