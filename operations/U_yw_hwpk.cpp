@@ -1,4 +1,5 @@
 #include "operations/U_yw_hwpk.h"
+#include "operations/tripfields.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "platform/ui/amountedit.h"
@@ -17,13 +18,6 @@ const QString kClaimInfo = QStringLiteral("提示信息");
 const QString kClaimGone = QStringLiteral("本记录不存在或已被删除，本次操作无效！");
 
 QString moneyText(const QVariant &v) { return QString::number(v.toDouble(), 'f', 2); }
-
-QString plainNumber(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : v.toString().trimmed();
-}
 
 } // namespace
 
@@ -120,8 +114,8 @@ bool TF_yw_hwpk::fill(const QString &number, bool claimFields)
     edit4->setText(v("收货网点").toString().trimmed());
     edit5->setText(moneyText(v("保险金额")));
     edit6->setText(moneyText(v("保险费")));
-    edit10->setText(plainNumber(v("总数量")));
-    edit11->setText(plainNumber(v("总重量")));
+    edit10->setText(tripFieldText(v("总数量")));
+    edit11->setText(tripFieldText(v("总重量")));
     edit12->setText(moneyText(v("运单总金额")));
     if (claimFields) {
         edit7->setPlainText(v("理赔备注").toString().trimmed());

@@ -4,10 +4,15 @@
 
 QString tripFieldText(const QVariant &v)
 {
-    const QString t = v.toString().trimmed();
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : t;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QString:
+        return v.toString().trimmed();
+    default:
+        return v.toString();
+    }
 }
 
 RowSet fillTripFields(DbConnection &db, const QString &orderNumber, const TripFields &f)

@@ -7,8 +7,9 @@
 
 class QLineEdit;
 
-// A stored order value as the departure and arrival dialogs show it: numbers
-// without a trailing ".0", everything else trimmed.
+// A stored value as the operations dialogs show it. The value's own type
+// decides: a number from a numeric column without a trailing ".0", a text as
+// stored (trimmed), so "000002" and "0755..." never become numbers.
 QString tripFieldText(const QVariant &v);
 
 // The order fields the departure and arrival dialogs both show.

@@ -3,6 +3,8 @@
 // mileage (a text that is no number, an order without a plate), the states
 // and events, the destination stock rows and what they hold, a second
 // arrival refused, a failure rolled back, and the order list afterwards.
+// Orders and waybills carry the numbers a fresh installation draws, the
+// carrier's telephone a leading zero.
 #include "loadfixture.h"
 #include "operations/U_yw_cldd.h"
 #include "operations/arrival.h"
@@ -25,6 +27,14 @@
 using namespace loadtest;
 
 namespace {
+
+// Orders and the head office's waybills each count from "000001"; a branch
+// whose digit code is "01" puts it before its count. P1 to P3 are earlier trips.
+const QString P1 = QStringLiteral("000001"), P2 = QStringLiteral("000002"), T1 = QStringLiteral("000003"),
+              T2 = QStringLiteral("000004"), P3 = QStringLiteral("000005");
+const QString W1 = QStringLiteral("000001"), W2 = QStringLiteral("01000001"), W3 = QStringLiteral("000002"),
+              W4 = QStringLiteral("000003"), W5 = QStringLiteral("000004");
+const QString kPhone = QStringLiteral("02988886666");
 
 struct ModalScript {
     explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
@@ -60,7 +70,7 @@ void addOrder(const QString &no, const QString &kind, const QString &plate, cons
 {
     insertRow("委托单", {{"委托单号", no}, {"单位编码", "A"}, {"网点编号", "A"}, {"委托日期", "2020-03-01"},
                          {"文本日期", "2020-03-01"}, {"单据状态", state}, {"发车类型", kind}, {"目的地", "西安"},
-                         {"承运人名称", "王师傅"}, {"承运人电话", "029-8888"}, {"车牌号码", plate},
+                         {"承运人名称", "王师傅"}, {"承运人电话", kPhone}, {"车牌号码", plate},
                          {"总数量", "40"}, {"总重量", "482"}, {"总体积", "13"}, {"发车日期", "2020-03-01"},
                          {"预计到达日期", "2020-03-03"}, {"起始里程", "1000"}, {"运行里程", mileage},
                          {"核销标志", "未核销"}, {"发车标志", "1"}, {"到车标志", "0"}});
@@ -118,18 +128,18 @@ private slots:
         // A driver trip on its way: a waybill from origin stock, goods of
         // another branch for the driver (no stock row), a transfer waybill,
         // and a waybill of origin stock for the driver (a stock row).
-        addOrder("T1", "司机发车", "陕A12345", "在途中");
-        addTripLine("T1", "W1", 1, "发货单", "0");
-        addTripLine("T1", "W2", 2, "到货单", "0", "<司机>");
-        addTripLine("T1", "W3", 3, "发货单", "1");
-        addTripLine("T1", "W4", 4, "发货单", "0", "<司机>");
+        addOrder(T1, "司机发车", "陕A12345", "在途中");
+        addTripLine(T1, W1, 1, "发货单", "0");
+        addTripLine(T1, W2, 2, "到货单", "0", "<司机>");
+        addTripLine(T1, W3, 3, "发货单", "1");
+        addTripLine(T1, W4, 4, "发货单", "0", "<司机>");
         // Earlier trips of the plate: one with mileage, one with a text that is no number.
-        addOrder("P1", "司机发车", "陕A12345", "到终点", "300");
-        addOrder("P2", "司机发车", "陕A12345", "到终点", "约200");
+        addOrder(P1, "司机发车", "陕A12345", "到终点", "300");
+        addOrder(P2, "司机发车", "陕A12345", "到终点", "约200");
         // A peer trip without a plate, and another order without one.
-        addOrder("T2", "同行外包", "", "在途中");
-        addTripLine("T2", "W5", 5, "发货单", "0");
-        addOrder("P3", "同行外包", "", "到终点", "700");
+        addOrder(T2, "同行外包", "", "在途中");
+        addTripLine(T2, W5, 5, "发货单", "0");
+        addOrder(P3, "同行外包", "", "到终点", "700");
         Msg::clearShown();
     }
     void cleanup() { Modal::setRunner({}); }
@@ -148,16 +158,16 @@ private slots:
         QFETCH(QString, arrived);
         QFETCH(QString, days);
         QFETCH(QString, delay);
-        auto d = dialog("T1", arrived, 1480);
+        auto d = dialog(T1, arrived, 1480);
         QVERIFY(d);
         QCOMPARE(d->ysts->text(), days);
         QCOMPARE(d->ywts->text(), delay);
         QCOMPARE(d->edit20->text(), QString("480"));
         Msg::scriptAnswers({true});
         QVERIFY(d->bbOKClick());
-        QCOMPARE(number("select 运输天数 from 委托单 where 委托单号='T1'"), days.toDouble());
-        QCOMPARE(number("select 延误天数 from 委托单 where 委托单号='T1'"), delay.toDouble());
-        QCOMPARE(text("select 运行里程 from 委托单 where 委托单号='T1'"), QString("480"));
+        QCOMPARE(number("select 运输天数 from 委托单 where 委托单号=?", {T1}), days.toDouble());
+        QCOMPARE(number("select 延误天数 from 委托单 where 委托单号=?", {T1}), delay.toDouble());
+        QCOMPARE(text("select 运行里程 from 委托单 where 委托单号=?", {T1}), QString("480"));
     }
 
     void checks_data()
@@ -180,8 +190,8 @@ private slots:
         QFETCH(int, end);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        db().exec("update 委托单 set 起始里程=? where 委托单号='T1'", {QString::number(start)});
-        auto d = dialog("T1", arrived, end);
+        db().exec("update 委托单 set 起始里程=? where 委托单号=?", {QString::number(start), T1});
+        auto d = dialog(T1, arrived, end);
         QVERIFY(d);
         Msg::scriptAnswers({true});
         QVERIFY(!d->bbOKClick());
@@ -189,20 +199,20 @@ private slots:
         QCOMPARE(Msg::shown().last().title, QString("提示信息"));
         QVERIFY(d->focusWidget());
         QCOMPARE(d->focusWidget()->objectName(), focus);
-        QCOMPARE(state("T1"), QString("在途中"));
+        QCOMPARE(state(T1), QString("在途中"));
         QCOMPARE(stock(), 0);
     }
 
     void questionAndNo()
     {
-        auto d = dialog("T1");
+        auto d = dialog(T1);
         QVERIFY(d);
         Msg::scriptAnswers({false});
         QVERIFY(!d->bbOKClick());
         QCOMPARE(Msg::lastText(), QString("确定进行到车操作？"));
         QCOMPARE(Msg::shown().last().title, QString("提示"));
         QCOMPARE(Msg::shown().last().icon, Msg::Icon::None);
-        QCOMPARE(state("T1"), QString("在途中"));
+        QCOMPARE(state(T1), QString("在途中"));
         QCOMPARE(events(), 0);
         QCOMPARE(stock(), 0);
     }
@@ -211,8 +221,12 @@ private slots:
     void tripArrives()
     {
         db().exec("delete from 操作日志");
-        auto d = dialog("T1");
+        auto d = dialog(T1);
         QVERIFY(d);
+        // The order's texts as stored.
+        QCOMPARE(d->Edit1->text(), T1);
+        QCOMPARE(d->Edit6->text(), kPhone);
+        QCOMPARE(d->edit12->text(), QString("40"));
         d->fwpj->setPlainText("准时");
         d->fwpf->setCurrentIndex(4);
         d->edit11->setText("到了");
@@ -220,29 +234,30 @@ private slots:
         QVERIFY(d->bbOKClick());
         QCOMPARE(Msg::lastText(), QString("到车操作成功！"));
         const RowSet o = db().query("select 单据状态, 到达日期, 终点里程, 运行里程, 服务评价, 服务评分, 业务备注, 到车标志, "
-                                    "累计里程 from 委托单 where 委托单号='T1'");
+                                    "累计里程 from 委托单 where 委托单号=?", {T1});
         QStringList got;
         for (const QVariant &v : o.rows[0])
             got << v.toString().trimmed();
         // 累计里程: 500 of this trip, 300, and 0 for the text that is no number.
         QCOMPARE(got, (QStringList{"到终点", "2020-03-05", "1500", "500", "准时", "4", "到了", "1", "800"}));
-        QCOMPARE(column("select distinct 单据状态 from 配载清单 where 委托单号='T1'"), QStringList{"在目的仓"});
-        QCOMPARE(column("select 运单号 || ' ' || 单据状态 from 发货单 where 运单号<>'W5' order by 运单号"),
-                 (QStringList{"W1 在目的仓", "W2 在目的仓", "W3 在中转仓", "W4 在目的仓"}));
-        QCOMPARE(column("select distinct 状态 from 货物信息 where 运单号<>'W5'"), QStringList{"在目的仓"});
+        QCOMPARE(column("select distinct 单据状态 from 配载清单 where 委托单号=?", {T1}), QStringList{"在目的仓"});
+        QCOMPARE(column("select 运单号 || ' ' || 单据状态 from 发货单 where 运单号<>? order by 运单号", {W5}),
+                 (QStringList{W1 + " 在目的仓", W3 + " 在中转仓", W4 + " 在目的仓", W2 + " 在目的仓"}));
+        QCOMPARE(column("select distinct 状态 from 货物信息 where 运单号<>?", {W5}), QStringList{"在目的仓"});
         QCOMPARE(column("select 运单号 || '|' || 状态 || '|' || 日期 || '|' || 流程 from 货物流程 order by 运单号"),
-                 (QStringList{"W1|在目的仓|2020-03-05|到达网点 站W1", "W2|在目的仓|2020-03-05|到达网点 站W2",
-                              "W3|在目的仓|2020-03-05|到达网点 站W3", "W4|在目的仓|2020-03-05|到达网点 站W4"}));
+                 (QStringList{W1 + "|在目的仓|2020-03-05|到达网点 站" + W1, W3 + "|在目的仓|2020-03-05|到达网点 站" + W3,
+                              W4 + "|在目的仓|2020-03-05|到达网点 站" + W4,
+                              W2 + "|在目的仓|2020-03-05|到达网点 站" + W2}));
         // The stock rows: none for the driver's goods of another branch.
         QCOMPARE(column("select 运单号 || '|' || 单据类型 || '|' || 单据状态 || '|' || 中转标识 || '|' || Filiale1 || '|' "
                         "|| Filiale1N || '|' || Filiale2 || '|' || Filiale2N || '|' || 要求到达日期 from 库存表 "
                         "order by 运单号"),
-                 (QStringList{"W1|到货单|在目的仓|0|B|西安|A|恒途物流|2024-03-05",
-                              "W3|到货单|在目的仓|0|B|西安|A|恒途物流|2024-03-05",
-                              "W4|到货单|在目的仓|0|B|西安|A|恒途物流|2024-03-05"}));
+                 (QStringList{W1 + "|到货单|在目的仓|0|B|西安|A|恒途物流|2024-03-05",
+                              W3 + "|到货单|在目的仓|0|B|西安|A|恒途物流|2024-03-05",
+                              W4 + "|到货单|在目的仓|0|B|西安|A|恒途物流|2024-03-05"}));
         // Every other column as the line has it; pieces and money at the cent, 本单毛利 0.
         const QStringList copy = loading::copyColumns();
-        for (const QString &no : {QString("W1"), QString("W3"), QString("W4")}) {
+        for (const QString &no : {W1, W3, W4}) {
             const RowSet line = db().query("select * from 配载清单 where 运单号=?", {no});
             const RowSet row = db().query("select * from 库存表 where 运单号=?", {no});
             QCOMPARE(row.rows.size(), 1);
@@ -262,8 +277,8 @@ private slots:
             }
             QCOMPARE(row.rows[0][row.column("库存数量")].toDouble(), line.rows[0][line.column("已发数量")].toDouble());
         }
-        QCOMPARE(logRows(), QStringList{"T1|车辆到达目的地|到车|货物到达目的地"});
-        QCOMPARE(count("select count(*) from 配载清单 where 委托单号='T1'"), 4);
+        QCOMPARE(logRows(), QStringList{T1 + "|车辆到达目的地|到车|货物到达目的地"});
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号=?", {T1}), 4);
 
         Msg::clearShown();
         Msg::scriptAnswers({true});
@@ -278,21 +293,21 @@ private slots:
     // Without a plate the trip's own mileage, not every plateless order's.
     void emptyPlate()
     {
-        auto d = dialog("T2", "2020-03-04", 1200);
+        auto d = dialog(T2, "2020-03-04", 1200);
         QVERIFY(d);
         Msg::scriptAnswers({true});
         QVERIFY(d->bbOKClick());
-        QCOMPARE(text("select 累计里程 from 委托单 where 委托单号='T2'"), QString("200"));
+        QCOMPARE(text("select 累计里程 from 委托单 where 委托单号=?", {T2}), QString("200"));
     }
 
     // Another workstation recorded the arrival first.
     void arrivedElsewhere()
     {
-        auto d = dialog("T1");
+        auto d = dialog(T1);
         QVERIFY(d);
         auto other = secondConnection(*env);
         arrival::Input in;
-        in.order = "T1";
+        in.order = T1;
         in.arriveDate = "2020-03-04";
         in.endMileage = "1100";
         in.runMileage = "100";
@@ -303,30 +318,30 @@ private slots:
         QCOMPARE(Msg::lastText(), arrival::notOnTheWayText());
         QCOMPARE(events(), 4);
         QCOMPARE(stock(), 3);
-        QCOMPARE(text("select 到达日期 from 委托单 where 委托单号='T1'"), QString("2020-03-04"));
+        QCOMPARE(text("select 到达日期 from 委托单 where 委托单号=?", {T1}), QString("2020-03-04"));
     }
 
     void failureRolledBack()
     {
         db().exec("delete from 操作日志");
         arrival::Input in;
-        in.order = "T1";
+        in.order = T1;
         in.arriveDate = "2020-03-04";
         in.endMileage = "1100";
         in.runMileage = "100";
         bool failed = false;
         try {
             arrival::arrive(db(), in, [] {
-                F_report->log("T1", "车辆到达目的地", "到车", "货物到达目的地");
+                F_report->log(T1, "车辆到达目的地", "到车", "货物到达目的地");
                 throw DbError("lost connection");
             });
         } catch (...) {
             failed = true;
         }
         QVERIFY(failed);
-        QCOMPARE(state("T1"), QString("在途中"));
-        QCOMPARE(text("select 累计里程 from 委托单 where 委托单号='T1'"), QString());
-        QCOMPARE(column("select distinct 单据状态 from 配载清单 where 委托单号='T1'"), QStringList{"完全发货"});
+        QCOMPARE(state(T1), QString("在途中"));
+        QCOMPARE(text("select 累计里程 from 委托单 where 委托单号=?", {T1}), QString());
+        QCOMPARE(column("select distinct 单据状态 from 配载清单 where 委托单号=?", {T1}), QStringList{"完全发货"});
         QCOMPARE(column("select distinct 状态 from 货物信息"), QStringList{"在途中"});
         QCOMPARE(events(), 0);
         QCOMPARE(stock(), 0);
@@ -340,7 +355,7 @@ private slots:
         list->frame->date2->setText("2020-03-31");
         list->Edit4->sub->setChecked(true);
         QVERIFY(list->query(TF_yw_wtdlist::Query::Quick));
-        QVERIFY(list->CDS_SQL->locate("委托单号", "T1"));
+        QVERIFY(list->CDS_SQL->locate("委托单号", T1));
         QVERIFY(list->frame->isCommandEnabled("bbdaoda"));
         bool shown = false;
         ModalScript script([&](QDialog *dlg) {
@@ -357,7 +372,7 @@ private slots:
         });
         QVERIFY(list->frame->run("bbdaoda"));
         QVERIFY(shown);
-        QCOMPARE(list->CDS_SQL->trimmed("委托单号"), QString("T1"));
+        QCOMPARE(list->CDS_SQL->trimmed("委托单号"), T1);
         QCOMPARE(list->CDS_SQL->trimmed("单据状态"), QString("到终点"));
         QVERIFY(!list->frame->isCommandEnabled("bbdaoda"));
         QVERIFY(!list->frame->isCommandEnabled("bbfache"));

@@ -3,7 +3,8 @@
 // the others), the states, waybill columns and events per line kind, a
 // second departure refused from a stale dialog and from another
 // workstation, amounts from the server row, the order lock, a failure
-// rolled back, and the order list afterwards.
+// rolled back, and the order list afterwards. Orders and waybills carry the
+// numbers a fresh installation draws, the carrier's telephone a leading zero.
 #include "loadfixture.h"
 #include "operations/U_yw_clfc.h"
 #include "operations/departure.h"
@@ -27,6 +28,14 @@
 using namespace loadtest;
 
 namespace {
+
+// Orders and the head office's waybills each count from "000001"; a branch
+// whose digit code is "01" puts it before its count.
+const QString T1 = QStringLiteral("000001"), T2 = QStringLiteral("000002");
+const QString W1 = QStringLiteral("000001"), W2 = QStringLiteral("01000001"), W3 = QStringLiteral("000002"),
+              W4 = QStringLiteral("000003"), W5 = QStringLiteral("000004");
+const QString kPhone = QStringLiteral("02988886666");
+const QString kPeerNumber = QStringLiteral("007315");
 
 struct ModalScript {
     explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
@@ -62,8 +71,8 @@ void addOrder(const QString &no, const QString &kind, const QString &plate)
     insertRow("委托单", {{"委托单号", no}, {"单位编码", "A"}, {"网点编号", "A"}, {"委托日期", "2020-03-05"},
                          {"文本日期", "2020-03-05"}, {"单据状态", "未发车"}, {"发车类型", kind}, {"目的地", "西安"},
                          {"途经地", "郑州"}, {"发车网点编码", "A"}, {"发车网点", "恒途物流"}, {"目的网点编码", "B"},
-                         {"目的网点", "西安"}, {"承运人名称", "王师傅"}, {"承运人电话", "029-8888"},
-                         {"车牌号码", plate}, {"同行单号", "TH01"}, {"总数量", "25"}, {"总重量", "361.5"},
+                         {"目的网点", "西安"}, {"承运人名称", "王师傅"}, {"承运人电话", kPhone},
+                         {"车牌号码", plate}, {"同行单号", kPeerNumber}, {"总数量", "25"}, {"总重量", "361.5"},
                          {"总体积", "9.75"}, {"业务备注", "早发"}, {"总货款", 300}, {"总提付款", 200},
                          {"分点运费", 50}, {"总派送费", 30}, {"核销标志", "未核销"}, {"发车标志", "0"},
                          {"到车标志", "0"}});
@@ -101,7 +110,7 @@ class DepartureTest : public QObject {
         return d;
     }
     QString state(const QString &order) { return text("select 单据状态 from 委托单 where 委托单号=?", {order}); }
-    int events(const QString &order = "T1")
+    int events(const QString &order = T1)
     {
         return count("select count(*) from 货物流程 where 运单号 in (select 运单号 from 配载清单 where 委托单号=?)",
                      {order});
@@ -129,23 +138,25 @@ private slots:
         clearOrderData();
         // A driver trip: a waybill from origin stock, one from another
         // branch, and a transfer waybill; a peer trip without a plate.
-        addOrder("T1", "司机发车", "陕A12345");
-        addTripLine("T1", "W1", 1, "发货单", "0");
-        addTripLine("T1", "W2", 2, "到货单", "0");
-        addTripLine("T1", "W3", 3, "发货单", "1");
-        addOrder("T2", "同行外包", "");
-        addTripLine("T2", "W4", 4, "发货单", "0");
+        addOrder(T1, "司机发车", "陕A12345");
+        addTripLine(T1, W1, 1, "发货单", "0");
+        addTripLine(T1, W2, 2, "到货单", "0");
+        addTripLine(T1, W3, 3, "发货单", "1");
+        addOrder(T2, "同行外包", "");
+        addTripLine(T2, W4, 4, "发货单", "0");
         Msg::clearShown();
     }
     void cleanup() { Modal::setRunner({}); }
 
     void fieldsFromTheOrder()
     {
-        auto d = dialog("T1");
+        auto d = dialog(T1);
         QVERIFY(d);
-        QCOMPARE(d->Edit1->text(), QString("T1"));
+        QCOMPARE(d->Edit1->text(), T1);
         QCOMPARE(d->Edit2->text(), QString("司机发车"));
         QCOMPARE(d->Edit5->text(), QString("陕A12345"));
+        QCOMPARE(d->Edit6->text(), kPhone);
+        QCOMPARE(d->edit12->text(), QString("25"));
         QCOMPARE(d->edit7->text(), QString("郑州"));
         QCOMPARE(d->edit13->text(), QString("361.5"));
         QCOMPARE(d->edit11->text(), QString("早发"));
@@ -154,7 +165,7 @@ private slots:
         QCOMPARE(fresh->fcrq->date(), DateEdit::today());
         QVERIFY(fresh->yjdd->text().isEmpty());
         QVERIFY(!fresh->fill("NONE"));
-        fresh->fill("T1");
+        fresh->fill(T1);
         fresh->resize(640, 360);
         grab(fresh.get(), "clfc");
     }
@@ -175,7 +186,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        auto d = dialog("T1");
+        auto d = dialog(T1);
         QVERIFY(d);
         d->show();
         d->fcrq->setText(departDate);
@@ -187,7 +198,7 @@ private slots:
         QCOMPARE(Msg::shown().last().icon, Msg::Icon::Information);
         QVERIFY(d->focusWidget());
         QCOMPARE(d->focusWidget()->objectName(), focus);
-        QCOMPARE(state("T1"), QString("未发车"));
+        QCOMPARE(state(T1), QString("未发车"));
         QCOMPARE(events(), 0);
     }
 
@@ -197,9 +208,9 @@ private slots:
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("question");
         QTest::addColumn<int>("icon");
-        QTest::newRow("driver") << "T1" << "确定进行发车操作？发车以后将自动生成网点往来帐目。"
+        QTest::newRow("driver") << T1 << "确定进行发车操作？发车以后将自动生成网点往来帐目。"
                                 << int(Msg::Icon::None);
-        QTest::newRow("peer") << "T2" << "确定进行发车操作？" << int(Msg::Icon::Information);
+        QTest::newRow("peer") << T2 << "确定进行发车操作？" << int(Msg::Icon::Information);
     }
     void questionsAndNo()
     {
@@ -225,7 +236,7 @@ private slots:
     void driverTripDeparts()
     {
         db().exec("delete from 操作日志");
-        auto d = dialog("T1", "2020-03-10"); // arriving the same day passes
+        auto d = dialog(T1, "2020-03-10"); // arriving the same day passes
         QVERIFY(d);
         d->edit11->setText("夜发");
         Msg::scriptAnswers({true});
@@ -233,7 +244,7 @@ private slots:
         QCOMPARE(Msg::lastText(), QString("发车操作成功！"));
         QCOMPARE(Msg::shown().last().title, QString("提示信息"));
         const RowSet o = db().query("select 单据状态, 发车日期, 预计到达日期, 起始里程, 业务备注, 发车标志 from 委托单 "
-                                    "where 委托单号='T1'");
+                                    "where 委托单号=?", {T1});
         QStringList got;
         for (const QVariant &v : o.rows[0])
             got << v.toString().trimmed();
@@ -243,32 +254,31 @@ private slots:
                                     "应付余额, 收款核销, 付款核销 from 网点往来帐");
         QCOMPARE(a.rows.size(), 1);
         got.clear();
-        for (const QVariant &v : a.rows[0]) {
-            bool ok = false;
-            const double n = v.toString().toDouble(&ok);
-            got << (ok ? QString::number(n) : v.toString().trimmed());
-        }
-        QCOMPARE(got, (QStringList{"T1", "2020-03-05", "A", "恒途物流", "B", "西安", "3", "200", "300", "30", "50",
+        for (const QVariant &v : a.rows[0])
+            got << (v.typeId() == QMetaType::QString ? v.toString().trimmed() : QString::number(v.toDouble()));
+        QCOMPARE(got, (QStringList{T1, "2020-03-05", "A", "恒途物流", "B", "西安", "3", "200", "300", "30", "50",
                                    "500", "0", "500", "80", "0", "80", "未核销", "未核销"}));
-        QCOMPARE(column("select 单据状态 from 配载清单 where 委托单号='T1' order by 运单号"),
+        QCOMPARE(column("select 单据状态 from 配载清单 where 委托单号=? order by 运单号", {T1}),
                  (QStringList{"完全发货", "完全发货", "完全发货"}));
-        // Waybills loaded from origin stock follow the trip; W2 came from another branch.
+        // Waybills loaded from origin stock follow the trip, the texts copied as
+        // stored; W2 came from another branch.
+        const QString copied = "|完全发货|司机发车|王师傅|" + kPhone + "|陕A12345|" + T1 + "|" + kPeerNumber + "|2020-03-10";
         QCOMPARE(column("select 运单号 || '|' || 单据状态 || '|' || 走货方式 || '|' || 承运人名称 || '|' || 承运人电话 "
                         "|| '|' || 承运人车牌号 || '|' || 委托单号 || '|' || 中转单号 || '|' || 发车日期 from 发货单 "
                         "where 走货方式 is not null order by 运单号"),
-                 (QStringList{"W1|完全发货|司机发车|王师傅|029-8888|陕A12345|T1|TH01|2020-03-10",
-                              "W3|完全发货|司机发车|王师傅|029-8888|陕A12345|T1|TH01|2020-03-10"}));
-        QCOMPARE(text("select 单据状态 from 发货单 where 运单号='W2'"), QString("在始发仓"));
-        QCOMPARE(column("select 运单号 || ' ' || 状态 from 货物信息 where 运单号 like 'W%' order by 运单号"),
-                 (QStringList{"W1 在途中", "W2 正在配载", "W3 在途中", "W4 正在配载"}));
+                 (QStringList{W1 + copied, W3 + copied}));
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号=?", {W2}), QString("在始发仓"));
+        QCOMPARE(column("select 运单号 || ' ' || 状态 from 货物信息 order by 运单号"),
+                 (QStringList{W1 + " 在途中", W3 + " 在途中", W4 + " 正在配载", W2 + " 正在配载"}));
         const QString user = FrmQdck->User_Name.trimmed();
         QCOMPARE(column("select 运单号 || '|' || 货物编号 || '|' || 状态 || '|' || 流程 || '|' || 操作员 from 货物流程 "
                         "order by 运单号"),
-                 (QStringList{"W1|W1-H|在途中|在网点 站W1 出发|" + user, "W2|W2-H|在途中|在网点 站W2 出发|" + user,
-                              "W3|W3-H|在途中|在网点 站W3 出发|" + user}));
+                 (QStringList{W1 + "|" + W1 + "-H|在途中|在网点 站" + W1 + " 出发|" + user,
+                              W3 + "|" + W3 + "-H|在途中|在网点 站" + W3 + " 出发|" + user,
+                              W2 + "|" + W2 + "-H|在途中|在网点 站" + W2 + " 出发|" + user}));
         QCOMPARE(text("select min(日期) from 货物流程"), ServerClock::today());
         QCOMPARE(text("select max(日期) from 货物流程"), ServerClock::today());
-        QCOMPARE(logRows(), QStringList{"T1|车辆从始发站出发|发车|车辆发车登记"});
+        QCOMPARE(logRows(), QStringList{T1 + "|车辆从始发站出发|发车|车辆发车登记"});
 
         // The same dialog again: refused, nothing doubled.
         Msg::clearShown();
@@ -284,38 +294,38 @@ private slots:
     // Another trip kind leaves no account row.
     void peerTripWithoutAccount()
     {
-        auto d = dialog("T2");
+        auto d = dialog(T2);
         QVERIFY(d);
         Msg::scriptAnswers({true});
         QVERIFY(d->bbOKClick());
-        QCOMPARE(state("T2"), QString("在途中"));
+        QCOMPARE(state(T2), QString("在途中"));
         QCOMPARE(accounts(), 0);
-        QCOMPARE(text("select 承运人车牌号 from 发货单 where 运单号='W4'"), QString());
-        QCOMPARE(events("T2"), 1);
+        QCOMPARE(text("select 承运人车牌号 from 发货单 where 运单号=?", {W4}), QString());
+        QCOMPARE(events(T2), 1);
     }
 
     // The amounts and the count are the server's at the departure, not the
     // dialog's: lines loaded in real time after it was filled count.
     void accountFromTheServerRow()
     {
-        auto d = dialog("T1");
+        auto d = dialog(T1);
         QVERIFY(d);
-        db().exec("update 委托单 set 总货款=350, 总提付款=210 where 委托单号='T1'");
-        addTripLine("T1", "W5", 5, "发货单", "0");
+        db().exec("update 委托单 set 总货款=350, 总提付款=210 where 委托单号=?", {T1});
+        addTripLine(T1, W5, 5, "发货单", "0");
         Msg::scriptAnswers({true});
         QVERIFY(d->bbOKClick());
-        QCOMPARE(number("select 应收款 from 网点往来帐 where 委托单号='T1'"), 560.0);
-        QCOMPARE(number("select 应收余额 from 网点往来帐 where 委托单号='T1'"), 560.0);
-        QCOMPARE(number("select 总票数 from 网点往来帐 where 委托单号='T1'"), 4.0);
+        QCOMPARE(number("select 应收款 from 网点往来帐 where 委托单号=?", {T1}), 560.0);
+        QCOMPARE(number("select 应收余额 from 网点往来帐 where 委托单号=?", {T1}), 560.0);
+        QCOMPARE(number("select 总票数 from 网点往来帐 where 委托单号=?", {T1}), 4.0);
     }
 
     // Another workstation departed the trip first: refused, nothing doubled.
     void departedElsewhere()
     {
-        auto d = dialog("T1");
+        auto d = dialog(T1);
         QVERIFY(d);
         auto other = secondConnection(*env);
-        departure::Input in{"T1", "2020-03-10", "2020-03-11", "0", "", "u2"};
+        departure::Input in{T1, "2020-03-10", "2020-03-11", "0", "", "u2"};
         QCOMPARE(departure::depart(*other, in), departure::Outcome::Done);
         other.reset();
         Msg::scriptAnswers({true});
@@ -323,7 +333,7 @@ private slots:
         QCOMPARE(Msg::lastText(), departure::alreadyDepartedText());
         QCOMPARE(accounts(), 1);
         QCOMPARE(events(), 3);
-        QCOMPARE(text("select 预计到达日期 from 委托单 where 委托单号='T1'"), QString("2020-03-11"));
+        QCOMPARE(text("select 预计到达日期 from 委托单 where 委托单号=?", {T1}), QString("2020-03-11"));
     }
 
     // While another workstation loads the trip it cannot leave.
@@ -332,16 +342,16 @@ private slots:
         if (!env->isPostgres())
             QSKIP("an embedded database is one workstation");
         auto other = secondConnection(*env);
-        QVERIFY(orders::lockOrder(*other, "T1"));
-        auto d = dialog("T1");
+        QVERIFY(orders::lockOrder(*other, T1));
+        auto d = dialog(T1);
         QVERIFY(d);
         Msg::scriptAnswers({true});
         QVERIFY(!d->bbOKClick());
         QCOMPARE(Msg::lastText(), orders::orderBusyText());
         QCOMPARE(Msg::shown().last().title, QString("提示信息"));
-        QCOMPARE(state("T1"), QString("未发车"));
+        QCOMPARE(state(T1), QString("未发车"));
         QCOMPARE(accounts(), 0);
-        orders::unlockOrder(*other, "T1");
+        orders::unlockOrder(*other, T1);
         Msg::scriptAnswers({true});
         QVERIFY(d->bbOKClick());
     }
@@ -352,24 +362,24 @@ private slots:
     void failureRolledBack()
     {
         db().exec("delete from 操作日志");
-        departure::Input in{"T1", "2020-03-10", "2020-03-11", "0", "", "admin"};
+        departure::Input in{T1, "2020-03-10", "2020-03-11", "0", "", "admin"};
         for (const bool early : {true, false}) {
             if (early)
-                insertRow("网点往来帐", {{"委托单号", "T1"}, {"应收款", 1}});
+                insertRow("网点往来帐", {{"委托单号", T1}, {"应收款", 1}});
             bool failed = false;
             try {
                 departure::depart(db(), in, [] {
-                    F_report->log("T1", "车辆从始发站出发", "发车", "车辆发车登记");
+                    F_report->log(T1, "车辆从始发站出发", "发车", "车辆发车登记");
                     throw DbError("lost connection");
                 });
             } catch (...) {
                 failed = true;
             }
             QVERIFY(failed);
-            QCOMPARE(state("T1"), QString("未发车"));
+            QCOMPARE(state(T1), QString("未发车"));
             QCOMPARE(accounts(), early ? 1 : 0);
             QCOMPARE(events(), 0);
-            QCOMPARE(column("select distinct 单据状态 from 配载清单 where 委托单号='T1'"), QStringList{"正在配载"});
+            QCOMPARE(column("select distinct 单据状态 from 配载清单 where 委托单号=?", {T1}), QStringList{"正在配载"});
             QCOMPARE(count("select count(*) from 发货单 where 单据状态='完全发货'"), 0);
             QCOMPARE(column("select distinct 状态 from 货物信息"), QStringList{"正在配载"});
             QVERIFY(logRows().isEmpty());
@@ -386,7 +396,7 @@ private slots:
         list->frame->date2->setText("2020-03-31");
         list->Edit4->sub->setChecked(true);
         QVERIFY(list->query(TF_yw_wtdlist::Query::Quick));
-        QVERIFY(list->CDS_SQL->locate("委托单号", "T1"));
+        QVERIFY(list->CDS_SQL->locate("委托单号", T1));
         QVERIFY(list->frame->isCommandEnabled("bbfache"));
         QVERIFY(!list->frame->isCommandEnabled("bbdaoda"));
         bool shown = false;
@@ -401,7 +411,7 @@ private slots:
         });
         QVERIFY(list->frame->run("bbfache"));
         QVERIFY(shown);
-        QCOMPARE(list->CDS_SQL->trimmed("委托单号"), QString("T1"));
+        QCOMPARE(list->CDS_SQL->trimmed("委托单号"), T1);
         QCOMPARE(list->CDS_SQL->trimmed("单据状态"), QString("在途中"));
         QVERIFY(!list->frame->isCommandEnabled("bbfache"));
         QVERIFY(list->frame->isCommandEnabled("bbdaoda"));

@@ -3,23 +3,36 @@
 // trimmed signer, a waybill without cargo record, the origin remainder kept
 // while the destination stock goes, a second confirm after another
 // workstation signed, a failure rolled back, and the waybill list's commands
-// (target, right, row state, the row re-read afterwards).
+// (target, right, row state, the row re-read afterwards). The waybills carry
+// the numbers a fresh installation draws, all digits with leading zeros, and
+// the dialog shows every text as stored.
 #include "loadfixture.h"
 #include "../waybill/zdlistfixture.h"
 #include "operations/U_yw_shhd.h"
 #include "operations/U_yw_thqs.h"
 #include "operations/signoff.h"
+#include "system/docnumber.h"
 #include "platform/ui/amountedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
 using namespace loadtest;
 
 namespace {
+
+// The head office's second waybill, and the first of a branch whose digit
+// code is "01", as the default numbering draws them (initTestCase checks).
+const QString kSign = QStringLiteral("000002");
+const QString kReceipt = QStringLiteral("01000001");
+// The carrier's telephone and the peer's transfer number, texts of digits.
+const QString kPhone = QStringLiteral("075586001234");
+const QString kTransfer = QStringLiteral("007315");
 
 // A waybill of A held at B as "到货单" (4 pieces), its 6-piece remainder
 // still at A; receipt says whether it wants a receipt back.
@@ -30,9 +43,9 @@ void arrivedWaybill(const QString &no, const QString &receipt, bool cargoRecord 
     w["要求回单"] = receipt;
     w["库存数量"] = 4.0;
     insertInto("发货单", w);
-    db().exec("update 发货单 set 提货费=5, 回单说明='盖章', 送货单份数=2, 发票份数=1, 中转单号='ZZ1', "
-              "应收余额=运单总金额 where 运单号=?",
-              {no});
+    db().exec("update 发货单 set 提货费=5, 回单说明='盖章', 送货单份数=2, 发票份数=1, 中转单号=?, 承运人名称='王师傅', "
+              "承运人电话=?, 应收余额=运单总金额 where 运单号=?",
+              {kTransfer, kPhone, no});
     if (cargoRecord)
         insertRow("货物信息", {{"运单号", no}, {"货物编号", no + "-H"}, {"状态", "在目的仓"}});
     auto origin = w;
@@ -82,14 +95,25 @@ private slots:
         RegisterOperationsCommands();
         insertRow("通用资料", {{"分类", "证件类型"}, {"名称", "身份证"}});
         insertRow("通用资料", {{"分类", "证件类型"}, {"名称", "驾驶证"}});
+        // The waybill numbers of the tests, drawn by the default rule: the
+        // head office without a digit code, branch B with "01".
+        const QVariant digits = db().scalar("select 数字码 from 单位设置 where 单位编码='A'");
+        db().exec("update 单位设置 set 数字码='' where 单位编码='A'");
+        db().exec("update 单位设置 set 数字码='01' where 单位编码='B'");
+        QCOMPARE(text("select 号码规则 from 单据资料 where 单据名称='发货单'"), QString("网点数字码加一"));
+        QCOMPARE(NextDocumentNumber("发货单", "2024-03-01", "B").number, kReceipt);
+        db().exec("update 单据资料 set 当前号码=1 where 单据名称='发货单'");
+        QCOMPARE(NextDocumentNumber("发货单", "2024-03-01", "A").number, kSign);
+        db().exec("update 单据资料 set 当前号码=0 where 单据名称='发货单'");
+        db().exec("update 单位设置 set 数字码=? where 单位编码='A'", {digits});
     }
     void cleanupTestCase() { env.reset(); }
     void init()
     {
         zdlisttest::resetData();
         db().exec("delete from 操作日志");
-        arrivedWaybill("YD1", "0");
-        arrivedWaybill("YD2", "1");
+        arrivedWaybill(kSign, "0");
+        arrivedWaybill(kReceipt, "1");
     }
     void cleanup() { zdlisttest::closeWindows(); }
 
@@ -102,15 +126,21 @@ private slots:
     void twinsWriteTheirColumns()
     {
         QFETCH(bool, receipt);
-        const QString no = receipt ? "YD2" : "YD1";
+        const QString no = receipt ? kReceipt : kSign;
         auto d = dialogFor(receipt, no);
         QVERIFY(d);
         // Filled from the stored waybill.
         QCOMPARE(d->windowTitle(), receipt ? QString("送货回单") : QString("提货签收"));
+        // Texts as stored, numbers of numeric columns without decimals.
         QCOMPARE(d->Edit1->text(), no);
         QCOMPARE(d->Edit25->text(), no);
+        QCOMPARE(d->Edit2->text(), QString("2024-03-01"));
+        QCOMPARE(d->Edit6->text(), kTransfer);
+        QCOMPARE(d->Edit8->text(), kPhone);
+        QCOMPARE(d->Edit11->text(), no + "-H");
         QCOMPARE(d->Edit10->text(), QString("4"));
-        QCOMPARE(d->Edit6->text(), QString("ZZ1"));
+        QCOMPARE(d->Edit12->text(), QString("2"));
+        QCOMPARE(d->Edit13->text(), QString("1"));
         QCOMPARE(d->edit21->value(), 5.0);
         QCOMPARE(d->Edit16->text(), ServerClock::today());
         QCOMPARE(d->Edit18->count(), 2);
@@ -125,7 +155,10 @@ private slots:
         }
         const double total = number("select 运单总金额 from 发货单 where 运单号=?", {no});
 
-        d->Edit25->setText("QS-9");
+        // The sign-off keeps the proposed number; the receipt's is typed.
+        const QString signedNumber = receipt ? QString("0009") : no;
+        if (receipt)
+            d->Edit25->setText(signedNumber);
         d->Edit15->setText("  王五  ");
         d->Edit16->setText("2024-03-09");
         d->Edit19->setText("6101");
@@ -147,7 +180,7 @@ private slots:
         QCOMPARE(col(no, "签收操作员"), FrmQdck->User_Name);
         const QString numberCol = receipt ? "回单单号" : "签收单号";
         const QString otherNumber = receipt ? "签收单号" : "回单单号";
-        QCOMPARE(col(no, numberCol), QString("QS-9"));
+        QCOMPARE(col(no, numberCol), signedNumber);
         QCOMPARE(col(no, otherNumber), QString());
         QCOMPARE(col(no, receipt ? "回单备注" : "签收备注"), QString("完好"));
         QCOMPARE(col(no, receipt ? "签收备注" : "回单备注"), receipt ? QString() : QString("签字")); // as it was
@@ -180,18 +213,37 @@ private slots:
         QCOMPARE(column("select 单据类型 from 库存表 where 运单号=?", {no}), QStringList{"发货单"});
         QCOMPARE(logRows(), QStringList{no + (receipt ? "|送货回单|回单|送货回单" : "|提货签收|签收|提货签收")});
         // The other waybill is untouched.
-        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {receipt ? "YD1" : "YD2"}), 2);
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {receipt ? kSign : kReceipt}), 2);
+    }
+
+    // What the clerk sees: the sign-off of "000002" painted on the offscreen
+    // platform, saved as grab-signoff-000002.png where HENGTU_GRAB_DIR names
+    // a folder.
+    void pictureOfTheSignOff()
+    {
+        auto d = dialogFor(false, kSign);
+        QVERIFY(d);
+        d->Edit15->setText("王五");
+        d->show();
+        QApplication::processEvents();
+        const QImage picture = d->grab().toImage();
+        QVERIFY(picture.width() > 300 && picture.height() > 200);
+        const QString dir = qEnvironmentVariable("HENGTU_GRAB_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(picture.save(QDir(dir).filePath("grab-signoff-" + kSign + ".png")));
+        QCOMPARE(d->Edit1->text(), kSign);
+        QCOMPARE(d->Edit8->text(), kPhone);
     }
 
     void receiptUnticked()
     {
-        auto d = dialogFor(true, "YD2");
+        auto d = dialogFor(true, kReceipt);
         d->Edit15->setText("赵六");
         d->Check1->setChecked(false);
         QVERIFY(d->button1Click());
-        QCOMPARE(number("select 已回单 from 发货单 where 运单号='YD2'"), 0.0);
-        QCOMPARE(col("YD2", "签收标志"), QString("1"));
-        QCOMPARE(col("YD2", "单据状态"), QString("已经提货"));
+        QCOMPARE(number("select 已回单 from 发货单 where 运单号=?", {kReceipt}), 0.0);
+        QCOMPARE(col(kReceipt, "签收标志"), QString("1"));
+        QCOMPARE(col(kReceipt, "单据状态"), QString("已经提货"));
     }
 
     void checksInOrder_data()
@@ -213,7 +265,7 @@ private slots:
         QFETCH(QString, signer);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        const QString no = receipt ? "YD2" : "YD1";
+        const QString no = receipt ? kReceipt : kSign;
         auto d = dialogFor(receipt, no);
         d->show();
         d->Edit24->setFocus();
@@ -235,13 +287,13 @@ private slots:
 
     void withoutCargoRecord()
     {
-        db().exec("delete from 货物信息 where 运单号='YD1'");
-        auto d = dialogFor(false, "YD1");
+        db().exec("delete from 货物信息 where 运单号=?", {kSign});
+        auto d = dialogFor(false, kSign);
         d->Edit15->setText("王五");
         QVERIFY(d->button1Click());
-        QCOMPARE(count("select count(*) from 货物信息"), 1); // YD2's only
-        QCOMPARE(events("YD1"), 1);
-        QCOMPARE(col("YD1", "签收标志"), QString("1"));
+        QCOMPARE(count("select count(*) from 货物信息"), 1); // the receipt waybill's only
+        QCOMPARE(events(kSign), 1);
+        QCOMPARE(col(kSign, "签收标志"), QString("1"));
     }
 
     void signedMeanwhileElsewhere_data()
@@ -253,7 +305,7 @@ private slots:
     void signedMeanwhileElsewhere()
     {
         QFETCH(bool, receipt);
-        const QString no = receipt ? "YD2" : "YD1";
+        const QString no = receipt ? kReceipt : kSign;
         auto d = dialogFor(receipt, no);
         // Another workstation signs it off while this dialog is open.
         db().exec("update 发货单 set 签收标志='1', 回单签收人='别人', 单据状态='已经提货' where 运单号=?", {no});
@@ -272,7 +324,7 @@ private slots:
 
     void failureRolledBack()
     {
-        auto d = dialogFor(false, "YD1");
+        auto d = dialogFor(false, kSign);
         d->Edit15->setText("王五");
         InjectFailure(db(), "货物流程", "INSERT");
         bool thrown = false;
@@ -283,10 +335,10 @@ private slots:
         }
         RemoveFailure(db(), "货物流程");
         QVERIFY(thrown);
-        QCOMPARE(col("YD1", "签收标志"), QString("0"));
-        QCOMPARE(col("YD1", "单据状态"), QString("在目的仓"));
-        QCOMPARE(text("select 状态 from 货物信息 where 运单号='YD1'"), QString("在目的仓"));
-        QCOMPARE(count("select count(*) from 库存表 where 运单号='YD1'"), 2);
+        QCOMPARE(col(kSign, "签收标志"), QString("0"));
+        QCOMPARE(col(kSign, "单据状态"), QString("在目的仓"));
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {kSign}), QString("在目的仓"));
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {kSign}), 2);
         QCOMPARE(logRows(), QStringList());
         QVERIFY(!Msg::lastText().contains("成功"));
     }
@@ -306,7 +358,7 @@ private slots:
     {
         QFETCH(bool, receipt);
         QFETCH(bool, stockView);
-        const QString no = receipt ? "YD2" : "YD1";
+        const QString no = receipt ? kReceipt : kSign;
         const QString cmd = receipt ? "bbhuidan" : "bbqianshou";
         const QString other = receipt ? "bbqianshou" : "bbhuidan";
         TF_yw_zdlist *w = zdlisttest::listAll();
@@ -365,31 +417,31 @@ private slots:
             return 0;
         });
         // Signed on another workstation after the list was read: the opener refuses.
-        QVERIFY(zdlisttest::moveTo(w, "YD1"));
-        db().exec("update 发货单 set 签收标志='1' where 运单号='YD1'");
+        QVERIFY(zdlisttest::moveTo(w, kSign));
+        db().exec("update 发货单 set 签收标志='1' where 运单号=?", {kSign});
         QVERIFY(w->frame->run("bbqianshou"));
         QCOMPARE(shown, 0);
         QCOMPARE(Msg::lastText(), QString("该运单已经签收，不能再次签收！"));
         QCOMPARE(Msg::shown().last().title, QString("物流管理系统"));
         // Without "修改权限" nothing opens.
-        QVERIFY(zdlisttest::moveTo(w, "YD2"));
+        QVERIFY(zdlisttest::moveTo(w, kReceipt));
         db().exec("delete from 角色权限 where 角色名称=? and 权限名称='修改权限'", {FrmQdck->Role});
         QVERIFY(w->frame->run("bbhuidan"));
         QCOMPARE(shown, 0);
         QCOMPARE(Msg::lastText(), QString("当前用户没有此项操作权限！"));
-        QCOMPARE(col("YD2", "签收标志"), QString("0"));
+        QCOMPARE(col(kReceipt, "签收标志"), QString("0"));
     }
 
     void lockedWithoutTarget()
     {
         Commands::unregisterTarget("TF_yw_thqs");
         TF_yw_zdlist *w = zdlisttest::listAll();
-        QVERIFY(zdlisttest::moveTo(w, "YD1"));
+        QVERIFY(zdlisttest::moveTo(w, kSign));
         QVERIFY(!w->frame->isCommandEnabled("bbqianshou"));
         zdlisttest::closeWindows();
         RegisterOperationsCommands();
         w = zdlisttest::listAll();
-        QVERIFY(zdlisttest::moveTo(w, "YD1"));
+        QVERIFY(zdlisttest::moveTo(w, kSign));
         QVERIFY(w->frame->isCommandEnabled("bbqianshou"));
     }
 };
