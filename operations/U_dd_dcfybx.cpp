@@ -144,6 +144,13 @@ void TF_dd_dcfybx::rowClicked()
     Edit7->setText(CDS_SQL->trimmed(QStringLiteral("备注")));
 }
 
+void TF_dd_dcfybx::takeOrder(const QString &order)
+{
+    // A save or delete on the same trip at another workstation is waited
+    // out here, so the sum below counts its line too.
+    DM->ADOAccess.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {order});
+}
+
 double TF_dd_dcfybx::writeTotal(const QString &order)
 {
     DbConnection &db = DM->ADOAccess;
@@ -168,6 +175,7 @@ bool TF_dd_dcfybx::bbSaveClick()
     double total = 0;
     {
         Transaction tx(db);
+        takeOrder(order);
         db.exec(QStringLiteral("insert into 单车报销 (委托单号, 司机, 车号, 科目, 金额, 日期, 经办, 备注, 制单, "
                                "网点编码, 网点名称) values (?,?,?,?,?,?,?,?,?,?,?)"),
                 {order, Edit3->text().trimmed(), Edit2->text().trimmed(), Edit5->currentText().trimmed(),
@@ -198,6 +206,7 @@ bool TF_dd_dcfybx::bbDelClick()
     bool removed = false;
     {
         Transaction tx(db);
+        takeOrder(order);
         removed = db.exec(QStringLiteral("delete from 单车报销 where ID=?"), {id}) > 0;
         if (removed) {
             sum = writeTotal(order);

@@ -48,6 +48,8 @@ public:
 
 private:
     void reloadLines();
+    // The trip's order row, taken before its lines are changed and summed.
+    void takeOrder(const QString &order);
     double writeTotal(const QString &order);
 };
 

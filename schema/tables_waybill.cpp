@@ -46,6 +46,8 @@ QStringList waybillColumns()
         "提货费:money=0",
         // The rest of the settlement ledgers.
         "货款收款人", "货款放款人", "代收减款:money=0", "代收手续费:money=0",
+        // The part of 提付 the trip batches received, so a waybill on two trips pays it once.
+        "已收提付:money=0",
         "佣金付款日期", "佣金核销人", "赔款核销日期", "赔款核销人", "提成付款日期", "提成核销人",
         "代收点", "代收点提成金额:money=0", "代收点已付提成:money=0", "代收点提成余额:money=0",
         "代收点提成核销标志", "代收点提成付款日期", "代收点提成核销备注", "代收点提成核销人",

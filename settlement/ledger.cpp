@@ -356,6 +356,9 @@ Result reverse(DbConnection &db, Ledger l, const QString &number, const LogText 
         up.cond(flagSql(u("货款放款核销")) + QStringLiteral("=?"), {unsettled()});
     } else if (l == Ledger::CodPayout) {
         up.set(u("代收手续费=0"));
+    } else if (l == Ledger::FreightReceipt) {
+        // Nothing received any more, the trip batches' 提付 included.
+        up.set(u("已收提付=0"));
     }
 
     Transaction tx(db);
@@ -514,6 +517,8 @@ BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers,
     up.set(QStringLiteral("%1=%2").arg(c.balance, c.amount));
     for (const QString &col : {c.date, c.remark, c.user})
         up.set(col + QStringLiteral("=?"), {QString()});
+    if (l == Ledger::FreightReceipt)
+        up.set(u("已收提付=0"));
     return runBatch(db, l, numbers, up, false, log);
 }
 

@@ -224,9 +224,12 @@ Result adjustBranchFees(DbConnection &db, const QString &number, const BranchFee
 // (提付收款标志 or 代收收款标志) is set first, so a second workstation running
 // the same trip waits for the first; the pay-on-delivery batch is refused
 // (AlreadySettled) when that flag already reads "已核销", the COD batch runs
-// again and takes only what remains. Each waybill is one conditional UPDATE
-// of its server row: pay-on-delivery when 提付 > 0 and 应收余额 ≥ 提付 (paid +=
-// 提付, flag by the new balance); COD when 货款收款余额 > 0 and 代收货款 ≥
+// again and takes only what remains. A waybill whose line on the trip carries
+// no money of the kind (a split's later part) is passed over. Each other
+// waybill is one conditional UPDATE of its server row: pay-on-delivery
+// receives the line's 提付 P when 应收余额 ≥ P and 已收提付 + P ≤ 提付 (paid
+// and 已收提付 += P, flag by the new balance), so a waybill carried by several
+// trips has its 提付 received once; COD when 货款收款余额 > 0 and 代收货款 ≥
 // 货款收款余额 (the whole balance received, "已核销"). Every comparison is at
 // the cent. A failure rolls the lot back, the trip's flag included.
 enum class TripMoney { OnDelivery, Cod };
@@ -234,9 +237,9 @@ enum class TripMoney { OnDelivery, Cod };
 struct TripResult {
     Outcome outcome = Outcome::Gone;   // Done; Gone (the trip); AlreadySettled
     int settled = 0;                   // waybills received
-    // Waybills with money of the kind left unreceived: missing, or (pay on
-    // delivery) 提付 > 0 with a flag not "已核销" and 应收余额 below 提付, or
-    // (COD) 货款收款余额 > 0 remaining. In 运单号 order.
+    // Waybills whose line carries money of the kind left unreceived: missing,
+    // or (pay on delivery) a flag not "已核销" and its 提付 not received by a
+    // batch, or (COD) 货款收款余额 > 0 remaining. In 运单号 order.
     QStringList unsettled;
     bool done() const { return outcome == Outcome::Done; }
 };

@@ -13,19 +13,25 @@ const QString kHalf = QStringLiteral("0.005");
 
 struct Line {
     bool missing = true;
-    double money = 0;   // the line's own money of the kind, for a missing waybill
+    double money = 0;   // the trip's lines' own money of the kind for the waybill
 };
 
-// The waybill's conditional UPDATE: its money taken from its own server row.
-QString waybillUpdate(TripMoney m)
+// The waybill's conditional UPDATE. Pay on delivery: the amount the trip's
+// line carries, once per waybill whatever the trips that carry it: 已收提付
+// counts what the batches received and never passes the waybill's 提付.
+// COD: the whole remaining balance, which the UPDATE leaves at 0.
+QString waybillUpdate(DbConnection &db, TripMoney m)
 {
-    if (m == TripMoney::OnDelivery)
-        return QStringLiteral("UPDATE 发货单 SET 已收运费=COALESCE(已收运费,0)+COALESCE(提付,0), "
-                              "应收余额=COALESCE(应收余额,0)-COALESCE(提付,0), "
-                              "核销标志=CASE WHEN ABS(COALESCE(应收余额,0)-COALESCE(提付,0))<%1 THEN ? ELSE ? END, "
+    if (m == TripMoney::OnDelivery) {
+        const QString x = QStringLiteral("CAST(? AS %1)").arg(db.dialect().moneyType());
+        return QStringLiteral("UPDATE 发货单 SET 已收运费=COALESCE(已收运费,0)+%2, "
+                              "应收余额=COALESCE(应收余额,0)-%2, 已收提付=COALESCE(已收提付,0)+%2, "
+                              "核销标志=CASE WHEN ABS(COALESCE(应收余额,0)-%2)<%1 THEN ? ELSE ? END, "
                               "核销备注=?, 收款日期=?, 核销人=? "
-                              "WHERE 运单号=? AND COALESCE(提付,0)>=%1 AND COALESCE(应收余额,0)-COALESCE(提付,0)>-%1")
-            .arg(kHalf);
+                              "WHERE 运单号=? AND COALESCE(应收余额,0)-%2>-%1 "
+                              "AND COALESCE(已收提付,0)+%2-COALESCE(提付,0)<%1")
+            .arg(kHalf, x);
+    }
     return QStringLiteral("UPDATE 发货单 SET 货款收款核销=?, 已收货款=COALESCE(已收货款,0)+COALESCE(货款收款余额,0), "
                           "货款收款余额=0, 货款收款备注=?, 货款收款日期=?, 货款收款人=? "
                           "WHERE 运单号=? AND COALESCE(货款收款余额,0)>=%1 "
@@ -34,17 +40,18 @@ QString waybillUpdate(TripMoney m)
 }
 
 // A waybill the UPDATE left alone, read again inside the transaction: does
-// money of the kind stay unreceived?
+// money of the kind stay unreceived? A 提付 another trip's batch received is not.
 bool leftUnsettled(DbConnection &db, TripMoney m, const QString &number)
 {
     if (m == TripMoney::OnDelivery) {
-        const RowSet rs = db.query(QStringLiteral("SELECT 提付, 应收余额, 核销标志 FROM 发货单 WHERE 运单号=?"), {number});
+        const RowSet rs = db.query(QStringLiteral("SELECT 提付, 已收提付, 核销标志 FROM 发货单 WHERE 运单号=?"),
+                                   {number});
         if (rs.rows.isEmpty())
             return true;
         const auto &r = rs.rows.first();
         const double due = r.value(0).toDouble();
-        const double balance = r.value(1).toDouble();
-        return !sameCent(due, 0) && due > 0 && flagWord(r.value(2)) != settled() && !atLeastCent(balance, due);
+        const double received = r.value(1).toDouble();
+        return flagWord(r.value(2)) != settled() && !atLeastCent(received, due);
     }
     const QVariant balance = db.scalar(QStringLiteral("SELECT COALESCE(货款收款余额,0) FROM 发货单 WHERE 运单号=?"),
                                        {number});
@@ -106,17 +113,21 @@ TripResult settleTrip(DbConnection &db, TripMoney m, const QString &trip, const 
         line.money += r.value(1).toDouble();
     }
 
-    const QString update = waybillUpdate(m);
+    const QString update = waybillUpdate(db, m);
     for (auto it = waybills.cbegin(); it != waybills.cend(); ++it) {
         const QString &number = it.key();
+        // A line without money of the kind (a split's later part) receives
+        // nothing, whatever its waybill still owes.
+        const double x = it->money;
+        if (x <= 0 || sameCent(x, 0))
+            continue;
         if (it->missing) {
-            if (it->money > 0 && !sameCent(it->money, 0))
-                result.unsettled << number;
+            result.unsettled << number;
             continue;
         }
         QVariantList params;
         if (m == TripMoney::OnDelivery)
-            params = {settled(), partial(), tripRemark(m), date.trimmed(), user.trimmed(), number};
+            params = {x, x, x, x, settled(), partial(), tripRemark(m), date.trimmed(), user.trimmed(), number, x, x};
         else
             params = {settled(), tripRemark(m), date.trimmed(), user.trimmed(), number};
         if (db.exec(update, params) > 0)

@@ -1,7 +1,7 @@
 // Trip expenses on a real database and the real window: the opening from the
 // order list and the order window, lines and the order's total in one
-// transaction, rights, the question, a failure rolled back, an order number
-// without an order, and the export.
+// transaction, two workstations on one trip, rights, the question, a failure
+// rolled back, an order number without an order, and the export.
 #include "opsfixture.h"
 #include "operations/U_dd_dcfybx.h"
 #include "waybill/U_yw_wtd.h"
@@ -13,9 +13,14 @@
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 
+#include "platform/db/dbini.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace opstest;
 
@@ -183,6 +188,79 @@ private slots:
         QCOMPARE(logRows(), (QStringList{"|新增单车费用报销信息|新增|单车费用报销", "|新增单车费用报销信息|新增|单车费用报销",
                                          "|删除单车费用报销信息|删除|单车费用报销",
                                          "|删除单车费用报销信息|删除|单车费用报销"}));
+    }
+
+    // Another workstation saves a line of 50 on the same trip and holds its
+    // transaction open (order taken, line in, total written) while this one
+    // saves a line of 100 or deletes one: the total counts every line. On
+    // SQLite the other's transaction comes first and commits.
+    void twoWorkstationsOnOneTrip_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("save 100 beside 50") << false << 150.0;
+        QTest::newRow("delete 100 of 100 and 30, beside 50") << true << 80.0;
+    }
+    void twoWorkstationsOnOneTrip()
+    {
+        QFETCH(bool, deleting);
+        QFETCH(double, expected);
+        auto w = window();
+        if (deleting) {
+            for (double a : {100.0, 30.0}) {
+                enter(w.get(), "油费", a, "张司机");
+                QVERIFY(w->bbSaveClick());
+            }
+            w->CDS_SQL->first();
+            QCOMPARE(w->CDS_SQL->number("金额"), 100.0);
+        }
+        std::atomic<bool> holding{false};
+        std::atomic<bool> failed{false};
+        const bool server = env->isPostgres();
+        const QString folder = env->folder();
+        const DbIniValues ini = env->ini();
+        std::thread other([&] {
+            DbConnection c(QStringLiteral("expenses_other_ws"));
+            QString error;
+            if (!openSharedDatabase(c, folder, ini, false, &error)) {
+                failed = true;
+                holding = true;
+                return;
+            }
+            try {
+                c.begin();
+                c.takeRows("委托单", "委托单号=?", {"T1"});
+                c.exec("insert into 单车报销 (委托单号, 科目, 金额) values (?, ?, ?)", {"T1", "过路费", 50.0});
+                c.exec("update 委托单 set 报销金额=(select COALESCE(SUM(金额),0) from 单车报销 where 委托单号=?) "
+                       "where 委托单号=?",
+                       {"T1", "T1"});
+                holding = true;
+                if (server)
+                    QThread::msleep(700);
+                c.commit();
+            } catch (...) {
+                failed = true;
+                holding = true;
+            }
+            c.close();
+        });
+        if (!server)
+            other.join();
+        while (!holding)
+            QThread::msleep(10);
+        if (deleting) {
+            Msg::scriptAnswers({true});
+            QVERIFY(w->bbDelClick());
+        } else {
+            enter(w.get(), "住宿费", 100, "李司机");
+            QVERIFY(w->bbSaveClick());
+        }
+        if (other.joinable())
+            other.join();
+        QVERIFY(!failed);
+        QCOMPARE(total(), expected);
+        QCOMPARE(w->sum, expected);
+        QCOMPARE(number("select sum(金额) from 单车报销 where 委托单号='T1'"), expected);
     }
 
     // An empty subject and a zero amount are stored as they are.

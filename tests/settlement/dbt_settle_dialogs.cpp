@@ -445,6 +445,33 @@ private slots:
         QCOMPARE(invariantBreak(Ledger::CodPayout, "P1"), QString());
     }
 
+    // A negative fee would lower the fee earlier payouts stored: refused,
+    // nothing written, the dialog stays.
+    void codPayoutNegativeFee()
+    {
+        seed(Ledger::CodReceipt, "P2", 100);
+        QVERIFY(ledger::settle(db(), Ledger::CodReceipt, pay("P2", 100), logText("P2")).done());
+        StandInHost host;
+        QCOMPARE(runDialog(false, "F_cw_dshk", "P2", &host, {amount(30), typeDeduction(5), press()}),
+                 int(QDialog::Accepted));
+        const ledger::Row before = now(Ledger::CodPayout, "P2");
+        QCOMPARE(before.value("代收手续费"), 5.0);
+        db().exec("delete from 操作日志");
+        Msg::clearShown();
+        QCOMPARE(runDialog(false, "F_cw_dshk", "P2", &host,
+                           {amount(20), typeDeduction(-5), press(), [](SettleDialog *d) { d->button2->click(); }}),
+                 int(QDialog::Rejected));
+        QCOMPARE(lastMessage(), u8("手续费不能为负数！"));
+        QCOMPARE(Msg::shown().last().title, u8("物流管理系统"));
+        const ledger::Row after = now(Ledger::CodPayout, "P2");
+        QCOMPARE(after.value("代收手续费"), 5.0);
+        QCOMPARE(after.paid, before.paid);
+        QCOMPARE(after.balance, before.balance);
+        QCOMPARE(after.flag, before.flag);
+        QCOMPARE(host.changed, 1);
+        QCOMPARE(count("select count(*) from 操作日志 where 单据号码='P2'"), 0);
+    }
+
     void reverseOne_data()
     {
         QTest::addColumn<Ledger>("l");

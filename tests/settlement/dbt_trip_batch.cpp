@@ -6,10 +6,14 @@
 // gone, no lines, a deduction), the pay-on-delivery trip refused a second time
 // while the COD batch takes what remains, the question answered No, a failure
 // anywhere rolling back the trip's flag with the waybills, two workstations
-// on one trip at once, the right, print and export read back, the plate pick.
+// on one trip at once, one waybill on two trips (split or transferred, in
+// either order, and both batches at once) received once, the right, print and
+// export read back, the plate pick.
 #include "journal/journaltest.h"
 #include "settlelisttest.h"
 #include "settlefixture.h"
+#include "../operations/loadfixture.h"
+#include "system/docnumber.h"
 #include "settlement/U_cw_pltf.h"
 #include "fleet_staff/U_xz_clxz.h"
 #include "shell/commands.h"
@@ -173,6 +177,61 @@ const QString kOnDeliveryQuestion = "确定要核销单据 \"TB\"的提付款吗
                                     "如事先已在客户收款模块完全结算过该车中运单的提付款,则本次操作不对该运单进行结算！";
 const QString kCodQuestion = "确定要核销单据 \"TB\"的代收款吗？\n注意:整车收款操作将对本车所有运单代收款进行完全结算\n"
                              "如事先已在代收货款模块完全结算过该车中运单的代收款,则本次操作不对该运单进行结算！";
+
+// A trip as a fresh installation numbers it, not yet departed.
+QString newTrip()
+{
+    const QString no = NextDocumentNumber("委托单", today()).number;
+    AdvanceDocumentCounter("委托单");
+    insertRow("委托单", {{"委托单号", no}, {"委托日期", today()}, {"单位编码", "A"}, {"发车类型", "同行外包"},
+                         {"单据状态", "未发车"}, {"目的地", "西安"}, {"提付收款标志", "未核销"},
+                         {"代收收款标志", "未核销"}});
+    return no;
+}
+
+// A waybill of shipper 张三 in stock at A, numbered as a fresh installation
+// numbers it: 提付 100 and 月结 200 of its freight, COD 500, nothing received.
+QString stockedBill(double onDelivery = 100, double monthly = 200, double cod = 500)
+{
+    const QString no = NextDocumentNumber("发货单", today()).number;
+    AdvanceDocumentCounter("发货单");
+    auto w = loadtest::waybillCopy(no, 1, 10);
+    for (const QString &c : loadtest::moneyColumns())
+        w[c] = 0.0;
+    w["发货人"] = "张三";
+    w["付款方式"] = "提付,月结";
+    w["提付"] = onDelivery;
+    w["月结"] = monthly;
+    w["运单总金额"] = onDelivery + monthly;
+    w["代收货款"] = cod;
+    loadtest::insertInto("库存表", w);
+    w.insert("提付标志", onDelivery > 0 ? 1 : 0);
+    w.insert("月结标志", monthly > 0 ? 1 : 0);
+    w.insert("应收余额", onDelivery + monthly);
+    w.insert("核销标志", "未核销");
+    w.insert("货款收款余额", cod);
+    w.insert("货款收款核销", "未核销");
+    w.insert("货款放款余额", cod);
+    w.insert("货款放款核销", "未核销");
+    loadtest::insertInto("发货单", w);
+    insertRow("货物信息", {{"运单号", no}, {"货物编号", no + "-H"}, {"状态", "在始发仓"}});
+    return no;
+}
+
+// Both receivable ledgers of a waybill and the part of its 提付 the batches
+// received: "received/balance/flag 提付 received | COD received/balance/flag".
+QString receivables(const QString &no)
+{
+    const RowSet rs = db().query("select 已收运费, 应收余额, 核销标志, 已收提付, 已收货款, 货款收款余额, 货款收款核销 "
+                                 "from 发货单 where 运单号=?",
+                                 {no});
+    if (rs.rows.isEmpty())
+        return "gone";
+    const auto &r = rs.rows.first();
+    auto n = [](const QVariant &v) { return QString::number(v.toDouble(), 'f', 2); };
+    return QString("%1/%2/%3 %4 | %5/%6/%7")
+        .arg(n(r[0]), n(r[1]), r[2].toString(), n(r[3]), n(r[4]), n(r[5]), r[6].toString());
+}
 
 } // namespace
 
@@ -794,6 +853,125 @@ private slots:
         QCOMPARE(count("select count(*) from 发货单 where 应收余额=70 and 核销标志='部分核销'"), 40);
         QCOMPARE(count("select count(distinct 核销人) from 发货单"), 1);
         QCOMPARE(count("select count(*) from 操作日志 where 备注='批量核销提付款'"), 1);
+    }
+
+    // One waybill on two trips, both trips' batches run in either order: a
+    // split, whose money travels with its first part, and a transfer, whose
+    // two lines each carry the whole. Its 提付 is received once, its unpaid
+    // monthly freight stays open, and so does another waybill of the same
+    // shipper with monthly freight only; the COD is received once, through
+    // the trip whose line carries it.
+    void oneWaybillOnTwoTrips_data()
+    {
+        QTest::addColumn<bool>("transfer");
+        QTest::addColumn<bool>("laterTripFirst");
+        QTest::newRow("split, first trip first") << false << false;
+        QTest::newRow("split, later trip first") << false << true;
+        QTest::newRow("transfer, first trip first") << true << false;
+        QTest::newRow("transfer, later trip first") << true << true;
+    }
+    void oneWaybillOnTwoTrips()
+    {
+        QFETCH(bool, transfer);
+        QFETCH(bool, laterTripFirst);
+        const QString first = newTrip(), later = newTrip();
+        const QString bill = stockedBill();
+        const QString monthlyOnly = stockedBill(0, 150, 0);
+        const loading::Trip t1 = loading::tripOf(db(), first), t2 = loading::tripOf(db(), later);
+        if (transfer) {
+            // Loaded whole at A, and again at the transfer branch as its arrival.
+            QCOMPARE(loading::addRow(db(), t1, loadtest::stockId(bill)), loading::Outcome::Done);
+            QCOMPARE(loading::commit(db(), t1, "管理员"), 1);
+            insertRow("配载清单", {{"委托单号", later}, {"运单号", bill}, {"单据类型", "到货单"}, {"已发数量", 10.0},
+                                   {"提付", 100.0}, {"月结", 200.0}, {"代收货款", 500.0}});
+        } else {
+            QCOMPARE(loading::split(db(), t1, loadtest::stockId(bill), 10, 4), loading::SplitResult::Done);
+            QCOMPARE(loading::commit(db(), t1, "管理员"), 1);
+            QCOMPARE(loading::addRow(db(), t2, loadtest::stockId(bill)), loading::Outcome::Done);
+            QCOMPARE(loading::commit(db(), t2, "管理员"), 1);
+        }
+        QCOMPARE(loading::addRow(db(), t1, loadtest::stockId(monthlyOnly)), loading::Outcome::Done);
+        QCOMPARE(loading::commit(db(), t1, "管理员"), 1);
+        QStringList lines;
+        for (const auto &r : db().query("select 委托单号, 提付, 代收货款 from 配载清单 where 运单号=? order by 委托单号",
+                                        {bill})
+                                 .rows)
+            lines << QString("%1 %2 %3").arg(r[0].toString()).arg(r[1].toDouble()).arg(r[2].toDouble());
+        QCOMPARE(lines, (QStringList{first + " 100 500", later + (transfer ? " 100 500" : " 0 0")}));
+        const QString untouched = "0.00/300.00/未核销 0.00 | 0.00/500.00/未核销";
+        const QString received = "100.00/200.00/部分核销 100.00 | 500.00/0.00/已核销";
+        for (TripMoney m : {TripMoney::OnDelivery, TripMoney::Cod}) {
+            const QStringList order = laterTripFirst ? QStringList{later, first} : QStringList{first, later};
+            for (const QString &trip : order) {
+                const ledger::TripResult r = ledger::settleTrip(db(), m, trip, today(), "管理员",
+                                                                {trip, "批量核销", "核销", "批量"});
+                QVERIFY(r.done());
+                QCOMPARE(r.unsettled, QStringList());
+                // The split's later part carries no money: its trip receives nothing.
+                if (!transfer && trip == later && laterTripFirst && m == TripMoney::OnDelivery)
+                    QCOMPARE(receivables(bill), untouched);
+            }
+        }
+        QCOMPARE(receivables(bill), received);
+        QCOMPARE(settletest::invariantBreak(ledger::Ledger::FreightReceipt, bill), QString());
+        QCOMPARE(settletest::invariantBreak(ledger::Ledger::CodReceipt, bill), QString());
+        QCOMPARE(receivables(monthlyOnly), QString("0.00/150.00/未核销 0.00 | 0.00/0.00/未核销"));
+        // What the shipper was received from is the 提付 once.
+        QCOMPARE(ordertest::number("select sum(已收运费) from 发货单 where 发货人=?", {"张三"}), 100.0);
+        QCOMPARE(ordertest::number("select sum(应收余额) from 发货单 where 发货人=?", {"张三"}), 350.0);
+        // Undone at the customer receipts, a later batch may receive it again.
+        QVERIFY(ledger::reverse(db(), ledger::Ledger::FreightReceipt, bill, {bill, "反核销", "核销", "别处"}).done());
+        QCOMPARE(receivables(bill).section(" |", 0, 0), QString("0.00/300.00/未核销 0.00"));
+    }
+
+    // Two trips carrying the same forty waybills, their batches run at once
+    // from two workstations: each 提付 received once.
+    void twoTripsAtOnce()
+    {
+        addTrip({"TA", "A", "2026-05-05", "同行外包", 100, 100, "未核销", "未核销", "陕T"});
+        addTrip({"TB", "A", "2026-05-06", "同行外包", 100, 100, "未核销", "未核销", "陕U"});
+        for (int i = 1; i <= 40; ++i) {
+            Bill a;
+            a.no = QString("%1").arg(i, 6, 10, QChar('0'));
+            a.total = a.balance = 100;
+            a.onDelivery = 30;
+            addBill("TA", a);
+            insertRow("配载清单", {{"委托单号", "TB"}, {"运单号", a.no}, {"提付", 30.0}});
+        }
+        QAtomicInt done, failures;
+        auto worker = [&](const QString &trip) {
+            auto c = settletest::secondWorkstation(*env, "trip_" + trip);
+            if (!c) {
+                failures.ref();
+                return;
+            }
+            for (int attempt = 0; attempt < 500; ++attempt) {
+                try {
+                    const ledger::TripResult r = ledger::settleTrip(*c, TripMoney::OnDelivery, trip, today(), trip,
+                                                                    {trip, "批量核销提付款", "核销", "批量收提付款"});
+                    if (r.done() && r.unsettled.isEmpty())
+                        done.ref();
+                    else
+                        failures.ref();
+                    return;
+                } catch (const DbError &) {
+                    QThread::msleep(2); // SQLite busy: try again
+                }
+            }
+            failures.ref();
+        };
+        QThread *a = QThread::create(worker, QString("TA"));
+        QThread *b = QThread::create(worker, QString("TB"));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(120000));
+        QVERIFY(b->wait(120000));
+        delete a;
+        delete b;
+        QCOMPARE(failures.loadRelaxed(), 0);
+        QCOMPARE(done.loadRelaxed(), 2);
+        QCOMPARE(db().scalar("select sum(已收运费) from 发货单").toDouble(), 40 * 30.0);
+        QCOMPARE(count("select count(*) from 发货单 where 应收余额=70 and 已收提付=30 and 核销标志='部分核销'"), 40);
     }
 
     void rightRefused()
