@@ -28,6 +28,10 @@ namespace {
 bool moveRow(const QString &from, const QString &to, qint64 id, QString *number, qint64 *newId)
 {
     DbConnection &db = JournalDb();
+    // Taken first: a change another workstation is saving lands before the
+    // copy is read, and of two moves of one row the second finds it gone.
+    if (db.takeRows(from, QStringLiteral("ID=?"), {id}) != 1)
+        return false;
     const QVariant n = db.scalar(QStringLiteral("select 凭证编号 from %1 where ID=?").arg(from), {id});
     if (!n.isValid())
         return false;
@@ -62,6 +66,8 @@ RestoreResult RestoreVoucher(qint64 id, const QString &caption, QString *number,
 {
     DbConnection &db = JournalDb();
     Transaction tx(db);
+    if (db.takeRows(QStringLiteral("收支作废"), QStringLiteral("ID=?"), {id}) != 1)
+        return RestoreResult::Gone;
     const QVariant n = db.scalar(QStringLiteral("select 凭证编号 from 收支作废 where ID=?"), {id});
     if (!n.isValid())
         return RestoreResult::Gone;

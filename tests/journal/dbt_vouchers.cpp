@@ -313,6 +313,56 @@ private slots:
         QVERIFY(logRows().isEmpty());
     }
 
+    // Another workstation's transaction on the same voucher is still open
+    // when this one voids or restores it: the move waits for it and then
+    // moves the row as committed, or finds it gone and moves nothing.
+    void movedWhileAnotherHoldsIt_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<double>("amount");
+        const QString cols = VoucherColumns().join(',');
+        auto move = [&](const QString &from, const QString &to) {
+            return QStringList{"insert into " + to + " (" + cols + ") select " + cols + " from " + from +
+                                   " where 凭证编号='R1'",
+                               "delete from " + from + " where 凭证编号='R1'"};
+        };
+        QTest::newRow("void while a change is saved")
+            << "void" << QStringList{"update 收支表 set 收入金额=25 where 凭证编号='R1'"} << true << 25.0;
+        QTest::newRow("void while voided") << "void" << move("收支表", "收支作废") << false << 10.0;
+        QTest::newRow("restore while restored") << "restore" << move("收支作废", "收支表") << false << 10.0;
+    }
+    void movedWhileAnotherHoldsIt()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, other);
+        QFETCH(bool, done);
+        QFETCH(double, amount);
+        const bool voiding = action == "void";
+        addVoucher(voiding ? "收支表" : "收支作废", "R1", "2026-01-05", "A", "收入", 10);
+        if (voiding)
+            QVERIFY(listQuick());
+        else
+            QVERIFY(list->query(TF_cw_szmx::Query::Voided));
+        QVERIFY(select("R1"));
+        Msg::scriptAnswers({true});
+        bool acted = false;
+        {
+            HeldByOther held(*env, other);
+            acted = voiding ? list->dxBarButton19Click() : list->dxBarButton20Click();
+            QVERIFY(held.join());
+        }
+        QCOMPARE(acted, done);
+        if (!done)
+            QVERIFY(lastShown("本记录不存在或已被删除，本次操作无效！", "提示信息"));
+        // One voucher, where the last move put it, with the amount last saved.
+        const QString at = voiding ? "收支作废" : "收支表";
+        QCOMPARE(count("select count(*) from 收支表") + count("select count(*) from 收支作废"), 1);
+        QCOMPARE(db().scalar("select 收入金额 from " + at + " where 凭证编号='R1'").toDouble(), amount);
+        QCOMPARE(logRows(), done ? QStringList{"R1|作废记帐凭证|作废|收支明细"} : QStringList());
+    }
+
     void voidAndRestoreRoundTripEveryColumn()
     {
         addVoucher("收支表", "T1", "2026-03-01", "AB", "支出", 12.5,
