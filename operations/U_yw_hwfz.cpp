@@ -70,6 +70,12 @@ bool TF_yw_hwfz::bbOKClick()
         return false;
     const loading::SplitResult r = loading::split(DM->ADOAccess, m_loading->trip(), m_stockId,
                                                   edit9->text().trimmed().toDouble(), fzjs->value());
+    if (loading::orderOutcome(r) != loading::Outcome::Done) {
+        // The loading window says so and, for an order that left or went, closes.
+        reject();
+        m_loading->orderRefused(loading::orderOutcome(r));
+        return false;
+    }
     if (r != loading::SplitResult::Done) {
         if (r == loading::SplitResult::TooMany)
             refuse(loading::splitMessage(r), fzjs, QStringLiteral("提示信息"));

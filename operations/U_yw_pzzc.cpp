@@ -10,6 +10,7 @@
 #include "platform/os/sysinfo.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/entrydialog.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
 
@@ -161,6 +162,13 @@ TF_yw_pzzc::TF_yw_pzzc(QWidget *parent) : QDialog(parent)
     frame->contentLayout->setStretchFactor(MainGrid, 3);
     frame->contentLayout->setStretchFactor(MainGrid2, 2);
 
+    // Escape leaves as 退出 does, asking first while rows are staged; with
+    // none it closes nothing, as in every work dialog.
+    installDialogKeys(this, [this] {
+        if (ADO_SQL->isOpen() && !ADO_SQL->isEmpty())
+            bbExitClick();
+    });
+
     resize(1100, 700);
 }
 
@@ -211,6 +219,18 @@ bool TF_yw_pzzc::start(const loading::Trip &trip)
     }
     m_locked = true;
     m_lockSession = db().session();
+    // The order as the server has it now, not as the order window read it.
+    orders::OrderGate gate = orders::OrderGate::Open;
+    {
+        Transaction tx(db());
+        gate = orders::takeOpenOrder(db(), m_trip.order);
+    }
+    if (gate != orders::OrderGate::Open) {
+        // Rows a failed closing left staged go back with the lock.
+        closeDown();
+        Msg::information(orders::orderGateText(gate), kInfo, this);
+        return false;
+    }
     const SqlClause w = loading::openingWhere(Edit3->branchCode(), m_trip.destination);
     frame->runQuery(loading::stockSelect(listFields()) + w.text + loading::stockOrder(), w.params, false);
     openStaging();
@@ -302,6 +322,8 @@ void TF_yw_pzzc::bbjiaruClick()
         return;
     }
     const loading::Outcome o = loading::addRow(db(), m_trip, CDS_SQL->value(QStringLiteral("ID")));
+    if (orderRefused(o))
+        return;
     if (o == loading::Outcome::DriverRefused)
         Msg::information(loading::driverRefusedText(), kInfo, this);
     else if (o == loading::Outcome::Gone)
@@ -315,7 +337,10 @@ void TF_yw_pzzc::bbquanjiaClick()
 {
     if (CDS_SQL->isEmpty())
         return;
-    loading::addRows(db(), m_trip, idsOf(CDS_SQL));
+    loading::Outcome refused = loading::Outcome::Done;
+    loading::addRows(db(), m_trip, idsOf(CDS_SQL), &refused);
+    if (orderRefused(refused))
+        return;
     rereadStock();
     openStaging();
     AClick();
@@ -352,6 +377,16 @@ void TF_yw_pzzc::bbfenzhuangClick()
     Modal::exec(&dlg);
 }
 
+bool TF_yw_pzzc::orderRefused(loading::Outcome o)
+{
+    if (o != loading::Outcome::Busy && o != loading::Outcome::Departed && o != loading::Outcome::OrderGone)
+        return false;
+    Msg::information(loading::orderRefusalText(o), kInfo, this);
+    if (o != loading::Outcome::Busy)
+        reject();
+    return true;
+}
+
 void TF_yw_pzzc::afterSplit()
 {
     openStaging();
@@ -363,7 +398,10 @@ bool TF_yw_pzzc::bbpeizaiClick()
 {
     if (!Msg::question(QStringLiteral("您确定要将所选货物添加到《配载稿》吗？"), QStringLiteral("提示"), this))
         return false;
-    loading::commit(db(), m_trip, FrmQdck->User_Name.trimmed());
+    loading::Outcome refused = loading::Outcome::Done;
+    loading::commit(db(), m_trip, FrmQdck->User_Name.trimmed(), &refused);
+    if (orderRefused(refused))
+        return false;
     openStaging();
     // The order window shows the trip as it now stands and saves its totals.
     if (F_yw_wtd && F_yw_wtd->Edit1->text().trimmed() == m_trip.order) {

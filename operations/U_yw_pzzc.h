@@ -26,7 +26,8 @@ public:
     static void open(const QString &orderNumber);
 
     // Takes the order's lock and fills both lists; false (the message shown)
-    // when another workstation holds the lock.
+    // when another workstation holds the lock, or when the order has departed
+    // or gone since the order window read it.
     bool start(const loading::Trip &trip);
     const loading::Trip &trip() const { return m_trip; }
     bool holdsLock() const { return m_locked; }
@@ -61,6 +62,10 @@ public:
 
     // After a split: both lists re-read.
     void afterSplit();
+    // A command refused by the order as the server has it: false for any
+    // other outcome. The refusal is shown; an order departed or gone closes
+    // the window, its staged rows going back to stock.
+    bool orderRefused(loading::Outcome o);
 
 protected:
     void done(int result) override;

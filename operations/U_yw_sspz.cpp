@@ -127,9 +127,10 @@ bool TF_yw_sspz::bbjiaruClick()
                           UiServices::log(waybill, QStringLiteral("实时配载运单"), QStringLiteral("配载"), windowTitle());
                       });
     if (r != realtime::Outcome::Done) {
-        Msg::information(r == realtime::Outcome::Busy       ? orders::orderBusyText()
-                         : r == realtime::Outcome::Departed ? realtime::departedText()
-                                                            : realtime::noStockText(),
+        Msg::information(r == realtime::Outcome::Busy        ? orders::orderBusyText()
+                         : r == realtime::Outcome::Departed  ? realtime::departedText()
+                         : r == realtime::Outcome::OrderGone ? orders::orderGoneText()
+                                                             : realtime::noStockText(),
                          kSspzInfo, this);
         // What the lists show may be stale: read them again.
         CDS_SQL->reopen();

@@ -99,15 +99,53 @@ Outcome moveToStaging(DbConnection &db, const Trip &trip, const QVariant &stockI
     return Outcome::Done;
 }
 
-void returnStagingRow(DbConnection &db, const RowSet &rs, int row)
+// The staging row goes first, and its goods back only when this deleted it:
+// a row another workstation committed or returned meanwhile stays theirs.
+bool returnStagingRow(DbConnection &db, const RowSet &rs, int row)
 {
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(kStaging), {rs.rows[row][rs.column(QStringLiteral("ID"))]})
+        != 1)
+        return false;
     orders::PutBackIntoStock(db, orders::LoadingLine{&rs, row});
-    deleteOne(db, kStaging, rs.rows[row][rs.column(QStringLiteral("ID"))]);
+    return true;
 }
 
 } // namespace
 
-QString goneText() { return QStringLiteral("本记录不存在或已被删除，本次操作无效！"); }
+QString goneText() { return orders::orderGoneText(); }
+
+Outcome orderOutcome(orders::OrderGate gate)
+{
+    switch (gate) {
+    case orders::OrderGate::Busy: return Outcome::Busy;
+    case orders::OrderGate::Departed: return Outcome::Departed;
+    case orders::OrderGate::Gone: return Outcome::OrderGone;
+    case orders::OrderGate::Open: break;
+    }
+    return Outcome::Done;
+}
+
+Outcome orderOutcome(SplitResult r)
+{
+    switch (r) {
+    case SplitResult::Busy: return Outcome::Busy;
+    case SplitResult::Departed: return Outcome::Departed;
+    case SplitResult::OrderGone: return Outcome::OrderGone;
+    default: break;
+    }
+    return Outcome::Done;
+}
+
+QString orderRefusalText(Outcome o)
+{
+    switch (o) {
+    case Outcome::Busy: return orders::orderGateText(orders::OrderGate::Busy);
+    case Outcome::Departed: return orders::orderGateText(orders::OrderGate::Departed);
+    case Outcome::OrderGone: return orders::orderGateText(orders::OrderGate::Gone);
+    default: break;
+    }
+    return QString();
+}
 
 QString driverRefusedText()
 {
@@ -205,15 +243,23 @@ QString stockOrder() { return QStringLiteral(" ORDER BY a.单据类型 DESC, a.I
 Outcome addRow(DbConnection &db, const Trip &trip, const QVariant &stockId)
 {
     Transaction tx(db);
+    const Outcome refused = orderOutcome(orders::takeOpenOrder(db, trip.order));
+    if (refused != Outcome::Done)
+        return refused;
     const Outcome o = moveToStaging(db, trip, stockId);
     if (o == Outcome::Done)
         tx.commit();
     return o;
 }
 
-int addRows(DbConnection &db, const Trip &trip, const QList<QVariant> &stockIds)
+int addRows(DbConnection &db, const Trip &trip, const QList<QVariant> &stockIds, Outcome *refused)
 {
     Transaction tx(db);
+    const Outcome gate = orderOutcome(orders::takeOpenOrder(db, trip.order));
+    if (refused)
+        *refused = gate;
+    if (gate != Outcome::Done)
+        return 0;
     int moved = 0;
     for (const QVariant &id : stockIds)
         if (moveToStaging(db, trip, id) == Outcome::Done)
@@ -227,9 +273,8 @@ bool removeRow(DbConnection &db, const QString &order, const QVariant &stagingId
     Transaction tx(db);
     const RowSet rs = db.query(QStringLiteral("SELECT * FROM 临时_库存表 WHERE ID=? AND 委托单号=?"),
                                {stagingId, order.trimmed()});
-    if (rs.rows.isEmpty())
+    if (rs.rows.isEmpty() || !returnStagingRow(db, rs, 0))
         return false;
-    returnStagingRow(db, rs, 0);
     tx.commit();
     return true;
 }
@@ -239,11 +284,14 @@ int removeAll(DbConnection &db, const QString &order)
     const QString number = order.trimmed();
     Transaction tx(db);
     const RowSet rs = db.query(QStringLiteral("SELECT * FROM 临时_库存表 WHERE 委托单号=? ORDER BY ID"), {number});
+    // Row by row, so a row staged after the read is never deleted without
+    // its goods going back.
+    int moved = 0;
     for (int r = 0; r < rs.rows.size(); ++r)
-        returnStagingRow(db, rs, r);
-    db.exec(QStringLiteral("DELETE FROM 临时_库存表 WHERE 委托单号=?"), {number});
+        if (returnStagingRow(db, rs, r))
+            ++moved;
     tx.commit();
-    return rs.rows.size();
+    return moved;
 }
 
 QString splitMessage(SplitResult r)
@@ -255,6 +303,9 @@ QString splitMessage(SplitResult r)
     case SplitResult::TooMany: return QStringLiteral("注意：分装件数不能超过库存件数！");
     case SplitResult::All: return QStringLiteral("分装件数不能等于库存件数！");
     case SplitResult::Gone: return goneText();
+    case SplitResult::Busy:
+    case SplitResult::Departed:
+    case SplitResult::OrderGone: return orderRefusalText(orderOutcome(r));
     case SplitResult::Done: break;
     }
     return QString();
@@ -263,6 +314,12 @@ QString splitMessage(SplitResult r)
 SplitResult split(DbConnection &db, const Trip &trip, const QVariant &stockId, double shownInStock, int pieces)
 {
     Transaction tx(db);
+    switch (orders::takeOpenOrder(db, trip.order)) {
+    case orders::OrderGate::Busy: return SplitResult::Busy;
+    case orders::OrderGate::Departed: return SplitResult::Departed;
+    case orders::OrderGate::Gone: return SplitResult::OrderGone;
+    case orders::OrderGate::Open: break;
+    }
     const QVariant waybillNo = db.scalar(QStringLiteral("SELECT 运单号 FROM 库存表 WHERE ID=?"), {stockId});
     if (!waybillNo.isValid())
         return SplitResult::Gone;
@@ -323,13 +380,19 @@ void addToLine(DbConnection &db, const ProcParams &line)
     db.exec(QStringLiteral("UPDATE 配载清单 SET %1 WHERE ID=?").arg(sets.join(u',')), params);
 }
 
-int commit(DbConnection &db, const Trip &trip, const QString &userName)
+int commit(DbConnection &db, const Trip &trip, const QString &userName, Outcome *refused)
 {
     const QString order = trip.order.trimmed();
     const QString now = ServerClock::timestamp();
     const QString today = now.left(10);
     const QString state = QStringLiteral("正在配载");
     Transaction tx(db);
+    // Lines of a trip that has left would never travel; of one deleted, belong nowhere.
+    const Outcome gate = orderOutcome(orders::takeOpenOrder(db, order));
+    if (refused)
+        *refused = gate;
+    if (gate != Outcome::Done)
+        return 0;
     const RowSet rs = db.query(QStringLiteral("SELECT * FROM 临时_库存表 WHERE 委托单号=? ORDER BY ID"), {order});
     for (int r = 0; r < rs.rows.size(); ++r) {
         const QString waybillNo = text(rs, r, QStringLiteral("运单号"));

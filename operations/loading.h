@@ -1,4 +1,5 @@
 #pragma once
+#include "waybill/orderlock.h"
 #include "platform/db/storedproc.h"
 #include "platform/ui/sqlfilter.h"
 
@@ -13,6 +14,11 @@ class DbConnection;
 // (临时_库存表) and back, a waybill is split onto the trip, and the staging
 // list is committed into the trip's loading lines (配载清单). Each command is
 // one transaction that reads its rows by ID; a grid only says which rows.
+// What puts goods onto the trip (加入, 全加, 分装, the commit) first takes the
+// order as the server has it (orders::takeOpenOrder) and writes nothing
+// unless it is "未发车". 移出 and 全移 take staged goods back whatever became
+// of the order: staging rows are no lines of the trip, and nothing else
+// would ever return them once it has departed or gone.
 namespace loading {
 
 // The trip as the order window shows it.
@@ -61,13 +67,21 @@ QString stockExpression(const QString &column);
 enum class Outcome {
     Done,
     DriverRefused, // a "到货单" row on a "司机发车" trip
-    Gone           // the row went meanwhile (another trip took it)
+    Gone,          // the row went meanwhile (another trip took it)
+    Busy,          // another workstation holds the order
+    Departed,      // the order is no longer "未发车"
+    OrderGone      // the order is no longer there
 };
+// The outcome of an order that is not open for loading; Done when it is.
+Outcome orderOutcome(orders::OrderGate gate);
+// The refusal shown for Busy, Departed and OrderGone.
+QString orderRefusalText(Outcome o);
 
 // 加入: one stock row onto the trip's staging list.
 Outcome addRow(DbConnection &db, const Trip &trip, const QVariant &stockId);
-// 全加: the listed rows; those refused or gone are passed over. Returns the rows moved.
-int addRows(DbConnection &db, const Trip &trip, const QList<QVariant> &stockIds);
+// 全加: the listed rows; those refused or gone are passed over. Returns the
+// rows moved; an order not open moves none and says why in *refused.
+int addRows(DbConnection &db, const Trip &trip, const QList<QVariant> &stockIds, Outcome *refused = nullptr);
 
 // 移出: one staging row back into stock; false when it went meanwhile.
 bool removeRow(DbConnection &db, const QString &order, const QVariant &stagingId);
@@ -81,10 +95,15 @@ enum class SplitResult {
     Zero,       // n is 0
     TooMany,    // more than in stock (also when the row changed meanwhile)
     All,        // all pieces in stock
-    Gone
+    Gone,
+    Busy,       // the order, as for Outcome
+    Departed,
+    OrderGone
 };
 SplitResult split(DbConnection &db, const Trip &trip, const QVariant &stockId, double shownInStock, int pieces);
 QString splitMessage(SplitResult r);
+// Busy, Departed or OrderGone as an Outcome; Done for every other result.
+Outcome orderOutcome(SplitResult r);
 
 // A line of the trip from a copy (委托单号 and the copy columns): inserted, or
 // added into the waybill's line when the trip already holds one (its pieces
@@ -92,8 +111,9 @@ QString splitMessage(SplitResult r);
 void addToLine(DbConnection &db, const ProcParams &line);
 
 // 添加到《配载稿》 steps 3 and 4: every staging row becomes a loading line or
-// is added into the waybill's line; states and events written. Returns the rows.
-int commit(DbConnection &db, const Trip &trip, const QString &userName);
+// is added into the waybill's line; states and events written. Returns the
+// rows; an order not open commits none and says why in *refused.
+int commit(DbConnection &db, const Trip &trip, const QString &userName, Outcome *refused = nullptr);
 
 // "本记录不存在或已被删除，本次操作无效！"
 QString goneText();

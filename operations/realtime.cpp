@@ -58,15 +58,19 @@ Outcome add(DbConnection &db, const QString &order, const QVariant &stockId, con
     const QString state = QStringLiteral("正在配载");
     const QString now = ServerClock::timestamp();
     Transaction tx(db);
-    // Departure takes the same lock, so the state read here holds until the commit.
-    if (!orders::lockOrderForTransaction(db, number))
-        return Outcome::Busy;
-    const QVariant destination = db.scalar(QStringLiteral("SELECT 目的地 FROM 委托单 WHERE 委托单号=? AND 单据状态=?"),
-                                           {number, QStringLiteral("未发车")});
-    if (!destination.isValid())
-        return Outcome::Departed;
-    // The row as stored, not as the grid shows it; another workstation may
-    // have loaded it since.
+    // Departure and delete take the same lock, so the state read here holds until the commit.
+    switch (orders::takeOpenOrder(db, number)) {
+    case orders::OrderGate::Busy: return Outcome::Busy;
+    case orders::OrderGate::Departed: return Outcome::Departed;
+    case orders::OrderGate::Gone: return Outcome::OrderGone;
+    case orders::OrderGate::Open: break;
+    }
+    const QVariant destination = db.scalar(QStringLiteral("SELECT 目的地 FROM 委托单 WHERE 委托单号=?"), {number});
+    // The row as stored, not as the grid shows it, and taken before it is
+    // read: a split or a return into it by another workstation either
+    // commits first and is read here, or waits for this transaction.
+    if (db.takeRows(QStringLiteral("库存表"), QStringLiteral("ID=?"), {stockId}) != 1)
+        return Outcome::Gone;
     const RowSet rs = db.query(QStringLiteral("SELECT * FROM 库存表 WHERE ID=?"), {stockId});
     if (rs.rows.isEmpty() || db.exec(QStringLiteral("DELETE FROM 库存表 WHERE ID=?"), {stockId}) != 1)
         return Outcome::Gone;

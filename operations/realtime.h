@@ -7,7 +7,8 @@ class DbConnection;
 
 // Real-time loading: one stock row of a waybill straight onto an open trip's
 // loading lines, without the staging list. One transaction under the order's
-// lock: the stock row read and deleted by ID, the line written (or merged into
+// lock, taken only while it is "未发车" (orders::takeOpenOrder): the stock row
+// taken, read and deleted by ID, the line written (or merged into
 // the waybill's line on the trip), waybill and cargo record "正在配载", one
 // event, the order's totals recomputed, the log row.
 namespace realtime {
@@ -24,7 +25,8 @@ enum class Outcome {
     Done,
     Gone,      // the stock row went meanwhile
     Busy,      // another workstation holds the order
-    Departed   // the order is no longer "未发车"
+    Departed,  // the order is no longer "未发车"
+    OrderGone  // the order is no longer there
 };
 
 // logRow runs inside the transaction, after the writes.

@@ -735,28 +735,45 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
     if (!checkFields())
         return ChangeResult::Refused;
     const QString number = trimmedText(Edit1);
+    ChangeResult result = ChangeResult::Written;
     {
         Transaction tx(db());
-        const RowSet row = db().query(QStringLiteral("SELECT ID, 已付运费 FROM 委托单 WHERE 委托单号=?"), {number});
+        // Taken before it is read: a payment or a departure committing
+        // meanwhile is read here, never written over.
+        if (db().takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {number}) == 0)
+            return ChangeResult::NoOrder;
+        const RowSet row =
+            db().query(QStringLiteral("SELECT ID, 已付运费, 单据状态 FROM 委托单 WHERE 委托单号=?"), {number});
         if (row.rows.isEmpty())
             return ChangeResult::NoOrder;
-        // State, departure and arrival flags, payments and settlements belong
-        // to later steps: the change rule leaves them as they are.
-        static const QSet<QString> kept{"单据类型", "单据状态", "已付运费", "提付收款标志", "代收收款标志",
-                                        "核销标志", "发车标志", "到车标志"};
-        QStringList sets;
-        QVariantList values;
-        for (const Value &v : orderValues(row.rows[0][1].toDouble())) {
-            const QString column = QString::fromUtf8(v.column);
-            if (kept.contains(column))
-                continue;
-            sets << column + QStringLiteral("=?");
-            values << v.value;
+        // A departure or arrival since this window read the order wrote
+        // dates, mileage and remark that its fields do not hold.
+        if (row.rows[0][2].toString().trimmed() != m_state) {
+            result = ChangeResult::Stale;
+        } else {
+            // State, departure and arrival flags, payments and settlements belong
+            // to later steps: the change rule leaves them as they are.
+            static const QSet<QString> kept{"单据类型", "单据状态", "已付运费", "提付收款标志", "代收收款标志",
+                                            "核销标志", "发车标志", "到车标志"};
+            QStringList sets;
+            QVariantList values;
+            for (const Value &v : orderValues(row.rows[0][1].toDouble())) {
+                const QString column = QString::fromUtf8(v.column);
+                if (kept.contains(column))
+                    continue;
+                sets << column + QStringLiteral("=?");
+                values << v.value;
+            }
+            values << row.rows[0][0];
+            db().exec(QStringLiteral("UPDATE 委托单 SET %1 WHERE ID=?").arg(sets.join(u',')), values);
+            logAction(number, QStringLiteral("修改委托单"), QStringLiteral("修改"));
+            tx.commit();
         }
-        values << row.rows[0][0];
-        db().exec(QStringLiteral("UPDATE 委托单 SET %1 WHERE ID=?").arg(sets.join(u',')), values);
-        logAction(number, QStringLiteral("修改委托单"), QStringLiteral("修改"));
-        tx.commit();
+    }
+    if (result == ChangeResult::Stale) {
+        // Shown after the rollback, so the order is not held while the user reads it.
+        Msg::information(orders::orderDepartedText(), kInfo, this);
+        return result;
     }
     bbxiugai->setEnabled(false);
     if (F_yw_wtdlist)
@@ -825,7 +842,7 @@ bool TF_yw_wtd::SpeedButton2Click()
     const RowSet lines = ADOStoredProc1->rows();
     const int row = qMax(0, ADOStoredProc1->recNo());
     if (!returnWithTotals([&] {
-            orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, row}, orders::ReturnKind::Remove);
+            return orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, row}, orders::ReturnKind::Remove);
         }))
         return false;
     openLines();
@@ -840,7 +857,10 @@ bool TF_yw_wtd::SpeedButton3Click()
     if (!Msg::question(QStringLiteral("您确认要清空当前的装车清单吗？"), QStringLiteral("提示"), this,
                        Msg::Icon::Information))
         return false;
-    if (!returnWithTotals([&] { orders::ClearOrderLines(db(), trimmedText(Edit1)); }))
+    if (!returnWithTotals([&] {
+            orders::ClearOrderLines(db(), trimmedText(Edit1));
+            return true;
+        }))
         return false;
     openLines();
     fillLineFilters();
@@ -852,22 +872,27 @@ bool TF_yw_wtd::SpeedButton3Click()
 
 // The goods go back and the order's totals, computed from the lines that
 // remain, are written in one transaction: a failure leaves both as they were.
-bool TF_yw_wtd::returnWithTotals(const std::function<void()> &giveBack)
+bool TF_yw_wtd::returnWithTotals(const std::function<bool()> &giveBack)
 {
     // The order's own checks first, so nothing is refused half-way.
     if (!checkFields())
         return false;
-    bool busy = false;
+    QString refusal;
     try {
         Transaction tx(db());
-        // A line removed while another workstation merges into it loses pieces.
-        busy = !orders::lockOrderForTransaction(db(), trimmedText(Edit1));
-        if (!busy) {
-            giveBack();
+        // The order as the server has it, under the lock the departure and
+        // the loading also take: goods never leave a trip that has gone, nor
+        // one another workstation is merging into.
+        const orders::OrderGate gate = orders::takeOpenOrder(db(), trimmedText(Edit1));
+        if (gate != orders::OrderGate::Open) {
+            refusal = orders::orderGateText(gate);
+        } else if (!giveBack()) {
+            refusal = orders::orderGoneText(); // returned meanwhile by another workstation
+        } else {
             BClick();
             CClick();
             if (bbxiugaiClick() != ChangeResult::Written)
-                throw DbError(QStringLiteral("本记录不存在或已被删除，本次操作无效！"));
+                throw DbError(orders::orderGoneText());
             tx.commit();
         }
     } catch (const DbError &e) {
@@ -880,9 +905,12 @@ bool TF_yw_wtd::returnWithTotals(const std::function<void()> &giveBack)
         Msg::error(e.message(), this);
         return false;
     }
-    if (busy) {
-        // Shown after the rollback, so no lock is held while the user reads it.
-        Msg::information(orders::orderBusyText(), kInfo, this);
+    if (!refusal.isEmpty()) {
+        // Shown after the rollback, so no lock is held while the user reads it;
+        // the lines as the database has them.
+        openLines();
+        fillLineFilters();
+        Msg::information(refusal, kInfo, this);
         return false;
     }
     return true;
@@ -1046,6 +1074,7 @@ void TF_yw_wtd::done(int result)
 void TF_yw_wtd::setOpening(Opening o, const QString &state)
 {
     m_opening = o;
+    m_state = state.trimmed();
     bbSave->setEnabled(false);
     if (o == Opening::Editable) {
         bbxiugai->setEnabled(true);

@@ -31,7 +31,9 @@ class TF_yw_wtd : public EntryDialog, public PickReceiver {
 public:
     enum class Opening { New, Editable, ReadOnly };
     enum class SaveResult { Refused, NumberTaken, Saved };
-    enum class ChangeResult { Refused, NoOrder, Written };
+    // Stale: the order has departed or arrived since this window read it, so
+    // its dates, mileage and remark fields are older than the server's.
+    enum class ChangeResult { Refused, NoOrder, Written, Stale };
 
     explicit TF_yw_wtd(QWidget *parent = nullptr);
     ~TF_yw_wtd() override;
@@ -158,7 +160,9 @@ public:
     void SpeedButton1Click();   // 配载
     bool SpeedButton2Click();   // 剔除: true when a line was returned
     bool SpeedButton3Click();   // 清空
-    bool returnWithTotals(const std::function<void()> &giveBack);
+    // giveBack returns the goods inside the transaction, once the order is
+    // taken "未发车"; false when what it returns had gone meanwhile.
+    bool returnWithTotals(const std::function<bool()> &giveBack);
 
     // Totals and money rules, names kept for the loading window.
     void CClick();
@@ -209,6 +213,7 @@ private:
     QHash<QString, QVariant> printVariables() const;
 
     Opening m_opening = Opening::New;
+    QString m_state = QStringLiteral("未发车"); // the order's state as this window read it
     bool m_loading = false;
     bool m_inBalance = false;
     bool m_inProfit = false;

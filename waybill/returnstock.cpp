@@ -1,4 +1,5 @@
 #include "waybill/returnstock.h"
+#include "waybill/orderlock.h"
 #include "schema/schema.h"
 #include "platform/db/storedproc.h"
 
@@ -64,8 +65,13 @@ void PutBackIntoStock(DbConnection &db, const LoadingLine &line)
     }
 }
 
-void ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kind, bool orderArrived)
+bool ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kind, bool orderArrived)
 {
+    // The line goes first: a line another workstation returned meanwhile
+    // deletes nothing here, and its goods must not come back twice.
+    if (db.exec(QStringLiteral("DELETE FROM 配载清单 WHERE ID=?"), {line.value(QStringLiteral("ID"))}) != 1)
+        return false;
+
     const QString waybillNo = line.text(QStringLiteral("运单号"));
     const QString type = line.text(QStringLiteral("单据类型"));
     const QString holder = line.text(QStringLiteral("Filiale1"));
@@ -94,14 +100,21 @@ void ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kin
                          {{QStringLiteral("状态"), QStringLiteral("在始发仓")}, {QStringLiteral("运单号"), waybillNo}});
         db.exec(QStringLiteral("DELETE FROM 货物流程 WHERE 运单号=? AND 状态=?"), {waybillNo, QStringLiteral("正在配载")});
     }
-
-    db.exec(QStringLiteral("DELETE FROM 配载清单 WHERE ID=?"), {line.value(QStringLiteral("ID"))});
+    return true;
 }
 
 namespace {
 RowSet linesOf(DbConnection &db, const QString &orderNumber)
 {
     return Procedures::call(db, QStringLiteral("P_select_配载清单"), {{QStringLiteral("委托单号"), orderNumber}});
+}
+
+// A line read in this transaction that cannot be deleted was taken by
+// another: nothing of the whole may stay.
+void returnRead(DbConnection &db, const RowSet &lines, int row, ReturnKind kind, bool orderArrived = false)
+{
+    if (!ReturnLineToStock(db, LoadingLine{&lines, row}, kind, orderArrived))
+        throw DbError(orderGoneText());
 }
 }
 
@@ -111,7 +124,7 @@ int ClearOrderLines(DbConnection &db, const QString &orderNumber)
     Transaction tx(db);
     const RowSet lines = linesOf(db, number);
     for (int r = 0; r < lines.rows.size(); ++r)
-        ReturnLineToStock(db, LoadingLine{&lines, r}, ReturnKind::Clear);
+        returnRead(db, lines, r, ReturnKind::Clear);
     db.exec(QStringLiteral("DELETE FROM 配载清单 WHERE 委托单号=?"), {number});
     tx.commit();
     return lines.rows.size();
@@ -127,7 +140,7 @@ int ReturnOrderForDelete(DbConnection &db, const QString &orderNumber)
                          == QStringLiteral("到终点");
     const RowSet lines = linesOf(db, number);
     for (int r = 0; r < lines.rows.size(); ++r)
-        ReturnLineToStock(db, LoadingLine{&lines, r}, ReturnKind::Delete, arrived);
+        returnRead(db, lines, r, ReturnKind::Delete, arrived);
     for (const char *table : {"配载清单", "网点往来帐", "委托单网点帐"})
         db.exec(QStringLiteral("DELETE FROM %1 WHERE 委托单号=?").arg(QString::fromUtf8(table)), {number});
     tx.commit();

@@ -37,23 +37,26 @@ QStringList returnedMoneyColumns(ReturnKind kind);
 // a new row carrying its full copy, 库存数量 = 已发数量 = its pieces.
 void PutBackIntoStock(DbConnection &db, const LoadingLine &line);
 
-// Puts one line's goods back: its pieces and money into the stock row of the
-// line's own 单据类型 and holding branch (Filiale1), or a new row carrying
-// the line's full copy through P_INSERT_库存表; a
-// "发货单" line also puts its waybill back "在始发仓" and drops its loading
-// events; the line is removed. For a delete of an order that has arrived,
-// the stock row its arrival wrote for the line at the receiving branch goes
-// too. The caller frames it in its transaction.
-void ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kind, bool orderArrived = false);
+// Puts one line's goods back: the line is deleted first, and only when that
+// deleted it (another workstation may have returned it already) go its
+// pieces and money into the stock row of the line's own 单据类型 and holding
+// branch (Filiale1), or a new row carrying the line's full copy through
+// P_INSERT_库存表; a "发货单" line also puts its waybill back "在始发仓" and
+// drops its loading events. For a delete of an order that has arrived, the
+// stock row its arrival wrote for the line at the receiving branch goes too.
+// False, with nothing written, when the line was gone. The caller frames it
+// in its transaction, with the order taken.
+bool ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kind, bool orderArrived = false);
 
 // "清空": every line of the order returned once, from the first, then the
 // order's remaining lines deleted; one transaction. Returns the lines returned.
+// A line that cannot be returned fails the whole (DbError, nothing kept).
 int ClearOrderLines(DbConnection &db, const QString &orderNumber);
 
 // The rows of "删除" apart from the order row itself: every line, read by the
 // order's number, returned to stock; the order's lines, branch current
 // accounts and per-branch account removed. The caller frames it in the
-// transaction that also deletes the order row.
+// transaction that also deletes the order row, with the order taken.
 int ReturnOrderForDelete(DbConnection &db, const QString &orderNumber);
 
 } // namespace orders

@@ -3,10 +3,14 @@
 // meanwhile by another workstation), 移出 and 全移 into the right stock row
 // or a re-created one, 查询, 分装 with its refusals and money, the commit
 // into the order's lines and the order window, a failed commit, leaving the
-// window, the order's lock, and the invariant of pieces and money.
+// window, the order's lock, and the invariant of pieces and money. Two
+// workstations: a line returned by both, an order departed or deleted under a
+// stale order window or an open loading window, and Escape in the window.
 #include "loadfixture.h"
+#include "support/otherworkstation.h"
 #include "operations/U_yw_hwfz.h"
 #include "operations/U_yw_pzzc.h"
+#include "operations/departure.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/orderlock.h"
 #include "waybill/ordertotals.h"
@@ -149,6 +153,9 @@ private slots:
         db().exec("update 单据资料 set 号码规则=?, 当前号码=?, 单据前缀=? where 单据名称=?", {"自动加一", 0, "WT", "委托单"});
         stockedWaybill("W1", 1, 10);
         splitArrivedWaybill("W2", 2, "1");
+        // The trips the tests load, open for loading.
+        for (const char *t : {"T1", "T2", "T9"})
+            insertRow("委托单", {{"委托单号", t}, {"单据状态", "未发车"}, {"发车类型", "同行外包"}, {"目的地", "西安"}});
         Msg::clearShown();
     }
     void cleanup() { Modal::setRunner({}); }
@@ -644,6 +651,266 @@ private slots:
             QVERIFY(!w->holdsLock());
         }
         orders::unlockOrder(*other, order);
+    }
+
+    // --- Two workstations on one trip ------------------------------------------
+
+    // 剔除 of one line by two workstations: the goods come back once. Either
+    // the other's order window returned it and committed before this stale
+    // one acts, or the other still holds its transaction open while this one
+    // returns the same line.
+    void lineReturnedOnce_data()
+    {
+        QTest::addColumn<bool>("heldOpen");
+        QTest::newRow("two order windows, one after the other") << false;
+        QTest::newRow("the other's transaction held open") << true;
+    }
+    void lineReturnedOnce()
+    {
+        QFETCH(bool, heldOpen);
+        auto e = orderWindow(false);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        const loading::Trip t = tripNamed(order);
+        QCOMPARE(loading::addRow(db(), t, stockId("W1")), loading::Outcome::Done);
+        QCOMPARE(loading::commit(db(), t, "admin"), 1);
+        e->openLines();
+        const RowSet lines = db().query("select * from 配载清单 where 委托单号=?", {order});
+        QCOMPARE(lines.rows.size(), 1);
+        auto giveBack = [&](DbConnection &c) {
+            QVERIFY(orders::lockOrderForTransaction(c, order));
+            QVERIFY(orders::ReturnLineToStock(c, orders::LoadingLine{&lines, 0}, orders::ReturnKind::Remove));
+        };
+        const QString whole = QString("A 发货单 10/10/%1/%2").arg(fw).arg(amount(1, 15));
+        if (heldOpen) {
+            OtherWorkstation other(*env, [&](DbConnection &c) {
+                orders::ReturnLineToStock(c, orders::LoadingLine{&lines, 0}, orders::ReturnKind::Remove);
+            });
+            // Waits for the other's commit, then finds the line gone.
+            Transaction tx(db());
+            QVERIFY(!orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, 0}, orders::ReturnKind::Remove));
+            tx.commit();
+            QVERIFY(other.finish());
+        } else {
+            auto other = secondConnection(*env);
+            {
+                Transaction tx(*other);
+                giveBack(*other);
+                tx.commit();
+            }
+            Msg::clearShown();
+            Msg::scriptAnswers({true});
+            QVERIFY(!e->SpeedButton2Click());
+            QCOMPARE(Msg::lastText(), loading::goneText());
+            QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+            QCOMPARE(e->ADOStoredProc1->recordCount(), 0); // the lines as they are now
+        }
+        QCOMPARE(stockRows("W1"), QStringList{whole});
+        QCOMPARE(count("select count(*) from 配载清单"), 0);
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // Another workstation departs or deletes the order after this order
+    // window read it "未发车": every command on its lines and the change rule
+    // refuse with the order's text and write nothing; the departure's branch
+    // account still carries exactly what the trip's lines carry.
+    void staleOrderWindow_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("command");
+        for (const char *m : {"departed", "deleted"})
+            for (const char *c : {"剔除", "清空", "配载", "加入", "全加", "分装", "commit", "修改"})
+                QTest::addRow("%s, %s", m, c) << QString(m) << QString(c);
+    }
+    void staleOrderWindow()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, command);
+        const bool departed = meanwhile == "departed";
+        stockedWaybill("W3", 3, 5);
+        auto e = orderWindow(true);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        const loading::Trip t = tripNamed(order, true);
+        // W1 on the trip, its totals in the order as the commit leaves them;
+        // W2's remainder staged; W3 in stock.
+        QCOMPARE(loading::addRow(db(), t, stockId("W1")), loading::Outcome::Done);
+        QCOMPARE(loading::commit(db(), t, "admin"), 1);
+        e->openLines();
+        e->CClick();
+        e->BClick();
+        QCOMPARE(loading::addRow(db(), t, stockId("W2")), loading::Outcome::Done);
+
+        auto other = secondConnection(*env);
+        if (departed) {
+            departure::Input in{order, "2024-03-10", "2024-03-12", "1234", "早班", "other"};
+            QCOMPARE(departure::depart(*other, in), departure::Outcome::Done);
+        } else {
+            Transaction tx(*other);
+            QVERIFY(orders::lockOrderForTransaction(*other, order));
+            orders::ReturnOrderForDelete(*other, order);
+            other->exec("delete from 委托单 where 委托单号=?", {order});
+            tx.commit();
+        }
+        auto snapshot = [&] {
+            QStringList out;
+            for (const char *t : {"库存表", "临时_库存表", "配载清单"})
+                out << column(QStringLiteral("select 运单号||' '||已发数量||' '||库存数量 from %1 order by ID")
+                                  .arg(QString::fromUtf8(t)))
+                           .join(u',');
+            out << column("select 单据状态 from 发货单 order by 运单号").join(u',');
+            out << column("select 委托单号||' '||单据状态||' '||发车日期||' '||起始里程||' '||总票数 from 委托单 "
+                          "order by ID")
+                       .join(u',');
+            out << QString::number(count("select count(*) from 货物流程"));
+            out << logRows().join(u',');
+            return out;
+        };
+        const QStringList before = snapshot();
+        Msg::clearShown();
+        const QString refusalText = departed ? QString("该委托单已经发车，不能配载！") : loading::goneText();
+        const loading::Outcome refusal = departed ? loading::Outcome::Departed : loading::Outcome::OrderGone;
+        loading::Outcome refused = loading::Outcome::Done;
+        bool opened = false;
+        ModalScript script([&](QDialog *) {
+            opened = true;
+            return 0;
+        });
+        if (command == "剔除" || command == "清空") {
+            Msg::scriptAnswers({true});
+            QVERIFY(!(command == "剔除" ? e->SpeedButton2Click() : e->SpeedButton3Click()));
+        } else if (command == "配载") {
+            e->SpeedButton1Click();
+            QVERIFY(!opened);
+        } else if (command == "加入") {
+            QCOMPARE(loading::addRow(db(), t, stockId("W3")), refusal);
+        } else if (command == "全加") {
+            QCOMPARE(loading::addRows(db(), t, {stockId("W3")}, &refused), 0);
+            QCOMPARE(refused, refusal);
+        } else if (command == "分装") {
+            QCOMPARE(loading::splitMessage(loading::split(db(), t, stockId("W3"), 5, 2)), refusalText);
+        } else if (command == "commit") {
+            QCOMPARE(loading::commit(db(), t, "admin", &refused), 0);
+            QCOMPARE(refused, refusal);
+        } else {
+            QCOMPARE(e->bbxiugaiClick(),
+                     departed ? TF_yw_wtd::ChangeResult::Stale : TF_yw_wtd::ChangeResult::NoOrder);
+        }
+        if (command == "配载") {
+            // The refused opening takes what stays staged back to stock.
+            QVERIFY(staged(order).isEmpty());
+            QCOMPARE(snapshot().mid(2), before.mid(2));
+        } else {
+            QCOMPARE(snapshot(), before);
+        }
+        const bool windowCommand = command == "剔除" || command == "清空" || command == "配载" || command == "修改";
+        if (windowCommand && !(command == "修改" && !departed)) {
+            QCOMPARE(Msg::lastText(), refusalText);
+            QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        }
+        if (departed) {
+            // The departure's dates stand; the account carries the lines' money.
+            QCOMPARE(text("select 发车日期||' '||起始里程 from 委托单 where 委托单号=?", {order}),
+                     QString("2024-03-10 1234"));
+            const RowSet a = db().query("select 总票数, 应收提付款, 应收货款, 应付派送费 from 网点往来帐 where 委托单号=?",
+                                        {order});
+            const RowSet l = db().query("select count(*), sum(提付), sum(代收货款), sum(派送费) from 配载清单 "
+                                        "where 委托单号=?",
+                                        {order});
+            QCOMPARE(a.rows.size(), 1);
+            QCOMPARE(l.rows[0][0].toDouble(), 1.0);
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(std::llround(a.rows[0][i].toDouble() * 100), std::llround(l.rows[0][i].toDouble() * 100));
+        } else {
+            QCOMPARE(count("select count(*) from 配载清单 where 委托单号=?", {order}), 0);
+        }
+        // What stays staged still goes back, as the loading window's closing does.
+        QCOMPARE(loading::removeAll(db(), order), command == "配载" ? 0 : 1);
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // The order departs or goes while the loading window is open (a
+    // workstation that does not take the order's lock: a direct statement
+    // here): 加入, 分装 and the commit say so, the window closes and its
+    // staged rows go back to stock.
+    void loadingWindowClosesWhenTheOrderGoes_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("command");
+        for (const char *m : {"departed", "deleted"})
+            for (const char *c : {"bbjiaru", "bbquanjia", "bbfenzhuang", "bbpeizai"})
+                QTest::addRow("%s, %s", m, c) << QString(m) << QString(c);
+    }
+    void loadingWindowClosesWhenTheOrderGoes()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, command);
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        rowOf(w->CDS_SQL, "W1", "发货单");
+        w->frame->run("bbjiaru");
+        QCOMPARE(staged("T1").size(), 1);
+        auto other = secondConnection(*env);
+        if (meanwhile == "departed")
+            other->exec("update 委托单 set 单据状态='在途中' where 委托单号='T1'");
+        else
+            other->exec("delete from 委托单 where 委托单号='T1'");
+        rowOf(w->CDS_SQL, "W2", "发货单");
+        Msg::clearShown();
+        ModalScript script([&](QDialog *d) {
+            auto *s = qobject_cast<TF_yw_hwfz *>(d);
+            EXPECT(s);
+            s->fzjs->setValue(2);
+            EXPECT(!s->bbOKClick());
+            return 0;
+        });
+        if (command == "bbpeizai")
+            Msg::scriptAnswers({true});
+        QVERIFY(w->frame->run(command));
+        QCOMPARE(Msg::lastText(), meanwhile == "departed" ? QString("该委托单已经发车，不能配载！") : loading::goneText());
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QVERIFY(!w->holdsLock());
+        QVERIFY(staged("T1").isEmpty());
+        QCOMPARE(count("select count(*) from 配载清单"), 0);
+        QCOMPARE(stockRows("W1"), QStringList{QString("A 发货单 10/10/%1/%2").arg(fw).arg(amount(1, 15))});
+        QCOMPARE(stockRows("W2").size(), 2);
+        QCOMPARE(invariantBreaks(), QStringList());
+        // Opened again on such an order: refused, nothing held.
+        Msg::clearShown();
+        QVERIFY(!window(tripNamed("T1")));
+        QCOMPARE(Msg::lastText(), meanwhile == "departed" ? QString("该委托单已经发车，不能配载！") : loading::goneText());
+        QVERIFY(orders::lockOrder(*other, "T1"));
+        orders::unlockOrder(*other, "T1");
+    }
+
+    // Escape while rows are staged asks as 退出 does; No keeps the window and
+    // its rows. With nothing staged Escape closes nothing.
+    void escapeAsks()
+    {
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Msg::clearShown();
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(Msg::shown().isEmpty());
+        QVERIFY(w->isVisible() && w->holdsLock());
+        rowOf(w->CDS_SQL, "W1", "发货单");
+        w->frame->run("bbjiaru");
+        QCOMPARE(staged("T1").size(), 1);
+        Msg::scriptAnswers({false});
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QCOMPARE(Msg::lastText(), QString("正在配车，确定不用保存数据并退出吗？"));
+        QCOMPARE(Msg::shown().last().title, QString("提示"));
+        QVERIFY(w->isVisible() && w->holdsLock());
+        QCOMPARE(staged("T1").size(), 1);
+        Msg::scriptAnswers({true});
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->holdsLock());
+        QVERIFY(staged("T1").isEmpty());
+        QCOMPARE(invariantBreaks(), QStringList());
     }
 
     // --- The invariant ---------------------------------------------------------

@@ -1,11 +1,13 @@
 // Real-time loading on a real database and the real window: the 8-piece
 // waybill onto a trip, the orders and stock rows offered, both refusals of
 // the opener, a stock row taken, an order departed and (PostgreSQL) an order
-// locked elsewhere meanwhile, the merge into the waybill's line, the totals
+// locked elsewhere meanwhile, an order deleted, a stock row split or returned
+// into by another workstation meanwhile, the merge into the waybill's line, the totals
 // over mixed line kinds, the event and log row, a failure leaving nothing,
 // and the waybill list's "配载".
 #include "loadfixture.h"
 #include "../waybill/zdlistfixture.h"
+#include "support/otherworkstation.h"
 #include "operations/U_yw_sspz.h"
 #include "operations/realtime.h"
 #include "waybill/orderlock.h"
@@ -210,6 +212,7 @@ private slots:
         QTest::newRow("stock row taken") << "taken" << "库存表中没有查询到该货物信息，不能实时配车！";
         QTest::newRow("order departed") << "departed" << "该委托单已经发车，不能实时配车！";
         QTest::newRow("order locked") << "locked" << "该委托单正在其他电脑上配载，请稍后再试！";
+        QTest::newRow("order deleted") << "deleted" << "本记录不存在或已被删除，本次操作无效！";
     }
     void meanwhile()
     {
@@ -224,6 +227,8 @@ private slots:
             db().exec("delete from 库存表 where 运单号='W8'");
         } else if (what == "departed") {
             db().exec("update 委托单 set 单据状态='在途中' where 委托单号='T1'");
+        } else if (what == "deleted") {
+            db().exec("delete from 委托单 where 委托单号='T1'");
         } else {
             other = secondConnection(*env);
             QVERIFY(orders::lockOrder(*other, "T1"));
@@ -235,6 +240,48 @@ private slots:
         QCOMPARE(snapshot("W8", "T1"), before);
         if (other)
             orders::unlockOrder(*other, "T1");
+    }
+
+    // Another workstation splits part of the stock row off onto its trip, or
+    // returns staged pieces into it, and holds its transaction open while
+    // this one loads the row: the line is the row as the other's commit left
+    // it, so the waybill's pieces and money over stock, staging and lines stay
+    // its own.
+    void stockRowChangedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<double>("onTheLine");
+        QTest::newRow("3 pieces split off") << false << 5.0;
+        QTest::newRow("3 pieces returned into it") << true << 8.0;
+    }
+    void stockRowChangedMeanwhile()
+    {
+        QFETCH(bool, returned);
+        QFETCH(double, onTheLine);
+        addOrder("T9", "A", "2024-03-04");
+        loading::Trip t9;
+        t9.order = "T9";
+        t9.destination = "西安";
+        if (returned)
+            QCOMPARE(loading::split(db(), t9, stockId("W8"), 8, 3), loading::SplitResult::Done);
+        const QVariant stock = stockId("W8");
+        const QVariant staging = db().scalar("select ID from 临时_库存表 where 委托单号='T9'");
+        {
+            OtherWorkstation other(*env, [&](DbConnection &c) {
+                if (returned)
+                    loading::removeRow(c, "T9", staging);
+                else
+                    loading::split(c, t9, stock, 8, 3);
+            });
+            QCOMPARE(realtime::add(db(), "T1", stock, "admin"), realtime::Outcome::Done);
+            QVERIFY(other.finish());
+        }
+        QCOMPARE(number("select 已发数量 from 配载清单 where 委托单号='T1' and 运单号='W8'"), onTheLine);
+        QStringList breaks;
+        for (const QString &b : loadtest::invariantBreaks())
+            if (b.startsWith("W8 "))
+                breaks << b;
+        QCOMPARE(breaks, QStringList());
     }
 
     void mergeIntoTheLine()

@@ -1,13 +1,15 @@
 // The consignment order editor on a real database and real widgets: a new
 // order of each trip type, numbering by each rule, the checks, the vehicle
 // update, the change rule, totals, balance and capitals in the fields, the
-// return of lines from the editor, the two openings, closing, and the
+// return of lines from the editor, the two openings, closing, a change from a
+// window that read the order before another workstation departed it, and the
 // agreement printed to PDF.
 #include "orderfixture.h"
 #include "shell/U_report.h"
 #include "shell/commands.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_yw_wtdlist.h"
+#include "platform/db/dbini.h"
 #include "platform/db/storedproc.h"
 #include "platform/report/engine.h"
 #include "platform/ui/editors.h"
@@ -347,6 +349,53 @@ private slots:
         QCOMPARE(rowText("WT000001", {"承运人名称", "运费总额", "制单时间"}), before);
         QVERIFY(e.bbxiugai->isEnabled());
         QCOMPARE(logRows(), QStringList{});
+    }
+
+    // Another workstation departs the order after this window read it
+    // "未发车": 修改 (also the one the loading commit runs through BClick)
+    // refuses and writes nothing over the departure's dates, mileage and
+    // remark; closing with Yes closes all the same. A window opened after the
+    // departure changes the order, its dates included.
+    void changeAfterADepartureElsewhere()
+    {
+        const QString number = savedOrder();
+        TF_yw_wtd e;
+        openForEditing(e, number);
+        {
+            DbConnection other(QStringLiteral("second_ws"));
+            QString error;
+            QVERIFY2(openSharedDatabase(other, env->folder(), env->ini(), false, &error), qPrintable(error));
+            Transaction tx(other);
+            QCOMPARE(other.exec("update 委托单 set 单据状态='在途中', 发车日期='2024-03-10', 预计到达日期='2024-03-12', "
+                                "起始里程='1234', 业务备注='早班', 发车标志='1' where 委托单号=? and 单据状态='未发车'",
+                                {number}),
+                     1);
+            tx.commit();
+        }
+        db().exec("delete from 操作日志");
+        const QStringList columns{"单据状态", "发车日期", "预计到达日期", "起始里程", "业务备注", "承运人名称", "制单时间"};
+        const QString departed = rowText(number, columns);
+        e.edit4->setText("赵师傅");
+        Msg::clearShown();
+        QCOMPARE(e.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Stale);
+        QCOMPARE(Msg::lastText(), QString("该委托单已经发车，不能配载！"));
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        e.BClick();
+        QCOMPARE(rowText(number, columns), departed);
+        QCOMPARE(logRows(), QStringList());
+        e.show();
+        Msg::scriptAnswers({true});
+        e.reject();
+        QVERIFY(!e.isVisible());
+        QCOMPARE(rowText(number, columns), departed);
+
+        TF_yw_wtd f;
+        f.setOpening(TF_yw_wtd::Opening::Editable, "在途中");
+        fillDriverTrip(f);
+        f.Edit1->setText(number);
+        f.date2->setText("2024-03-11");
+        QCOMPARE(f.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+        QCOMPARE(rowText(number, {"单据状态", "发车日期"}), QString("在途中|2024-03-11"));
     }
 
     // --- Balance, profit, capitals and totals in the fields -----------------------------
