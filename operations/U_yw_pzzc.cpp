@@ -145,7 +145,7 @@ TF_yw_pzzc::TF_yw_pzzc(QWidget *parent) : QDialog(parent)
     // The stock list above, the staging list below.
     MainGrid->setDataSet(CDS_SQL);
     MainGrid->setColumns(listColumns(false));
-    MainGrid->setRowColour([this](int row) { return orders::splitLineColour(CDS_SQL, row, QStringLiteral("库存数量")); });
+    MainGrid->setRowColour([this](int row) { return orders::partLeftColour(CDS_SQL, row, QStringLiteral("库存数量")); });
     connect(MainGrid, &DataGrid::rowDoubleClicked, this, [this] { openWaybill(CDS_SQL); });
 
     ADO_SQL = new DataSet(&db(), this);
@@ -156,7 +156,7 @@ TF_yw_pzzc::TF_yw_pzzc(QWidget *parent) : QDialog(parent)
     MainGrid2->setObjectName(QStringLiteral("MainGrid2"));
     MainGrid2->setDataSet(ADO_SQL);
     MainGrid2->setColumns(listColumns(true));
-    MainGrid2->setRowColour([this](int row) { return orders::splitLineColour(ADO_SQL, row); });
+    MainGrid2->setRowColour([this](int row) { return orders::partLeftColour(ADO_SQL, row, QStringLiteral("已发数量")); });
     connect(MainGrid2, &DataGrid::rowDoubleClicked, this, [this] { openWaybill(ADO_SQL); });
     frame->contentLayout->addWidget(MainGrid2);
     frame->contentLayout->setStretchFactor(MainGrid, 3);
@@ -396,7 +396,8 @@ void TF_yw_pzzc::afterSplit()
 
 bool TF_yw_pzzc::bbpeizaiClick()
 {
-    if (!Msg::question(QStringLiteral("您确定要将所选货物添加到《配载稿》吗？"), QStringLiteral("提示"), this))
+    if (!Msg::question(QStringLiteral("您确定要将所选货物添加到《配载稿》吗？"), QStringLiteral("提示"), this,
+                       Msg::Icon::Information))
         return false;
     loading::Outcome refused = loading::Outcome::Done;
     loading::commit(db(), m_trip, FrmQdck->User_Name.trimmed(), &refused);
@@ -419,7 +420,8 @@ bool TF_yw_pzzc::bbpeizaiClick()
 void TF_yw_pzzc::bbExitClick()
 {
     if (ADO_SQL->isOpen() && !ADO_SQL->isEmpty()) {
-        if (!Msg::question(QStringLiteral("正在配车，确定不用保存数据并退出吗？"), QStringLiteral("提示"), this))
+        if (!Msg::question(QStringLiteral("正在配车，确定不用保存数据并退出吗？"), QStringLiteral("提示"), this,
+                           Msg::Icon::None))
             return;
     }
     reject();

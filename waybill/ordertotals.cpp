@@ -137,12 +137,15 @@ QString rebuildBranchAccount(DbConnection &db, const QString &orderNumber, const
                              const QString &branchName)
 {
     const QString number = orderNumber.trimmed();
+    Transaction tx(db);
+    // The order taken first: two workstations rebuilding at once would each
+    // keep their own rows, and the lines are read as this rebuild writes them.
+    db.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {number});
     const RowSet groups = db.query(QStringLiteral("SELECT 提送网点, Filiale2, COUNT(*), SUM(提付), SUM(代收货款), "
                                                   "SUM(中转费) FROM 配载清单 WHERE 委托单号=? "
                                                   "GROUP BY 提送网点, Filiale2 ORDER BY 提送网点, Filiale2"),
                                    {number});
     QStringList places;
-    Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM 委托单网点帐 WHERE 委托单号=?"), {number});
     for (const auto &g : groups.rows) {
         const QString place = g.value(0).toString();
@@ -166,6 +169,15 @@ QColor splitLineColour(const DataSet *lines, int row, const QString &compared)
     const double total = lines->valueAt(row, QStringLiteral("总数量")).toDouble();
     const double loaded = lines->valueAt(row, compared).toDouble();
     return std::llround(total * 100) != std::llround(loaded * 100) ? QColor(0xE9, 0xCB, 0x56) : QColor();
+}
+
+QColor partLeftColour(const DataSet *rows, int row, const QString &compared)
+{
+    const QVariant a = rows->valueAt(row, QStringLiteral("总数量"));
+    const QVariant b = rows->valueAt(row, compared);
+    const QString total = a.isNull() ? QString() : a.toString().trimmed();
+    const QString part = b.isNull() ? QString() : b.toString().trimmed();
+    return !total.isEmpty() && !part.isEmpty() && total != part ? QColor(0xE9, 0xCB, 0x56) : QColor();
 }
 
 } // namespace orders

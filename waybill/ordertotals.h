@@ -82,6 +82,9 @@ QString capitalText(double amount);
 // the compared column (已发数量 of a loading line or staging row, 库存数量 of
 // a stock row); no colour otherwise.
 QColor splitLineColour(const DataSet *lines, int row, const QString &compared = QStringLiteral("已发数量"));
+// The loading window's rule: coloured only when both are present and their
+// trimmed texts differ (a row without 库存数量 is not).
+QColor partLeftColour(const DataSet *rows, int row, const QString &compared);
 
 // AClick: rebuilds the order's 委托单网点帐 rows, one per delivering branch
 // of its lines, in one transaction. Returns the delivering places joined by

@@ -356,10 +356,18 @@ private slots:
         w->frame->run("bbjiaru");
         const QColor parts(0xE9, 0xCB, 0x56);
         for (int r = 0; r < w->CDS_SQL->recordCount(); ++r)
-            QCOMPARE(orders::splitLineColour(w->CDS_SQL, r, "库存数量") == parts,
+            QCOMPARE(orders::partLeftColour(w->CDS_SQL, r, "库存数量") == parts,
                      w->CDS_SQL->valueAt(r, "运单号").toString() == "W1");
         for (int r = 0; r < w->ADO_SQL->recordCount(); ++r)
-            QCOMPARE(orders::splitLineColour(w->ADO_SQL, r) == parts, w->ADO_SQL->valueAt(r, "运单号").toString() == "W2");
+            QCOMPARE(orders::partLeftColour(w->ADO_SQL, r, "已发数量") == parts,
+                     w->ADO_SQL->valueAt(r, "运单号").toString() == "W2");
+        // An empty count is not a part.
+        db().exec("update 库存表 set 库存数量=NULL where 运单号='W1'");
+        w->bbchaxClick();
+        rowOf(w->CDS_SQL, "W1", "发货单");
+        QVERIFY(!orders::partLeftColour(w->CDS_SQL, w->CDS_SQL->recNo(), "库存数量").isValid());
+        db().exec("update 库存表 set 库存数量=7 where 运单号='W1'");
+        w->bbchaxClick();
         rowOf(w->CDS_SQL, "W6", "发货单");
         w->MainGrid->selectDataSetRow(w->CDS_SQL->recNo());
         w->ADO_SQL->last();
@@ -476,6 +484,7 @@ private slots:
                 EXPECT_EQ(w->ADO_SQL->recordCount(), 2);
                 Msg::scriptAnswers({true});
                 EXPECT(w->bbpeizaiClick());
+                EXPECT(Msg::shown().last().icon == Msg::Icon::Information);
                 return 1;
             });
             e->SpeedButton1Click();
@@ -551,6 +560,7 @@ private slots:
         Msg::scriptAnswers({false});
         w->frame->run("bbExit");
         QCOMPARE(Msg::lastText(), QString("正在配车，确定不用保存数据并退出吗？"));
+        QCOMPARE(Msg::shown().last().icon, Msg::Icon::None);
         QCOMPARE(staged("T1").size(), 2);
         QVERIFY(w->holdsLock());
         Msg::scriptAnswers({true});
