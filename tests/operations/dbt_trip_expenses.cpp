@@ -15,6 +15,8 @@
 
 #include "platform/db/dbini.h"
 
+#include <QMouseEvent>
+#include <QToolBar>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -270,6 +272,31 @@ private slots:
         QVERIFY(w->bbSaveClick());
         QCOMPARE(count("select count(*) from 单车报销 where 委托单号='T1' and COALESCE(科目,'')='' and 金额=0"), 1);
         QCOMPARE(total(), 0.0);
+    }
+
+    // A double click on "保存" is one press: one line, not a second one
+    // from the cleared fields.
+    void doubleClickOnSaveStoresOneLine()
+    {
+        auto w = window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        enter(w.get(), "过路费", 50, "张司机");
+        QWidget *button = w->findChild<QToolBar *>()->widgetForAction(w->bbSave);
+        const QPointF p(button->width() / 2, button->height() / 2);
+        const QList<QPair<QEvent::Type, quint64>> steps{{QEvent::MouseButtonPress, 1000},
+                                                       {QEvent::MouseButtonRelease, 1020},
+                                                       {QEvent::MouseButtonPress, 1150},
+                                                       {QEvent::MouseButtonDblClick, 1150},
+                                                       {QEvent::MouseButtonRelease, 1170}};
+        for (const auto &[type, at] : steps) {
+            QMouseEvent e(type, p, button->mapToGlobal(p), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            e.setTimestamp(at);
+            QApplication::sendEvent(button, &e);
+        }
+        QCOMPARE(lines(), 1);
+        QCOMPARE(total(), 50.0);
     }
 
     // A line another workstation deleted meanwhile: nothing logged, said so.
