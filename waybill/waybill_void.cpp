@@ -74,14 +74,37 @@ RowSet flags(DbConnection &db, const QString &number)
     return db.query(QStringLiteral("select %1 from 发货单 where 运单号=?").arg(cols.join(u',')), {number});
 }
 
+// Goods staged for a trip or on one have left stock, whatever the waybill's
+// state still says: a void would leave them travelling for no waybill.
+bool onATrip(DbConnection &db, const QString &number)
+{
+    for (const char *table : {"临时_库存表", "配载清单"})
+        if (db.scalar(QStringLiteral("select count(*) from %1 where 运单号=?").arg(QString::fromUtf8(table)), {number})
+                .toLongLong() > 0)
+            return true;
+    return false;
+}
+
+QString refusalNow(DbConnection &db, const QString &number)
+{
+    QString refusal = refusalOf(flags(db, number));
+    if (refusal.isEmpty() && onATrip(db, number))
+        refusal = QStringLiteral("该运单已经出库，不能作废此运单");
+    return refusal;
+}
+
 } // namespace
 
-QString voidRefusal(DbConnection &db, const QString &number) { return refusalOf(flags(db, number)); }
+QString voidRefusal(DbConnection &db, const QString &number) { return refusalNow(db, number); }
 
 QString voidWaybill(DbConnection &db, const QString &number, const std::function<void()> &log)
 {
     Transaction tx(db);
-    const QString refusal = refusalOf(flags(db, number));
+    // Its stock rows taken first: a loading window moving one onto a trip
+    // has either finished (its staging row is seen below) or waits and then
+    // finds the row gone.
+    db.takeRows(QStringLiteral("库存表"), QStringLiteral("运单号=?"), {number});
+    const QString refusal = refusalNow(db, number);
     if (!refusal.isEmpty())
         return refusal;
     db.exec(copyStatement(), {number});

@@ -2,6 +2,7 @@
 // procedures, totals from the loading lines, the per-branch account, and the
 // return of loaded goods to stock with its edge cases and its rollback.
 #include "orderfixture.h"
+#include "support/otherworkstation.h"
 #include "waybill/ordertotals.h"
 #include "waybill/returnstock.h"
 #include "platform/db/storedproc.h"
@@ -295,6 +296,23 @@ private slots:
         QCOMPARE(got, (QStringList{"<司机>|A|A|恒途物流|1|7|7|7|14|14|7|7|0|0|0",
                                    "西安|B|A|恒途物流|2|15|15|15|30|30|15|15|0|0|0"}));
         QCOMPARE(count("select count(*) from 委托单网点帐 where 委托单号=?", {"WT2"}), 1);
+    }
+
+    // Two workstations rebuild the same order's account at once: one row per
+    // delivering branch stays, not one per workstation.
+    void branchAccountRebuiltTwiceAtOnce()
+    {
+        addOrder("000001");
+        addLine("000001", "W1", "发货单", 1, 1, 10);
+        {
+            OtherWorkstation other(*env, [](DbConnection &c) {
+                orders::rebuildBranchAccount(c, "000001", "A", "恒途物流");
+            });
+            orders::rebuildBranchAccount(db(), "000001", "A", "恒途物流");
+            QVERIFY(other.finish());
+        }
+        QCOMPARE(column("select 提送网点 from 委托单网点帐 where 委托单号=?", {"000001"}), QStringList{"西安"});
+        QCOMPARE(db().scalar("select 应收提付款 from 委托单网点帐 where 委托单号=?", {"000001"}).toDouble(), 10.0);
     }
 
     // --- Returning goods to stock ----------------------------------------------

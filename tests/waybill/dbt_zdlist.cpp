@@ -3,6 +3,7 @@
 // rule and colours, the stock view, the audits, the void with its refusals
 // and a failure rolled back, the print and the export.
 #include "zdlistfixture.h"
+#include "support/otherworkstation.h"
 #include "system/U_xz_xianl.h"
 #include "platform/report/engine.h"
 #include "platform/ui/datagrid.h"
@@ -719,6 +720,52 @@ private slots:
         QCOMPARE(count("select count(*) from 库存表"), 1);
         QCOMPARE(count("select count(*) from 发货单作废表"), 2);
         QCOMPARE(logRows(), QStringList{});
+    }
+
+    // Another workstation moves the goods onto trip 000001 while the list
+    // shows them in stock: the waybill's state still says so, the void
+    // refuses all the same and the staged goods keep their waybill.
+    void voidWhileLoading_data()
+    {
+        QTest::addColumn<QStringList>("moves");
+        QTest::newRow("whole row staged")
+            << QStringList{"update 库存表 set 库存数量=库存数量 where 运单号='W01'",
+                           "insert into 临时_库存表 (委托单号, 运单号, 单据类型, 库存数量, 已发数量) "
+                           "values ('000001', 'W01', '发货单', 0, 10)",
+                           "delete from 库存表 where 运单号='W01'"};
+        QTest::newRow("part split off")
+            << QStringList{"update 库存表 set 库存数量=库存数量-4 where 运单号='W01'",
+                           "insert into 临时_库存表 (委托单号, 运单号, 单据类型, 库存数量, 已发数量) "
+                           "values ('000001', 'W01', '发货单', 0, 4)"};
+    }
+    void voidWhileLoading()
+    {
+        QFETCH(QStringList, moves);
+        db().exec("delete from 临时_库存表");
+        insertStock("W01", "发货单", "A");
+        TF_yw_zdlist *w = openList();
+        setScope(w, "A", false);
+        QVERIFY(w->runQuery(Query::Unaudited));
+        QVERIFY(moveTo(w, "W01"));
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        bool voided = false;
+        {
+            OtherWorkstation other(*env, [&](DbConnection &c) {
+                for (const QString &m : moves)
+                    c.exec(m);
+            });
+            voided = w->bbzuofeiClick();
+            QVERIFY(other.finish());
+        }
+        QVERIFY(!voided);
+        QVERIFY(lastShown("该运单已经出库，不能作废此运单", "提示信息"));
+        QCOMPARE(count("select count(*) from 发货单 where 运单号=?", {"W01"}), 1);
+        QCOMPARE(count("select count(*) from 临时_库存表 where 运单号=?", {"W01"}), 1);
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {"W01"}), moves.size() == 3 ? 0 : 1);
+        QCOMPARE(count("select count(*) from 发货单作废表"), 2);
+        QCOMPARE(logRows(), QStringList{});
+        db().exec("delete from 临时_库存表");
     }
 
     void voidCopiesAndDeletes()
