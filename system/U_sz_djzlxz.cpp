@@ -79,6 +79,7 @@ void TF_sz_djzlxz::fillFromCaller()
     Edit4->setValue(callerData->value(QStringLiteral("号码长度")).toInt());
     setFieldText(Edit5, callerData->trimmed(QStringLiteral("号码规则")));
     Edit6->setValue(callerData->value(QStringLiteral("当前号码")).toInt());
+    m_counterShown = Edit6->value();
     Edit7->setText(callerData->trimmed(QStringLiteral("备注")));
     ruleChanged();
 }
@@ -99,7 +100,8 @@ bool TF_sz_djzlxz::bbSaveClick()
         callerData->setValue(QStringLiteral("单据前缀"), Edit3->text().trimmed());
         callerData->setValue(QStringLiteral("号码长度"), Edit4->value());
         callerData->setValue(QStringLiteral("号码规则"), Edit5->currentText().trimmed());
-        callerData->setValue(QStringLiteral("当前号码"), Edit6->value());
+        if (Edit6->value() != m_counterShown)
+            callerData->setValue(QStringLiteral("当前号码"), Edit6->value());
         callerData->setValue(QStringLiteral("备注"), Edit7->text().trimmed());
         callerData->post();
         logAction(Edit1->text().trimmed(), QStringLiteral("修改单据资料"), QStringLiteral("修改"));

@@ -37,6 +37,9 @@ public:
 
 private:
     void ruleChanged();
+    // The counter as the box was filled: only a counter the user changed is
+    // written, never one the documents have moved on from meanwhile.
+    int m_counterShown = -1;
 };
 
 extern QPointer<TF_sz_djzlxz> F_sz_djzlxz;

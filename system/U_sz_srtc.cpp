@@ -235,7 +235,8 @@ bool TF_sz_srtc::changeListRow()
     DbConnection &db = SystemDb();
     {
         Transaction tx(db);
-        if (db.scalar(QStringLiteral("select count(*) from 业务提成资料 where ID=?"), {id}).toInt() == 0) {
+        // Taken, so a delete at another workstation cannot slip in before the write.
+        if (db.takeRows(QStringLiteral("业务提成资料"), QStringLiteral("ID=?"), {id}) == 0) {
             Msg::information(kRecordGone, TitleInfo(), this);
             return false;
         }

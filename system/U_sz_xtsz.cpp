@@ -113,6 +113,10 @@ bool TF_sz_xtsz::bbSaveClick()
     DbConnection &db = DM->ADOAccess;
     // Both shared rows are replaced together or not at all.
     Transaction tx(db);
+    // Taken first: two saves at once would each delete only the rows they
+    // saw and both insert, leaving two rows.
+    db.takeRows(QStringLiteral("报表页脚"), QStringLiteral("1=1"));
+    db.takeRows(QStringLiteral("系统设置"), QStringLiteral("1=1"));
     db.exec(QStringLiteral("delete from 报表页脚"));
     db.exec(QStringLiteral("insert into 报表页脚 (报表页脚) values (?)"), {Memo1->toPlainText()});
     db.exec(QStringLiteral("delete from 系统设置"));

@@ -60,12 +60,21 @@ bool TF_xt_editpass::btnOKClick()
     }
     if (MD5Hex(oldpass->text()) != rs.rows[0].value(0).toString().trimmed())
         return refuse(QStringLiteral("旧密码错误！"), oldpass, title);
+    bool changed = false;
     {
+        // Written only over the password just checked: one changed at
+        // another workstation meanwhile is no longer the old one.
         Transaction tx(db);
-        db.exec(QStringLiteral("update Tab_User set Password=? where User_Id=?"), {MD5Hex(pass1->text()), id});
-        logAction(id, QStringLiteral("修改登陆密码"), QStringLiteral("修改"));
-        tx.commit();
+        changed = db.exec(QStringLiteral("update Tab_User set Password=? where User_Id=? and TRIM(Password)=?"),
+                          {MD5Hex(pass1->text()), id, MD5Hex(oldpass->text())})
+            == 1;
+        if (changed) {
+            logAction(id, QStringLiteral("修改登陆密码"), QStringLiteral("修改"));
+            tx.commit();
+        }
     }
+    if (!changed)
+        return refuse(QStringLiteral("旧密码错误！"), oldpass, title);
     Msg::information(QStringLiteral("修改密码成功！"), title, this);
     accept();
     return true;

@@ -259,13 +259,15 @@ bool TF_xt_mac::bbsaveClick()
     if (!checkAddress())
         return false;
     const QVariant id = CDS_SQL->recNo() >= 0 ? CDS_SQL->value(QStringLiteral("ID")) : QVariant();
-    if (id.isNull() || db.scalar(QStringLiteral("select count(*) from MAC where ID=?"), {id}).toInt() == 0) {
+    const auto refuseGone = [this] {
         Msg::information(QStringLiteral("本记录不存在或已被删除，本次操作无效！"), TitleSystem(), this);
         frame->setCommandEnabled(QStringLiteral("bbsave"), false);
         frame->setCommandEnabled(QStringLiteral("bbDel"), true);
         MainGrid->setEnabled(true);
         return false;
-    }
+    };
+    if (id.isNull() || db.scalar(QStringLiteral("select count(*) from MAC where ID=?"), {id}).toInt() == 0)
+        return refuseGone();
     if (!UiServices::checkRight(QStringLiteral("修改权限")))
         return false;
     {
@@ -279,9 +281,12 @@ bool TF_xt_mac::bbsaveClick()
         }
         QVariantList values = entryValues();
         values << id;
-        db.exec(QStringLiteral("update MAC set 单位编码=?, 岗位名称=?, 使用人员=?, MAC地址=?, 资产编号=?, 区域=?, "
-                               "单位名称=?, 备注=?, 机器名称=?, IP地址=?, 上次登陆时间=?, 登陆次数=? where ID=?"),
-                values);
+        // Deleted at another workstation since the check: nothing written, nothing logged.
+        if (db.exec(QStringLiteral("update MAC set 单位编码=?, 岗位名称=?, 使用人员=?, MAC地址=?, 资产编号=?, 区域=?, "
+                                   "单位名称=?, 备注=?, 机器名称=?, IP地址=?, 上次登陆时间=?, 登陆次数=? where ID=?"),
+                    values)
+            != 1)
+            return refuseGone();
         UiServices::log(QString(), QStringLiteral("修改MAC网卡地址资料"), QStringLiteral("修改"), kMacCaption);
         tx.commit();
     }

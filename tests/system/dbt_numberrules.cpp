@@ -1,6 +1,7 @@
 // The number-rule list and its editor, and the settings dialog reached from
 // the menu.
 #include "systest.h"
+#include "support/otherworkstation.h"
 #include "shell/commands.h"
 #include "system/U_sz_djzl.h"
 #include "system/U_sz_djzlxz.h"
@@ -171,6 +172,33 @@ private slots:
         QCOMPARE(column("select 单据名称 from 单据资料 where ID=?", {id}), QStringList{"委托单"});
         QCOMPARE(logRows(), QStringList{id + "|修改单据资料|修改|单据资料--属性"});
         QCOMPARE(F_sz_djzl->CDS_SQL->value("当前号码").toInt(), counter); // the list shows it at once
+    }
+
+    // While the editor is open another workstation saves an order, which
+    // moves the counter on: a save that leaves the counter box alone keeps
+    // the server's counter; a counter typed in is written as typed.
+    void counterMovedMeanwhile_data()
+    {
+        QTest::addColumn<int>("typed"); // -1: the box left as filled
+        QTest::addColumn<int>("stored");
+        QTest::newRow("box left alone") << -1 << 1;
+        QTest::newRow("counter typed") << 7 << 7;
+    }
+    void counterMovedMeanwhile()
+    {
+        QFETCH(int, typed);
+        QFETCH(int, stored);
+        QCOMPARE(editRule("委托单", [&](TF_sz_djzlxz *e) {
+            OtherWorkstation other(*env, [](DbConnection &c) {
+                c.exec("update 单据资料 set 当前号码=COALESCE(当前号码,0)+1 where 单据名称=?", {"委托单"});
+            }, 0);
+            EXPECT(other.finish());
+            e->Edit3->setText("WT");
+            if (typed >= 0)
+                e->Edit6->setValue(typed);
+            e->bbSaveClick();
+        }), int(QDialog::Accepted));
+        QCOMPARE(rule("委托单"), QString("WT|6|自动加一|%1|").arg(stored));
     }
 
     void savedRuleDrivesTheNextProposal()

@@ -1,6 +1,7 @@
 // Commission schemes: the list, the editor's checks and methods, adds and
 // changes from the list, and the change a calculator asks for by name.
 #include "systest.h"
+#include "support/otherworkstation.h"
 #include "shell/commands.h"
 #include "system/U_sz_srtc.h"
 #include "system/U_sz_ywtc.h"
@@ -215,6 +216,23 @@ private slots:
         QCOMPARE(scheme("01"), stored);
         QCOMPARE(w->CDS_SQL->trimmed("方案名称"), stored.section('|', 1, 1));
         QCOMPARE(logRows(), message == "修改成功" ? QStringList{"01|修改业务提成方案|修改|业务提成——属性"} : QStringList{});
+    }
+
+    // Another workstation deletes the scheme while its change is saved.
+    void changeOfASchemeDeletedMeanwhile()
+    {
+        TF_sz_ywtc *w = openList();
+        clearLog();
+        QVERIFY(w->CDS_SQL->locate("编码", "01"));
+        viaList(w, "bbSave", [&](TF_sz_srtc *e) {
+            e->Edit2->setText("业务员新");
+            OtherWorkstation other(*env, [](DbConnection &c) { c.exec("delete from 业务提成资料 where 编码='01'"); });
+            EXPECT(!e->bbSaveClick());
+            EXPECT(other.finish());
+        });
+        QVERIFY(lastShown("本记录不存在或已被删除，本次操作无效！", "提示信息"));
+        QCOMPARE(count("select count(*) from 业务提成资料 where 编码='01'"), 0);
+        QCOMPARE(logRows(), QStringList{});
     }
 
     // "添加" in a change editor is an add; the scheme it was opened on stays.

@@ -1,6 +1,7 @@
 // The settings dialog: SYSTEM.ini (old GBK files too), the shared footer and
 // rounding scheme, and how the next login picks them up.
 #include "support/testenv.h"
+#include "support/otherworkstation.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "system/U_sz_xtsz.h"
@@ -78,6 +79,32 @@ private slots:
         QVERIFY(dlg.bbSaveClick());
         QCOMPARE(db().scalar("select count(*) from 系统设置").toInt(), 1);
         QCOMPARE(db().scalar("select 小数点 from 系统设置").toInt(), saved);
+    }
+
+    // Two workstations save the settings at once: one footer row and one
+    // scheme row stay, the later save's.
+    void twoSavesAtOnce()
+    {
+        TF_sz_xtsz dlg;
+        dlg.fill();
+        dlg.Memo1->setPlainText("mine");
+        dlg.RB2->setChecked(true);
+        bool saved = false;
+        {
+            OtherWorkstation other(*env, [](DbConnection &c) {
+                c.exec("delete from 报表页脚");
+                c.exec("insert into 报表页脚 (报表页脚) values (?)", {"theirs"});
+                c.exec("delete from 系统设置");
+                c.exec("insert into 系统设置 (小数点) values (?)", {0});
+            });
+            saved = dlg.bbSaveClick();
+            QVERIFY(other.finish());
+        }
+        QVERIFY(saved);
+        QCOMPARE(db().scalar("select count(*) from 报表页脚").toInt(), 1);
+        QCOMPARE(db().scalar("select 报表页脚 from 报表页脚").toString(), QString("mine"));
+        QCOMPARE(db().scalar("select count(*) from 系统设置").toInt(), 1);
+        QCOMPARE(db().scalar("select 小数点 from 系统设置").toInt(), 1);
     }
 
     void footerAndSchemeReachTheNextLogin()

@@ -1,6 +1,7 @@
 // The operator's own password: refusals, exact passwords, the stored digest
 // and the log row.
 #include "systest.h"
+#include "support/otherworkstation.h"
 #include "shell/U_Login.h"
 #include "shell/commands.h"
 #include "system/U_xt_editpass.h"
@@ -91,6 +92,29 @@ private slots:
         for (const auto &attempt : {std::pair<const char *, bool>{" 新 pw ", true}, {"新 pw", false}}) {
             QCOMPARE(LogInAs("admin", QString::fromUtf8(attempt.first)), attempt.second);
         }
+    }
+
+    // The same operator changes his password at another workstation while
+    // this dialog checks the old one: the old one is no longer his, nothing
+    // is written over the other change and nothing is logged.
+    void changedAtAnotherWorkstation()
+    {
+        TF_xt_editpass d;
+        d.oldpass->setText(QString::fromUtf8(TestEnv::adminPassword()));
+        d.pass1->setText("mine");
+        d.pass2->setText("mine");
+        bool saved = true;
+        {
+            OtherWorkstation other(*env, [](DbConnection &c) {
+                c.exec("update Tab_User set Password=? where User_Id=?", {MD5Hex("theirs"), "admin"});
+            });
+            saved = d.btnOKClick();
+            QVERIFY(other.finish());
+        }
+        QVERIFY(!saved);
+        QVERIFY(lastShown("旧密码错误！", "提示信息"));
+        QCOMPARE(oldDigest(), MD5Hex("theirs"));
+        QVERIFY(logRows().isEmpty());
     }
 
     void deletedOperator()
