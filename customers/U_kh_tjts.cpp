@@ -318,6 +318,9 @@ bool TF_kh_tjts::bbModifyClick()
     const QVariant id = m_rowId;
     // A renumbered complaint takes its notes along, from the number stored now.
     const auto moveNotes = [id, number](DbConnection &db) {
+        // Taken first: a renumber at another workstation has moved the notes
+        // from the number read below, or waits for this one.
+        db.takeRows(QStringLiteral("投诉档案"), QStringLiteral("ID=?"), {id});
         const QString stored =
             db.scalar(QStringLiteral("select 投诉序号 from 投诉档案 where ID=?"), {id}).toString().trimmed();
         if (!stored.isEmpty() && stored != number)

@@ -286,7 +286,8 @@ bool TF_cl_clda::bbSaveClick()
     const QVariant id = ds->value(QStringLiteral("ID"));
     {
         Transaction tx(db);
-        if (db.scalar(QStringLiteral("select count(*) from 车辆档案 where ID=?"), {id}).toInt() == 0) {
+        // Taken, so a delete at another workstation cannot slip in before the write.
+        if (db.takeRows(QStringLiteral("车辆档案"), QStringLiteral("ID=?"), {id}) == 0) {
             tx.commit();
             return refuseOn(QStringLiteral("该车辆档案已被删除，本次修改无效！"), nullptr, false);
         }

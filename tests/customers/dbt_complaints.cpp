@@ -2,6 +2,7 @@
 // saves with the waybill lookup, duplicates also between two workstations,
 // renumbering with the notes, the list's filters, delete and export, and the
 // note commands behind the older rights flags.
+#include "support/otherworkstation.h"
 #include "customertest.h"
 #include "customers/U_kh_khts.h"
 #include "customers/U_kh_tjts.h"
@@ -402,6 +403,29 @@ private slots:
         QVERIFY(threw);
         QCOMPARE(count("select count(*) from 投诉处理表 where 投诉序号='T1-新'"), 2);
         QCOMPARE(count("select count(*) from 投诉档案 where 投诉序号='T1-新'"), 1);
+    }
+
+    // Another workstation renumbers the same complaint while this change is
+    // saved: the notes follow the number stored last, none is left behind.
+    void renumberedAtTwoWorkstations()
+    {
+        TF_kh_khts w;
+        openOn(w, "T1");
+        TF_kh_tjts d(&w);
+        d.loadChange();
+        d.tsxh->setText("T1-乙");
+        bool saved = false;
+        {
+            OtherWorkstation other(*env, [](DbConnection &c) {
+                c.exec("update 投诉处理表 set 投诉序号='T1-甲' where 投诉序号='T1'");
+                c.exec("update 投诉档案 set 投诉序号='T1-甲' where 投诉序号='T1'");
+            });
+            saved = d.bbModifyClick();
+            QVERIFY(other.finish());
+        }
+        QVERIFY(saved);
+        QCOMPARE(column("select 投诉序号 from 投诉档案 where 客户名称='广州五金'"), QStringList{"T1-乙"});
+        QCOMPARE(column("select 处理意见 from 投诉处理表 where 投诉序号='T1-乙' ORDER BY ID"), (QStringList{"先联系", "已赔付"}));
     }
 
     // The customer picker's "F_kh_tjts": the contact's postcode, the customer's fax.

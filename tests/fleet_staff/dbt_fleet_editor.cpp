@@ -2,6 +2,7 @@
 // and changes through the register list, navigation, the Enter rings, and the
 // older editor's refusal.
 #include "fleettest.h"
+#include "support/otherworkstation.h"
 #include "schema/schema.h"
 #include "shell/commands.h"
 #include "fleet_staff/U_cl_clda.h"
@@ -192,6 +193,30 @@ private slots:
         QCOMPARE(count("select count(*) from 车辆档案"), 2);
         QCOMPARE(list->CDS_SQL->trimmed("司机"), QString("新司机"));
         QCOMPARE(logRows(), QStringList{"陕A1|修改车辆档案|修改|修改车辆档案"});
+    }
+
+    // Another workstation deletes the vehicle while its change is saved: the
+    // change is refused, nothing is written and nothing logged.
+    void changeOfAVehicleDeletedMeanwhile()
+    {
+        addVehicle("100001", "陕A1", "自有车辆", "老王", "A");
+        auto list = listOf();
+        QVERIFY(list->CDS_SQL->locate("车牌号", "陕A1"));
+        bool saved = true;
+        ModalScript script([&](QDialog *d) {
+            auto *e = qobject_cast<TF_cl_clda *>(d);
+            e->edit14->setText("新司机");
+            OtherWorkstation other(*env, [](DbConnection &c) { c.exec("delete from 车辆档案 where 车牌号='陕A1'"); });
+            saved = e->bbSaveClick();
+            EXPECT(other.finish());
+            return e->result();
+        });
+        list->frame->run("bbxiugai");
+        QCOMPARE(script.seen, 1);
+        QVERIFY(!saved);
+        QVERIFY(lastShown("该车辆档案已被删除，本次修改无效！", "提示信息"));
+        QCOMPARE(count("select count(*) from 车辆档案"), 0);
+        QCOMPARE(logRows(), QStringList{});
     }
 
     // Two editors open at once propose the same number; the second save is
