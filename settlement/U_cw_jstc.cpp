@@ -239,21 +239,23 @@ bool CommissionCalculator::write(bool adjusting)
         {QString(), adjusting ? QStringLiteral("调整业务提成") : QStringLiteral("计算业务提成"),
          adjusting ? QStringLiteral("调整") : QStringLiteral("计算"), windowTitle()});
     m_refused = result.refused;
-    // The written rows leave the working set; those refused stay ticked.
+    // The written rows take their amounts and leave the working set; those
+    // refused (paid or settled since the copy) stay ticked and show the
+    // server's row, not an amount never saved.
     {
         Transaction tx(DM->ADOACC);
-        DM->ADOACC.exec(QStringLiteral("UPDATE 发货单 SET xz=0, 提成余额=提成金额, 已付提成=0") + workingWhere(),
-                        {key, ledger::unsettled()});
-        if (!m_refused.isEmpty()) {
-            PreparedStatement retick(DM->ADOACC, QStringLiteral("UPDATE 发货单 SET xz=1 WHERE 窗口=? AND 运单号=?"));
-            for (const QString &no : std::as_const(m_refused))
-                retick.exec({key, no});
-        }
+        PreparedStatement written(DM->ADOACC, QStringLiteral("UPDATE 发货单 SET xz=0, 提成余额=提成金额, 已付提成=0 "
+                                                             "WHERE 窗口=? AND 运单号=?"));
+        for (const QString &no : result.written)
+            written.exec({key, no});
         tx.commit();
     }
     bbYes->setEnabled(false);
-    if (m_openerObject && m_opener)
+    if (m_openerObject && m_opener) {
+        if (!result.standing.isEmpty())
+            m_opener->showServerRows(result.standing);
         m_opener->calculatorWrote();
+    }
     QString text = adjusting ? QStringLiteral("业务提成调整成功！") : QString();
     if (!m_refused.isEmpty()) {
         if (!text.isEmpty())

@@ -21,6 +21,8 @@ public:
     virtual QObject *openerObject() = 0;
     virtual QString localWindowKey() const = 0;
     virtual void calculatorWrote() = 0;
+    // The opener's rows of these documents take the server's rows.
+    virtual void showServerRows(const QList<ledger::Row> &rows) = 0;
 };
 
 // "计算业务提成": applies a commission scheme to the opener's ticked, unsettled

@@ -1,6 +1,7 @@
 #include "settlement/U_cw_khsk.h"
 #include "settlement/drilldown.h"
 #include "settlement/U_cw_skcz.h"
+#include "settlement/windows_common.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
@@ -246,13 +247,6 @@ bool TF_cw_khsk::reverseOneClick()
     return true;
 }
 
-QString TF_cw_khsk::withGone(const QString &done, const QStringList &gone)
-{
-    if (gone.isEmpty())
-        return done;
-    return done + QStringLiteral("\n以下单据已不存在，未处理：") + gone.join(QStringLiteral("，"));
-}
-
 bool TF_cw_khsk::settleBatchClick()
 {
     if (!CheckRight(QStringLiteral("核销权限")) || CDS_SQL->recordCount() == 0)
@@ -269,16 +263,7 @@ bool TF_cw_khsk::settleBatchClick()
         ledger::settleBatch(DM->ADOAccess, khLedger, ticked, ServerClock::today(), QStringLiteral("运费批量核销"),
                             FrmQdck->User_Name, {QString(), QStringLiteral("批量核销客户收款"), QStringLiteral("核销"),
                                                  windowTitle()});
-    QList<ledger::Row> rows = r.rows;
-    // Settled elsewhere meanwhile: the copy shows the server's row.
-    for (const QString &number : r.skipped) {
-        const ledger::Row now = ledger::read(DM->ADOAccess, khLedger, number);
-        if (now.found)
-            rows << now;
-    }
-    pager->rewriteRows(rows);
-    pager->reopenView();
-    Msg::information(withGone(QStringLiteral("运费批量核销成功！"), r.gone), khInfo, this);
+    FinishBatch(this, pager, r, QStringLiteral("运费批量核销成功！"));
     return !r.rows.isEmpty();
 }
 
@@ -296,9 +281,7 @@ bool TF_cw_khsk::reverseBatchClick()
     const ledger::BatchResult r = ledger::reverseBatch(
         DM->ADOAccess, khLedger, ticked,
         {QString(), QStringLiteral("批量取消核销客户收款"), QStringLiteral("核销"), windowTitle()});
-    pager->rewriteRows(r.rows);
-    pager->reopenView();
-    Msg::information(withGone(QStringLiteral("运费批量取消核销成功！"), r.gone), khInfo, this);
+    FinishBatch(this, pager, r, QStringLiteral("运费批量取消核销成功！"));
     return !r.rows.isEmpty();
 }
 

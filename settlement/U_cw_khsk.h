@@ -56,8 +56,6 @@ public:
 
 private:
     QString currentNumber() const;
-    // The batch's success text with the documents it could not find.
-    static QString withGone(const QString &done, const QStringList &gone);
 };
 
 extern QPointer<TF_cw_khsk> F_cw_khsk;

@@ -2,6 +2,7 @@
 #include "settlement/ledgerpager.h"
 #include "settlement/reversal.h"
 #include "settlement/U_cw_fkcz.h"
+#include "settlement/windows_common.h"
 #include "schema/schema.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
@@ -273,14 +274,6 @@ QStringList TF_cw_orderpay::ticked()
     return keys;
 }
 
-void TF_cw_orderpay::sayDone(const QString &text, const QStringList &gone)
-{
-    QString message = text;
-    if (!gone.isEmpty())
-        message += u'\n' + zhp("以下单据已不存在，未处理：") + gone.join(zhp("，"));
-    Msg::information(message, kPayInfo, this);
-}
-
 bool TF_cw_orderpay::batchPayClick()
 {
     if (!CheckRight(QStringLiteral("核销权限")) || CDS_SQL->recordCount() == 0)
@@ -294,9 +287,7 @@ bool TF_cw_orderpay::batchPayClick()
     const ledger::BatchResult r =
         ledger::settleBatch(DM->ADOAccess, m_config.ledgerKind, keys, ServerClock::today(), m_config.batchRemark, user,
                             {QString(), m_config.batchLog, zhp("核销"), windowTitle()});
-    m_pager->rewriteRows(r.rows);
-    m_pager->reopenView();
-    sayDone(m_config.batchDone, r.gone);
+    FinishBatch(this, m_pager, r, m_config.batchDone);
     return true;
 }
 
@@ -311,9 +302,7 @@ bool TF_cw_orderpay::batchReverseClick()
         return false;
     const ledger::BatchResult r = ledger::reverseBatch(DM->ADOAccess, m_config.ledgerKind, keys,
                                                        {QString(), m_config.batchReverseLog, zhp("核销"), windowTitle()});
-    m_pager->rewriteRows(r.rows);
-    m_pager->reopenView();
-    sayDone(m_config.batchReverseDone, r.gone);
+    FinishBatch(this, m_pager, r, m_config.batchReverseDone);
     return true;
 }
 

@@ -95,7 +95,6 @@ private:
     QString currentNumber() const;
     // The ticked numbers, or none with the message shown.
     QStringList ticked();
-    void sayDone(const QString &text, const QStringList &gone);
 
     OrderPaymentConfig m_config;
     LedgerPager *m_pager = nullptr;

@@ -1,5 +1,6 @@
 #include "settlement/U_cw_ywtc.h"
 #include "settlement/U_cw_fkcz.h"
+#include "settlement/windows_common.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
@@ -251,14 +252,6 @@ bool CommissionWindow::payClick()
     return TF_cw_fkcz::open(yz(m_kind.global), CDS_SQL->trimmed(QStringLiteral("运单号")), this);
 }
 
-void CommissionWindow::showGone(const QString &done, const QStringList &gone)
-{
-    QString text = done;
-    if (!gone.isEmpty())
-        text += QStringLiteral("\n以下单据已不存在，未处理：\n") + gone.join(QStringLiteral("、"));
-    Msg::information(text, kTcInfo, this);
-}
-
 bool CommissionWindow::reverseClick()
 {
     if (!CheckRight(QStringLiteral("核销权限")) || CDS_SQL->recNo() < 0)
@@ -269,10 +262,8 @@ bool CommissionWindow::reverseClick()
     // Whatever the flag reads: the whole commission back to unpaid.
     const ledger::BatchResult r = ledger::reverseBatch(
         DM->ADOAccess, m_kind.ledger, {number}, {number, QStringLiteral("取消核销提成付款"), QStringLiteral("核销"), windowTitle()});
-    for (const ledger::Row &row : r.rows)
-        m_pager->rewriteRow(row.number, localValues(row));
-    m_pager->reopenView();
-    showGone(QStringLiteral("提成取消核销成功！"), r.gone);
+    FinishBatch(this, m_pager, r, QStringLiteral("提成取消核销成功！"),
+                [this](const ledger::Row &row) { return localValues(row); });
     return !r.rows.isEmpty();
 }
 
@@ -290,15 +281,8 @@ bool CommissionWindow::settleBatchClick()
     const ledger::BatchResult r =
         ledger::settleBatch(DM->ADOAccess, m_kind.ledger, ticked, ServerClock::today(), QStringLiteral("提成批量核销"),
                             user, {QString(), QStringLiteral("批量核销提成付款"), QStringLiteral("核销"), windowTitle()});
-    QList<ledger::Row> local;
-    for (const ledger::Row &row : r.rows) {
-        ledger::Row l = row;
-        l.values = localValues(row);
-        local << l;
-    }
-    m_pager->rewriteRows(local);
-    m_pager->reopenView();
-    showGone(QStringLiteral("提成付款批量核销成功！"), r.gone);
+    FinishBatch(this, m_pager, r, QStringLiteral("提成付款批量核销成功！"),
+                [this](const ledger::Row &row) { return localValues(row); });
     return true;
 }
 
@@ -314,15 +298,8 @@ bool CommissionWindow::reverseBatchClick()
     const ledger::BatchResult r = ledger::reverseBatch(
         DM->ADOAccess, m_kind.ledger, ticked,
         {QString(), QStringLiteral("批量取消核销提成付款"), QStringLiteral("核销"), windowTitle()});
-    QList<ledger::Row> local;
-    for (const ledger::Row &row : r.rows) {
-        ledger::Row l = row;
-        l.values = localValues(row);
-        local << l;
-    }
-    m_pager->rewriteRows(local);
-    m_pager->reopenView();
-    showGone(QStringLiteral("提成付款批量取消核销成功！"), r.gone);
+    FinishBatch(this, m_pager, r, QStringLiteral("提成付款批量取消核销成功！"),
+                [this](const ledger::Row &row) { return localValues(row); });
     return true;
 }
 
@@ -356,6 +333,14 @@ void CommissionWindow::rewriteLocalRow(ledger::Ledger l, const QString &number, 
 {
     Q_UNUSED(l)
     m_pager->rewriteRow(number, localValues(committed));
+}
+
+void CommissionWindow::showServerRows(const QList<ledger::Row> &rows)
+{
+    QList<ledger::Row> local = rows;
+    for (ledger::Row &row : local)
+        row.values = localValues(row);
+    m_pager->rewriteRows(local);
 }
 
 void CommissionWindow::ledgerChanged(ledger::Ledger l, const QString &number, const ledger::Row &committed)

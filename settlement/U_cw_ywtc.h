@@ -77,6 +77,7 @@ public:
     QObject *openerObject() override { return this; }
     QString localWindowKey() const override { return m_pager->windowKey(); }
     void calculatorWrote() override { m_pager->refresh(); }
+    void showServerRows(const QList<ledger::Row> &rows) override;
 
     void picked(const QString &) override {}
 
@@ -85,7 +86,6 @@ public:
 
 private:
     bool confirmTicked(QStringList *numbers);
-    void showGone(const QString &done, const QStringList &gone);
 
     const CommissionKind &m_kind;
     LedgerPager *m_pager;

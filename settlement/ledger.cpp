@@ -463,26 +463,34 @@ BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, con
             if (!changed.contains(k))
                 unchanged << k;
     }
-    // Of the documents left alone, those that still exist were settled already.
-    QSet<QString> existing;
+    // Of the documents left alone, those that still exist were settled
+    // already; their rows as they stand go back with them.
+    QHash<QString, Row> existing;
     if (settling)
         for (qsizetype from = 0; from < unchanged.size(); from += kChunk) {
             const QStringList chunk = unchanged.mid(from, kChunk);
-            const RowSet rs = db.query(
-                QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)").arg(c.key, c.table, marks(chunk.size())),
-                QVariantList(chunk.begin(), chunk.end()));
-            for (const QVector<QVariant> &r : rs.rows)
-                existing.insert(r.value(0).toString().trimmed());
+            const RowSet rs = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                                           .arg(list.sql.join(QStringLiteral(", ")), c.table, c.key, marks(chunk.size())),
+                                       QVariantList(chunk.begin(), chunk.end()));
+            for (const QVector<QVariant> &r : rs.rows) {
+                RowSet one;
+                one.rows << r;
+                Row row = toRow(c, list, one);
+                existing.insert(row.number.trimmed(), row);
+            }
         }
     BatchResult out;
     for (const QString &key : std::as_const(keys)) {
         const auto row = changed.constFind(key);
-        if (row != changed.constEnd())
+        const auto now = existing.constFind(key);
+        if (row != changed.constEnd()) {
             out.rows << *row;
-        else if (existing.contains(key))
+        } else if (now != existing.constEnd()) {
             out.skipped << key;
-        else
+            out.standing << *now;
+        } else {
             out.gone << key;
+        }
     }
     // A batch that changed nothing has nothing to log.
     if (!out.rows.isEmpty())
@@ -543,10 +551,14 @@ CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QS
         if (key.isEmpty() || seen.contains(key))
             continue;
         seen.insert(key);
-        if (update.exec({a.second, a.second, key, unsettled()}) > 0)
+        if (update.exec({a.second, a.second, key, unsettled()}) > 0) {
             out.written << key;
-        else
+        } else {
             out.refused << key;
+            const Row now = read(db, l, key);
+            if (now.found)
+                out.standing << now;
+        }
     }
     writeLog(db, log);
     tx.commit();

@@ -176,6 +176,7 @@ Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const Lo
 struct BatchResult {
     QList<Row> rows;        // the committed rows, in the order given
     QStringList skipped;    // settling: already "已核销" on the server
+    QList<Row> standing;    // the skipped documents' rows as the batch read them
     QStringList gone;       // no longer on the server
 };
 BatchResult settleBatch(DbConnection &db, Ledger l, const QStringList &numbers, const QString &date,
@@ -197,6 +198,7 @@ void registerBatchProcedures();
 struct CommissionResult {
     QStringList written;
     QStringList refused;
+    QList<Row> standing;   // the refused documents still there, as read then
 };
 CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QString, double>> &amounts,
                                 const LogText &log);

@@ -1,4 +1,5 @@
 #include "settlement/windows_common.h"
+#include "settlement/ledgerpager.h"
 #include "shell/DM.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/listframe.h"
@@ -23,4 +24,25 @@ bool ReReadGridRow(DataSet *ds, const QString &keyField, const QString &number)
         return false;
     ds->rereadRow(row);
     return true;
+}
+
+QString BatchDoneText(const QString &done, const QStringList &gone)
+{
+    if (gone.isEmpty())
+        return done;
+    return done + QStringLiteral("\n以下单据已不存在，未处理：") + gone.join(QStringLiteral("，"));
+}
+
+void FinishBatch(QWidget *window, LedgerPager *pager, const ledger::BatchResult &r, const QString &done,
+                 const std::function<QVariantMap(const ledger::Row &)> &local)
+{
+    // A skipped document was settled on another workstation since the copy:
+    // its row shows that, as the server holds it.
+    QList<ledger::Row> rows = r.rows + r.standing;
+    if (local)
+        for (ledger::Row &row : rows)
+            row.values = local(row);
+    pager->rewriteRows(rows);
+    pager->reopenView();
+    Msg::information(BatchDoneText(done, r.gone), QStringLiteral("提示信息"), window);
 }

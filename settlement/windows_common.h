@@ -1,10 +1,14 @@
 #pragma once
+#include "settlement/ledger.h"
 #include "settlement/ledgerhost.h"
 #include "settlement/reversal.h"
 
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 
 class DataSet;
+class LedgerPager;
 class ListFrame;
 class QMenu;
 class QWidget;
@@ -14,3 +18,14 @@ class QWidget;
 // Re-reads the grid row whose key field holds number (the current row when it
 // does) and the list's footers; false when no fetched row holds it.
 bool ReReadGridRow(DataSet *ds, const QString &keyField, const QString &number);
+
+// A batch's message: done, then the documents no longer on the server.
+QString BatchDoneText(const QString &done, const QStringList &gone);
+
+// The end of a batch in a paged window: the window's copies take the rows the
+// batch wrote and, of those it skipped (settled elsewhere meanwhile), the
+// server's rows as they stand; the view is reopened and done is shown with
+// the documents gone. local maps a written row to the window's columns (none:
+// the row's own columns).
+void FinishBatch(QWidget *window, LedgerPager *pager, const ledger::BatchResult &r, const QString &done,
+                 const std::function<QVariantMap(const ledger::Row &)> &local = {});

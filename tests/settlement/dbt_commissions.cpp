@@ -431,6 +431,90 @@ private slots:
                                              "|退出窗口|退出|计算业务提成"}));
     }
 
+    // A waybill paid in part on another workstation between the copy and
+    // "确定": the server refuses it, and its row shows the payment that
+    // stands, stays ticked, while the others take the new amounts.
+    void confirmShowsARowPaidElsewhere_data()
+    {
+        QTest::addColumn<Ledger>("l");
+        QTest::newRow("salesman") << Ledger::SalesCommission;
+        QTest::newRow("collection point") << Ledger::PointCommission;
+    }
+    void confirmShowsARowPaidElsewhere()
+    {
+        QFETCH(Ledger, l);
+        auto w = open(l);
+        for (const char *no : {"N1", "N2"})
+            insertRow("发货单", {{"运单号", u8(no)}, {"托运日期", "2026-05-05"}, {"Filiale1", "A"}, {"业务员", "孙七"},
+                                 {"代收点", "南站"}, {"总数量", 4.0}, {"提成金额", 20.0}, {"已付提成", 0.0},
+                                 {"提成余额", 20.0}, {"提成核销标志", "未核销"}, {"代收点提成金额", 20.0},
+                                 {"代收点已付提成", 0.0}, {"代收点提成余额", 20.0}, {"代收点提成核销标志", "未核销"}});
+        QVERIFY(listMay(*w));
+        tick(*w, {"N1", "N2"});
+        auto second = settletest::secondWorkstation(*env);
+        QVERIFY(second);
+        QVERIFY(ledger::settle(*second, l, {"N2", 5, 0, 0, "2026-05-20", "别处", "别人"}, {"N2", "x", "核销", "别处"})
+                    .done());
+        std::unique_ptr<CommissionCalculator> calc;
+        if (l == Ledger::SalesCommission)
+            calc = std::make_unique<TF_cw_jstc>(w.get(), CommissionCalculator::Mode::Calculate);
+        else
+            calc = std::make_unique<TF_cw_daisdjstc>(w.get(), CommissionCalculator::Mode::Calculate);
+        calc->edita->setEditText("按件");
+        QVERIFY(calc->bbjisClick());
+        QVERIFY(calc->bbYesClick());
+        QVERIFY(lastShown("以下运单提成已核销或运单不存在，未保存：\nN2", "提示信息"));
+        QCOMPARE(group(l, "N1"), QString("6|0|6|未核销"));
+        QCOMPARE(local(*w, "N1"), QString("6|0|6|未核销"));
+        QCOMPARE(group(l, "N2"), QString("20|5|15|部分核销"));
+        QCOMPARE(local(*w, "N2"), QString("20|5|15|部分核销"));
+        QCOMPARE(w->pager()->localRow("N2").value("提成核销人").toString(), QString("别人"));
+        QCOMPARE(ticked(*w), QStringList{"N2"});
+        // The grid shows it so.
+        QVERIFY(w->CDS_SQL->locate("运单号", "N2"));
+        QCOMPARE(w->CDS_SQL->number("提成余额"), 15.0);
+        QCOMPARE(w->CDS_SQL->number("已付提成"), 5.0);
+    }
+
+    // A waybill paid in full on another workstation after the copy: the
+    // batch skips it, and its row shows the server's payment.
+    void batchShowsAWaybillSettledElsewhere_data()
+    {
+        QTest::addColumn<Ledger>("l");
+        QTest::newRow("salesman") << Ledger::SalesCommission;
+        QTest::newRow("collection point") << Ledger::PointCommission;
+    }
+    void batchShowsAWaybillSettledElsewhere()
+    {
+        QFETCH(Ledger, l);
+        auto w = open(l);
+        for (const char *no : {"N1", "N2"})
+            insertRow("发货单", {{"运单号", u8(no)}, {"托运日期", "2026-05-05"}, {"Filiale1", "A"}, {"业务员", "孙七"},
+                                 {"代收点", "南站"}, {"总数量", 4.0}, {"提成金额", 20.0}, {"已付提成", 0.0},
+                                 {"提成余额", 20.0}, {"提成核销标志", "未核销"}, {"代收点提成金额", 20.0},
+                                 {"代收点已付提成", 0.0}, {"代收点提成余额", 20.0}, {"代收点提成核销标志", "未核销"}});
+        QVERIFY(listMay(*w));
+        tick(*w, {"N1", "N2"});
+        auto second = settletest::secondWorkstation(*env);
+        QVERIFY(second);
+        QVERIFY(ledger::settle(*second, l, {"N2", 20, 0, 0, "2026-05-20", "别处", "别人"}, {"N2", "x", "核销", "别处"})
+                    .done());
+        Msg::scriptAnswers({true});
+        QVERIFY(w->settleBatchClick());
+        QVERIFY(lastShown("提成付款批量核销成功！", "提示信息"));
+        QCOMPARE(group(l, "N2"), QString("20|20|0|已核销"));
+        QCOMPARE(local(*w, "N2"), QString("20|20|0|已核销"));
+        const QVariantMap n2 = w->pager()->localRow("N2");
+        QCOMPARE(n2.value("提成核销人").toString(), QString("别人"));
+        QCOMPARE(n2.value("提成付款日期").toString(), QString("2026-05-20"));
+        QCOMPARE(n2.value("提成核销备注").toString(), QString("别处"));
+        QCOMPARE(local(*w, "N1"), QString("20|20|0|已核销"));
+        QCOMPARE(w->pager()->localRow("N1").value("提成付款日期").toString(), ServerClock::today());
+        QCOMPARE(ticked(*w), (QStringList{"N1", "N2"}));
+        QVERIFY(w->CDS_SQL->locate("运单号", "N2"));
+        QCOMPARE(w->CDS_SQL->trimmed("提成核销标志"), QString("已核销"));
+    }
+
     void adjustAndTheClosingQuestion()
     {
         TF_cw_ywtc w;
@@ -573,7 +657,7 @@ private slots:
         QVERIFY(w->CDS_SQL->locate("运单号", "Y02"));
         Msg::scriptAnswers({true});
         QVERIFY(!w->reverseClick());
-        QVERIFY(lastShown("提成取消核销成功！\n以下单据已不存在，未处理：\nY02", "提示信息"));
+        QVERIFY(lastShown("提成取消核销成功！\n以下单据已不存在，未处理：Y02", "提示信息"));
     }
 
     // The batches take the server's amount, not the copy's.
@@ -586,7 +670,7 @@ private slots:
         tick(w, {"Y02", "Y03", "Y07"});
         Msg::scriptAnswers({true});
         QVERIFY(w.settleBatchClick());
-        QVERIFY(lastShown("提成付款批量核销成功！\n以下单据已不存在，未处理：\nY07", "提示信息"));
+        QVERIFY(lastShown("提成付款批量核销成功！\n以下单据已不存在，未处理：Y07", "提示信息"));
         QCOMPARE(group(Ledger::SalesCommission, "Y02"), QString("25|25|0|已核销"));
         QCOMPARE(local(w, "Y02"), QString("25|25|0|已核销"));
         QCOMPARE(group(Ledger::SalesCommission, "Y03"), QString("30|30|0|已核销"));

@@ -610,6 +610,56 @@ private slots:
         QCOMPARE(tickedLocally(w.get()), all);
     }
 
+    // An order paid in full on another workstation after the page was
+    // copied: the batch skips it, and its row shows the server's payment,
+    // not the flag and balance of the copy.
+    void batchShowsAnOrderSettledElsewhere_data()
+    {
+        QTest::addColumn<bool>("partner");
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<double>("owed");
+        QTest::newRow("driver") << false << "T01" << "T04" << 500.0;
+        QTest::newRow("partner") << true << "P01" << "P02" << 880.0;
+    }
+    void batchShowsAnOrderSettledElsewhere()
+    {
+        QFETCH(bool, partner);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, mine);
+        QFETCH(double, owed);
+        auto w = makeWindow(partner);
+        setUp(w.get(), "A", true, "");
+        QVERIFY(w->view(partner ? TF_cw_orderpay::View::PartnerTrips : TF_cw_orderpay::View::Query));
+        tick(w.get(), {elsewhere, mine});
+        QCOMPARE(localRow(w.get(), elsewhere).value("核销标志").toString(), QString("未核销"));
+        auto other = secondConnection(*env);
+        QVERIFY(ledger::settle(*other, partner ? Ledger::PartnerFreight : Ledger::DriverFreight,
+                               {elsewhere, owed, 0, 0, "2026-03-26", "别处付清", "别人"}, {elsewhere, "x", "核销", "别处"})
+                    .done());
+        Msg::scriptAnswers({true});
+        QVERIFY(w->batchPayClick());
+        QVERIFY(lastShown(partner ? "同行付款批量核销成功！" : "司机付款批量核销成功！", "提示信息"));
+        QCOMPARE(server(elsewhere, "核销人"), QString("别人"));
+        const QVariantMap row = localRow(w.get(), elsewhere);
+        QCOMPARE(row.value("核销标志").toString(), QString("已核销"));
+        QCOMPARE(row.value("已付运费").toDouble(), owed);
+        QCOMPARE(row.value("应付余额").toDouble(), 0.0);
+        QCOMPARE(row.value("付款日期").toString(), QString("2026-03-26"));
+        QCOMPARE(row.value("核销人").toString(), QString("别人"));
+        QCOMPARE(row.value("核销备注").toString(), QString("别处付清"));
+        // The grid shows it so, and the tick stays.
+        QVERIFY(w->CDS_SQL->locate("委托单号", elsewhere));
+        QCOMPARE(w->CDS_SQL->trimmed("核销标志"), QString("已核销"));
+        QCOMPARE(w->CDS_SQL->number("应付余额"), 0.0);
+        QCOMPARE(tickedLocally(w.get()), (QStringList{elsewhere, mine}));
+        // The one the batch paid carries the batch's stamps.
+        QCOMPARE(localRow(w.get(), mine).value("核销标志").toString(), QString("已核销"));
+        QCOMPARE(localRow(w.get(), mine).value("付款日期").toString(), ServerClock::today());
+        checkMoney(w.get());
+        footersMatchLocal(w.get());
+    }
+
     void batchFailureLeavesBothSides()
     {
         auto w = makeWindow(false);
