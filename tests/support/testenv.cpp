@@ -62,9 +62,9 @@ QString fillRows(const QString &folder, const DbIniValues &ini)
         rows.adminPassword = QString::fromUtf8(TestEnv::adminPassword());
         rows.companyFull = QStringLiteral("恒途物流有限公司");
         rows.companyShort = QStringLiteral("恒途物流");
+        // As a fresh installation has them: the head office has no digit
+        // code, so its first waybill is "000001".
         schema::insertFirstRows(c, rows);
-        // Waybill numbers in the tests start with the head office's digit code.
-        c.exec(QStringLiteral("update 单位设置 set 数字码=? where 单位编码=?"), {QStringLiteral("1"), QStringLiteral("A")});
     } catch (const DbError &e) {
         return e.message();
     }
