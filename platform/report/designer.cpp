@@ -296,6 +296,8 @@ QWidget *DesignerWindow::buildItemPane()
     iLine = mmSpin(QStringLiteral("itemLineWidth"), 0.05, 10, w);
     iLine->setSingleStep(0.1);
     iWrap = new QCheckBox(QStringLiteral("自动换行"), w);
+    iShrink = new QCheckBox(QStringLiteral("缩小字体填充"), w);
+    iShrink->setObjectName(QStringLiteral("itemShrink"));
     iFormat = new QLineEdit(w);
     iFormat->setObjectName(QStringLiteral("itemFormat"));
     iFormat->setPlaceholderText(QStringLiteral("如 0.00、#,##0.00、yyyy-MM-dd"));
@@ -313,6 +315,7 @@ QWidget *DesignerWindow::buildItemPane()
     f->addRow(QStringLiteral("边框"), frame);
     f->addRow(QStringLiteral("线宽"), iLine);
     f->addRow(QString(), iWrap);
+    f->addRow(QString(), iShrink);
     f->addRow(QStringLiteral("格式"), iFormat);
 
     auto edit = [this] {
@@ -326,7 +329,7 @@ QWidget *DesignerWindow::buildItemPane()
         connect(s, &QDoubleSpinBox::valueChanged, this, edit);
     for (QComboBox *c : {iFont, iHAlign, iVAlign})
         connect(c, &QComboBox::currentIndexChanged, this, edit);
-    for (QCheckBox *c : {iBold, iItalic, iUnderline, iWrap, iL, iT, iR, iB})
+    for (QCheckBox *c : {iBold, iItalic, iUnderline, iWrap, iShrink, iL, iT, iR, iB})
         connect(c, &QCheckBox::toggled, this, edit);
     connect(iFormat, &QLineEdit::textChanged, this, edit);
     return w;
@@ -460,9 +463,11 @@ void DesignerWindow::loadFields()
         iB->setChecked(it.frame & FrameBottom);
         iLine->setValue(it.lineWidth);
         iWrap->setChecked(it.wrap);
+        iShrink->setChecked(it.shrink);
         iFormat->setText(it.format);
         for (QWidget *e : std::initializer_list<QWidget *>{iText, iFont, iFontSize, iBold, iItalic, iUnderline,
-                                                           iHAlign, iVAlign, iL, iT, iR, iB, iWrap, iFormat})
+                                                           iHAlign, iVAlign, iL, iT, iR, iB, iWrap, iShrink,
+                                                           iFormat})
             e->setEnabled(text);
     }
     m_loading = false;
@@ -519,6 +524,7 @@ void DesignerWindow::storeFields()
             | (iR->isChecked() ? FrameRight : 0) | (iB->isChecked() ? FrameBottom : 0);
         it.lineWidth = iLine->value();
         it.wrap = iWrap->isChecked();
+        it.shrink = iShrink->isChecked();
         it.format = iFormat->text();
     }
 }

@@ -77,7 +77,7 @@ private:
     QPlainTextEdit *iText;
     QDoubleSpinBox *iX, *iY, *iW, *iH, *iFontSize, *iLine;
     QComboBox *iFont, *iHAlign, *iVAlign;
-    QCheckBox *iBold, *iItalic, *iUnderline, *iWrap, *iL, *iT, *iR, *iB;
+    QCheckBox *iBold, *iItalic, *iUnderline, *iWrap, *iShrink, *iL, *iT, *iR, *iB;
     QLineEdit *iFormat;
 
     QWidget *buildPagePane();

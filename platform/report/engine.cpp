@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QDataStream>
 #include <QPainter>
@@ -299,6 +300,18 @@ QString formatNumber(double v, const QString &fmt)
     return s;
 }
 
+// A count of rows, a line or a page number: always a whole number, so an
+// item's format for its amounts ("0.00") does not give it decimals.
+bool isCount(const Node &n)
+{
+    if (n.kind == Node::Call)
+        return n.name == u"COUNT";
+    if (n.kind != Node::Ref || n.src)
+        return false;
+    const QString u = n.name.toUpper();
+    return u == u"COUNT" || u == u"LINE" || u == u"PAGE" || u == u"PAGES";
+}
+
 QString formatValue(const QVariant &v, const QString &fmt)
 {
     if (!v.isValid() || v.isNull())
@@ -570,7 +583,8 @@ QString ReportData::evalText(const QString &text, const QString &fmt, const Page
         if (ev.plainName(inner, &v)) {
             out += formatValue(v, itemFmt);
         } else if (Parser(inner).parse(&root)) {
-            out += formatValue(ev.eval(root), itemFmt);
+            // Only a format in the bracket itself gives a count decimals.
+            out += formatValue(ev.eval(root), bar < 0 && isCount(root) ? QString() : itemFmt);
         } else {
             out += text.mid(open, close - open + 1); // shown as typed so the designer spots it
         }
@@ -884,6 +898,36 @@ QFont itemFont(const Item &it, const Font &base)
     return f;
 }
 
+// Shrinking stops at this size; smaller print is not read on a form.
+constexpr double kShrinkFloorPt = 4.0;
+
+// The largest size, down to the floor, at which the text fits its box (on
+// as many lines as the box holds when it wraps). Clipped if even that fails.
+QFont fittedFont(QFont f, const QRectF &box, int flags, const QString &text)
+{
+    auto fits = [&](int px) {
+        f.setPixelSize(px);
+        const QRectF need = QFontMetricsF(f).boundingRect(box, flags, text);
+        return need.width() <= box.width() && need.height() <= box.height();
+    };
+    const int full = f.pixelSize();
+    const int floor = std::min(full, std::max(1, int(std::lround(kShrinkFloorPt * 25.4 / 72.0 * kUnit))));
+    if (fits(full))
+        return f;
+    int lo = floor, hi = full - 1, best = floor;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (fits(mid)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    f.setPixelSize(best);
+    return f;
+}
+
 } // namespace
 
 void ReportData::layout()
@@ -939,7 +983,11 @@ QVector<DrawOp> ReportData::pageOps(int page) const
             int flags = it.align;
             if (it.wrap)
                 flags |= Qt::TextWordWrap;
-            ops.append({DrawOp::Text, r.adjusted(pad, 0, -pad, 0), 0, itemFont(it, t.font), flags, text});
+            const QRectF box = r.adjusted(pad, 0, -pad, 0);
+            QFont font = itemFont(it, t.font);
+            if (it.shrink)
+                font = fittedFont(font, box, flags, text);
+            ops.append({DrawOp::Text, box, 0, font, flags, text});
         }
     }
     return ops;

@@ -275,6 +275,7 @@ bool Template::fromJson(const QByteArray &json, QString *error)
             it.frame = frameFromText(io.value(QStringLiteral("frame")).toString());
             it.lineWidth = io.value(QStringLiteral("lineWidth")).toDouble(0.2);
             it.wrap = io.value(QStringLiteral("wrap")).toBool();
+            it.shrink = io.value(QStringLiteral("shrink")).toBool();
             it.format = io.value(QStringLiteral("format")).toString();
             b.items.append(it);
         }
@@ -343,6 +344,8 @@ QByteArray Template::toJson() const
                 io[QStringLiteral("valign")] = vAlignText(it.align);
                 if (it.wrap)
                     io[QStringLiteral("wrap")] = true;
+                if (it.shrink)
+                    io[QStringLiteral("shrink")] = true;
                 if (!it.format.isEmpty())
                     io[QStringLiteral("format")] = it.format;
                 if (it.frame)

@@ -44,6 +44,7 @@ struct Item {
     int frame = 0;               // Frame bits
     double lineWidth = 0.2;      // frame, line and box
     bool wrap = false;
+    bool shrink = false;         // a smaller font when the text does not fit its box
     QString format;              // number or date format for the values in text
     bool operator==(const Item &) const = default;
 };

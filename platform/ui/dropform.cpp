@@ -200,6 +200,8 @@ TDropFM::TDropFM(TMHDropDownList *owner, const Setup &setup)
     setObjectName(QStringLiteral("DropFM"));
     setFont(owner->font());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A press outside is sent on to where it was aimed by the drop-down itself.
+    setAttribute(Qt::WA_NoMouseReplay);
 
     if (noneRowShown()) {
         m_none = DropItem::plain(m_setup.noneText, 0);
@@ -311,7 +313,7 @@ TDropFM::TDropFM(TMHDropDownList *owner, const Setup &setup)
     fill(pageRows(m_tabs.empty() ? std::nullopt : m_tabs.front().value), false);
 }
 
-TDropFM::~TDropFM() = default;
+TDropFM::~TDropFM() { qApp->removeEventFilter(this); }
 
 std::vector<int> TDropFM::pageRows(const std::optional<QString> &value) const
 {
@@ -415,6 +417,9 @@ void TDropFM::ShowAt(const QRect &editRect)
 
     show();
     m_shown = true;
+    // Every press in the application passes here while open, so a click on
+    // another field leaves the drop-down whichever way it is delivered.
+    qApp->installEventFilter(this);
     sizeColumns();
     edit->setFocus(Qt::PopupFocusReason);
 
@@ -598,6 +603,21 @@ void TDropFM::enterPressed()
 
 bool TDropFM::eventFilter(QObject *o, QEvent *e)
 {
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && o->isWidgetType()
+        && !m_closing && QApplication::activePopupWidget() == this) {
+        auto *w = static_cast<QWidget *>(o);
+        auto *m = static_cast<QMouseEvent *>(e);
+        const QPoint global = m->globalPosition().toPoint();
+        if (w == this || isAncestorOf(w)) {
+            if (showsPoint(global))
+                return false;
+            leaveByClick(nullptr, global, m);
+            return true;
+        }
+        // Delivered straight to another widget: it goes on there.
+        leaveByClick(w, global, nullptr);
+        return false;
+    }
     if (o == edit && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         switch (k->key()) {
@@ -641,6 +661,7 @@ void TDropFM::closeWith(Outcome outcome, int code)
     if (m_closing)
         return;
     m_closing = true;
+    qApp->removeEventFilter(this);
     m_outcome = outcome;
     m_code = code;
     hide();
@@ -658,14 +679,66 @@ void TDropFM::notifyOwner()
 
 void TDropFM::lostFocus()
 {
-    // Closed from outside (a click elsewhere, another window): no outcome.
+    // Closed from outside (another window took the focus): no outcome.
     m_closing = true;
+    qApp->removeEventFilter(this);
     m_outcome = Outcome::None;
     m_code = m_setup.simple ? 998 : 0;
     QTimer::singleShot(0, this, [this] {
         notifyOwner();
         deleteLater();
     });
+}
+
+bool TDropFM::showsPoint(const QPoint &global) const
+{
+    const QPoint local = mapFromGlobal(global);
+    return rect().contains(local) && (mask().isEmpty() || mask().contains(local));
+}
+
+QWidget *TDropFM::widgetUnder(const QPoint &global) const
+{
+    QWidget *w = QApplication::widgetAt(global);
+    if (w && w->window() != this)
+        return w;
+    // The platform may not know yet that the drop-down is gone: the lookup
+    // edit's window is what lies under it.
+    QWidget *win = m_owner ? m_owner->window() : nullptr;
+    if (!win || !win->frameGeometry().contains(global))
+        return nullptr;
+    QWidget *child = win->childAt(win->mapFromGlobal(global));
+    return child ? child : win;
+}
+
+void TDropFM::leaveByClick(QWidget *target, const QPoint &global, const QMouseEvent *forward)
+{
+    // As a Tab: typed text stays in the simple style, the key goes back in
+    // the standard one; no Tab is sent, the click says where to go.
+    m_closing = true;
+    m_outcome = Outcome::None;
+    m_code = m_setup.simple ? 998 : 0;
+    qApp->removeEventFilter(this);
+    hide();
+    QPointer<QWidget> to = target ? target : widgetUnder(global);
+    notifyOwner();
+    deleteLater();
+    if (!to)
+        return;
+    // The focus follows the click as it would with no drop-down open.
+    for (QWidget *w = to; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    // Its window takes the keyboard again; a platform may still have the
+    // drop-down's own activation on its way, so this is asked for always.
+    to->window()->activateWindow();
+    if (forward && to) {
+        const QPointF g = forward->globalPosition();
+        QMouseEvent press(forward->type(), to->mapFromGlobal(g), to->window()->mapFromGlobal(g), g,
+                          forward->button(), forward->buttons(), forward->modifiers(), forward->pointingDevice());
+        QCoreApplication::sendEvent(to, &press);
+    }
 }
 
 void TDropFM::closeEvent(QCloseEvent *e)

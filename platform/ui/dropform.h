@@ -7,6 +7,7 @@
 #include <vector>
 
 class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 class QTreeView;
 class DropPageStrip;
@@ -139,6 +140,12 @@ private:
     void enterPressed();
     void moveCurrent(int step);
     void lostFocus();
+    // A press outside the drop-down: it closes as a Tab would and the focus
+    // and the press go where the user clicked (target, or what lies under
+    // the point once the drop-down is hidden; forward: the press to send on).
+    void leaveByClick(QWidget *target, const QPoint &global, const QMouseEvent *forward);
+    bool showsPoint(const QPoint &global) const;
+    QWidget *widgetUnder(const QPoint &global) const;
     void notifyOwner();
     bool noneRowShown() const { return m_setup.allowNone && !m_setup.noneText.isEmpty(); }
 

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 using namespace analysistest;
 
@@ -200,7 +201,8 @@ private slots:
         }
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains("分点汇总表") && text.contains("东区一部") && text.contains("恒途物流")
-                     && text.contains("合计: 3 条") && text.contains("22.00") && text.contains("140.00"),
+                     && text.contains("合计: 3 条") && text.contains(QRegularExpression("\\s22\\s"))
+                     && !text.contains("22.00") && text.contains("140.00"),
                  qPrintable(text));
         QCOMPARE(F_report->editb, QString("报表名称:分_分点汇总表"));
         QCOMPARE(F_report->editd, QString("分点汇总"));

@@ -1,11 +1,14 @@
-// The lookup edit's items from a data set on a real database, and the reload
-// after a new entry, also when it fails.
+// The lookup edit's items from a data set on a real database, the reload
+// after a new entry, also when it fails, and the waybill form's lookups left
+// by a click on another field.
 #include "support/testenv.h"
 #include "shell/DM.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dropdownlist.h"
 #include "platform/ui/dropform.h"
 #include "platform/ui/msg.h"
+#include "waybill/U_zhidan.h"
+#include "waybill/frequent.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -169,6 +172,55 @@ private slots:
         QCOMPARE(Msg::shown().first().kind, Msg::Kind::Error);
         if (message != QLatin1String("*"))
             QCOMPARE(Msg::lastText(), message);
+    }
+
+    // The clerk types a shipper (or consignee, or address) into the waybill
+    // form, clicks another field while the drop-down is open and types the
+    // number: the name stays as typed and the number lands in the field
+    // clicked, not behind the name.
+    void waybillFormLookupLeftByAClick_data()
+    {
+        QTest::addColumn<QString>("lookup");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("new shipper, nothing listed, 电话") << "Edit5" << "Edit11" << "wangwu" << 0;
+        QTest::newRow("shipper with a frequent one listed, 手机") << "Edit5" << "Edit6" << "zs" << 1;
+        QTest::newRow("new consignee, 电话") << "Edit13" << "Edit19" << "lisi" << 0;
+        QTest::newRow("shipper address, 电话") << "Edit8" << "Edit11" << "renminlu" << 0;
+    }
+    void waybillFormLookupLeftByAClick()
+    {
+        QFETCH(QString, lookup);
+        QFETCH(QString, clicked);
+        QFETCH(QString, typed);
+        QFETCH(int, rows);
+        waybill::recordFrequentParty(waybill::PartySide::Shipper,
+                                     {QStringLiteral("张三"), QString(), QString(), QString(), QStringLiteral("13900000001")});
+        TF_zhidan form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *dd = form.findChild<TMHDropDownList *>(lookup);
+        auto *field = form.findChild<QLineEdit *>(clicked);
+        QVERIFY(dd && field);
+        QVERIFY(field->text().isEmpty());
+        dd->setFocus();
+        QTest::keyClick(dd, typed.at(0).toLatin1());
+        QTest::keyClicks(nullptr, typed.mid(1));
+        QPointer<TDropFM> drop = dd->dropForm();
+        QVERIFY(drop);
+        QCOMPARE(drop->edit->text(), typed);
+        QCOMPARE(drop->rowCount(), rows);
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!dd->dropForm());
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QTest::keyClicks(nullptr, QStringLiteral("13800000000"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!drop);
+        QCOMPARE(dd->text(), typed);
+        QCOMPARE(field->text(), QStringLiteral("13800000000"));
     }
 };
 

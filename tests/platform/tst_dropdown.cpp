@@ -449,12 +449,8 @@ private slots:
             d->edit->findChild<QAction *>(QStringLiteral("dropButton"))->trigger();
             break;
         case Gesture::ClickElsewhere:
-            // A press outside a popup makes Qt close it; the click then reaches
-            // the other field. The test's click goes straight to that field, so
-            // the popup is closed here as Qt would.
+            // The press on the other field closes the drop-down and goes on there.
             QTest::mouseClick(h.after, Qt::LeftButton, {}, QPoint(5, 5));
-            if (alive)
-                d->close();
             break;
         case Gesture::NewButton:
             QVERIFY(d->pnlNew->isVisible());
@@ -470,6 +466,69 @@ private slots:
         // The window's focus field (the offscreen platform leaves no window
         // active once the drop-down has been shown and hidden).
         QCOMPARE(h.window.focusWidget(), focusMoved ? static_cast<QWidget *>(h.after) : h.dd);
+    }
+
+    // --- A click on another field leaves the drop-down ------------------------------------
+
+    // The clerk types into the lookup edit, clicks the next field while the
+    // drop-down is open and goes on typing: the drop-down closes as a Tab
+    // would and what is typed next goes into the clicked field. The click
+    // comes either straight to the field's widget or through the window, as
+    // the platform delivers it while a pop-up is open.
+    void clickOnAnotherFieldLeaves_data()
+    {
+        QTest::addColumn<TMHDropDownListStyle>("style");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("throughWindow");
+        QTest::addColumn<int>("rows");    // listed when clicked
+        QTest::addColumn<QString>("text"); // the lookup edit's afterwards
+        QTest::addColumn<int>("key");
+        const QString li = QStringLiteral("李四 | 13800000002");
+        for (bool window : {false, true}) {
+            const char *how = window ? " (through the window)" : " (on the widget)";
+            QTest::addRow("simple, rows listed%s", how) << ddlsSimple << "zs" << window << 2 << "zs" << 0;
+            QTest::addRow("simple, nothing matches%s", how) << ddlsSimple << "xinren" << window << 0 << "xinren" << 0;
+            QTest::addRow("standard%s", how) << ddlsStandard << "zs" << window << 2 << li << 2;
+            QTest::addRow("standard, nothing matches%s", how) << ddlsStandard << "qq" << window << 0 << li << 2;
+            QTest::addRow("check boxes%s", how) << ddlsCheckBox << "zs" << window << 2 << "" << 2;
+        }
+    }
+    void clickOnAnotherFieldLeaves()
+    {
+        QFETCH(TMHDropDownListStyle, style);
+        QFETCH(QString, typed);
+        QFETCH(bool, throughWindow);
+        QFETCH(int, rows);
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        Host h(style);
+        addPeople(h.dd);
+        // The simple style searches from its text, so it starts empty.
+        if (style != ddlsSimple)
+            h.dd->setKey(2);
+        // The first key opens the drop-down, the rest go where the keyboard is.
+        QTest::keyClick(h.dd, typed.at(0).toLatin1());
+        QTest::keyClicks(nullptr, typed.mid(1));
+        TDropFM *d = h.drop();
+        QVERIFY(d);
+        QPointer<TDropFM> alive(d);
+        QCOMPARE(d->edit->text(), typed);
+        QCOMPARE(d->rowCount(), rows);
+        // The field above: the list hangs below the lookup edit.
+        const QPoint at(5, 5);
+        QVERIFY(!d->geometry().contains(h.before->mapToGlobal(at)));
+        if (throughWindow)
+            QTest::mouseClick(h.window.windowHandle(), Qt::LeftButton, {}, h.before->mapTo(&h.window, at));
+        else
+            QTest::mouseClick(h.before, Qt::LeftButton, {}, at);
+        QVERIFY(!h.drop());
+        settle();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(h.before));
+        QTest::keyClicks(nullptr, QStringLiteral("13800000000"));
+        QVERIFY(!alive);
+        QCOMPARE(h.before->text(), QStringLiteral("13800000000"));
+        QCOMPARE(h.dd->text(), text);
+        QCOMPARE(h.dd->Key(), key);
     }
 
     // --- Check-box style ----------------------------------------------------------------

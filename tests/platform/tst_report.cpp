@@ -52,6 +52,26 @@ QString squeeze(QString s)
     return s;
 }
 
+// The words pdftotext finds, with their boxes in millimetres.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    QList<PdfWord> out;
+    const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    for (auto it = re.globalMatch(bbox); it.hasNext();) {
+        const auto m = it.next();
+        const double k = 25.4 / 72;
+        out.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * k, m.captured(2).toDouble() * k),
+                                         QPointF(m.captured(3).toDouble() * k, m.captured(4).toDouble() * k))});
+    }
+    return out;
+}
+
 int pdfPages(const QString &pdf)
 {
     const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
@@ -156,6 +176,11 @@ private slots:
     void failedLoadLeavesNothingToPrint();
     void saveAndLoadKeepTheTemplate();
     void preparedReportPrintsAsRecorded();
+    void countsPrintWholeUnderAnAmountFormat();
+    void analysisCountsPrintWhole_data();
+    void analysisCountsPrintWhole();
+    void shrinkKeepsTextInItsBox_data();
+    void shrinkKeepsTextInItsBox();
 
 private:
     QTemporaryDir tmp;
@@ -553,6 +578,7 @@ void TstReport::saveAndLoadKeepTheTemplate()
     styled.align = Qt::AlignRight | Qt::AlignBottom;
     styled.frame = Rpt::FrameTop | Rpt::FrameLeft;
     styled.wrap = true;
+    styled.shrink = true;
     styled.format = QStringLiteral("0.000");
     Rpt::Band sub = band(Rpt::BandType::SubDetail, 5, {styled, line}, 3);
     sub.master = 2;
@@ -631,6 +657,128 @@ void TstReport::preparedReportPrintsAsRecorded()
     QVERIFY(error.contains(QStringLiteral("junk.rpp")));
     QCOMPARE(b.pageCount(), a.pageCount());
     QVERIFY(!b.loadPrepared(tmp.filePath(QStringLiteral("无此文件.rpp")), &error));
+}
+
+// A list whose items carry an amount format: the row's line, the footer's
+// count and the page number still print as whole numbers; a format written
+// in the bracket itself still holds.
+void TstReport::countsPrintWholeUnderAnAmountFormat()
+{
+    auto *m = makeModel({QStringLiteral("发货人"), QStringLiteral("金额")},
+                        {{QStringLiteral("张三"), 150.5}, {QStringLiteral("李四"), 200.0}, {QStringLiteral("王五"), 10.25}},
+                        this);
+    auto amounts = [](Rpt::Item it) {
+        it.format = QStringLiteral("0.00");
+        return it;
+    };
+    Rpt::Report r;
+    r.setTemplate(basicTemplate({
+        band(Rpt::BandType::Detail, 6, {amounts(textItem(0, 0, 150, 6, QStringLiteral("[LINE] [发货人] [金额]")))}),
+        band(Rpt::BandType::ListFooter, 6,
+             {amounts(textItem(0, 0, 150, 6, QStringLiteral("合计：[COUNT] 票 [COUNT(金额)] [SUM(金额)] 第[PAGE]/[PAGES]页")))}),
+        band(Rpt::BandType::Summary, 6, {amounts(textItem(0, 0, 150, 6, QStringLiteral("[COUNT|0.0] [COUNT*2]")))}),
+    }));
+    r.setDataSource(1, m);
+    const QString file = pdf(QStringLiteral("counts"));
+    QVERIFY(r.printToPdf(file));
+    QStringList got;
+    for (const QString &l : pdfText(file).split(u'\n'))
+        if (!l.trimmed().isEmpty())
+            got << l.simplified();
+    QCOMPARE(got, (QStringList{QStringLiteral("1 张三 150.50"), QStringLiteral("2 李四 200.00"),
+                               QStringLiteral("3 王五 10.25"), QStringLiteral("合计：3 票 3 360.75 第1/1页"),
+                               QStringLiteral("3.0 6.00")}));
+}
+
+// The analyses' lists count waybills and trips in columns of their own;
+// a count of 3 prints as 3 in the row and in the footer.
+void TstReport::analysisCountsPrintWhole_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("收入汇总") << "分_收入汇总分析表" << QStringList{"票数"};
+    QTest::newRow("同行汇总") << "分_同行汇总分析表" << QStringList{"托运次数", "总票数"};
+    QTest::newRow("分点汇总") << "分_分点汇总表" << QStringList{"车次数", "总票数"};
+    QTest::newRow("司机汇总") << "分_司机汇总分析表" << QStringList{"跑车次数", "总票数"};
+    QTest::newRow("单车毛利") << "分_单车毛利分析" << QStringList{"总票数"};
+}
+
+void TstReport::analysisCountsPrintWhole()
+{
+    QFETCH(QString, report);
+    QFETCH(QStringList, columns);
+    // Sums come from the database as decimals.
+    auto *m = makeModel(columns, {QVariantList(columns.size(), 3.0)}, this);
+    Rpt::Report r;
+    QString error;
+    QVERIFY2(r.load(sourceDir() + QStringLiteral("/rep/分析/") + report + QStringLiteral(".rmf"), &error),
+             qPrintable(error));
+    r.setDataSource(1, m);
+    const QString file = pdf(report);
+    QVERIFY(r.printToPdf(file));
+    QStringList numbers;
+    for (const PdfWord &w : pdfWords(file))
+        if (w.text.startsWith(u'3'))
+            numbers << w.text;
+    // Each column once in the row and once in the footer.
+    QCOMPARE(numbers, QStringList(columns.size() * 2, QStringLiteral("3")));
+}
+
+// A field that shrinks stays inside its box, on one line or on the lines
+// the box holds when it wraps; one that fits keeps its size.
+void TstReport::shrinkKeepsTextInItsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("a mobile number in a narrow box") << "手机：13800000000" << 20.0 << 5.0 << false << true;
+    QTest::newRow("an address on one line")
+        << "地址：广东省深圳市福田区华强北街道华强北路1001号赛格广场35楼3501室" << 80.0 << 5.0 << false << true;
+    QTest::newRow("a remark wrapped on two lines")
+        << "备注：易碎物品轻拿轻放，到货后请先电话联系收货人，周末不送货，节假日顺延一天送达。" << 60.0 << 9.0 << true << true;
+    QTest::newRow("a name that fits") << "发货人：张三" << 50.0 << 5.0 << false << false;
+}
+
+void TstReport::shrinkKeepsTextInItsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(bool, wrap);
+    QFETCH(bool, shrinks);
+    const QRectF box(20, 30, width, height); // on the paper: margins 10 plus the item's place
+    QList<PdfWord> printed[2];
+    for (bool shrink : {false, true}) {
+        Rpt::Item it = textItem(box.x() - 10, box.y() - 10, width, height, text);
+        it.font.size = 9;
+        it.wrap = wrap;
+        it.shrink = shrink;
+        Rpt::Report r;
+        r.setTemplate(basicTemplate({band(Rpt::BandType::Title, 40, {it})}));
+        const QString file = pdf(QStringLiteral("shrink%1").arg(shrink));
+        QVERIFY(r.printToPdf(file));
+        printed[shrink] = pdfWords(file);
+        QString all;
+        for (const PdfWord &w : printed[shrink])
+            all += w.text;
+        QCOMPARE(all, QString(text).remove(u' '));
+    }
+    auto inside = [&](const QList<PdfWord> &words) {
+        for (const PdfWord &w : words)
+            if (!box.adjusted(-0.3, -0.3, 0.3, 0.3).contains(w.box))
+                return false;
+        return true;
+    };
+    QVERIFY(inside(printed[1]));
+    QCOMPARE(inside(printed[0]), !shrinks);
+    // A text that fits is printed as without the flag.
+    if (!shrinks) {
+        QCOMPARE(printed[1].size(), printed[0].size());
+        for (int i = 0; i < printed[0].size(); ++i)
+            QCOMPARE(printed[1][i].box, printed[0][i].box);
+    }
 }
 
 QTEST_MAIN(TstReport)
