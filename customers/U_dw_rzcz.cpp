@@ -12,6 +12,7 @@
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/picklist.h"
+#include "platform/ui/uiservices.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -152,28 +153,25 @@ bool TF_dw_rzcz::Button1Click()
     QString refusal;
     {
         Transaction tx(db);
-        if (!partners()) {
-            const QVariant credit =
-                db.scalar(QStringLiteral("select 启用信用度 from 客户 where 客户编码=? ORDER BY ID"), {code});
-            if (!credit.isValid() || credit.toInt() == 0)
-                refusal = QStringLiteral("该客户没有启用信用额度，不能设置客户入帐，请重新选择客户！");
-        }
-        if (refusal.isEmpty()) {
+        // Added on the server: a second workstation's top-up is never
+        // overwritten. A customer's credit switch is judged by the same
+        // UPDATE, as the row stands when it is written.
+        const QString credit = partners() ? QString() : QStringLiteral(" AND COALESCE(启用信用度, 0) <> 0");
+        const int changed = db.exec(QStringLiteral("UPDATE %1 SET 帐户余额 = COALESCE(帐户余额, 0) + ? WHERE %2 = ?%3")
+                                        .arg(kind.table, kind.codeColumn, credit),
+                                    {amount, code});
+        if (changed != 1) {
+            // A customer missing is one without credit.
+            refusal = partners() ? UiServices::rowGoneText()
+                                 : QStringLiteral("该客户没有启用信用额度，不能设置客户入帐，请重新选择客户！");
+        } else {
             db.exec(QStringLiteral("INSERT INTO 客户入帐 (入帐日期, 入帐时间, 客户编码, 客户名称, 客户简称, 预付金额, 入帐人, "
                                    "入帐类型, 入帐备注, 单位编码, 单位名称) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                     {Date1->text(), ServerClock::timestamp(), Stored(code), Stored(edit2->text().trimmed()),
                      Stored(kehjc->text().trimmed()), amount, Stored(rzr->text().trimmed()), Edita,
                      Stored(bz->text().trimmed()), branch, Stored(dwmc->text().trimmed())});
-            // Added on the server: a second workstation's top-up is never overwritten.
-            const int changed = db.exec(QStringLiteral("UPDATE %1 SET 帐户余额 = COALESCE(帐户余额, 0) + ? WHERE %2 = ?")
-                                            .arg(kind.table, kind.codeColumn),
-                                        {amount, code});
-            if (changed != 1) {
-                refusal = QStringLiteral("本记录不存在或已被删除，本次操作无效！");
-            } else {
-                logAction(code, Edita, QStringLiteral("入帐"));
-                tx.commit();
-            }
+            logAction(code, Edita, QStringLiteral("入帐"));
+            tx.commit();
         }
     }
     if (!refusal.isEmpty())

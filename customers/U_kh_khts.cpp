@@ -200,18 +200,23 @@ void TF_kh_khts::bbshanchuClick()
     if (yes && CDS_SQL->isOpen() && CDS_SQL->recNo() >= 0) {
         const QString number = CDS_SQL->trimmed(QStringLiteral("投诉序号"));
         DbConnection &db = PartyDb();
+        bool went = false;
         try {
             // The notes go with their complaint, or nothing goes.
             Transaction tx(db);
             db.exec(QStringLiteral("delete from 投诉处理表 where 投诉序号=?"), {number});
-            CDS_SQL->remove();
-            UiServices::log(number, QStringLiteral("删除投诉"), QStringLiteral("删除"), windowTitle());
-            tx.commit();
+            went = CDS_SQL->remove() == 1;
+            if (went) {
+                UiServices::log(number, QStringLiteral("删除投诉"), QStringLiteral("删除"), windowTitle());
+                tx.commit();
+            }
         } catch (...) {
             CDS_SQL->reopen();
             closeNotes();
             throw;
         }
+        if (!went)
+            Msg::information(UiServices::rowGoneText(), TitleSystem(), this);
         frame->setRowCommandsEnabled(CDS_SQL->recordCount() > 0);
     }
     closeNotes();

@@ -394,11 +394,11 @@ bool TF_xz_thbjmx::bbshanchuClick()
         return false;
     if (CDS_SQL->trimmed(QStringLiteral("ID")).isEmpty())
         return false;
-    UiServices::removeLogged(*CDS_SQL, CDS_SQL->trimmed(QStringLiteral("报价表号")), QStringLiteral("删除报价表明细"),
-                             QStringLiteral("删除"), windowTitle());
+    const bool went = UiServices::removeLogged(*CDS_SQL, CDS_SQL->trimmed(QStringLiteral("报价表号")),
+                                               QStringLiteral("删除报价表明细"), QStringLiteral("删除"), windowTitle());
     showLines();
     MainGridClick();
-    return true;
+    return went;
 }
 
 bool TF_xz_thbjmx::bbchaxClick()

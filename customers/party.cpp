@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
-#include <cmath>
 
 const PartyKind &PartyKind::customers()
 {
@@ -253,23 +252,28 @@ bool DeleteParty(const PartyKind &kind, const QString &code, const QString &capt
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), window))
         return false;
     DbConnection &db = PartyDb();
-    bool refused = false;
+    QString refusal;
     {
         Transaction tx(db);
-        // The balance on the server, not the one listed: a top-up may have come since.
-        const RowSet rs = db.query(QStringLiteral("select 帐户余额 from %1 where %2=?").arg(kind.table, kind.codeColumn),
-                                   {code.trimmed()});
-        if (!rs.rows.isEmpty() && std::llround(rs.rows[0][0].toDouble() * 100) != 0) {
-            refused = true;
+        // The balance the server holds when the row goes, not one read before:
+        // a top-up committed meanwhile keeps the row.
+        const int went = db.exec(QStringLiteral("delete from %1 where %2=? and ABS(COALESCE(帐户余额,0))<0.005")
+                                     .arg(kind.table, kind.codeColumn),
+                                 {code.trimmed()});
+        if (went != 1) {
+            const bool stays = db.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(kind.table, kind.codeColumn),
+                                         {code.trimmed()})
+                                   .toInt()
+                               > 0;
+            refusal = stays ? QStringLiteral("该%1帐户余额不为0，不能删除！").arg(kind.word) : UiServices::rowGoneText();
         } else {
             db.exec(QStringLiteral("delete from %1 where %2=?").arg(kind.contactTable, kind.codeColumn), {code.trimmed()});
-            db.exec(QStringLiteral("delete from %1 where %2=?").arg(kind.table, kind.codeColumn), {code.trimmed()});
             UiServices::log(code.trimmed(), QStringLiteral("删除") + kind.word, QStringLiteral("删除"), caption);
             tx.commit();
         }
     }
-    if (refused) {
-        Msg::information(QStringLiteral("该%1帐户余额不为0，不能删除！").arg(kind.word), TitleSystem(), window);
+    if (!refusal.isEmpty()) {
+        Msg::information(refusal, TitleSystem(), window);
         return false;
     }
     return true;

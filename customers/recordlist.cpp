@@ -47,9 +47,9 @@ bool RecordList::deleteCurrent(const QString &remark, const QString &number)
         return false;
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this, Msg::Icon::Information))
         return false;
-    UiServices::removeLogged(*CDS_SQL, number, remark, QStringLiteral("删除"), windowTitle());
+    const bool went = UiServices::removeLogged(*CDS_SQL, number, remark, QStringLiteral("删除"), windowTitle());
     frame->setRowCommandsEnabled(CDS_SQL->recordCount() > 0);
-    return true;
+    return went;
 }
 
 void RecordList::rowWritten(const QVariant &id)

@@ -160,7 +160,7 @@ void TF_cl_jygl::bbDelClick()
     if (CDS_SQL->trimmed(QStringLiteral("ID")).isEmpty())
         return;
     const QString card = CDS_SQL->trimmed(QStringLiteral("加油卡号"));
-    bool refused = false;
+    bool refused = false, gone = false;
     try {
         Transaction tx(db);
         Fuel::Stored s;
@@ -169,9 +169,11 @@ void TF_cl_jygl::bbDelClick()
         // Another workstation may have written to the card since the check.
         refused = !Fuel::changeable(db, id);
         if (!refused) {
-            CDS_SQL->remove();
-            UiServices::log(card, QStringLiteral("删除加油"), QStringLiteral("删除"), windowTitle());
-            tx.commit();
+            gone = CDS_SQL->remove() != 1;
+            if (!gone) {
+                UiServices::log(card, QStringLiteral("删除加油"), QStringLiteral("删除"), windowTitle());
+                tx.commit();
+            }
         }
     } catch (...) {
         CDS_SQL->reopen();
@@ -179,6 +181,8 @@ void TF_cl_jygl::bbDelClick()
     }
     if (refused)
         Msg::information(kDeleteRefused, TitleInfo(), this);
+    else if (gone)
+        Msg::information(UiServices::rowGoneText(), TitleSystem(), this);
     followRow();
 }
 

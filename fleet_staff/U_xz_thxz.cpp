@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <cmath>
 
 QPointer<TF_xz_thxz> F_xz_thxz;
 
@@ -192,22 +191,24 @@ void TF_xz_thxz::bbshanchuClick()
         return;
     DbConnection &db = FleetDb();
     const QVariant id = CDS_SQL->value(QStringLiteral("ID"));
-    bool refused = false;
+    QString refusal;
     {
         Transaction tx(db);
-        // The balance on the server, not the one listed: a top-up may have come since.
-        const RowSet rs = db.query(QStringLiteral("select 帐户余额 from 同行 where ID=?"), {id});
-        if (!rs.rows.isEmpty() && std::llround(rs.rows[0][0].toDouble() * 100) != 0) {
-            refused = true;
+        // The balance the server holds when the row goes, not one read before:
+        // a top-up committed meanwhile keeps the row.
+        const int went =
+            db.exec(QStringLiteral("delete from 同行 where ID=? and ABS(COALESCE(帐户余额,0))<0.005"), {id});
+        if (went != 1) {
+            const bool stays = db.scalar(QStringLiteral("select count(*) from 同行 where ID=?"), {id}).toInt() > 0;
+            refusal = stays ? QStringLiteral("该同行帐户余额不为0，不能删除！") : UiServices::rowGoneText();
         } else {
             db.exec(QStringLiteral("delete from 同行联系人 where 同行编码=?"), {code});
-            db.exec(QStringLiteral("delete from 同行 where ID=?"), {id});
             UiServices::log(code, QStringLiteral("删除同行"), QStringLiteral("删除"), windowTitle());
             tx.commit();
         }
     }
-    if (refused) {
-        Msg::information(QStringLiteral("该同行帐户余额不为0，不能删除！"), TitleSystem(), this);
+    if (!refusal.isEmpty()) {
+        Msg::information(refusal, TitleSystem(), this);
         return;
     }
     CDS_SQL->reopen();

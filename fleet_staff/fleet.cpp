@@ -114,17 +114,22 @@ bool DeleteCurrentVehicle(ListFrame *frame, QWidget *owner)
         return false;
     const QString plate = ds->trimmed(QStringLiteral("车牌号"));
     DbConnection &db = FleetDb();
+    bool went = false;
     try {
         Transaction tx(db);
-        ds->remove();
-        UiServices::log(plate, QStringLiteral("删除车辆资料"), QStringLiteral("删除"), frame->caption());
-        tx.commit();
+        went = ds->remove() == 1;
+        if (went) {
+            UiServices::log(plate, QStringLiteral("删除车辆资料"), QStringLiteral("删除"), frame->caption());
+            tx.commit();
+        }
     } catch (...) {
         // The row left the snapshot before the rollback brought it back.
         ds->reopen();
         throw;
     }
-    return true;
+    if (!went)
+        Msg::information(UiServices::rowGoneText(), TitleSystem(), owner);
+    return went;
 }
 
 void FillBranchChoice(QComboBox *box)

@@ -93,7 +93,8 @@ void TF_xt_ztxx::fill()
     Edit11->setText(text(QStringLiteral("联系人")).trimmed());
     Edit12->setText(text(QStringLiteral("对帐人")).trimmed());
     edit13->setPlainText(text(QStringLiteral("备注")).trimmed());
-    RButton1->setChecked(text(QStringLiteral("MAC")).trimmed() == QLatin1String("Y"));
+    m_macRead = text(QStringLiteral("MAC")).trimmed() == QLatin1String("Y");
+    RButton1->setChecked(m_macRead);
 }
 
 bool TF_xt_ztxx::bbSaveClick()
@@ -116,10 +117,13 @@ bool TF_xt_ztxx::bbSaveClick()
         Transaction tx(db);
         // The log limits stay as the log settings left them.
         db.exec(QStringLiteral("update 帐套信息 set 所在地区=?, 公司地址=?, 单位编码=?, 成立时间=?, 打印名称=?, 打印电话=?, "
-                               "传真号码=?, 邮政编码=?, 公司负责人=?, 电话号码=?, 联系人=?, 对帐人=?, 备注=?, MAC=? "
+                               "传真号码=?, 邮政编码=?, 公司负责人=?, 电话号码=?, 联系人=?, 对帐人=?, 备注=? "
                                "where ID=") + kNewestAccount,
-                {region, address, code, founded, full, phone, fax, post, manager, tel, contact, reconciler, remark,
-                 RButton1->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")});
+                {region, address, code, founded, full, phone, fax, post, manager, tel, contact, reconciler, remark});
+        // The whitelist window may have switched it since this dialog opened.
+        if (RButton1->isChecked() != m_macRead)
+            db.exec(QStringLiteral("update 帐套信息 set MAC=? where ID=") + kNewestAccount,
+                    {RButton1->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")});
         // The head office keeps its digit code: its waybill numbers are made from it.
         headOffice = db.exec(QStringLiteral("update 单位设置 set 所属省份=?, 单位级别=?, 单位名称=?, 上级单位=?, 打印名称=?, "
                                             "打印电话=?, 单位地址=?, 联系人=?, 公司负责人=?, 对帐人=?, 联系电话=?, 邮编=?, "

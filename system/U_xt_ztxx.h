@@ -38,6 +38,11 @@ public:
     void fill();
     // "修 改(&S)": true when saved (the dialog then closes).
     bool bbSaveClick();
+
+private:
+    // The switch as fill() read it: the save writes MAC only when the box
+    // was changed here, so a switch set meanwhile elsewhere stands.
+    bool m_macRead = false;
 };
 
 extern QPointer<TF_xt_ztxx> F_xt_ztxx;

@@ -134,6 +134,6 @@ bool TF_xz_ywy::deleteCurrent(DataSet *rows, QWidget *owner)
     }
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), owner, Msg::Icon::Information))
         return false;
-    UiServices::removeLogged(*rows, number, QStringLiteral("删除员工档案"), QStringLiteral("删除"), owner->windowTitle());
-    return true;
+    return UiServices::removeLogged(*rows, number, QStringLiteral("删除员工档案"), QStringLiteral("删除"),
+                                    owner->windowTitle());
 }

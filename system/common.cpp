@@ -21,8 +21,7 @@ bool DeleteCurrentRow(DataSet *rows, QWidget *window, const QString &remark)
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), window))
         return false;
     const QString code = rows->trimmed(QStringLiteral("编码"));
-    UiServices::removeLogged(*rows, code, remark, QStringLiteral("删除"), window->windowTitle());
-    return true;
+    return UiServices::removeLogged(*rows, code, remark, QStringLiteral("删除"), window->windowTitle());
 }
 
 void RegroupGrid(DataGrid *grid)

@@ -41,15 +41,16 @@ void find(ListFrame *frame)
     frame->runQuery(QString::fromUtf8(kRoleSelect) + where.text() + QStringLiteral(" ORDER BY ID"), where.params());
 }
 
-QString removeCurrent(DataSet &roles)
+QString removeCurrent(DataSet &roles, bool *went)
 {
     const QString code = roles.trimmed(QStringLiteral("编码"));
     const QString name = roles.trimmed(QStringLiteral("名称"));
     DbConnection &db = SystemDb();
     Transaction tx(db);
     db.exec(QStringLiteral("delete from 角色权限 where 角色名称=?"), {name});
-    roles.remove();
-    tx.commit();
+    *went = roles.remove() == 1;
+    if (*went)
+        tx.commit();
     return code;
 }
 
@@ -80,16 +81,21 @@ bool confirmRemove(QWidget *parent, DataSet *roles, const QString &remark, const
         return false;
     if (!Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), parent, Msg::Icon::Information))
         return false;
+    bool went = false;
     try {
         Transaction tx(SystemDb());
-        const QString code = removeCurrent(*roles);
-        UiServices::log(code, remark, QStringLiteral("删除"), caption);
-        tx.commit();
+        const QString code = removeCurrent(*roles, &went);
+        if (went) {
+            UiServices::log(code, remark, QStringLiteral("删除"), caption);
+            tx.commit();
+        }
     } catch (...) {
         roles->reopen();
         throw;
     }
-    return true;
+    if (!went)
+        Msg::information(UiServices::rowGoneText(), TitleSystem(), parent);
+    return went;
 }
 
 } // namespace Roles

@@ -11,8 +11,9 @@ namespace Roles {
 void list(ListFrame *frame);
 // "模糊查询" over the roles.
 void find(ListFrame *frame);
-// Deletes the current role and its rights in one transaction; returns its code.
-QString removeCurrent(DataSet &roles);
+// Deletes the current role and its rights in one transaction; returns its
+// code. A role already gone keeps its rights (went false, nothing written).
+QString removeCurrent(DataSet &roles, bool *went);
 // Sets up the grid and the find panel of a role list.
 void setUp(ListFrame *frame, bool stopAsTick);
 // Opens the role editor on the list's data set: an add in the given mode, or

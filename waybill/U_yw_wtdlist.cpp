@@ -479,16 +479,19 @@ void TF_yw_wtdlist::bbshanchuClick()
     if (!Msg::question(QStringLiteral("注意：是否删除此委托单？删除后将删除此单相关的网点往来帐目信息，并且已删除数据不能恢复！"),
                        QStringLiteral("提示"), this, Msg::Icon::None))
         return;
-    bool busy = false;
+    bool busy = false, gone = false;
     try {
         Transaction tx(db());
         // An order deleted while being loaded would leave lines that never travel.
         busy = !orders::lockOrderForTransaction(db(), number);
         if (!busy) {
             orders::ReturnOrderForDelete(db(), number);
-            CDS_SQL->remove();
-            F_report->log(number, QStringLiteral("删除委托单"), QStringLiteral("删除"), windowTitle());
-            tx.commit();
+            // Deleted meanwhile at another workstation: nothing of this goes.
+            gone = CDS_SQL->remove() != 1;
+            if (!gone) {
+                F_report->log(number, QStringLiteral("删除委托单"), QStringLiteral("删除"), windowTitle());
+                tx.commit();
+            }
         }
     } catch (...) {
         // The list shows what the database kept.
@@ -497,6 +500,11 @@ void TF_yw_wtdlist::bbshanchuClick()
     }
     if (busy) {
         Msg::information(orders::orderBusyText(), kInfo, this);
+        return;
+    }
+    if (gone) {
+        Msg::information(QStringLiteral("本记录不存在或已被删除，本次操作无效！"), kInfo, this);
+        MainGridClick();
         return;
     }
     Msg::information(QStringLiteral("此委托单已删除！"), kInfo, this);

@@ -343,7 +343,7 @@ void DataSet::cancel()
     m_pendingOrder.clear();
 }
 
-void DataSet::remove()
+int DataSet::remove()
 {
     if (m_row < 0)
         throw DbError(QStringLiteral("没有当前记录"));
@@ -352,7 +352,7 @@ void DataSet::remove()
     int kc = fieldIndex(m_key);
     if (kc < 0)
         throw DbError(QStringLiteral("数据集没有键字段 %1").arg(m_key));
-    m_conn->exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_table, m_key), {m_rs.rows[m_row][kc]});
+    const int went = m_conn->exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_table, m_key), {m_rs.rows[m_row][kc]});
     m_rs.rows.removeAt(m_row);
     if (m_model)
         m_model->refresh();
@@ -364,6 +364,7 @@ void DataSet::remove()
         m_eof = true;
         emit currentChanged(-1);
     }
+    return went;
 }
 
 DataSetModel *DataSet::model()

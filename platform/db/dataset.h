@@ -83,7 +83,10 @@ public:
     void setValue(const QString &field, const QVariant &v);
     void post();
     void cancel();
-    void remove();
+    // Deletes the current row by its key and returns how many rows the
+    // DELETE removed: 0 when another workstation has deleted it already. The
+    // row leaves the snapshot either way.
+    int remove();
 
     // Grid adapter; follows and sets the current row.
     DataSetModel *model();

@@ -35,20 +35,28 @@ void log(const QString &number, const QString &remark, const QString &verb, cons
         hooks().log(number, remark, verb, caption);
 }
 
-void removeLogged(DataSet &ds, const QString &number, const QString &remark, const QString &verb,
+QString rowGoneText() { return QStringLiteral("本记录不存在或已被删除，本次操作无效！"); }
+
+bool removeLogged(DataSet &ds, const QString &number, const QString &remark, const QString &verb,
                   const QString &caption)
 {
     DbConnection &db = ds.connection() ? *ds.connection() : *database();
+    bool went = false;
     try {
         Transaction tx(db);
-        ds.remove();
-        log(number, remark, verb, caption);
-        tx.commit();
+        went = ds.remove() == 1;
+        if (went) {
+            log(number, remark, verb, caption);
+            tx.commit();
+        }
     } catch (...) {
         // The list shows what the database kept.
         ds.reopen();
         throw;
     }
+    if (!went)
+        Msg::information(rowGoneText(), QStringLiteral("物流管理系统"));
+    return went;
 }
 
 bool canExport() { return bool(hooks().exportGrid); }

@@ -41,9 +41,13 @@ QString userBranch();
 QString userId();
 bool checkRight(const QString &right);
 void log(const QString &number, const QString &remark, const QString &verb, const QString &caption);
+// "本记录不存在或已被删除，本次操作无效！": a row another workstation has removed.
+QString rowGoneText();
 // Deletes the data set's current row and writes its log row in one
 // transaction; on a failure the data set is read again and the error thrown.
-void removeLogged(DataSet &ds, const QString &number, const QString &remark, const QString &verb,
+// A row already gone from the table logs nothing and says rowGoneText();
+// true only when the row was deleted here.
+bool removeLogged(DataSet &ds, const QString &number, const QString &remark, const QString &verb,
                   const QString &caption);
 bool canExport();
 bool canPrint();

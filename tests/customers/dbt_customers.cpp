@@ -7,6 +7,7 @@
 #include "customers/U_dw_newkh.h"
 #include "shell/U_report.h"
 #include "shell/commands.h"
+#include "platform/heldwrite.h"
 #include "platform/os/md5.h"
 #include "platform/report/engine.h"
 #include "platform/ui/amountedit.h"
@@ -591,6 +592,47 @@ private slots:
         Msg::scriptAnswers({true});
         w.frame->run("bbshanchu");
         QCOMPARE(count("select count(*) from 客户 where 客户编码='C005'"), 0);
+    }
+
+    // Another workstation's top-up commits while the delete is under way (on
+    // PostgreSQL after the list showed 0, before the row goes): the customer
+    // stays with its contacts, its balance the sum of its top-ups.
+    void deleteWhileATopUpCommits()
+    {
+        TF_dw_khsz w;
+        queryAll(w);
+        QVERIFY(w.CDS_SQL->locate("客户编码", "C001"));
+        QCOMPARE(w.CDS_SQL->number("帐户余额"), 0.0);
+        HeldWrite topUp(*env, [](DbConnection &c) {
+            c.exec("INSERT INTO 客户入帐 (入帐日期, 客户编码, 客户名称, 预付金额, 入帐类型) VALUES (?,?,?,?,?)",
+                   {"2026-05-02", "C001", "广州五金有限公司", 100.0, "客户入帐"});
+            c.exec("UPDATE 客户 SET 帐户余额=COALESCE(帐户余额,0)+? WHERE 客户编码=?", {100.0, "C001"});
+        });
+        Msg::scriptAnswers({true});
+        w.frame->run("bbshanchu");
+        QVERIFY2(topUp.finish(), qPrintable(topUp.error()));
+        QCOMPARE(topUp.waited(), env->isPostgres());
+        QVERIFY(lastShown("该客户帐户余额不为0，不能删除！", "物流管理系统"));
+        QCOMPARE(count("select count(*) from 客户 where 客户编码='C001'"), 1);
+        const double entries = db().scalar("select sum(预付金额) from 客户入帐 where 客户编码='C001'").toDouble();
+        QCOMPARE(entries, 100.0);
+        QCOMPARE(db().scalar("select 帐户余额 from 客户 where 客户编码='C001'").toDouble(), entries);
+        QCOMPARE(count("select count(*) from 客户联系人 where 客户编码='C001'"), 2);
+        QCOMPARE(logRows(), QStringList{});
+    }
+
+    // A customer another workstation deleted after the list was read: said
+    // so, nothing logged.
+    void deleteOfAVanishedCustomer()
+    {
+        TF_dw_khsz w;
+        queryAll(w);
+        QVERIFY(w.CDS_SQL->locate("客户编码", "C002"));
+        db().exec("delete from 客户 where 客户编码='C002'");
+        Msg::scriptAnswers({true});
+        w.frame->run("bbshanchu");
+        QVERIFY(lastShown("本记录不存在或已被删除，本次操作无效！", "物流管理系统"));
+        QCOMPARE(logRows(), QStringList{});
     }
 
     void failedDeleteKeepsEverything()

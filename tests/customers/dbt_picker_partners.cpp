@@ -15,6 +15,7 @@
 #include "shell/commands.h"
 #include "shell/customerpicker.h"
 #include "waybill/U_zhidan.h"
+#include "platform/heldwrite.h"
 #include "platform/report/engine.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/datagrid.h"
@@ -444,6 +445,26 @@ private slots:
         QVERIFY(lastShown(message, "物流管理系统"));
         QCOMPARE(count("select count(*) from 客户入帐"), 0);
         QCOMPARE(column("select 帐户余额 from 同行 where 同行编码='TH01'"), QStringList{"5"});
+        QCOMPARE(logRows(), QStringList{});
+    }
+
+    // Another workstation switches the customer's credit off while the
+    // top-up is under way (on PostgreSQL after the switch would have been
+    // read on, before the balance is written): refused, nothing written.
+    void topUpWhileCreditSwitchedOff()
+    {
+        TF_dw_rzcz d;
+        d.setKind("客户入帐");
+        d.kehbm->setText("C001");
+        d.edit2->setText("广州五金有限公司");
+        d.yfje->setValue(50.0);
+        HeldWrite off(*env, [](DbConnection &c) { c.exec("update 客户 set 启用信用度=0 where 客户编码=?", {"C001"}); });
+        QVERIFY(!d.Button1Click());
+        QVERIFY2(off.finish(), qPrintable(off.error()));
+        QCOMPARE(off.waited(), env->isPostgres());
+        QVERIFY(lastShown("该客户没有启用信用额度，不能设置客户入帐，请重新选择客户！", "物流管理系统"));
+        QCOMPARE(count("select count(*) from 客户入帐"), 0);
+        QCOMPARE(db().scalar("select 帐户余额 from 客户 where 客户编码='C001'").toDouble(), 0.0);
         QCOMPARE(logRows(), QStringList{});
     }
 

@@ -8,6 +8,7 @@
 #include "shell/U_Qdck.h"
 #include "shell/commands.h"
 #include "waybill/U_yw_wtd.h"
+#include "platform/heldwrite.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
@@ -273,6 +274,40 @@ private slots:
         Msg::scriptAnswers({true});
         p.frame->run("bbshanchu");
         QCOMPARE(count("select count(*) from 同行 where 同行编码='TH04'"), 0);
+    }
+
+    // Another workstation's top-up commits while the delete is under way (on
+    // PostgreSQL after the list showed 0, before the row goes): the partner
+    // stays with its contacts, its balance the sum of its top-ups. A partner
+    // deleted elsewhere meanwhile is said to be gone, nothing logged.
+    void partnerDeleteMeetsAnotherWorkstation()
+    {
+        TF_xz_thxz p;
+        queryAll(p);
+        QVERIFY(p.CDS_SQL->locate("同行编码", "TH01"));
+        HeldWrite topUp(*env, [](DbConnection &c) {
+            c.exec("INSERT INTO 客户入帐 (入帐日期, 客户编码, 客户名称, 预付金额, 入帐类型) VALUES (?,?,?,?,?)",
+                   {"2026-05-02", "TH01", "顺达物流有限公司", 100.0, "同行入帐"});
+            c.exec("UPDATE 同行 SET 帐户余额=COALESCE(帐户余额,0)+? WHERE 同行编码=?", {100.0, "TH01"});
+        });
+        Msg::scriptAnswers({true});
+        p.frame->run("bbshanchu");
+        QVERIFY2(topUp.finish(), qPrintable(topUp.error()));
+        QCOMPARE(topUp.waited(), env->isPostgres());
+        QVERIFY(lastShown("该同行帐户余额不为0，不能删除！", "物流管理系统"));
+        QCOMPARE(count("select count(*) from 同行 where 同行编码='TH01'"), 1);
+        const double entries = db().scalar("select sum(预付金额) from 客户入帐 where 客户编码='TH01'").toDouble();
+        QCOMPARE(entries, 100.0);
+        QCOMPARE(db().scalar("select 帐户余额 from 同行 where 同行编码='TH01'").toDouble(), entries);
+        QCOMPARE(count("select count(*) from 同行联系人 where 同行编码='TH01'"), 2);
+        QCOMPARE(logRows(), QStringList{});
+
+        QVERIFY(p.CDS_SQL->locate("同行编码", "TH04"));
+        db().exec("delete from 同行 where 同行编码='TH04'");
+        Msg::scriptAnswers({true});
+        p.frame->run("bbshanchu");
+        QVERIFY(lastShown("本记录不存在或已被删除，本次操作无效！", "物流管理系统"));
+        QCOMPARE(logRows(), QStringList{});
     }
 
     // A failure after the contacts were deleted leaves partner and contacts.

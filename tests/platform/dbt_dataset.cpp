@@ -2,10 +2,13 @@
 // procedures, and values that must stay values.
 #include "support/testenv.h"
 #include "shell/DM.h"
+#include "platform/db/dbini.h"
 #include "platform/db/storedproc.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QtTest>
 
 class DataSetTest : public QObject {
@@ -49,6 +52,84 @@ private slots:
         ds.remove();
         QVERIFY(ds.isEmpty());
         QCOMPARE(db().scalar("select count(*) from 测试表").toInt(), 0);
+    }
+
+    // A row another workstation deleted after the list was read: remove()
+    // says none went, and the row leaves the list all the same.
+    void removeCountsWhatWent()
+    {
+        db().exec("insert into 测试表 (名称) values ('甲'), ('乙')");
+        DataSet ds(&db());
+        ds.setTable("测试表");
+        ds.open("select * from 测试表 ORDER BY ID");
+        db().exec("delete from 测试表 where 名称='甲'");
+        QCOMPARE(ds.remove(), 0);
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.text("名称"), QString("乙"));
+        QCOMPARE(ds.remove(), 1);
+        QCOMPARE(db().scalar("select count(*) from 测试表").toInt(), 0);
+    }
+
+    // takeRows counts the rows of its condition, only inside a transaction.
+    // On PostgreSQL a row taken is held: another workstation's conditional
+    // UPDATE of it waits for the commit and is judged on the committed row.
+    void takeRowsHoldsUntilCommit()
+    {
+        db().exec("insert into 测试表 (名称, 金额) values ('甲', 10), ('乙', 10)");
+        QVERIFY_THROWS_EXCEPTION(DbError, db().takeRows("测试表", "名称=?", {"甲"}));
+        {
+            Transaction tx(db());
+            QCOMPARE(db().takeRows("测试表", "金额=?", {10.0}), 2);
+            QCOMPARE(db().takeRows("测试表", "名称=?", {"丙"}), 0);
+            tx.commit();
+        }
+        if (!env->isPostgres())
+            return; // the write lock of BEGIN IMMEDIATE holds every row already
+        int changed = -1;
+        QString error;
+        const QString folder = env->folder();
+        const DbIniValues ini = env->ini();
+        // Joined after the transaction below has ended, whatever happens.
+        struct Joined {
+            std::unique_ptr<QThread> t;
+            ~Joined()
+            {
+                if (t)
+                    t->wait();
+            }
+        } other;
+        Transaction tx(db());
+        QCOMPARE(db().takeRows("测试表", "名称=?", {"甲"}), 1);
+        other.t.reset(QThread::create([&] {
+            DbConnection c("take_other");
+            if (!openSharedDatabase(c, folder, ini, false, &error))
+                return;
+            try {
+                changed = c.exec("update 测试表 set 金额=金额+5 where 名称=? and 金额=10", {"甲"});
+            } catch (const DbError &e) {
+                error = e.message();
+            }
+        }));
+        other.t->start();
+        bool waited = false;
+        QElapsedTimer t;
+        t.start();
+        while (!waited && t.elapsed() < 10000) {
+            db().scalar("select pg_stat_clear_snapshot()"); // a fresh view of the sessions
+            waited = db().scalar("select count(*) from pg_stat_activity where datname=current_database() "
+                                 "and wait_event_type='Lock'")
+                         .toInt()
+                     > 0;
+            if (!waited)
+                QThread::msleep(5);
+        }
+        db().exec("update 测试表 set 金额=0 where 名称=?", {"甲"});
+        tx.commit();
+        QVERIFY(other.t->wait(30000));
+        QCOMPARE(error, QString());
+        QVERIFY(waited);
+        QCOMPARE(changed, 0);
+        QCOMPARE(db().scalar("select 金额 from 测试表 where 名称=?", {"甲"}).toDouble(), 0.0);
     }
 
     void cancelWritesNothing()

@@ -7,6 +7,7 @@
 #include "system/U_xt_logsz.h"
 #include "system/U_xt_ztxx.h"
 #include "platform/db/dataset.h"
+#include "platform/db/dbini.h"
 #include "platform/report/engine.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
@@ -166,6 +167,49 @@ private slots:
                             "系统使用 || '|' || 外网标识 || '|' || 单位名称 || '|' || 公司名称 || '|' || 单位地址 || '|' || "
                             "所属省份"),
                  QString("07||||总公司|1|否|恒途物流有限公司|恒途|西安路1号|陕西"));
+    }
+
+    // The whitelist switch turned at another workstation while the dialog is
+    // open stands when the dialog saves with its box as it was read; a box
+    // turned here is written.
+    void accountSetKeepsTheSwitchTurnedElsewhere_data()
+    {
+        QTest::addColumn<QString>("read");      // MAC as the dialog opens
+        QTest::addColumn<QString>("elsewhere"); // set at the other workstation meanwhile, or nothing
+        QTest::addColumn<int>("box");           // -1: left as read; 0/1: set here
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("on elsewhere, box left") << "N" << "Y" << -1 << "Y";
+        QTest::newRow("off elsewhere, box left") << "Y" << "N" << -1 << "N";
+        QTest::newRow("on here") << "N" << "" << 1 << "Y";
+        QTest::newRow("off here") << "Y" << "" << 0 << "N";
+        QTest::newRow("off here after on elsewhere") << "Y" << "N" << 0 << "N";
+        QTest::newRow("box set as read, off elsewhere") << "Y" << "N" << 1 << "N";
+    }
+    void accountSetKeepsTheSwitchTurnedElsewhere()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, elsewhere);
+        QFETCH(int, box);
+        QFETCH(QString, stored);
+        db().exec("insert into 帐套信息 (公司全称, 公司简称, 单位编码, MAC) values ('恒途物流有限公司', '恒途', 'A', ?)", {read});
+        DbConnection other("other_ws");
+        QString error;
+        QVERIFY2(openSharedDatabase(other, env->folder(), env->ini(), false, &error), qPrintable(error));
+        ModalScript s([&](QDialog *d) {
+            auto *dlg = qobject_cast<TF_xt_ztxx *>(d);
+            EXPECT_EQ(dlg->RButton1->isChecked(), read == "Y");
+            if (!elsewhere.isEmpty())
+                other.exec("update 帐套信息 set MAC=? where ID=(select max(ID) from 帐套信息)", {elsewhere});
+            if (box >= 0)
+                dlg->RButton1->setChecked(box == 1);
+            dlg->Edit2->setText("西安路1号");
+            dlg->bbSave->click();
+            return dlg->result();
+        });
+        Commands::runTarget("TF_xt_ztxx", QString());
+        QCOMPARE(s.seen, 1);
+        QCOMPARE(account("MAC || '|' || 公司地址"), stored + "|西安路1号");
+        QCOMPARE(logRows(), QStringList{"|修改帐套信息|修改|帐套信息"});
     }
 
     void accountSetExitWritesNothing()

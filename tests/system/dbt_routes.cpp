@@ -375,34 +375,43 @@ private slots:
         QCOMPARE(logRows(), QStringList{"N01|新增线路资料|新增|线路资料--属性"});
     }
 
+    // A route another workstation deleted after the list was read: nothing
+    // is logged, the user is told, the list drops it.
     void deleteAsksFirst_data()
     {
         QTest::addColumn<bool>("pick");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("list, no") << false << false;
-        QTest::newRow("list, yes") << false << true;
-        QTest::newRow("pick list, no") << true << false;
-        QTest::newRow("pick list, yes") << true << true;
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("list, no") << false << false << false;
+        QTest::newRow("list, yes") << false << true << false;
+        QTest::newRow("list, yes, gone meanwhile") << false << true << true;
+        QTest::newRow("pick list, no") << true << false << false;
+        QTest::newRow("pick list, yes") << true << true << false;
+        QTest::newRow("pick list, yes, gone meanwhile") << true << true << true;
     }
     void deleteAsksFirst()
     {
         QFETCH(bool, pick);
         QFETCH(bool, yes);
+        QFETCH(bool, gone);
         seed();
         clearLog();
         QStringList shownAfter;
         withWindow(pick, [&](ListFrame *f, RouteCaller *c) {
             QVERIFY(c->rows()->locate("编码", "X02"));
+            if (gone)
+                db().exec("delete from ZL_线路 where 编码='X02'");
             Msg::scriptAnswers({yes});
             f->run(pick ? "bbDel" : "bbshanchu");
             shownAfter = codes(c->rows());
         }, [](QDialog *) { return 0; });
-        QVERIFY(lastShown("请确认是否要删除", "物流管理系统"));
+        QVERIFY(gone ? lastShown("本记录不存在或已被删除，本次操作无效！", "物流管理系统")
+                     : lastShown("请确认是否要删除", "物流管理系统"));
         const QStringList left = yes ? QStringList{"S01", "X01"} : QStringList{"S01", "X01", "X02"};
         QCOMPARE(column("select 编码 from ZL_线路 ORDER BY 编码"), left);
         QCOMPARE(shownAfter, left);
         const QString caption = pick ? QStringLiteral("选择线路") : QStringLiteral("线路资料");
-        QCOMPARE(logRows(), yes ? QStringList{"X02|删除线路资料|删除|" + caption} : QStringList{});
+        QCOMPARE(logRows(), yes && !gone ? QStringList{"X02|删除线路资料|删除|" + caption} : QStringList{});
     }
 
     void refusedRightsOpenNothing_data()
