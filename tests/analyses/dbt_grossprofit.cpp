@@ -513,6 +513,13 @@ private slots:
         w.frame->findPanel->field->choose("发货单位");
         w.frame->findPanel->editz2->setText("甲公司");
         grab(&w, "ydml");
+        // The trip list with its footers, cents kept.
+        db().exec("update 委托单 set 本车毛利=100.25 where 委托单号='T01'");
+        TF_fx_dcml trips;
+        trips.resize(1400, 420);
+        setUp(&trips, "A", true);
+        QVERIFY(trips.bbchaxClick());
+        grab(&trips, "dcml");
     }
 
 private:

@@ -26,7 +26,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -549,6 +551,31 @@ private slots:
     }
 
     // --- Leaving ---------------------------------------------------------------
+
+    // Pictures of the two questions as the clerk sees them.
+    void grabQuestions()
+    {
+        const QString dir = qEnvironmentVariable("HENGTU_GRAB_DIR");
+        if (dir.isEmpty())
+            QSKIP("HENGTU_GRAB_DIR not set");
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        w->bbchaxClick();
+        w->frame->run("bbquanjia");
+        QStringList grabbed;
+        Msg::setBoxRunner([&](QMessageBox *box) {
+            box->show();
+            const QString name = QStringLiteral("pzzc-question-%1.png").arg(grabbed.size() + 1);
+            box->grab().save(QDir(dir).filePath(name));
+            grabbed << name;
+            box->button(QMessageBox::No)->click();
+        });
+        w->bbpeizaiClick();
+        w->frame->run("bbExit");
+        Msg::setBoxRunner({});
+        QCOMPARE(grabbed.size(), 2);
+        QCOMPARE(staged("T1").size(), 2);
+    }
 
     void leaving()
     {
