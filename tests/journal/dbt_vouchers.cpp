@@ -3,6 +3,7 @@
 // the subject's type, void and restore by ID, writes raced by a second
 // workstation, the list's queries, questions and command states.
 #include "journaltest.h"
+#include "support/otherworkstation.h"
 #include "journal/U_cw_jzpz.h"
 #include "journal/U_cw_szmx.h"
 #include "journal/vouchers.h"
@@ -349,9 +350,12 @@ private slots:
         Msg::scriptAnswers({true});
         bool acted = false;
         {
-            HeldByOther held(*env, other);
+            OtherWorkstation held(*env, [&](DbConnection &c) {
+                for (const QString &sql : other)
+                    c.exec(sql);
+            });
             acted = voiding ? list->dxBarButton19Click() : list->dxBarButton20Click();
-            QVERIFY(held.join());
+            QVERIFY(held.finish());
         }
         QCOMPARE(acted, done);
         if (!done)

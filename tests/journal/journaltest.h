@@ -10,10 +10,6 @@
 #include "platform/ui/listframe.h"
 
 #include <QFileDialog>
-#include <QThread>
-
-#include <atomic>
-#include <thread>
 
 namespace journaltest {
 using namespace fleettest;
@@ -26,52 +22,6 @@ inline std::unique_ptr<DbConnection> secondConnection(const TestEnv &env)
         qWarning("%s", qPrintable(error));
     return c;
 }
-
-// Another workstation's transaction held open while this one acts: its
-// statements run on its own connection, then it commits after a pause. This
-// workstation waits meanwhile on the rows (PostgreSQL) or on the write lock
-// (SQLite, where it then acts on what the other committed).
-class HeldByOther {
-public:
-    HeldByOther(const TestEnv &env, const QStringList &statements, int holdMs = 700)
-    {
-        const QString folder = env.folder();
-        const DbIniValues ini = env.ini();
-        m_thread = std::thread([this, folder, ini, statements, holdMs] {
-            DbConnection c(QStringLiteral("held_by_other"));
-            QString error;
-            if (openSharedDatabase(c, folder, ini, false, &error)) {
-                try {
-                    c.begin();
-                    for (const QString &sql : statements)
-                        c.exec(sql);
-                    m_holding = true;
-                    QThread::msleep(holdMs);
-                    c.commit();
-                    m_ok = true;
-                } catch (...) {
-                }
-                c.close();
-            }
-            m_holding = true;
-        });
-        while (!m_holding)
-            QThread::msleep(10);
-    }
-    ~HeldByOther() { join(); }
-    // True when the other's statements and its commit all ran.
-    bool join()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_ok;
-    }
-
-private:
-    std::atomic<bool> m_holding{false};
-    std::atomic<bool> m_ok{false};
-    std::thread m_thread;
-};
 
 inline QString today() { return DateEdit::today().toString("yyyy-MM-dd"); }
 
