@@ -203,6 +203,8 @@ private slots:
 
     void savedRuleDrivesTheNextProposal()
     {
+        // A head office given the digit code "1" (a fresh one has none).
+        FrmQdck->shuzm = "1";
         const struct { const char *rule; NumberProposal::Outcome outcome; const char *number; } steps[] = {
             {"自动加一", NumberProposal::Propose, "WT0006"},
             {"手工输入", NumberProposal::Clear, ""},
@@ -224,6 +226,7 @@ private slots:
 
     void waybillBranchRuleSurvivesAnEdit()
     {
+        db().exec("update 单位设置 set 数字码='1' where 单位编码='A'");
         QCOMPARE(editRule("发货单", [&](TF_sz_djzlxz *e) {
             e->Edit4->setValue(5);
             e->Edit6->setValue(41);
