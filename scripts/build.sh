@@ -6,6 +6,8 @@ build=${HENGTU_BUILD_DIR:-$root/build}
 export CCACHE_SLOPPINESS=pch_defines,time_macros
 # Paths under the checkout hash alike, so several checkouts share one cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+# Debug builds hash their folder too unless told not to: several build folders share.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${HENGTU_BUILD_TYPE:-RelWithDebInfo} \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" >/dev/null
