@@ -883,7 +883,11 @@ bool TF_yw_zdlist::auditOne(bool confirm)
                                : QStringLiteral("注意：是否确定取消(单笔)审核此运单？"),
                        kAsk, this, Msg::Icon::None))
         return false;
-    AuditLogged(db, number, confirm, windowTitle());
+    if (!AuditLogged(db, number, confirm, windowTitle())) {
+        Msg::information(UiServices::rowGoneText(), kInfoTitle, this);
+        reloadWaybill(number);
+        return false;
+    }
     Msg::information(confirm ? QStringLiteral("运单(单笔)审核成功") : QStringLiteral("运单(单笔)取消审核成功"),
                      kInfoTitle, this);
     reloadWaybill(number);

@@ -3,6 +3,7 @@
 #include "waybill/U_yw_zdlist.h"
 #include "waybill/U_zhidan.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/uiservices.h"
 #include "waybill/freight.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
@@ -154,23 +155,27 @@ QString ModifyRefusal(DbConnection &db, const QString &number)
     return refusalOf(guardRow(db, number.trimmed()), number.trimmed());
 }
 
-void SetAudit(DbConnection &db, const QString &number, bool audited)
+bool SetAudit(DbConnection &db, const QString &number, bool audited)
 {
     if (audited)
-        db.exec(QStringLiteral("update 发货单 set 已审核=1, 审核人=?, 审核日期=? where 运单号=?"),
-                {FrmQdck->User_Name, ServerClock::today(), number});
-    else
-        db.exec(QStringLiteral("update 发货单 set 已审核=0, 审核人=?, 审核日期=? where 运单号=?"),
-                {QStringLiteral(""), QStringLiteral(""), number});
+        return db.exec(QStringLiteral("update 发货单 set 已审核=1, 审核人=?, 审核日期=? where 运单号=?"),
+                       {FrmQdck->User_Name, ServerClock::today(), number})
+               == 1;
+    return db.exec(QStringLiteral("update 发货单 set 已审核=0, 审核人=?, 审核日期=? where 运单号=?"),
+                   {QStringLiteral(""), QStringLiteral(""), number})
+           == 1;
 }
 
-void AuditLogged(DbConnection &db, const QString &number, bool audited, const QString &caption)
+bool AuditLogged(DbConnection &db, const QString &number, bool audited, const QString &caption)
 {
     Transaction tx(db);
-    SetAudit(db, number, audited);
+    // A waybill voided meanwhile is not audited, nor logged.
+    if (!SetAudit(db, number, audited))
+        return false;
     F_report->log(number, audited ? QStringLiteral("审核运单") : QStringLiteral("取消审核运单"), QStringLiteral("审核"),
                   caption);
     tx.commit();
+    return true;
 }
 
 void WireStoredWaybillCommands(TF_zhidan *f)
@@ -377,7 +382,10 @@ bool AuditFromForm(TF_zhidan *f, bool audited)
                        kAsk, f, Msg::Icon::None))
         return false;
     const QString number = text(f->waybill);
-    AuditLogged(DM->ADOAccess, number, audited, f->windowTitle());
+    if (!AuditLogged(DM->ADOAccess, number, audited, f->windowTitle())) {
+        Msg::information(UiServices::rowGoneText(), kInfo, f);
+        return false;
+    }
     Msg::information(audited ? QStringLiteral("运单(单笔)审核成功") : QStringLiteral("运单(单笔)取消审核成功"), kInfo, f);
     f->accept();
     reloadList(number);

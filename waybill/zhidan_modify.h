@@ -12,10 +12,11 @@ class TF_zhidan;
 // so it is allowed only in the origin stock with no money settled.
 QString ModifyRefusal(DbConnection &db, const QString &number);
 
-// Sets or clears the audit mark with the user and today.
-void SetAudit(DbConnection &db, const QString &number, bool audited);
+// Sets or clears the audit mark with the user and today; false when the
+// waybill is gone.
+bool SetAudit(DbConnection &db, const QString &number, bool audited);
 // The same with its log row, in one transaction.
-void AuditLogged(DbConnection &db, const QString &number, bool audited, const QString &caption);
+bool AuditLogged(DbConnection &db, const QString &number, bool audited, const QString &caption);
 
 // Connects the form's 修改, the two audits and 货运单套打 to the commands
 // below and enables 货运单套打; the others follow the form's mode.

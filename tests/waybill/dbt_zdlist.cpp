@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -642,6 +643,34 @@ private slots:
         QVERIFY(!w->auditOne(false));
         QVERIFY(lastShown("该运单还没有被审核", "提示信息"));
         QCOMPARE(logRows(), (QStringList{"W01|审核运单|审核|收货开单", "W01|取消审核运单|审核|收货开单"}));
+    }
+
+    // The waybill is voided at another workstation while the question is
+    // open: no audit, no log, said so.
+    void auditOfAWaybillGoneMeanwhile()
+    {
+        TF_yw_zdlist *w = openList();
+        setScope(w, "A", false);
+        setDates(w, "2025-03-01", "2025-03-31");
+        run(w, Query::All);
+        QVERIFY(moveTo(w, "W01"));
+        Msg::clearShown();
+        Msg::setBoxRunner([&](QMessageBox *box) {
+            if (box->text().startsWith(QStringLiteral("注意：是否确认"))) {
+                OtherWorkstation other(*env, [](DbConnection &c) {
+                    c.exec("delete from 发货单 where 运单号=?", {"W01"});
+                });
+                other.finish();
+                box->button(QMessageBox::Yes)->click();
+            } else {
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        const bool audited = w->auditOne(true);
+        Msg::setBoxRunner({});
+        QVERIFY(!audited);
+        QVERIFY(lastShown("本记录不存在或已被删除，本次操作无效！", "提示信息"));
+        QCOMPARE(logRows(), QStringList{});
     }
 
     void auditAllListed()
