@@ -70,6 +70,26 @@ private slots:
         QCOMPARE(db().scalar("select count(*) from 测试表").toInt(), 0);
     }
 
+    // A change posted to a row another workstation removed meanwhile says so
+    // and writes nothing.
+    void postOfARowGoneMeanwhile()
+    {
+        db().exec("insert into 测试表 (名称) values ('甲')");
+        DataSet ds(&db());
+        ds.setTable("测试表");
+        ds.open("select * from 测试表 ORDER BY ID");
+        db().exec("delete from 测试表");
+        ds.edit();
+        ds.setValue("名称", "乙");
+        try {
+            ds.post();
+            QFAIL("posted to a row that is gone");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QString("本记录不存在或已被删除，本次操作无效！"));
+        }
+        QCOMPARE(db().scalar("select count(*) from 测试表").toInt(), 0);
+    }
+
     // takeRows counts the rows of its condition, only inside a transaction.
     // On PostgreSQL a row taken is held: another workstation's conditional
     // UPDATE of it waits for the commit and is judged on the committed row.
