@@ -16,6 +16,7 @@
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -503,7 +504,7 @@ void TF_yw_wtdlist::bbshanchuClick()
         return;
     }
     if (gone) {
-        Msg::information(QStringLiteral("本记录不存在或已被删除，本次操作无效！"), kInfo, this);
+        Msg::information(UiServices::rowGoneText(), kInfo, this);
         MainGridClick();
         return;
     }

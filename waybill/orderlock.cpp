@@ -1,6 +1,7 @@
 #include "waybill/orderlock.h"
 #include "platform/db/connection.h"
 #include "platform/db/doclock.h"
+#include "platform/ui/uiservices.h"
 
 namespace orders {
 
@@ -35,7 +36,7 @@ OrderGate takeOpenOrder(DbConnection &db, const QString &orderNumber)
 
 QString orderDepartedText() { return QStringLiteral("该委托单已经发车，不能配载！"); }
 
-QString orderGoneText() { return QStringLiteral("本记录不存在或已被删除，本次操作无效！"); }
+QString orderGoneText() { return UiServices::rowGoneText(); }
 
 QString orderGateText(OrderGate gate)
 {

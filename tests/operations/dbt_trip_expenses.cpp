@@ -3,6 +3,7 @@
 // transaction, two workstations on one trip, rights, the question, a failure
 // rolled back, an order number without an order, and the export.
 #include "opsfixture.h"
+#include "support/otherworkstation.h"
 #include "operations/U_dd_dcfybx.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_yw_wtdlist.h"
@@ -13,16 +14,11 @@
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 
-#include "platform/db/dbini.h"
-
-#include <QMouseEvent>
-#include <QToolBar>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QThread>
-#include <atomic>
-#include <thread>
+#include <QMouseEvent>
+#include <QToolBar>
 
 using namespace opstest;
 
@@ -216,50 +212,23 @@ private slots:
             w->CDS_SQL->first();
             QCOMPARE(w->CDS_SQL->number("金额"), 100.0);
         }
-        std::atomic<bool> holding{false};
-        std::atomic<bool> failed{false};
-        const bool server = env->isPostgres();
-        const QString folder = env->folder();
-        const DbIniValues ini = env->ini();
-        std::thread other([&] {
-            DbConnection c(QStringLiteral("expenses_other_ws"));
-            QString error;
-            if (!openSharedDatabase(c, folder, ini, false, &error)) {
-                failed = true;
-                holding = true;
-                return;
-            }
-            try {
-                c.begin();
+        {
+            OtherWorkstation other(*env, [](DbConnection &c) {
                 c.takeRows("委托单", "委托单号=?", {"T1"});
                 c.exec("insert into 单车报销 (委托单号, 科目, 金额) values (?, ?, ?)", {"T1", "过路费", 50.0});
                 c.exec("update 委托单 set 报销金额=(select COALESCE(SUM(金额),0) from 单车报销 where 委托单号=?) "
                        "where 委托单号=?",
                        {"T1", "T1"});
-                holding = true;
-                if (server)
-                    QThread::msleep(700);
-                c.commit();
-            } catch (...) {
-                failed = true;
-                holding = true;
+            });
+            if (deleting) {
+                Msg::scriptAnswers({true});
+                QVERIFY(w->bbDelClick());
+            } else {
+                enter(w.get(), "住宿费", 100, "李司机");
+                QVERIFY(w->bbSaveClick());
             }
-            c.close();
-        });
-        if (!server)
-            other.join();
-        while (!holding)
-            QThread::msleep(10);
-        if (deleting) {
-            Msg::scriptAnswers({true});
-            QVERIFY(w->bbDelClick());
-        } else {
-            enter(w.get(), "住宿费", 100, "李司机");
-            QVERIFY(w->bbSaveClick());
+            QVERIFY(other.finish());
         }
-        if (other.joinable())
-            other.join();
-        QVERIFY(!failed);
         QCOMPARE(total(), expected);
         QCOMPARE(w->sum, expected);
         QCOMPARE(number("select sum(金额) from 单车报销 where 委托单号='T1'"), expected);
