@@ -75,8 +75,6 @@ private slots:
         QVERIFY(env->loginAdmin());
         addBranches();
         RegisterOperationsCommands();
-        // The head office as a fresh installation has it: no digit code.
-        db().exec("update 单位设置 set 数字码=NULL where 单位编码=?", {"A"});
         db().exec("insert into ZL_线路 (线路, 到达地, 停用) values (?, ?, '0')", {"西北", "西安"});
         db().exec("insert into 通用资料 (分类, 编码, 名称, 停用) values (?, ?, ?, '0')", {"货物名称", "01", "整机"});
         db().exec("insert into 通用资料 (分类, 编码, 名称, 停用) values (?, ?, ?, '0')", {"包装方式", "01", "木箱"});

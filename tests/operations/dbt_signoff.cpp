@@ -97,15 +97,12 @@ private slots:
         insertRow("通用资料", {{"分类", "证件类型"}, {"名称", "驾驶证"}});
         // The waybill numbers of the tests, drawn by the default rule: the
         // head office without a digit code, branch B with "01".
-        const QVariant digits = db().scalar("select 数字码 from 单位设置 where 单位编码='A'");
-        db().exec("update 单位设置 set 数字码='' where 单位编码='A'");
         db().exec("update 单位设置 set 数字码='01' where 单位编码='B'");
         QCOMPARE(text("select 号码规则 from 单据资料 where 单据名称='发货单'"), QString("网点数字码加一"));
         QCOMPARE(NextDocumentNumber("发货单", "2024-03-01", "B").number, kReceipt);
         db().exec("update 单据资料 set 当前号码=1 where 单据名称='发货单'");
         QCOMPARE(NextDocumentNumber("发货单", "2024-03-01", "A").number, kSign);
         db().exec("update 单据资料 set 当前号码=0 where 单据名称='发货单'");
-        db().exec("update 单位设置 set 数字码=? where 单位编码='A'", {digits});
     }
     void cleanupTestCase() { env.reset(); }
     void init()

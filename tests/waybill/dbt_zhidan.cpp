@@ -193,7 +193,6 @@ class ZhidanTest : public QObject {
     }
     // The head office as a fresh installation has it: no digit code, so the
     // first waybill is "000001".
-    static void freshNumbering() { db().exec("update 单位设置 set 数字码=NULL where 单位编码=?", {"A"}); }
     int stockRows(const QString &number) { return count("select count(*) from 库存表 where 运单号=?", {number}); }
     static QStringList shownTexts()
     {
@@ -270,7 +269,7 @@ private slots:
     {
         Modal::setRunner({});
         form.reset();
-        db().exec("update 单位设置 set 数字码=? where 单位编码=?", {"1", "A"});
+        db().exec("update 单位设置 set 数字码=NULL where 单位编码=?", {"A"});
         // Only the telephone test fills the customer tables.
         db().exec("delete from 客户联系人");
         db().exec("delete from 客户");
@@ -564,7 +563,7 @@ private slots:
         f->tisfs->setCurrentText("门到门");
         f->huidCBox->setChecked(true);
         f->SeSkinButton10Click();
-        QCOMPARE(f->huoh->text(), QStringLiteral("&*#10520240309-2-10"));
+        QCOMPARE(f->huoh->text(), QStringLiteral("&*#0520240309-2-10"));
         QCOMPARE(f->pici->text(), QStringLiteral("2"));
     }
 
@@ -1243,7 +1242,6 @@ private slots:
     }
     void stockInOfAnUnsavedWaybill()
     {
-        freshNumbering();
         QFETCH(Setup, prepare);
         QFETCH(QList<bool>, answers);
         QFETCH(QStringList, asked);
@@ -1285,7 +1283,6 @@ private slots:
     // clerk reads the database's message; once it can, both go in together.
     void failedStockRowLeavesNoWaybill()
     {
-        freshNumbering();
         TF_zhidan *f = openShown();
         fillValid(f);
         const QString number = f->waybill->text();
@@ -1318,7 +1315,6 @@ private slots:
     // has moved on to the next one), and only once.
     void stockInOfAWaybillSavedHere()
     {
-        freshNumbering();
         TF_zhidan *f = openShown();
         fillValid(f);
         const QString first = saveAndGoOn(f);
@@ -1347,7 +1343,6 @@ private slots:
     // transaction open: this one waits for it and is refused.
     void stockInHeldByAnotherWorkstation()
     {
-        freshNumbering();
         TF_zhidan *f = openShown();
         fillValid(f);
         const QString first = saveAndGoOn(f);
