@@ -74,9 +74,9 @@ private slots:
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             QSKIP("pdftotext is not installed");
         TF_zhidan f;
-        // The default rule: the branch's digit code, then 000001.
+        // A fresh installation's first waybill.
         const QString number = f.waybill->text();
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d*000001$")).match(number).hasMatch(), qPrintable(number));
+        QCOMPARE(number, QStringLiteral("000001"));
         const QString address = QStringLiteral("广东省深圳市福田区华强北街道华强北路1001号赛格广场35楼3501-3505室");
         const QString company = QStringLiteral("深圳市华强北电子科技有限公司福田分公司");
         f.mudz->setText(QStringLiteral("上海"));
