@@ -19,27 +19,35 @@ function(hengtu_folder_library name)
   target_precompile_headers(${name} REUSE_FROM hengtu_pch)
 endfunction()
 
-# Every tst_*.cpp (plain) and dbt_*.cpp (database) of the calling folder becomes
-# a test. Database tests run twice: on SQLite, and on PostgreSQL when the test
-# environment names a server (they report "skipped" otherwise).
+# The tst_*.cpp (plain), dbt_*.cpp (database) and bench_*.cpp files of the
+# calling folder make one program, tests_<folder>, whose first argument names
+# the file to run; a program per file spent most of the build on its own moc,
+# Qt headers and link. Each test file is still its own test: database tests
+# run twice, on SQLite and on PostgreSQL when the test environment names a
+# server (they report "skipped" otherwise). Benches are built, never run by ctest.
 function(hengtu_folder_tests)
   file(GLOB plain CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB dbt CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dbt_*.cpp)
+  file(GLOB bench CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench_*.cpp)
+  if(NOT plain AND NOT dbt AND NOT bench)
+    return()
+  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(exe tests_${folder})
+  add_executable(${exe} ${plain} ${dbt} ${bench})
+  target_link_libraries(${exe} PRIVATE hengtu_testsupport)
+  target_precompile_headers(${exe} REUSE_FROM hengtu_pch)
   set(env "QT_QPA_PLATFORM=offscreen;HENGTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};HENGTU_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LANG=C.UTF-8")
-  foreach(src IN LISTS plain dbt)
+  foreach(src IN LISTS plain)
     get_filename_component(name ${src} NAME_WE)
-    add_executable(${name} ${src})
-    target_link_libraries(${name} PRIVATE hengtu_testsupport)
-    target_precompile_headers(${name} REUSE_FROM hengtu_pch)
-    list(FIND dbt ${src} isdb)
-    if(isdb GREATER -1)
-      add_test(NAME ${name}_sqlite COMMAND ${name})
-      set_tests_properties(${name}_sqlite PROPERTIES ENVIRONMENT "${env};HENGTU_TEST_BACKEND=sqlite")
-      add_test(NAME ${name}_pg COMMAND ${name})
-      set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${env};HENGTU_TEST_BACKEND=pg" SKIP_RETURN_CODE 77)
-    else()
-      add_test(NAME ${name} COMMAND ${name})
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
-    endif()
+    add_test(NAME ${name} COMMAND ${exe} ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  endforeach()
+  foreach(src IN LISTS dbt)
+    get_filename_component(name ${src} NAME_WE)
+    add_test(NAME ${name}_sqlite COMMAND ${exe} ${name})
+    set_tests_properties(${name}_sqlite PROPERTIES ENVIRONMENT "${env};HENGTU_TEST_BACKEND=sqlite")
+    add_test(NAME ${name}_pg COMMAND ${exe} ${name})
+    set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${env};HENGTU_TEST_BACKEND=pg" SKIP_RETURN_CODE 77)
   endforeach()
 endfunction()

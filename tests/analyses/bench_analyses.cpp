@@ -5,8 +5,8 @@
 // earlier waybill), timed from "查询" to the painted grid with its footers,
 // best of five after a first run, beside its statements run raw after each. Built, never
 // run by ctest; runs on the backend HENGTU_TEST_BACKEND names:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_analyses
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_analyses
+//   HENGTU_TEST_BACKEND=sqlite ./tests_analyses bench_analyses
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_analyses bench_analyses
 // An optional first argument sets the number of waybills (orders and
 // vouchers scale with it). BENCH_KEEP=1 keeps the database; BENCH_ONLY=journal
 // fills the journal alone and runs the income/expense summary on it;
@@ -523,7 +523,7 @@ void periodMatrices(DbConnection &db, W *w, BranchScope *scope, const QString &n
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     return BenchMain(argc, argv, [&](TestEnv &, DbConnection &db) {
@@ -642,3 +642,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

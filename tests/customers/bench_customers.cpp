@@ -4,8 +4,8 @@
 // 含下级 (every row) and for one branch, against the same statement run raw;
 // a picker search by a name or telephone fragment; the waybill's telephone
 // lookup; and reports the client's memory. Built, never run by ctest:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_customers
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_customers
+//   HENGTU_TEST_BACKEND=sqlite ./tests_customers bench_customers
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_customers bench_customers
 #include "support/painted.h"
 #include "support/benchfill.h"
 #include "support/testenv.h"
@@ -95,7 +95,7 @@ QString timed(const std::function<void()> &run, int times = 4, qint64 *best = nu
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -177,3 +177,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -5,8 +5,8 @@
 // compares the client's memory with the same list before the attachments
 // were stored; times the line "查询" by a province against its raw
 // statement. Built, never run by ctest:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_prices
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_prices
+//   HENGTU_TEST_BACKEND=sqlite ./tests_customers bench_prices
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_customers bench_prices
 #include "support/benchfill.h"
 #include "support/painted.h"
 #include "support/testenv.h"
@@ -117,7 +117,7 @@ void fillPrices(DbConnection &db, int lists, int lines)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     return BenchMain(argc, argv, [](TestEnv &env, DbConnection &db) {
         Q_UNUSED(env);
@@ -204,3 +204,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

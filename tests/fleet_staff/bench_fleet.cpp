@@ -3,8 +3,8 @@
 // opening (one branch, and the head office's every branch grouped and
 // expanded, against the same statement run raw), each 查询, and the partner
 // query with the contact reload per row move. Built, never run by ctest:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_fleet
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_fleet
+//   HENGTU_TEST_BACKEND=sqlite ./tests_fleet_staff bench_fleet
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_fleet_staff bench_fleet
 #include "support/benchfill.h"
 #include "support/testenv.h"
 #include "support/painted.h"
@@ -100,7 +100,7 @@ QString timed(const std::function<void()> &run, int times = 4, qint64 *best = nu
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
         QElapsedTimer t;
@@ -211,3 +211,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -4,8 +4,8 @@
 // month query against the same statement run raw, the employee list over every
 // branch against its raw statement, and each statistics query. Built, never
 // run by ctest:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_staff
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_staff
+//   HENGTU_TEST_BACKEND=sqlite ./tests_fleet_staff bench_staff
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_fleet_staff bench_staff
 #include "support/benchfill.h"
 #include "support/testenv.h"
 #include "fleet_staff/U_cl_jygl.h"
@@ -82,7 +82,7 @@ void fill(DbConnection &db)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
         QElapsedTimer t;
@@ -146,3 +146,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

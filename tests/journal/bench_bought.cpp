@@ -4,8 +4,8 @@
 // bound values in one transaction. Also the revoke of that batch and one use
 // of a number in it. Built, never run by ctest; runs on the backend
 // HENGTU_TEST_BACKEND names, like the database tests:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_bought [numbers]
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_bought
+//   HENGTU_TEST_BACKEND=sqlite ./tests_journal bench_bought [numbers]
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_journal bench_bought
 #include "support/benchfill.h"
 #include "support/testenv.h"
 #include "journal/U_dj_zprk.h"
@@ -164,8 +164,10 @@ static int run(TestEnv &env, DbConnection &db, int n)
     return ratio <= 2.0 ? 0 : 1;
 }
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     return BenchMain(argc, argv, [n](TestEnv &env, DbConnection &db) { return run(env, db, n); });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -4,8 +4,8 @@
 // (the aggregate and the first block), checks the footers against raw sums and
 // reports the client's memory. Built, never run by ctest; runs on the backend
 // HENGTU_TEST_BACKEND names, like the database tests:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_feelists [waybills]
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_feelists
+//   HENGTU_TEST_BACKEND=sqlite ./tests_journal bench_feelists [waybills]
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_journal bench_feelists
 #include "support/benchfill.h"
 #include "support/painted.h"
 #include "support/testenv.h"
@@ -38,7 +38,7 @@ qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), 
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -145,3 +145,5 @@ int main(int argc, char **argv)
         return allGood ? 0 : 1;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -1,8 +1,8 @@
 // Departure and arrival of a driver trip of 500 lines (optional first
 // argument: the number of lines), each with its waybill and cargo record.
 // Built, never run by ctest; runs on the backend HENGTU_TEST_BACKEND names:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_dispatch
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_dispatch
+//   HENGTU_TEST_BACKEND=sqlite ./tests_operations bench_dispatch
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_operations bench_dispatch
 #include "support/benchfill.h"
 #include "support/testenv.h"
 #include "operations/arrival.h"
@@ -52,7 +52,7 @@ void fill(DbConnection &db, int lines)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int lines = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 500;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -77,3 +77,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -3,8 +3,8 @@
 // loop against the same SELECT run raw through the driver and fully read, 加入
 // with its re-reads, 全加 and the commit of about 500 rows. Built, never run by
 // ctest; runs on the backend HENGTU_TEST_BACKEND names, like the database tests:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_loading
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_loading
+//   HENGTU_TEST_BACKEND=sqlite ./tests_operations bench_loading
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_operations bench_loading
 // An optional first argument sets the number of waybills.
 #include "support/benchfill.h"
 #include "support/testenv.h"
@@ -231,8 +231,10 @@ int run(DbConnection &db, int n)
     return 0;
 }
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     return BenchMain(argc, argv, [n](TestEnv &, DbConnection &db) { return run(db, n); });
 }
+
+HENGTU_TEST_PROGRAM(run)

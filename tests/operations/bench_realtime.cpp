@@ -4,7 +4,7 @@
 // sign-off confirm, and a 1,000-label fill against the same inserts run raw
 // in one transaction; reports the labels' PDF time. Built, never run by
 // ctest; runs on the backend HENGTU_TEST_BACKEND names:
-//   HENGTU_TEST_BACKEND=sqlite HENGTU_SOURCE_DIR=<checkout> ./bench_realtime [waybills]
+//   HENGTU_TEST_BACKEND=sqlite HENGTU_SOURCE_DIR=<checkout> ./tests_operations bench_realtime [waybills]
 #include "support/testenv.h"
 #include "support/benchfill.h"
 #include "operations/U_yw_hwbq.h"
@@ -74,7 +74,7 @@ void fillOperations(DbConnection &db)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -216,3 +216,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

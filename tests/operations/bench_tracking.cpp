@@ -2,8 +2,8 @@
 // cargo events per waybill: times each query command up to a painted grid,
 // the number search against its statement run raw, and a click's timeline.
 // Built, never run by ctest; runs on the backend HENGTU_TEST_BACKEND names:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_tracking
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_tracking
+//   HENGTU_TEST_BACKEND=sqlite ./tests_operations bench_tracking
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_operations bench_tracking
 // An optional first argument sets the number of waybills (1,000,000).
 #include "support/testenv.h"
 #include "support/painted.h"
@@ -63,7 +63,7 @@ QPair<qint64, qint64> timed(TF_yw_fhgz *w, const std::function<void()> &run)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -144,3 +144,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

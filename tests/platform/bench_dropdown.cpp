@@ -1,7 +1,8 @@
 // Time of the lookup drop-down over many items: filling the items, opening,
 // and each keystroke from the text change to the repainted list. Not a test:
 // run it by hand.
-//   QT_QPA_PLATFORM=offscreen ./tests/platform/bench_dropdown [items] [rounds]
+//   QT_QPA_PLATFORM=offscreen ./tests/platform/tests_platform bench_dropdown [items] [rounds]
+#include "support/testmain.h"
 #include "platform/ui/dropdownlist.h"
 #include "platform/ui/dropform.h"
 
@@ -66,7 +67,7 @@ double elapsedMs(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 50000;
@@ -145,3 +146,5 @@ int main(int argc, char **argv)
         std::printf("%-40s %s\n", qPrintable(what), qPrintable(s.line()));
     return 0;
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -1,7 +1,8 @@
 // The shared grid's page paint alone, without a database: a list of the
 // loading window's shape (23 columns, footers, row colours) painted again and
 // again. Built, never run by ctest:
-//   QT_QPA_PLATFORM=offscreen ./bench_gridpaint [rows] [rounds]
+//   QT_QPA_PLATFORM=offscreen ./tests_platform bench_gridpaint [rows] [rounds]
+#include "support/testmain.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
 #include "shell/app.h"
@@ -47,7 +48,7 @@ qint64 bestOf(int rounds, const std::function<void()> &f)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     QApplication app(argc, argv);
     SetupApplicationFont();
@@ -94,3 +95,5 @@ int main(int argc, char **argv)
                 n, page / 1000.0, whole / 1000.0, grab / 1000.0, reopen / 1000.0, fresh / 1000.0, fill / 1000.0);
     return 0;
 }
+
+HENGTU_TEST_PROGRAM(run)

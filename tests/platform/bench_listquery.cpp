@@ -5,8 +5,8 @@
 // block). What is left over is the frame's fixed cost. Each step is a function
 // of its own, so that a run under valgrind --tool=callgrind shows its
 // instructions (callgrind_annotate --inclusive=yes). Built, never run by ctest:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_listquery [rows] [rounds] [list|blocks|colour]
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_listquery
+//   HENGTU_TEST_BACKEND=sqlite ./tests_platform bench_listquery [rows] [rounds] [list|blocks|colour]
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_platform bench_listquery
 #include "support/benchfill.h"
 #include "support/painted.h"
 #include "support/testenv.h"
@@ -102,7 +102,7 @@ qint64 timed(int rounds, const std::function<void()> &step)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 2000;
     const int rounds = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 20;
@@ -182,3 +182,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "platform/os/des.h"
 #include "platform/os/gbk.h"
 
@@ -219,5 +220,5 @@ void TstDes::publishedEcbExample()
     QCOMPARE(DecryptIniValue(cipher.toLower(), kFipsKeyText), plain);
 }
 
-QTEST_GUILESS_MAIN(TstDes)
+HENGTU_GUILESS_TEST_MAIN(TstDes)
 #include "tst_des.moc"

@@ -1,6 +1,7 @@
 // The lookup edit and its drop-down as real widgets on the offscreen
 // platform: key and text, the ways it opens, every closing outcome, ticks,
 // pages and the none row, and where the drop-down is placed.
+#include "support/testmain.h"
 #include "platform/ui/dropdownlist.h"
 #include "platform/ui/dropform.h"
 #include "platform/ui/msg.h"
@@ -805,5 +806,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DropDownTest)
+HENGTU_TEST_MAIN(DropDownTest)
 #include "tst_dropdown.moc"

@@ -2,6 +2,7 @@
 // leaving, its calendar and the server's today), whole-text selection in
 // number fields, the message boxes' default button and icons, and the keys of
 // an entry dialog (Escape, Enter on a button).
+#include "support/testmain.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/entrydialog.h"
@@ -322,5 +323,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EditorsTest)
+HENGTU_TEST_MAIN(EditorsTest)
 #include "tst_editors.moc"

@@ -1,5 +1,6 @@
 // The shared frames without a database: SQL pieces, the grid, the entry
 // dialog's Enter order, the pick-list protocol and the list frame's commands.
+#include "support/testmain.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/entrydialog.h"
@@ -779,5 +780,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FramesTest)
+HENGTU_TEST_MAIN(FramesTest)
 #include "tst_frames.moc"

@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "platform/os/md5.h"
 
 #include <QCryptographicHash>
@@ -85,5 +86,5 @@ void TstMd5::chineseHashedAsGbk()
     QVERIFY(MD5Hex(text) != md5(text.toUtf8()));
 }
 
-QTEST_GUILESS_MAIN(TstMd5)
+HENGTU_GUILESS_TEST_MAIN(TstMd5)
 #include "tst_md5.moc"

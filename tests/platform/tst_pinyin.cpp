@@ -1,5 +1,6 @@
 // Pinyin initials from the built-in table, and how a lookup row matches a
 // filter by them: a character matches by the initial of any of its readings.
+#include "support/testmain.h"
 #include "platform/ui/dropdownlist.h"
 #include "platform/ui/pinyin.h"
 
@@ -120,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PinyinTest)
+HENGTU_GUILESS_TEST_MAIN(PinyinTest)
 #include "tst_pinyin.moc"

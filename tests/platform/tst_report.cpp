@@ -1,5 +1,6 @@
 // The report engine through its real output: templates are laid out, printed
 // to PDF and read back with pdftotext.
+#include "support/testmain.h"
 #include "platform/os/routines.h"
 #include "platform/report/engine.h"
 
@@ -781,5 +782,5 @@ void TstReport::shrinkKeepsTextInItsBox()
     }
 }
 
-QTEST_MAIN(TstReport)
+HENGTU_TEST_MAIN(TstReport)
 #include "tst_report.moc"

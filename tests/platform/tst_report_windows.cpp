@@ -1,5 +1,6 @@
 // The print dialog, preview and designer driven through Modal::exec, with the
 // printed output read back from PDF.
+#include "support/testmain.h"
 #include "platform/report/designer.h"
 #include "platform/report/engine.h"
 #include "platform/report/pageview.h"
@@ -387,5 +388,5 @@ void TstReportWindows::designerCreatesAMissingTemplate()
     QVERIFY(reread.load(file));
 }
 
-QTEST_MAIN(TstReportWindows)
+HENGTU_TEST_MAIN(TstReportWindows)
 #include "tst_report_windows.moc"

@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "platform/os/routines.h"
 
 #include <QTest>
@@ -99,5 +100,5 @@ void TstRoutines::wholeMonthsBetween()
     QCOMPARE(WholeMonthsBetween(later, earlier), months);
 }
 
-QTEST_GUILESS_MAIN(TstRoutines)
+HENGTU_GUILESS_TEST_MAIN(TstRoutines)
 #include "tst_routines.moc"

@@ -1,4 +1,5 @@
 // Grid export: real .xlsx files read back from inside the zip.
+#include "support/testmain.h"
 #include "platform/report/xlsxexport.h"
 #include "platform/ui/msg.h"
 
@@ -258,5 +259,5 @@ void TstXlsx::saveDialogProposesTheCaption()
     QCOMPARE(Rpt::chooseXlsxFile(nullptr, QStringLiteral("客户资料.xlsx")), QString());
 }
 
-QTEST_MAIN(TstXlsx)
+HENGTU_TEST_MAIN(TstXlsx)
 #include "tst_xlsx.moc"

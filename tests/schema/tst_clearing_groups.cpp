@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "schema/schema.h"
 
 #include <QHash>
@@ -105,5 +106,5 @@ void TstClearingGroups::tableNamesAreUnique()
     }
 }
 
-QTEST_APPLESS_MAIN(TstClearingGroups)
+HENGTU_APPLESS_TEST_MAIN(TstClearingGroups)
 #include "tst_clearing_groups.moc"

@@ -4,8 +4,8 @@
 // 2,000-line trip, and "计算" then "确定" over 10,000 ticked waybills against
 // the same UPDATEs prepared once and run raw in one transaction. Built, never
 // run by ctest; runs on the backend HENGTU_TEST_BACKEND names:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_commissions
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_commissions
+//   HENGTU_TEST_BACKEND=sqlite ./tests_settlement bench_commissions
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_settlement bench_commissions
 #include "support/benchfill.h"
 #include "support/painted.h"
 #include "support/testenv.h"
@@ -41,7 +41,7 @@ struct ListScenario {
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int orders = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 200000;
     return BenchMain(argc, argv, [&](TestEnv &, DbConnection &db) {
@@ -198,3 +198,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -9,8 +9,8 @@
 // committed transaction (the documents put back afterwards); and the copy of a search matching about 100,000
 // rows. Built, never run by ctest; runs on the backend HENGTU_TEST_BACKEND
 // names, like the database tests:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_paged [waybills] [orders]
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_paged
+//   HENGTU_TEST_BACKEND=sqlite ./tests_settlement bench_paged [waybills] [orders]
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_settlement bench_paged
 #include "support/benchfill.h"
 #include "support/painted.h"
 #include "support/testenv.h"
@@ -237,7 +237,7 @@ bool run(DbConnection &db, Paged &p)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int waybills = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     const int orders = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 200000;
@@ -292,3 +292,5 @@ int main(int argc, char **argv)
         return good ? 0 : 1;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -6,8 +6,8 @@
 // (the aggregate and the first block); the month views' first rows must be
 // painted within 100 ms. Built, never run by ctest; runs on the backend
 // HENGTU_TEST_BACKEND names, like the database tests:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_reconcile [orders]
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_reconcile
+//   HENGTU_TEST_BACKEND=sqlite ./tests_settlement bench_reconcile [orders]
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_settlement bench_reconcile
 #include "support/benchfill.h"
 #include "support/painted.h"
 #include "support/testenv.h"
@@ -39,7 +39,7 @@ struct Scenario {
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 200000;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -126,3 +126,5 @@ int main(int argc, char **argv)
         return allGood ? 0 : 1;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

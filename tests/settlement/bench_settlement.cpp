@@ -5,8 +5,8 @@
 // first block), checks the footers against raw sums, and times the receive
 // dialog's "确定" up to the window's row read again. Built, never run by
 // ctest; runs on the backend HENGTU_TEST_BACKEND names, like the database tests:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_settlement [waybills]
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_settlement
+//   HENGTU_TEST_BACKEND=sqlite ./tests_settlement bench_settlement [waybills]
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_settlement bench_settlement
 #include "support/benchfill.h"
 #include "support/painted.h"
 #include "support/testenv.h"
@@ -41,7 +41,7 @@ qint64 best(const QList<qint64> &runs) { return *std::min_element(runs.begin(), 
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     return BenchMain(argc, argv, [&](TestEnv &, DbConnection &db) {
@@ -192,3 +192,5 @@ int main(int argc, char **argv)
         return allGood && wrong == 0 ? 0 : 1;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -104,10 +104,11 @@ private slots:
 };
 
 // The program's own application object, so the start-up code has run.
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     HengtuApplication app(argc, argv);
     ApplicationTest t;
     return runDbTest(argc, argv, &t);
 }
+HENGTU_TEST_PROGRAM(run)
 #include "dbt_application.moc"

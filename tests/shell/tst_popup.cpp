@@ -1,5 +1,6 @@
 // The sliding notice on the offscreen platform: placing, the step sequence,
 // rest and end positions per edge, sizes, kinds and the background.
+#include "support/testmain.h"
 #include "shell/U_MsgForm.h"
 
 #include <QApplication>
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPopup)
+HENGTU_TEST_MAIN(TstPopup)
 #include "tst_popup.moc"

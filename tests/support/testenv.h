@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/dbini.h"
+#include "support/testmain.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -62,7 +63,8 @@ void RemoveFailure(DbConnection &c, const QString &table);
 // restart or a lost network would (PostgreSQL), and waits until it is gone.
 bool EndServerSession(DbConnection &admin, DbConnection &victim);
 
-// In a test's main: skip on PostgreSQL when no server is configured.
+// In a test's runner: skip on PostgreSQL when no server is configured.
 int runDbTest(int argc, char **argv, QObject *test);
 #define HENGTU_DB_TEST_MAIN(Class) \
-    int main(int argc, char **argv) { QApplication app(argc, argv); Class t; return runDbTest(argc, argv, &t); }
+    static int hengtuRunDbTest(int argc, char **argv) { QApplication app(argc, argv); Class t; return runDbTest(argc, argv, &t); } \
+    HENGTU_TEST_PROGRAM(hengtuRunDbTest)

@@ -3,7 +3,7 @@
 // log row) and, on a fresh fill, through the same deletes run raw, one
 // statement at a time. Built, never run by ctest; the backend as for the
 // database tests:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_clearing [waybills] [rounds]
+//   HENGTU_TEST_BACKEND=sqlite ./tests_system bench_clearing [waybills] [rounds]
 #include "support/testenv.h"
 #include "support/benchfill.h"
 #include "schema/schema.h"
@@ -46,7 +46,7 @@ qint64 dialog()
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     const int rounds = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 2;
@@ -81,3 +81,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -2,7 +2,7 @@
 // times a month's "详细日志" of a region with its branches, and a click on a
 // user with 20,000 rows, each up to the painted grid. Built, never run by
 // ctest; the backend as for the database tests:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_logs [rows]
+//   HENGTU_TEST_BACKEND=sqlite ./tests_system bench_logs [rows]
 #include "support/testenv.h"
 #include "support/painted.h"
 #include "support/benchfill.h"
@@ -88,7 +88,7 @@ QString report(const QList<qint64> &runs)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -184,3 +184,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

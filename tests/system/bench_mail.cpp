@@ -1,7 +1,7 @@
 // Timing of the mailbox on 200,000 mails over 200 users (one inbox of 5,000,
 // 500 of them with 100 KB attachments), on the backend that
 // HENGTU_TEST_BACKEND names. Not a test: run it by hand.
-//   QT_QPA_PLATFORM=offscreen HENGTU_TEST_BACKEND=sqlite ./tests/system/bench_mail
+//   QT_QPA_PLATFORM=offscreen HENGTU_TEST_BACKEND=sqlite ./tests/system/tests_system bench_mail
 #include "support/benchfill.h"
 #include "support/testenv.h"
 #include "shell/DM.h"
@@ -33,7 +33,7 @@ double median(QList<double> v)
 }
 }
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
         const char *backend = env.isPostgres() ? "pg" : "sqlite";
@@ -133,3 +133,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -1,6 +1,6 @@
 // Time of one waybill save through the entry form, on the backend that
 // HENGTU_TEST_BACKEND names. Not a test: run it by hand.
-//   QT_QPA_PLATFORM=offscreen HENGTU_TEST_BACKEND=sqlite ./tests/waybill/bench_save [count]
+//   QT_QPA_PLATFORM=offscreen HENGTU_TEST_BACKEND=sqlite ./tests/waybill/tests_waybill bench_save [count]
 #include "support/benchfill.h"
 #include "support/testenv.h"
 #include "shell/DM.h"
@@ -56,7 +56,7 @@ void report(const char *backend, const char *what, QList<double> ms)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -105,3 +105,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -3,8 +3,8 @@
 // times "查    询" in the waybill list for a branch with its sub-branches up to
 // the painted grid, beside the same statement run raw through the data layer.
 // Built, never run by ctest:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_wncx
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_wncx
+//   HENGTU_TEST_BACKEND=sqlite ./tests_waybill bench_wncx
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_waybill bench_wncx
 #include "support/testenv.h"
 #include "support/painted.h"
 #include "support/benchfill.h"
@@ -24,7 +24,7 @@
 #include <algorithm>
 
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -100,3 +100,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

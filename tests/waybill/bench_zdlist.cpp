@@ -2,8 +2,8 @@
 // three years and 50 branches, then times the query command up to a painted
 // grid, and reports the client's memory. Built, never run by ctest; runs on
 // the backend HENGTU_TEST_BACKEND names, like the database tests:
-//   HENGTU_TEST_BACKEND=sqlite ./bench_zdlist
-//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./bench_zdlist
+//   HENGTU_TEST_BACKEND=sqlite ./tests_waybill bench_zdlist
+//   HENGTU_TEST_BACKEND=pg HENGTU_PG_HOST=... HENGTU_PG_PORT=... HENGTU_PG_USER=... ./tests_waybill bench_zdlist
 // An optional first argument sets the number of waybills. BENCH_KEEP=1 keeps
 // the PostgreSQL database for EXPLAIN; BENCH_STATEMENT_FIRST=1 also times each
 // statement before the window runs it.
@@ -40,7 +40,7 @@ struct Scenario {
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
@@ -114,3 +114,5 @@ int main(int argc, char **argv)
         return 0;
     });
 }
+
+HENGTU_TEST_PROGRAM(run)

@@ -1,5 +1,6 @@
 // The waybill's money rules: line freight, premium, total by rounding scheme,
 // goods texts, payment split and its checks, profit, face amount, digit boxes.
+#include "support/testmain.h"
 #include "waybill/freight.h"
 
 #include <QtTest>
@@ -392,5 +393,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(FreightTest)
+HENGTU_APPLESS_TEST_MAIN(FreightTest)
 #include "tst_freight.moc"

@@ -1,5 +1,6 @@
 // The consignment order's money rules without a database: balance and profit
 // by each rounding scheme, and the freight in capital numerals.
+#include "support/testmain.h"
 #include "waybill/ordertotals.h"
 
 #include <QtTest>
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(OrderTotalsTest)
+HENGTU_APPLESS_TEST_MAIN(OrderTotalsTest)
 #include "tst_ordertotals.moc"
