@@ -76,9 +76,49 @@ QString fillRows(const QString &folder, const DbIniValues &ini)
 struct Template {
     QTemporaryDir dir;      // SQLite: the program folder holding the filled files
     QString pgName;         // PostgreSQL: the template database
+    QStringList pgRestore;  // PostgreSQL: the statements that put the first rows back
     QString error;
     bool ready = false;
 };
+
+// PostgreSQL: the first rows are kept in the schema first_rows beside the
+// tables, so that each test's reset copies them back with a statement per
+// table instead of writing them again row by row (a thousand round trips).
+// Every sequence is set back to where the first rows left it.
+QString keepFirstRows(const QString &folder, const DbIniValues &ini, QStringList *restore)
+{
+    QString error;
+    DbConnection c(QStringLiteral("test_keep"));
+    if (!openSharedDatabase(c, folder, ini, false, &error))
+        return error;
+    try {
+        c.exec(QStringLiteral("CREATE SCHEMA first_rows"));
+        for (const schema::Table &table : schema::sharedTables()) {
+            const QString name = table.name;
+            if (c.query(QStringLiteral("select count(*) from %1").arg(name)).rows.value(0).value(0).toLongLong() == 0)
+                continue;
+            c.exec(QStringLiteral("CREATE TABLE first_rows.%1 AS SELECT * FROM public.%1").arg(name));
+            const QString columns =
+                c.query(QStringLiteral("select string_agg(quote_ident(attname), ', ' order by attnum) from pg_attribute "
+                                       "where attrelid = 'first_rows.%1'::regclass and attnum > 0 and not attisdropped")
+                            .arg(name))
+                    .rows.value(0)
+                    .value(0)
+                    .toString();
+            *restore << QStringLiteral("INSERT INTO public.%1 (%2) OVERRIDING SYSTEM VALUE SELECT %2 FROM first_rows.%1")
+                            .arg(name, columns);
+        }
+        const RowSet sequences = c.query(QStringLiteral(
+            "select string_agg(format('setval(%L, %s, %s)', quote_ident(schemaname) || '.' || quote_ident(sequencename), "
+            "coalesce(last_value, start_value), (last_value is not null)::text), ', ') from pg_sequences where schemaname = 'public'"));
+        const QString setvals = sequences.rows.value(0).value(0).toString();
+        if (!setvals.isEmpty())
+            *restore << QStringLiteral("SELECT ") + setvals;
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return QString();
+}
 
 Template &templ()
 {
@@ -113,6 +153,8 @@ Template &templ()
         schema::createTables(local, schema::localTables());
     }
     t.error = fillDatabase(t.dir.path(), ini);
+    if (t.error.isEmpty() && !t.pgName.isEmpty())
+        t.error = keepFirstRows(t.dir.path(), ini, &t.pgRestore);
     t.ready = t.error.isEmpty();
     return t;
 }
@@ -154,16 +196,18 @@ TestEnv::TestEnv()
             for (const auto &row : extra.rows)
                 if (!names.contains(row[0].toString(), Qt::CaseInsensitive))
                     c.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\" CASCADE").arg(row[0].toString()));
-            c.exec(QStringLiteral("TRUNCATE %1 RESTART IDENTITY").arg(names.join(QStringLiteral(", "))));
+            // DELETE, not TRUNCATE: a test leaves a few rows, and TRUNCATE
+            // gives every table and index new files, a tenth of a second.
+            for (const QString &name : names)
+                c.exec(QStringLiteral("DELETE FROM %1").arg(name));
+            for (const QString &statement : t.pgRestore)
+                c.exec(statement);
             tx.commit();
         } catch (const DbError &e) {
             m_error = e.message();
             return;
         }
         c.close();
-        m_error = fillRows(m_dir.path(), m_ini);
-        if (!m_error.isEmpty())
-            return;
     } else {
         m_ini.databaseName = QStringLiteral("hengtu");
         DbIniValues tv;
