@@ -25,6 +25,8 @@ endfunction()
 # Qt headers and link. Each test file is still its own test: database tests
 # run twice, on SQLite and on PostgreSQL when the test environment names a
 # server (they report "skipped" otherwise). Benches are built, never run by ctest.
+# Files of one folder share a program: a file keeps its helpers in an anonymous
+# namespace, or two files' helpers of one name would be merged at link time.
 function(hengtu_folder_tests)
   file(GLOB plain CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB dbt CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dbt_*.cpp)
