@@ -37,11 +37,6 @@ const QString W1 = QStringLiteral("000001"), W2 = QStringLiteral("01000001"), W3
 const QString kPhone = QStringLiteral("02988886666");
 const QString kPeerNumber = QStringLiteral("007315");
 
-struct ModalScript {
-    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
-    ~ModalScript() { Modal::setRunner({}); }
-};
-
 std::unique_ptr<DbConnection> secondConnection(const TestEnv &env)
 {
     auto c = std::make_unique<DbConnection>(QStringLiteral("second_ws"));

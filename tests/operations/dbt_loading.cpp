@@ -39,11 +39,6 @@ namespace {
 
 const QString kHostile = QStringLiteral("O'Brien\"--; drop table 库存表;%_\\ 中");
 
-struct ModalScript {
-    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
-    ~ModalScript() { Modal::setRunner({}); }
-};
-
 loading::Trip tripNamed(const QString &order, bool driver = false)
 {
     loading::Trip t;

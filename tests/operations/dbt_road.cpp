@@ -28,11 +28,6 @@ using namespace loadtest;
 
 namespace {
 
-struct ModalScript {
-    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
-    ~ModalScript() { Modal::setRunner({}); }
-};
-
 QStringList shownTexts()
 {
     QStringList out;

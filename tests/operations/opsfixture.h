@@ -36,11 +36,6 @@ inline bool refusedForRight()
            Msg::shown().last().title == QStringLiteral("提示信息");
 }
 
-struct ModalScript {
-    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
-    ~ModalScript() { Modal::setRunner({}); }
-};
-
 inline QString runTool(const QString &program, const QStringList &args)
 {
     QProcess p;

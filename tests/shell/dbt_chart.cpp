@@ -30,11 +30,6 @@ namespace {
 
 const QString kStatement = QStringLiteral("select 项目 as C_name,数量 as c_price from 图形测试");
 
-struct ModalScript {
-    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
-    ~ModalScript() { Modal::setRunner({}); }
-};
-
 void grab(QWidget *w, const QString &name)
 {
     const QString dir = qEnvironmentVariable("HENGTU_GRAB_DIR");

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/dbini.h"
+#include "platform/ui/msg.h"
 #include "support/testmain.h"
 
 #include <QString>
@@ -38,6 +39,21 @@ private:
     DbIniValues m_ini;
     bool m_ok = false;
     QString m_error;
+};
+
+// While alive, modal dialogs go to the function instead of being shown;
+// seen counts them.
+class ModalScript {
+public:
+    explicit ModalScript(std::function<int(QDialog *)> fn)
+    {
+        Modal::setRunner([this, fn = std::move(fn)](QDialog *d) {
+            ++seen;
+            return fn(d);
+        });
+    }
+    ~ModalScript() { Modal::setRunner({}); }
+    int seen = 0;
 };
 
 // The shell's globals (DM, FrmQdck, F_report) on a program folder; false

@@ -67,20 +67,8 @@ inline void revokeRight(const QString &right)
     db().exec("delete from 角色权限 where 角色名称=? and 权限名称=?", {FrmQdck->Role, right});
 }
 
-// While alive, modal dialogs are handed to the function instead of being
-// shown; it returns the dialog's result. Counts the dialogs it saw.
-class ModalScript {
-public:
-    explicit ModalScript(std::function<int(QDialog *)> fn)
-    {
-        Modal::setRunner([this, fn](QDialog *d) {
-            ++seen;
-            return fn(d);
-        });
-    }
-    ~ModalScript() { Modal::setRunner({}); }
-    int seen = 0;
-};
+// The shared one of the test support, under this namespace too.
+using ::ModalScript;
 
 inline bool lastShown(const QString &text, const QString &title)
 {

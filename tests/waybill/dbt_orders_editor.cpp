@@ -71,12 +71,6 @@ void setRule(const QString &rule, int counter = 0)
 
 int counter() { return count("select 当前号码 from 单据资料 where 单据名称=?", {"委托单"}); }
 
-// While alive, modal dialogs go to the function instead of being shown.
-struct ModalScript {
-    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
-    ~ModalScript() { Modal::setRunner({}); }
-};
-
 } // namespace
 
 class OrderEditorTest : public QObject {

@@ -65,11 +65,6 @@ QStringList listed(const TF_yw_wtdlist &w)
     return out;
 }
 
-struct ModalScript {
-    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
-    ~ModalScript() { Modal::setRunner({}); }
-};
-
 } // namespace
 
 class OrderListTest : public QObject {

@@ -22,11 +22,6 @@ namespace {
 
 const QString kEq = QStringLiteral("等于      =");
 
-struct ModalScript {
-    explicit ModalScript(std::function<int(QDialog *)> fn) { Modal::setRunner(std::move(fn)); }
-    ~ModalScript() { Modal::setRunner({}); }
-};
-
 void waybill(const QString &no, const QString &branch, const QString &sender, const QString &date, double freight,
              int audited, const QString &receiver)
 {
