@@ -143,6 +143,24 @@ class CommissionsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
 
+    // N1 and N2 (20 of commission each) listed and ticked in the window;
+    // another workstation then pays `paid` of N2's.
+    bool twoTickedN2PaidElsewhere(Ledger l, double paid, std::unique_ptr<CommissionWindow> &w)
+    {
+        w = open(l);
+        for (const char *no : {"N1", "N2"})
+            insertRow("发货单", {{"运单号", u8(no)}, {"托运日期", "2026-05-05"}, {"Filiale1", "A"}, {"业务员", "孙七"},
+                                 {"代收点", "南站"}, {"总数量", 4.0}, {"提成金额", 20.0}, {"已付提成", 0.0},
+                                 {"提成余额", 20.0}, {"提成核销标志", "未核销"}, {"代收点提成金额", 20.0},
+                                 {"代收点已付提成", 0.0}, {"代收点提成余额", 20.0}, {"代收点提成核销标志", "未核销"}});
+        if (!listMay(*w))
+            return false;
+        tick(*w, {"N1", "N2"});
+        auto second = settletest::secondWorkstation(*env);
+        return second &&
+               ledger::settle(*second, l, {"N2", paid, 0, 0, "2026-05-20", "别处", "别人"}, {"N2", "x", "核销", "别处"}).done();
+    }
+
 private slots:
     void init()
     {
@@ -443,18 +461,8 @@ private slots:
     void confirmShowsARowPaidElsewhere()
     {
         QFETCH(Ledger, l);
-        auto w = open(l);
-        for (const char *no : {"N1", "N2"})
-            insertRow("发货单", {{"运单号", u8(no)}, {"托运日期", "2026-05-05"}, {"Filiale1", "A"}, {"业务员", "孙七"},
-                                 {"代收点", "南站"}, {"总数量", 4.0}, {"提成金额", 20.0}, {"已付提成", 0.0},
-                                 {"提成余额", 20.0}, {"提成核销标志", "未核销"}, {"代收点提成金额", 20.0},
-                                 {"代收点已付提成", 0.0}, {"代收点提成余额", 20.0}, {"代收点提成核销标志", "未核销"}});
-        QVERIFY(listMay(*w));
-        tick(*w, {"N1", "N2"});
-        auto second = settletest::secondWorkstation(*env);
-        QVERIFY(second);
-        QVERIFY(ledger::settle(*second, l, {"N2", 5, 0, 0, "2026-05-20", "别处", "别人"}, {"N2", "x", "核销", "别处"})
-                    .done());
+        std::unique_ptr<CommissionWindow> w;
+        QVERIFY(twoTickedN2PaidElsewhere(l, 5, w));
         std::unique_ptr<CommissionCalculator> calc;
         if (l == Ledger::SalesCommission)
             calc = std::make_unique<TF_cw_jstc>(w.get(), CommissionCalculator::Mode::Calculate);
@@ -487,18 +495,8 @@ private slots:
     void batchShowsAWaybillSettledElsewhere()
     {
         QFETCH(Ledger, l);
-        auto w = open(l);
-        for (const char *no : {"N1", "N2"})
-            insertRow("发货单", {{"运单号", u8(no)}, {"托运日期", "2026-05-05"}, {"Filiale1", "A"}, {"业务员", "孙七"},
-                                 {"代收点", "南站"}, {"总数量", 4.0}, {"提成金额", 20.0}, {"已付提成", 0.0},
-                                 {"提成余额", 20.0}, {"提成核销标志", "未核销"}, {"代收点提成金额", 20.0},
-                                 {"代收点已付提成", 0.0}, {"代收点提成余额", 20.0}, {"代收点提成核销标志", "未核销"}});
-        QVERIFY(listMay(*w));
-        tick(*w, {"N1", "N2"});
-        auto second = settletest::secondWorkstation(*env);
-        QVERIFY(second);
-        QVERIFY(ledger::settle(*second, l, {"N2", 20, 0, 0, "2026-05-20", "别处", "别人"}, {"N2", "x", "核销", "别处"})
-                    .done());
+        std::unique_ptr<CommissionWindow> w;
+        QVERIFY(twoTickedN2PaidElsewhere(l, 20, w));
         Msg::scriptAnswers({true});
         QVERIFY(w->settleBatchClick());
         QVERIFY(lastShown("提成付款批量核销成功！", "提示信息"));
