@@ -1,4 +1,5 @@
 #include "operations/U_yw_cldd.h"
+#include "waybill/orderlock.h"
 #include "operations/arrival.h"
 #include "waybill/U_yw_wtdlist.h"
 #include "shell/DM.h"
@@ -141,8 +142,9 @@ bool TF_yw_cldd::bbOKClick()
     const arrival::Outcome r = arrival::arrive(DM->ADOAccess, in, [&] {
         logAction(in.order, QStringLiteral("车辆到达目的地"), QStringLiteral("到车"));
     });
-    if (r == arrival::Outcome::NotOnTheWay) {
-        Msg::information(arrival::notOnTheWayText(), kClddTitle, this);
+    if (r != arrival::Outcome::Done) {
+        Msg::information(r == arrival::Outcome::Busy ? orders::orderBusyText() : arrival::notOnTheWayText(),
+                         kClddTitle, this);
         return false;
     }
     Msg::information(QStringLiteral("到车操作成功！"), kClddTitle, this);

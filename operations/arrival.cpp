@@ -1,5 +1,7 @@
 #include "operations/arrival.h"
 #include "operations/loading.h"
+#include "waybill/orderlock.h"
+#include "platform/db/doclock.h"
 #include "platform/db/connection.h"
 #include "platform/db/storedproc.h"
 #include "platform/os/sysinfo.h"
@@ -18,6 +20,15 @@ Outcome arrive(DbConnection &db, const Input &in, const std::function<void()> &l
     const QString now = ServerClock::timestamp();
     const QString atDestination = QStringLiteral("在目的仓");
     Transaction tx(db);
+    // The lock the departure and the delete take: an order deleted while it
+    // arrives would leave the arrival's stock behind.
+    if (!orders::lockOrderForTransaction(db, order))
+        return Outcome::Busy;
+    // One vehicle's arrivals one at a time, so each one's 累计里程 counts the other's trip.
+    const QString plate =
+        db.scalar(QStringLiteral("SELECT 车牌号码 FROM 委托单 WHERE 委托单号=?"), {order}).toString().trimmed();
+    if (!plate.isEmpty())
+        DocLock::waitForTransaction(db, DocLock::keyText(QStringLiteral("车牌号码"), plate));
     if (db.exec(QStringLiteral("UPDATE 委托单 SET 单据状态='到终点', 到达日期=?, 运输天数=?, 延误天数=?, 终点里程=?, "
                                "运行里程=?, 服务评价=?, 服务评分=?, 业务备注=?, 到车标志='1' "
                                "WHERE 委托单号=? AND 单据状态='在途中'"),
@@ -27,9 +38,8 @@ Outcome arrive(DbConnection &db, const Input &in, const std::function<void()> &l
 
     // 运行里程 is text: summed here, a text that is no number counting 0.
     // An order without a plate counts its own trip only.
-    const QVariant plate = db.scalar(QStringLiteral("SELECT 车牌号码 FROM 委托单 WHERE 委托单号=?"), {order});
     double total = 0;
-    if (plate.toString().trimmed().isEmpty()) {
+    if (plate.isEmpty()) {
         total = in.runMileage.toDouble();
     } else {
         for (const auto &r : db.query(QStringLiteral("SELECT 运行里程 FROM 委托单 WHERE 车牌号码=?"), {plate}).rows)

@@ -29,7 +29,8 @@ struct Input {
     QString userName;
 };
 
-enum class Outcome { Done, NotOnTheWay };
+// Busy: another workstation holds the order (loading, departure or delete).
+enum class Outcome { Done, NotOnTheWay, Busy };
 
 Outcome arrive(DbConnection &db, const Input &in, const std::function<void()> &logRow = {});
 

@@ -1,4 +1,5 @@
 #include "operations/loading.h"
+#include "operations/realtime.h"
 #include "waybill/returnstock.h"
 #include "schema/schema.h"
 #include "platform/db/connection.h"
@@ -419,6 +420,9 @@ int commit(DbConnection &db, const Trip &trip, const QString &userName, Outcome 
         deleteOne(db, kStaging, rs.rows[r][rs.column(QStringLiteral("ID"))]);
     }
     db.exec(QStringLiteral("DELETE FROM 临时_库存表 WHERE 委托单号=?"), {order});
+    // The order's totals move with its lines: a departure books what they carry.
+    if (!rs.rows.isEmpty())
+        realtime::writeTotals(db, order);
     tx.commit();
     return rs.rows.size();
 }

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QScopedValueRollback>
 #include <QSpacerItem>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -730,6 +731,52 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
     return SaveResult::Saved;
 }
 
+// The order's columns that its loading lines make, read inside the caller's
+// transaction. 本车收入 may be typed while the order has no lines; with lines
+// it is theirs, and 本车毛利 follows it.
+QHash<QString, QVariant> TF_yw_wtd::lineTotals(const QString &number)
+{
+    const orders::QuantityTotals q = orders::quantityTotals(db(), number);
+    const orders::MoneyTotals m = orders::moneyTotals(db(), number);
+    QHash<QString, QVariant> out{{"总票数", q.count},       {"总数量", q.quantity},     {"总重量", q.weight},
+                                 {"总体积", q.volume},      {"现结总计", m.cash},       {"月结总计", m.monthly},
+                                 {"回结总计", m.onReceipt}, {"到付总计", m.collect},    {"总提付款", m.collectAll},
+                                 {"总货款", m.cod},         {"回扣总额", m.commission}, {"赔款总额", m.claims},
+                                 {"总派送费", m.delivery},  {"总中转费", m.transfer},   {"保费总计", m.premium}};
+    const bool anyLine = q.count.trimmed() != QStringLiteral("0") && !q.count.trimmed().isEmpty();
+    if (anyLine) {
+        out.insert(QStringLiteral("本车收入"), m.income);
+        if (std::llround(m.income * 100) != std::llround(edit33->value() * 100)) {
+            const auto r = orders::balanceAndProfit({edit21->value(), edit22->value(), edit23->value(),
+                                                     edit24->value(), edit25->value()},
+                                                    m.income, edit34->value(), edit35->value(), FrmQdck->XiaoShu);
+            out.insert(QStringLiteral("本车毛利"),
+                       r ? r->profit : orders::profit(m.income, edit34->value(), edit21->value(), edit35->value()));
+        }
+    }
+    m_writtenTotals = out;
+    return out;
+}
+
+// The window shows the totals the change wrote, without its rules rewriting them.
+void TF_yw_wtd::showWrittenTotals()
+{
+    const QScopedValueRollback<bool> quiet(m_loading, true);
+    const std::pair<QLineEdit *, const char *> texts[] = {
+        {Edit50, "总票数"}, {edit18, "总数量"}, {edit19, "总重量"}, {edit20, "总体积"}};
+    for (const auto &[field, column] : texts)
+        if (m_writtenTotals.contains(QString::fromUtf8(column)))
+            field->setText(m_writtenTotals.value(QString::fromUtf8(column)).toString());
+    const std::pair<AmountEdit *, const char *> amounts[] = {
+        {xianj, "现结总计"}, {yuej, "月结总计"},   {huij, "回结总计"},   {tif, "到付总计"},   {edit29, "总提付款"},
+        {edit30, "总货款"},  {edit31, "回扣总额"}, {edit32, "赔款总额"}, {zpsf, "总派送费"}, {edit28, "总中转费"},
+        {bxf, "保费总计"},   {edit33, "本车收入"}, {edit36, "本车毛利"}};
+    for (const auto &[field, column] : amounts)
+        if (m_writtenTotals.contains(QString::fromUtf8(column)))
+            field->setValue(m_writtenTotals.value(QString::fromUtf8(column)).toDouble());
+    m_writtenTotals.clear();
+}
+
 TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
 {
     if (!checkFields())
@@ -755,6 +802,9 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
             // to later steps: the change rule leaves them as they are.
             static const QSet<QString> kept{"单据类型", "单据状态", "已付运费", "提付收款标志", "代收收款标志",
                                             "核销标志", "发车标志", "到车标志"};
+            // The totals of the lines as they are now: another workstation's
+            // loading since this window read them is never undone here.
+            const QHash<QString, QVariant> fromLines = lineTotals(number);
             QStringList sets;
             QVariantList values;
             for (const Value &v : orderValues(row.rows[0][1].toDouble())) {
@@ -762,7 +812,7 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
                 if (kept.contains(column))
                     continue;
                 sets << column + QStringLiteral("=?");
-                values << v.value;
+                values << fromLines.value(column, v.value);
             }
             values << row.rows[0][0];
             db().exec(QStringLiteral("UPDATE 委托单 SET %1 WHERE ID=?").arg(sets.join(u',')), values);
@@ -775,6 +825,7 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
         Msg::information(orders::orderDepartedText(), kInfo, this);
         return result;
     }
+    showWrittenTotals();
     bbxiugai->setEnabled(false);
     if (F_yw_wtdlist)
         F_yw_wtdlist->CDS_SQL->reopen();
@@ -839,11 +890,9 @@ bool TF_yw_wtd::SpeedButton2Click()
     if (!Msg::question(QStringLiteral("您确认要剔除所选货物吗？"), QStringLiteral("提示"), this,
                        Msg::Icon::Information))
         return false;
-    const RowSet lines = ADOStoredProc1->rows();
-    const int row = qMax(0, ADOStoredProc1->recNo());
-    if (!returnWithTotals([&] {
-            return orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, row}, orders::ReturnKind::Remove);
-        }))
+    // The line the grid points at; what goes back is what the server row holds.
+    const QVariant lineId = ADOStoredProc1->value(QStringLiteral("ID"));
+    if (!returnWithTotals([&] { return orders::ReturnLineToStock(db(), lineId, orders::ReturnKind::Remove); }))
         return false;
     openLines();
     fillLineFilters();

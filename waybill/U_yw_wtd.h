@@ -215,6 +215,10 @@ private:
     Opening m_opening = Opening::New;
     QString m_state = QStringLiteral("未发车"); // the order's state as this window read it
     bool m_loading = false;
+    // What the last change wrote from the lines, for the window to show.
+    QHash<QString, QVariant> m_writtenTotals;
+    QHash<QString, QVariant> lineTotals(const QString &number);
+    void showWrittenTotals();
     bool m_inBalance = false;
     bool m_inProfit = false;
     QLabel *m_label4 = nullptr;   // caption of edit4

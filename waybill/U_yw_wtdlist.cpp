@@ -469,35 +469,48 @@ void TF_yw_wtdlist::bbshanchuClick()
     if (CDS_SQL->isEmpty())
         return;
     const QString number = CDS_SQL->trimmed(QStringLiteral("委托单号"));
-    // A payment recorded since the list was read counts too.
+    // A payment recorded since the list was read counts too; the delete
+    // decides again on the row it takes.
     const QVariant stored = db().scalar(QStringLiteral("SELECT 核销标志 FROM 委托单 WHERE 委托单号=?"), {number});
     const QString flag = (stored.isValid() ? stored.toString() : CDS_SQL->text(QStringLiteral("核销标志"))).trimmed();
     if (flag != QStringLiteral("未核销")) {
-        Msg::information(QStringLiteral("注意：已核销单据不能删除，如要删除请先在财务模块进行相关单据的反核销操作！"), kInfo,
-                         this);
+        Msg::information(orders::settledDeleteText(), kInfo, this);
         return;
     }
     if (!Msg::question(QStringLiteral("注意：是否删除此委托单？删除后将删除此单相关的网点往来帐目信息，并且已删除数据不能恢复！"),
                        QStringLiteral("提示"), this, Msg::Icon::None))
         return;
-    bool busy = false, gone = false;
+    bool busy = false, gone = false, settled = false;
     try {
         Transaction tx(db());
         // An order deleted while being loaded would leave lines that never travel.
         busy = !orders::lockOrderForTransaction(db(), number);
         if (!busy) {
-            orders::ReturnOrderForDelete(db(), number);
-            // Deleted meanwhile at another workstation: nothing of this goes.
-            gone = CDS_SQL->remove() != 1;
-            if (!gone) {
-                F_report->log(number, QStringLiteral("删除委托单"), QStringLiteral("删除"), windowTitle());
-                tx.commit();
+            // Taken before it is read: a payment or an arrival committed while
+            // the question was on screen decides here.
+            const orders::DeleteGate gate = orders::takeOrderForDelete(db(), number);
+            gone = gate == orders::DeleteGate::Gone;
+            settled = gate == orders::DeleteGate::Settled;
+            if (gate == orders::DeleteGate::Open) {
+                orders::ReturnOrderForDelete(db(), number);
+                // Deleted meanwhile at another workstation: nothing of this goes.
+                gone = CDS_SQL->remove() != 1;
+                if (!gone) {
+                    F_report->log(number, QStringLiteral("删除委托单"), QStringLiteral("删除"), windowTitle());
+                    tx.commit();
+                }
             }
         }
     } catch (...) {
         // The list shows what the database kept.
         CDS_SQL->reopen();
         throw;
+    }
+    if (settled) {
+        // Shown after the rollback, so the order is not held while the user reads it.
+        CDS_SQL->rereadRow(CDS_SQL->recNo());
+        Msg::information(orders::settledDeleteText(), kInfo, this);
+        return;
     }
     if (busy) {
         Msg::information(orders::orderBusyText(), kInfo, this);

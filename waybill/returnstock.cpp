@@ -2,6 +2,7 @@
 #include "waybill/orderlock.h"
 #include "schema/schema.h"
 #include "platform/db/storedproc.h"
+#include "platform/db/doclock.h"
 
 namespace orders {
 
@@ -39,19 +40,14 @@ void PutBackIntoStock(DbConnection &db, const LoadingLine &line)
     const QString holder = line.text(QStringLiteral("Filiale1"));
     const double loaded = line.number(QStringLiteral("已发数量"));
 
+    // Two parts of one waybill coming back at once meet one row instead of
+    // each inserting its own.
+    DocLock::waitForTransaction(db, DocLock::keyText(QStringLiteral("库存表"),
+                                                     waybillNo + u'|' + type + u'|' + holder));
     // Only the row the goods came from: another branch's row of the same
     // waybill (an arrival, a transfer) holds other goods.
     const QVariant stockId = holdingStockRow(db, waybillNo, type, holder);
-    if (!stockId.isValid()) {
-        // Re-created whole from the line, with the line's own money: the
-        // waybill's full money may still travel with another part.
-        ProcParams p;
-        for (const QString &name : schema::stockInsertParameters())
-            p.insert(name, line.value(name));
-        p.insert(QStringLiteral("库存数量"), loaded);
-        p.insert(QStringLiteral("已发数量"), loaded);
-        Procedures::call(db, QStringLiteral("P_INSERT_库存表"), p);
-    } else {
+    if (stockId.isValid()) {
         // In place, so a concurrent return to the same row is not lost.
         QStringList sets{QStringLiteral("库存数量=COALESCE(库存数量,0)+?"),
                          QStringLiteral("已发数量=COALESCE(总数量,0)-(COALESCE(库存数量,0)+?)")};
@@ -61,16 +57,84 @@ void PutBackIntoStock(DbConnection &db, const LoadingLine &line)
             params << line.number(c);
         }
         params << stockId;
-        db.exec(QStringLiteral("UPDATE 库存表 SET %1 WHERE ID=?").arg(sets.join(u',')), params);
+        if (db.exec(QStringLiteral("UPDATE 库存表 SET %1 WHERE ID=?").arg(sets.join(u',')), params) == 1)
+            return;
+        // The row went onto another trip meanwhile: the goods get a row of their own.
     }
+    // Re-created whole from the line, with the line's own money: the
+    // waybill's full money may still travel with another part.
+    ProcParams p;
+    for (const QString &name : schema::stockInsertParameters())
+        p.insert(name, line.value(name));
+    p.insert(QStringLiteral("库存数量"), loaded);
+    p.insert(QStringLiteral("已发数量"), loaded);
+    Procedures::call(db, QStringLiteral("P_INSERT_库存表"), p);
 }
 
-bool ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kind, bool orderArrived)
+namespace {
+
+// The waybill state a trip's part stands for, as the trip's own steps write it.
+QString stateOnTrip(const QString &orderState, bool transfer)
 {
-    // The line goes first: a line another workstation returned meanwhile
-    // deletes nothing here, and its goods must not come back twice.
-    if (db.exec(QStringLiteral("DELETE FROM 配载清单 WHERE ID=?"), {line.value(QStringLiteral("ID"))}) != 1)
+    if (orderState == QStringLiteral("在途中"))
+        return QStringLiteral("完全发货");
+    if (orderState == QStringLiteral("到终点"))
+        return transfer ? QStringLiteral("在中转仓") : QStringLiteral("在目的仓");
+    return QStringLiteral("正在配载");
+}
+
+// A "发货单" part taken off a trip: with no other part on a trip the waybill
+// is back "在始发仓"; otherwise it names a trip that still carries a part.
+void putWaybillBack(DbConnection &db, const QString &waybillNo, const QString &returnedOrder)
+{
+    const RowSet other = db.query(
+        QStringLiteral("SELECT o.委托单号, o.单据状态, o.承运人名称, o.承运人电话, o.车牌号码, o.同行单号, l.中转标识 "
+                       "FROM 配载清单 l JOIN 委托单 o ON o.委托单号=l.委托单号 "
+                       "WHERE l.运单号=? AND l.单据类型=? ORDER BY l.ID DESC") +
+            db.dialect().limit(1),
+        {waybillNo, QStringLiteral("发货单")});
+    if (other.rows.isEmpty()) {
+        ProcParams off{{QStringLiteral("单据状态"), QStringLiteral("在始发仓")},
+                       {QStringLiteral("承运人名称"), QString()},
+                       {QStringLiteral("承运人电话"), QString()},
+                       {QStringLiteral("承运人车牌号"), QString()},
+                       {QStringLiteral("委托单号"), QString()},
+                       {QStringLiteral("中转单号"), QString()},
+                       {QStringLiteral("运单号"), waybillNo}};
+        Procedures::call(db, QStringLiteral("P_update_发货单_配车"), off);
+        Procedures::call(db, QStringLiteral("P_update_货物信息"),
+                         {{QStringLiteral("状态"), QStringLiteral("在始发仓")}, {QStringLiteral("运单号"), waybillNo}});
+        db.exec(QStringLiteral("DELETE FROM 货物流程 WHERE 运单号=? AND 状态=?"), {waybillNo, QStringLiteral("正在配载")});
+        return;
+    }
+    const auto &o = other.rows[0];
+    const QString order = o[0].toString().trimmed();
+    // Only a waybill that named the trip its part left follows the other trip.
+    if (db.scalar(QStringLiteral("SELECT 委托单号 FROM 发货单 WHERE 运单号=?"), {waybillNo}).toString().trimmed()
+        != returnedOrder)
+        return;
+    const QString state = stateOnTrip(o[1].toString().trimmed(), o[6].toString().trimmed() == QStringLiteral("1"));
+    Procedures::call(db, QStringLiteral("P_update_发货单_配车"),
+                     {{QStringLiteral("单据状态"), state},
+                      {QStringLiteral("承运人名称"), o[2].toString().trimmed()},
+                      {QStringLiteral("承运人电话"), o[3].toString().trimmed()},
+                      {QStringLiteral("承运人车牌号"), o[4].toString().trimmed()},
+                      {QStringLiteral("委托单号"), order},
+                      {QStringLiteral("中转单号"), o[5].toString().trimmed()},
+                      {QStringLiteral("运单号"), waybillNo}});
+}
+
+} // namespace
+
+bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind, bool orderArrived)
+{
+    // The line goes first, and what it held as the server has it now: a line
+    // another workstation returned meanwhile deletes nothing here, and one
+    // it added a part into goes back whole.
+    const RowSet rs = db.query(QStringLiteral("DELETE FROM 配载清单 WHERE ID=? RETURNING *"), {lineId});
+    if (rs.rows.size() != 1)
         return false;
+    const LoadingLine line{&rs, 0};
 
     const QString waybillNo = line.text(QStringLiteral("运单号"));
     const QString type = line.text(QStringLiteral("单据类型"));
@@ -87,33 +151,25 @@ bool ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kin
 
     PutBackIntoStock(db, line);
 
-    if (type == QStringLiteral("发货单")) {
-        ProcParams off{{QStringLiteral("单据状态"), QStringLiteral("在始发仓")},
-                       {QStringLiteral("承运人名称"), QString()},
-                       {QStringLiteral("承运人电话"), QString()},
-                       {QStringLiteral("承运人车牌号"), QString()},
-                       {QStringLiteral("委托单号"), QString()},
-                       {QStringLiteral("中转单号"), QString()},
-                       {QStringLiteral("运单号"), waybillNo}};
-        Procedures::call(db, QStringLiteral("P_update_发货单_配车"), off);
-        Procedures::call(db, QStringLiteral("P_update_货物信息"),
-                         {{QStringLiteral("状态"), QStringLiteral("在始发仓")}, {QStringLiteral("运单号"), waybillNo}});
-        db.exec(QStringLiteral("DELETE FROM 货物流程 WHERE 运单号=? AND 状态=?"), {waybillNo, QStringLiteral("正在配载")});
-    }
+    if (type == QStringLiteral("发货单"))
+        putWaybillBack(db, waybillNo, line.text(QStringLiteral("委托单号")));
     return true;
 }
 
 namespace {
-RowSet linesOf(DbConnection &db, const QString &orderNumber)
+QVariantList lineIds(DbConnection &db, const QString &orderNumber)
 {
-    return Procedures::call(db, QStringLiteral("P_select_配载清单"), {{QStringLiteral("委托单号"), orderNumber}});
+    QVariantList ids;
+    for (const auto &r : db.query(QStringLiteral("SELECT ID FROM 配载清单 WHERE 委托单号=? ORDER BY ID"), {orderNumber}).rows)
+        ids << r[0];
+    return ids;
 }
 
 // A line read in this transaction that cannot be deleted was taken by
 // another: nothing of the whole may stay.
-void returnRead(DbConnection &db, const RowSet &lines, int row, ReturnKind kind, bool orderArrived = false)
+void returnRead(DbConnection &db, const QVariant &id, ReturnKind kind, bool orderArrived = false)
 {
-    if (!ReturnLineToStock(db, LoadingLine{&lines, row}, kind, orderArrived))
+    if (!ReturnLineToStock(db, id, kind, orderArrived))
         throw DbError(orderGoneText());
 }
 }
@@ -122,29 +178,48 @@ int ClearOrderLines(DbConnection &db, const QString &orderNumber)
 {
     const QString number = orderNumber.trimmed();
     Transaction tx(db);
-    const RowSet lines = linesOf(db, number);
-    for (int r = 0; r < lines.rows.size(); ++r)
-        returnRead(db, lines, r, ReturnKind::Clear);
+    const QVariantList ids = lineIds(db, number);
+    for (const QVariant &id : ids)
+        returnRead(db, id, ReturnKind::Clear);
     db.exec(QStringLiteral("DELETE FROM 配载清单 WHERE 委托单号=?"), {number});
     tx.commit();
-    return lines.rows.size();
+    return ids.size();
+}
+
+DeleteGate takeOrderForDelete(DbConnection &db, const QString &orderNumber)
+{
+    const QString number = orderNumber.trimmed();
+    if (db.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {number}) == 0)
+        return DeleteGate::Gone;
+    const QString flag =
+        db.scalar(QStringLiteral("SELECT 核销标志 FROM 委托单 WHERE 委托单号=?"), {number}).toString().trimmed();
+    return flag == QStringLiteral("未核销") ? DeleteGate::Open : DeleteGate::Settled;
+}
+
+QString settledDeleteText()
+{
+    return QStringLiteral("注意：已核销单据不能删除，如要删除请先在财务模块进行相关单据的反核销操作！");
 }
 
 int ReturnOrderForDelete(DbConnection &db, const QString &orderNumber)
 {
     const QString number = orderNumber.trimmed();
     Transaction tx(db);
+    // The row taken first: an arrival committing meanwhile is read here.
+    if (db.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {number}) == 0)
+        throw DbError(orderGoneText());
     const bool arrived = db.scalar(QStringLiteral("SELECT 单据状态 FROM 委托单 WHERE 委托单号=?"), {number})
                              .toString()
                              .trimmed()
                          == QStringLiteral("到终点");
-    const RowSet lines = linesOf(db, number);
-    for (int r = 0; r < lines.rows.size(); ++r)
-        returnRead(db, lines, r, ReturnKind::Delete, arrived);
-    for (const char *table : {"配载清单", "网点往来帐", "委托单网点帐"})
+    const QVariantList ids = lineIds(db, number);
+    for (const QVariant &id : ids)
+        returnRead(db, id, ReturnKind::Delete, arrived);
+    // The trip's expense lines would belong to no trip.
+    for (const char *table : {"配载清单", "网点往来帐", "委托单网点帐", "单车报销"})
         db.exec(QStringLiteral("DELETE FROM %1 WHERE 委托单号=?").arg(QString::fromUtf8(table)), {number});
     tx.commit();
-    return lines.rows.size();
+    return ids.size();
 }
 
 } // namespace orders

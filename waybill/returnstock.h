@@ -39,24 +39,33 @@ void PutBackIntoStock(DbConnection &db, const LoadingLine &line);
 
 // Puts one line's goods back: the line is deleted first, and only when that
 // deleted it (another workstation may have returned it already) go its
-// pieces and money into the stock row of the line's own 单据类型 and holding
-// branch (Filiale1), or a new row carrying the line's full copy through
-// P_INSERT_库存表; a "发货单" line also puts its waybill back "在始发仓" and
-// drops its loading events. For a delete of an order that has arrived, the
-// stock row its arrival wrote for the line at the receiving branch goes too.
-// False, with nothing written, when the line was gone. The caller frames it
-// in its transaction, with the order taken.
-bool ReturnLineToStock(DbConnection &db, const LoadingLine &line, ReturnKind kind, bool orderArrived = false);
+// pieces and money, as the deleted row held them, into the stock row of the
+// line's own 单据类型 and holding branch (Filiale1), or a new row carrying the
+// line's full copy through P_INSERT_库存表. A "发货单" line puts its waybill
+// back "在始发仓" and drops its loading events, unless another part of it is
+// still on a trip: then the waybill names that trip. For a delete of an
+// order that has arrived, the stock row its arrival wrote for the line at the
+// receiving branch goes too. False, with nothing written, when the line was
+// gone. The caller frames it in its transaction, with the order taken.
+bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind, bool orderArrived = false);
 
 // "清空": every line of the order returned once, from the first, then the
 // order's remaining lines deleted; one transaction. Returns the lines returned.
 // A line that cannot be returned fails the whole (DbError, nothing kept).
 int ClearOrderLines(DbConnection &db, const QString &orderNumber);
 
-// The rows of "删除" apart from the order row itself: every line, read by the
-// order's number, returned to stock; the order's lines, branch current
-// accounts and per-branch account removed. The caller frames it in the
-// transaction that also deletes the order row, with the order taken.
+// What "删除" finds when it takes the order row in its transaction (after
+// the order's lock): Open only while its 核销标志 is "未核销".
+enum class DeleteGate { Open, Gone, Settled };
+DeleteGate takeOrderForDelete(DbConnection &db, const QString &orderNumber);
+// "注意：已核销单据不能删除，如要删除请先在财务模块进行相关单据的反核销操作！"
+QString settledDeleteText();
+
+// The rows of "删除" apart from the order row itself: the order row taken,
+// every line, read by the order's number, returned to stock; the order's
+// lines, branch current accounts, per-branch account and expense lines
+// removed. The caller frames it in the transaction that also deletes the
+// order row, with the order's lock held; an order gone is a DbError.
 int ReturnOrderForDelete(DbConnection &db, const QString &orderNumber);
 
 } // namespace orders

@@ -6,6 +6,7 @@
 // Orders and waybills carry the numbers a fresh installation draws, the
 // carrier's telephone a leading zero.
 #include "loadfixture.h"
+#include "support/otherworkstation.h"
 #include "operations/U_yw_cldd.h"
 #include "operations/arrival.h"
 #include "waybill/U_yw_wtdlist.h"
@@ -293,6 +294,30 @@ private slots:
         Msg::scriptAnswers({true});
         QVERIFY(d->bbOKClick());
         QCOMPARE(text("select 累计里程 from 委托单 where 委托单号=?", {T2}), QString("200"));
+    }
+
+    // Two trips of one vehicle arrive at once at two workstations: the later
+    // one's 累计里程 counts the other's trip.
+    void twoArrivalsOfOnePlate()
+    {
+        const QString T3 = QStringLiteral("000006");
+        addOrder(T3, "司机发车", "陕A12345", "在途中");
+        arrival::Input first;
+        first.order = T1;
+        first.arriveDate = "2020-03-04";
+        first.endMileage = "1500";
+        first.runMileage = "500";
+        arrival::Input second = first;
+        second.order = T3;
+        second.endMileage = "1100";
+        second.runMileage = "100";
+        {
+            OtherWorkstation other(*env, [&](DbConnection &c) { arrival::arrive(c, first); });
+            QCOMPARE(arrival::arrive(db(), second), arrival::Outcome::Done);
+            QVERIFY(other.finish());
+        }
+        QCOMPARE(text("select 累计里程 from 委托单 where 委托单号=?", {T1}), QString("800"));
+        QCOMPARE(text("select 累计里程 from 委托单 where 委托单号=?", {T3}), QString("900"));
     }
 
     // Another workstation recorded the arrival first.

@@ -10,7 +10,9 @@
 #include "support/otherworkstation.h"
 #include "operations/U_yw_hwfz.h"
 #include "operations/U_yw_pzzc.h"
+#include "operations/arrival.h"
 #include "operations/departure.h"
+#include "operations/realtime.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/orderlock.h"
 #include "waybill/ordertotals.h"
@@ -711,16 +713,16 @@ private slots:
         QCOMPARE(lines.rows.size(), 1);
         auto giveBack = [&](DbConnection &c) {
             QVERIFY(orders::lockOrderForTransaction(c, order));
-            QVERIFY(orders::ReturnLineToStock(c, orders::LoadingLine{&lines, 0}, orders::ReturnKind::Remove));
+            QVERIFY(orders::ReturnLineToStock(c, orders::LoadingLine{&lines, 0}.value("ID"), orders::ReturnKind::Remove));
         };
         const QString whole = QString("A 发货单 10/10/%1/%2").arg(fw).arg(amount(1, 15));
         if (heldOpen) {
             OtherWorkstation other(*env, [&](DbConnection &c) {
-                orders::ReturnLineToStock(c, orders::LoadingLine{&lines, 0}, orders::ReturnKind::Remove);
+                orders::ReturnLineToStock(c, orders::LoadingLine{&lines, 0}.value("ID"), orders::ReturnKind::Remove);
             });
             // Waits for the other's commit, then finds the line gone.
             Transaction tx(db());
-            QVERIFY(!orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, 0}, orders::ReturnKind::Remove));
+            QVERIFY(!orders::ReturnLineToStock(db(), orders::LoadingLine{&lines, 0}.value("ID"), orders::ReturnKind::Remove));
             tx.commit();
             QVERIFY(other.finish());
         } else {
@@ -949,6 +951,165 @@ private slots:
 
     // After every step of each sequence, each waybill's pieces and every
     // money column over stock, staging and lines add up to the waybill's.
+    // --- What goes back is what the server holds ------------------------------
+
+    // A staged part goes back while another workstation loads the stock row
+    // it would go into: the goods get a row of their own instead of an
+    // update that changes nothing.
+    void putBackOntoRowGoneMeanwhile()
+    {
+        QCOMPARE(loading::split(db(), tripNamed("T1"), stockId("W1"), 10, 3), loading::SplitResult::Done);
+        const QVariant part = db().scalar("select ID from 临时_库存表 where 委托单号='T1'");
+        const QVariant rest = stockId("W1");
+        {
+            OtherWorkstation other(*env, [&](DbConnection &c) { loading::addRow(c, tripNamed("T2"), rest); });
+            QVERIFY(loading::removeRow(db(), "T1", part));
+            QVERIFY(other.finish());
+        }
+        QCOMPARE(staged("T2"), QStringList{"W1 7 0 0"});
+        QCOMPARE(stockRows("W1"), QStringList{QString("A 发货单 3/3/%1/%2").arg(fw).arg(amount(1, 15))});
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // Both parts of a waybill come back at once and no stock row is left:
+    // they meet in one row.
+    void twoPartsBackAtOnce()
+    {
+        QCOMPARE(loading::split(db(), tripNamed("T1"), stockId("W1"), 10, 3), loading::SplitResult::Done);
+        QCOMPARE(loading::commit(db(), tripNamed("T1"), "admin"), 1);
+        QCOMPARE(loading::addRow(db(), tripNamed("T2"), stockId("W1")), loading::Outcome::Done);
+        QCOMPARE(loading::commit(db(), tripNamed("T2"), "admin"), 1);
+        QCOMPARE(stockRows("W1"), QStringList());
+        const QVariant first = db().scalar("select ID from 配载清单 where 委托单号='T1'");
+        const QVariant second = db().scalar("select ID from 配载清单 where 委托单号='T2'");
+        {
+            OtherWorkstation other(*env, [&](DbConnection &c) {
+                orders::ReturnLineToStock(c, first, orders::ReturnKind::Remove);
+            });
+            Transaction tx(db());
+            QVERIFY(orders::ReturnLineToStock(db(), second, orders::ReturnKind::Remove));
+            tx.commit();
+            QVERIFY(other.finish());
+        }
+        QCOMPARE(stockRows("W1"), QStringList{QString("A 发货单 10/0/%1/%2").arg(fw).arg(amount(1, 15))});
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // 剔除 in an order window that shows a 3-piece line, after another
+    // workstation's real-time loading added the other 7 pieces into it: the
+    // line goes back as the server holds it.
+    void removeLineAsStored()
+    {
+        auto e = orderWindow(false);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        QCOMPARE(loading::split(db(), tripNamed(order), stockId("W1"), 10, 3), loading::SplitResult::Done);
+        QCOMPARE(loading::commit(db(), tripNamed(order), "admin"), 1);
+        e->openLines();
+        QCOMPARE(e->ADOStoredProc1->number("已发数量"), 3.0);
+        auto other = secondConnection(*env);
+        QCOMPARE(realtime::add(*other, order, stockId("W1"), "other"), realtime::Outcome::Done);
+        QCOMPARE(number("select 已发数量 from 配载清单 where 委托单号=?", {order}), 10.0);
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        QVERIFY(e->SpeedButton2Click());
+        QCOMPARE(count("select count(*) from 配载清单"), 0);
+        QCOMPARE(number("select sum(库存数量) from 库存表 where 运单号='W1'"), 10.0);
+        QCOMPARE(invariantBreaks(), QStringList());
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号='W1'"), QString("在始发仓"));
+    }
+
+    // 修改 of the remark in an order window read before another
+    // workstation's real-time loading added a COD waybill: the order keeps
+    // the totals of its lines, and the window shows them.
+    void changeKeepsLinesTotals()
+    {
+        auto e = orderWindow(false);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        e->CClick();
+        e->BClick();
+        auto other = secondConnection(*env);
+        QCOMPARE(realtime::add(*other, order, stockId("W1"), "other"), realtime::Outcome::Done);
+        const double cod = amount(1, 15);
+        e->edit17->setText("改了备注");
+        QCOMPARE(e->bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+        const RowSet o = db().query("select 总货款, 总数量, 总票数, 本车收入, 业务备注 from 委托单 where 委托单号=?", {order});
+        QCOMPARE(o.rows[0][0].toDouble(), cod);
+        QCOMPARE(o.rows[0][1].toDouble(), 10.0);
+        QCOMPARE(o.rows[0][2].toDouble(), 1.0);
+        QCOMPARE(o.rows[0][3].toDouble(), amount(1, 7)); // 运单总金额 of the line
+        QCOMPARE(o.rows[0][4].toString(), QString("改了备注"));
+        QCOMPARE(e->edit30->value(), cod);
+        QCOMPARE(e->edit18->text().toDouble(), 10.0);
+    }
+
+    // A split waybill's other part still travels: taking one part off leaves
+    // the waybill naming the trip that carries the other.
+    void splitWaybillFollowsItsOtherPart_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("the part of the trip it names") << "T2" << "正在配载|T1";
+        QTest::newRow("the other part") << "T1" << "正在配载|T2";
+    }
+    void splitWaybillFollowsItsOtherPart()
+    {
+        QFETCH(QString, removed);
+        QFETCH(QString, names);
+        QCOMPARE(loading::split(db(), tripNamed("T1"), stockId("W1"), 10, 3), loading::SplitResult::Done);
+        QCOMPARE(loading::commit(db(), tripNamed("T1"), "admin"), 1);
+        QCOMPARE(loading::addRow(db(), tripNamed("T2"), stockId("W1")), loading::Outcome::Done);
+        QCOMPARE(loading::commit(db(), tripNamed("T2"), "admin"), 1);
+        const QVariant line = db().scalar("select ID from 配载清单 where 委托单号=?", {removed});
+        {
+            Transaction tx(db());
+            QVERIFY(orders::ReturnLineToStock(db(), line, orders::ReturnKind::Remove));
+            tx.commit();
+        }
+        QCOMPARE(text("select 单据状态||'|'||委托单号 from 发货单 where 运单号='W1'"), names);
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号='W1'"), QString("正在配载"));
+        QVERIFY(count("select count(*) from 货物流程 where 运单号='W1' and 状态='正在配载'") > 0);
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // The order is deleted while another workstation records its arrival:
+    // the goods end either back in the origin stock or at the destination,
+    // never in both.
+    void deleteWhileArriving()
+    {
+        const loading::Trip t = tripNamed("T1");
+        db().exec("update 委托单 set 核销标志='未核销' where 委托单号='T1'");
+        QCOMPARE(loading::addRow(db(), t, stockId("W1")), loading::Outcome::Done);
+        QCOMPARE(loading::commit(db(), t, "admin"), 1);
+        departure::Input leave{"T1", "2024-03-10", "2024-03-12", "100", "", "admin"};
+        QCOMPARE(departure::depart(db(), leave), departure::Outcome::Done);
+        arrival::Input in;
+        in.order = "T1";
+        in.arriveDate = "2024-03-12";
+        in.userName = "other";
+        bool busy = false;
+        {
+            OtherWorkstation other(*env, [&](DbConnection &c) { arrival::arrive(c, in); });
+            Transaction tx(db());
+            busy = !orders::lockOrderForTransaction(db(), "T1");
+            if (!busy) {
+                QCOMPARE(orders::takeOrderForDelete(db(), "T1"), orders::DeleteGate::Open);
+                orders::ReturnOrderForDelete(db(), "T1");
+                QCOMPARE(db().exec("delete from 委托单 where 委托单号='T1'"), 1);
+                tx.commit();
+            }
+            QVERIFY(other.finish());
+        }
+        // PostgreSQL: the arrival holds the order; SQLite: the delete waits
+        // for the arrival's commit and takes its stock back too.
+        QCOMPARE(busy, env->isPostgres());
+        QCOMPARE(number("select sum(库存数量) from 库存表 where 运单号='W1'"), 10.0);
+        QCOMPARE(number("select sum(总运费) from 库存表 where 运单号='W1'"), fw);
+        QCOMPARE(column("select 单据类型 from 库存表 where 运单号='W1'"),
+                 QStringList{busy ? "到货单" : "发货单"});
+    }
+
     void invariant_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -994,7 +1155,7 @@ private slots:
                 const RowSet rs = db().query("select * from 配载清单 where 委托单号=? and 运单号=?", {t.order, s[2]});
                 QCOMPARE(rs.rows.size(), 1);
                 Transaction tx(db());
-                orders::ReturnLineToStock(db(), orders::LoadingLine{&rs, 0}, orders::ReturnKind::Remove);
+                orders::ReturnLineToStock(db(), orders::LoadingLine{&rs, 0}.value("ID"), orders::ReturnKind::Remove);
                 tx.commit();
             } else if (op == "clear") {
                 orders::ClearOrderLines(db(), t.order);

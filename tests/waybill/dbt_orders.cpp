@@ -347,7 +347,7 @@ private slots:
         const RowSet rs = linesOf("WT1");
         {
             Transaction tx(db());
-            orders::ReturnLineToStock(db(), lineOf(rs, "W1"), orders::ReturnKind(kind));
+            orders::ReturnLineToStock(db(), lineOf(rs, "W1").value("ID"), orders::ReturnKind(kind));
             tx.commit();
         }
         QCOMPARE(stockOf("W1", "发货单", "A"), stock);
@@ -384,7 +384,7 @@ private slots:
         const RowSet rs = linesOf("WT1");
         {
             Transaction tx(db());
-            orders::ReturnLineToStock(db(), lineOf(rs, "W1"), orders::ReturnKind(kind));
+            orders::ReturnLineToStock(db(), lineOf(rs, "W1").value("ID"), orders::ReturnKind(kind));
             tx.commit();
         }
         QCOMPARE(stockOf("W1", "到货单", "B"), stock);

@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 
 using namespace ordertest;
 
@@ -438,6 +440,38 @@ private slots:
         QCOMPARE(count("select count(*) from 配载清单 where 委托单号='O1'"), 1);
         QCOMPARE(count("select count(*) from 库存表"), 0);
         orders::unlockOrder(other, "O1");
+    }
+
+    // The driver is paid at another workstation while the question is on
+    // screen: Yes deletes nothing, and the payment's order stays whole.
+    void paidWhileAsked()
+    {
+        addWaybill("W1", 4);
+        addLine("O1", "W1", "发货单", 4, 4, 3);
+        TF_yw_wtdlist &w = window();
+        QVERIFY(w.query(Q::Unsent));
+        QCOMPARE(w.CDS_SQL->trimmed("委托单号"), QString("O1"));
+        db().exec("delete from 操作日志");
+        DbConnection other(QStringLiteral("other_ws"));
+        QString error;
+        QVERIFY2(openSharedDatabase(other, env->folder(), env->ini(), false, &error), qPrintable(error));
+        QStringList asked;
+        Msg::setBoxRunner([&](QMessageBox *b) {
+            asked << b->text();
+            if (asked.size() == 1) {
+                other.exec("update 委托单 set 核销标志='已核销', 已付运费=400, 应付余额=运费总额-400 where 委托单号='O1'");
+                b->button(QMessageBox::Yes)->click();
+            }
+        });
+        w.frame->run("bbshanchu");
+        Msg::setBoxRunner({});
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last(), QString("注意：已核销单据不能删除，如要删除请先在财务模块进行相关单据的反核销操作！"));
+        QCOMPARE(text("select 核销标志 from 委托单 where 委托单号='O1'"), QString("已核销"));
+        QCOMPARE(number("select 已付运费 from 委托单 where 委托单号='O1'"), 400.0);
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号='O1'"), 1);
+        QCOMPARE(count("select count(*) from 库存表"), 0);
+        QCOMPARE(logRows(), QStringList());
     }
 
     // --- Month statistic -------------------------------------------------------------------------
