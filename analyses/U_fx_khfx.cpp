@@ -173,12 +173,22 @@ QHash<QString, WorkRows> TF_fx_khfx::rows(const RowSet &grouped)
         }
         return false;
     };
+    // The database grouped the texts as stored; "王五 " and "王五", or no name
+    // and an empty one, are one row here, their counts added.
     auto work = [&](QList<Shipper> &list) {
         std::sort(list.begin(), list.end(), byTexts);
         WorkRows out;
         out.reserve(list.size());
-        for (const Shipper &s : std::as_const(list))
+        const Shipper *last = nullptr;
+        for (const Shipper &s : std::as_const(list)) {
+            if (last && last->texts == s.texts) {
+                QVariant &n = out.last()[5];
+                n = n.toDouble() + s.count;
+                continue;
+            }
             out.append(QVariantList{s.texts[0], s.texts[1], s.texts[2], s.texts[3], s.texts[4], s.count});
+            last = &s;
+        }
         return out;
     };
     return {{khfx::kLost, work(lostRows)}, {khfx::kNew, work(newRows)}};

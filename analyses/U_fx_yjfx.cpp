@@ -54,6 +54,9 @@ ServerStatement grouped(const SqlWhere &w)
     return {selectList() + w.text() + QStringLiteral(" GROUP BY %1 order by %1").arg(name), w.params()};
 }
 
+// Blanks alone are no salesman: such waybills count in no row.
+QString someSalesman() { return TrimmedName(kSalesman) + QStringLiteral("<>''"); }
+
 QList<FieldChoice> findFields()
 {
     QList<FieldChoice> out;
@@ -133,7 +136,7 @@ ServerStatement TF_fx_yjfx::statement() const
     // A salesman typed or picked is matched as a prefix, as he stands.
     const QString salesman = edit1->text().trimmed();
     if (salesman.isEmpty())
-        w.add(QStringLiteral("业务员<>''"));
+        w.add(yjfx::someSalesman());
     else
         w.add(likePrefix(yjfx::kSalesman, salesman));
     return yjfx::grouped(w);
@@ -145,7 +148,7 @@ ServerStatement TF_fx_yjfx::findStatement() const
     SqlWhere w;
     // Every date and commission flag.
     w.add(p->condition());
-    w.add(QStringLiteral("业务员<>''"));
+    w.add(yjfx::someSalesman());
     w.add(p->scope->clause(QStringLiteral("Filiale1")));
     return yjfx::grouped(w);
 }

@@ -21,10 +21,13 @@ QByteArray ImageField::encode(const QImage &image, QString *error)
     // the page it came from, not on black.
     QImage rgb = image;
     if (image.hasAlphaChannel()) {
+        // Drawn pixel for pixel, whatever screen the picture was meant for.
+        QImage source = image;
+        source.setDevicePixelRatio(1);
         rgb = QImage(image.size(), QImage::Format_RGB888);
         rgb.fill(Qt::white);
         QPainter p(&rgb);
-        p.drawImage(0, 0, image);
+        p.drawImage(0, 0, source);
     }
     rgb = rgb.convertToFormat(QImage::Format_RGB888);
     return JpegCodec::encodeRgb(rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()),
@@ -45,11 +48,14 @@ bool ImageField::loadFile(const QString &path, QString *error)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull()) {
         *error = reader.errorString();
         return false;
     }
+    // Qt reads "name@2x.png" as a picture for a doubled screen; a photo is
+    // shown and stored at its pixel size whatever its file is called.
+    image.setDevicePixelRatio(1);
     QByteArray bytes;
     if (format == "jpeg" || format == "jpg") {
         QFile f(path);

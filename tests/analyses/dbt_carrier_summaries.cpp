@@ -1,9 +1,10 @@
 // The driver and partner summaries: the split by trip type (an order without
 // a type counts with the drivers), counts and 总票数 summed from text, 已付
-// against 预付, each 核销标志, a partial name, the branch scope, the crossed
-// columns, the two bands with the name fixed and its headings, the find on
-// 同行名称 captioned "司机姓名", the pick lists that fill the name, each
-// window's rows its own, both templates printed and one export each.
+// against 预付, each 核销标志, a partial name, a name stored with blanks
+// counted with the name, the branch scope, the crossed columns, the two bands
+// with the name fixed and its headings, the find on 同行名称 captioned
+// "司机姓名", the pick lists that fill the name, each window's rows its own,
+// both templates printed and one export each.
 #include "analysistest.h"
 #include "analyses/carriersummary.h"
 #include "fleet_staff/U_xz_chel.h"
@@ -37,6 +38,8 @@ const Order kOrders[] = {
     {"S04", "2026-05-15", "同行外包", "顺达", "A", "未核销", "4", 400, 40, 0, 0, 400, 9, 80},
     {"S05", "2026-05-16", "同行外包", "顺达物流", "AB", "部分核销", "1", 500, 0, 10, 250, 250, 0, 90},
     {"S06", "2026-05-20", nullptr, "李四", "A", "未核销", "1", 600, 0, 0, 0, 600, 0, 100},
+    // Stored with blanks around: still 李四's row.
+    {"S10", "2026-05-21", "司机发车", " 李四 ", "A", "未核销", "1", 0, 0, 0, 0, 0, 0, 0},
     {"S07", "2026-06-01", "司机发车", "张三", "A", "未核销", "9", 700, 0, 0, 0, 700, 0, 110},
     {"S08", "2026-05-05", "司机发车", "张三", "B", "未核销", "9", 800, 0, 0, 0, 800, 0, 120},
     {"S09", "2026-05-06", "司机发车", "张三丰", "ABC", "已核销", nullptr, 900, 0, 0, 900, 0, 7, 130},
@@ -109,13 +112,13 @@ private slots:
         // 总票数 "3" + " 2 " + "abc" = 5; 已付 30+100+300 against 预付 20+0+50.
         QTest::newRow("drivers with sub-branches") << false << "A" << true << "" << ""
             << QStringList{"张三|3|5|600|30|70|11|180|430|170", "张三丰|1|0|900|0|0|7|130|900|0",
-                           "李四|1|1|600|0|0|0|100|0|600"};
+                           "李四|2|2|600|0|0|0|100|0|600"};
         QTest::newRow("drivers of the branch alone") << false << "A" << false << "" << ""
-            << QStringList{"张三|3|5|600|30|70|11|180|430|170", "李四|1|1|600|0|0|0|100|0|600"};
+            << QStringList{"张三|3|5|600|30|70|11|180|430|170", "李四|2|2|600|0|0|0|100|0|600"};
         QTest::newRow("a partial name, each carrier its row") << false << "A" << true << "张三" << ""
             << QStringList{"张三|3|5|600|30|70|11|180|430|170", "张三丰|1|0|900|0|0|7|130|900|0"};
         QTest::newRow("未核销") << false << "A" << true << "" << "未核销"
-            << QStringList{"张三|1|3|100|10|20|5|50|30|70", "李四|1|1|600|0|0|0|100|0|600"};
+            << QStringList{"张三|1|3|100|10|20|5|50|30|70", "李四|2|2|600|0|0|0|100|0|600"};
         QTest::newRow("部分核销") << false << "A" << true << "" << "部分核销"
             << QStringList{"张三|1|2|200|20|0|6|60|100|100"};
         QTest::newRow("已核销") << false << "A" << true << "" << "已核销"

@@ -29,6 +29,8 @@ const Bill kBills[] = {
     {"2026-05-03", "A", "王五", "公司甲", "地址1", "电话1", "手机1"},
     {"2026-05-10", "A", "王五", "公司甲", "地址1", "电话1", "手机1"},
     {"2026-05-20", "A", "王五", "公司乙", "地址1", "电话1", nullptr},
+    // Stored with a trailing blank: the same combination, one row of 3.
+    {"2026-05-25", "A", "王五 ", "公司甲", "地址1", "电话1", "手机1"},
     // In both periods under another company, once stored with a trailing
     // blank: the trimmed name is one shipper, neither lost nor new.
     {"2026-05-05", "A", "赵六", "公司丙", "地址2", "电话2", "手机2"},
@@ -43,19 +45,21 @@ const Bill kBills[] = {
     {"2026-06-15", "B", "吴九", "公司庚", "地址6", "电话6", "手机6"},
     // No shipper: an empty name, lost in June like any other.
     {"2026-05-15", "A", nullptr, "公司辛", "地址7", "电话7", "手机7"},
+    // An empty name is no name either: one row with the one above.
+    {"2026-05-16", "A", "", "公司辛", "地址7", "电话7", "手机7"},
     // This month.
     {"2026-12-02", "A", "王五", "公司甲", "地址1", "电话1", "手机1"},
 };
 
 const QStringList kColumns{"发货人", "单位", "地址", "电话", "手机", "票数"};
-const QString kWangA = "王五|公司甲|地址1|电话1|手机1|2";
+const QString kWangA = "王五|公司甲|地址1|电话1|手机1|3";
 const QString kWangB = "王五|公司乙|地址1|电话1||1";
 const QString kZhou = "周八|公司己|地址5|电话5|手机5|1";
 const QString kQuote = "O'Brien|公司'|地址'--|电话'|手机|1";
 const QString kSun = "孙七|公司戊|地址4|电话4|手机4|1";
 const QString kZhouB = "周八|公司己|地址5|电话5|手机5|1";
 const QString kWu = "吴九|公司庚|地址6|电话6|手机6|1";
-const QString kNobody = "|公司辛|地址7|电话7|手机7|1";
+const QString kNobody = "|公司辛|地址7|电话7|手机7|2";
 
 } // namespace
 
@@ -71,7 +75,9 @@ class CustomerChurnTest : public QObject {
                                        {"发货手机", b.mobile ? QVariant(QString::fromUtf8(b.mobile)) : QVariant()}};
             if (!b.shipper)
                 v.insert("发货人", QVariant());
-            addWaybill(b.date, b.branch, b.shipper ? QString::fromUtf8(b.shipper) : QString(), 10, 0, v);
+            // "" stays an empty text, not a NULL.
+            const QString shipper = !b.shipper ? QString() : *b.shipper ? QString::fromUtf8(b.shipper) : QStringLiteral("");
+            addWaybill(b.date, b.branch, shipper, 10, 0, v);
         }
     }
     static QStringList lost(TF_fx_khfx &w) { return workRows(w.analysis, "流失客户", kColumns); }
@@ -182,7 +188,7 @@ private slots:
         periods(w, "2026-05-01", "2026-05-31", "2026-06-01", "2026-06-30");
         QVERIFY(w.bbchaxClick());
         QCOMPARE(w.MainGrid->footerText("发货人"), QString("客户数: 4"));
-        QCOMPARE(w.MainGrid->footerText("票数"), QString("5"));
+        QCOMPARE(w.MainGrid->footerText("票数"), QString("7"));
         QCOMPARE(w.MainGrid1->footerText("发货人"), QString("客户数: 2"));
         QCOMPARE(w.MainGrid1->footerText("票数"), QString("2"));
         QCOMPARE(gridColumn(w.MainGrid, "发货人"), (QStringList{"", "周八", "王五", "王五"}));

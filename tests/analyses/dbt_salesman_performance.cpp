@@ -38,6 +38,8 @@ const Bill kBills[] = {
     {"2026-12-05", "A", "张小三", "已核销", "甲公司", 1, 0, 0, 50, 0, 45, 5, 5, 10},
     {"2026-12-06", "A", "", "未核销", "甲公司", 9, 900, 0, 0, 0, 900, 0, 0, 0},
     {"2026-12-06", "A", nullptr, "未核销", "甲公司", 9, 900, 0, 0, 0, 900, 0, 0, 0},
+    // Blanks alone are no salesman either.
+    {"2026-12-06", "A", " ", "未核销", "甲公司", 9, 900, 0, 0, 0, 900, 0, 0, 0},
     {"2026-12-07", "AB", "张三", "未核销", "甲公司", 4, 0, 0, 0, 80, 70, 8, 0, 20},
     {"2026-11-30", "A", "张三", "已核销", "甲公司", 5, 300, 0, 0, 0, 280, 30, 30, 60},
     {"2026-12-08", "A", "李四", nullptr, nullptr, 6, 60, 0, 0, 0, 55, 6, 1, 12},
@@ -132,7 +134,7 @@ private slots:
         QTest::addColumn<QString>("salesman");
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QStringList>("expected");
-        // This month, branch A alone; no salesman (empty or NULL) is left
+        // This month, branch A alone; no salesman (empty, blank or NULL) is left
         // out; a NULL commission flag counts while no flag is chosen.
         QTest::newRow("defaults") << "A" << false << "" << ""
                                   << QStringList{kPct, kZhang, kZhangFeng, kXiao, kLi};

@@ -238,24 +238,34 @@ private slots:
         const QImage back = ImageField::decode(stored);
         QCOMPARE(back.size(), QSize(40, 30));
         QVERIFY(qAbs(back.pixelColor(20, 15).red() - 200) < 10);
-        // A PNG with transparency: its transparent half is stored white.
+        // A PNG with transparency: its transparent half is stored white. Qt
+        // reads a name ending in "@2x" as a picture for a doubled screen: it
+        // is still stored at its pixel size, the right half blue to the end.
         QImage clear(40, 30, QImage::Format_ARGB32);
         clear.fill(Qt::transparent);
         for (int y = 0; y < 30; ++y)
             for (int x = 20; x < 40; ++x)
                 clear.setPixelColor(x, y, QColor(30, 30, 200));
-        QVERIFY(clear.save(file("clear.png"), "PNG"));
-        {
-            TF_xz_ygzl d;
-            d.Edit8->setText("P3");
-            d.Edit9->setText("照片三");
-            ChooseFile c(file("clear.png"));
-            QVERIFY(d.picButtonClick());
-            QVERIFY(d.bbSaveClick());
+        for (const auto &[no, name] : {std::pair{"P3", "clear.png"}, std::pair{"P4", "x@2x.png"}}) {
+            QVERIFY(clear.save(file(name), "PNG"));
+            {
+                TF_xz_ygzl d;
+                d.Edit8->setText(no);
+                d.Edit9->setText(QString("照片") + no);
+                ChooseFile c(file(name));
+                QVERIFY(d.picButtonClick());
+                QCOMPARE(d.Image->image().size(), QSize(40, 30));
+                QCOMPARE(d.Image->image().devicePixelRatio(), 1.0);
+                QVERIFY(d.bbSaveClick());
+            }
+            const QImage flat = ImageField::decode(
+                db().scalar("select 照片 from 员工档案 where 员工号=?", {QString(no)}).toByteArray());
+            QCOMPARE(flat.size(), QSize(40, 30));
+            for (const QPoint &p : {QPoint(1, 1), QPoint(5, 15), QPoint(18, 28)})
+                QVERIFY2(flat.pixelColor(p).lightness() > 245, name);
+            for (const QPoint &p : {QPoint(21, 1), QPoint(35, 15), QPoint(38, 28)})
+                QVERIFY2(qAbs(flat.pixelColor(p).blue() - 200) < 10 && flat.pixelColor(p).red() < 50, name);
         }
-        const QImage flat = ImageField::decode(db().scalar("select 照片 from 员工档案 where 员工号='P3'").toByteArray());
-        QVERIFY(flat.pixelColor(5, 15).lightness() > 245);
-        QVERIFY(qAbs(flat.pixelColor(35, 15).blue() - 200) < 10);
         // Opened from the list: the photo shows; an update without a choice
         // keeps the stored bytes.
         {

@@ -1,11 +1,12 @@
 // Loading a trip on a real database and real widgets: 加入 and 全加 (a driver
 // trip over "到货单" rows, the moved row of a two-row waybill, a row taken
 // meanwhile by another workstation), 移出 and 全移 into the right stock row
-// or a re-created one, 查询, 分装 with its refusals and money, the commit
-// into the order's lines and the order window, a failed commit, leaving the
-// window, the order's lock, and the invariant of pieces and money. Two
-// workstations: a line returned by both, an order departed or deleted under a
-// stale order window or an open loading window, and Escape in the window.
+// or a re-created one, 查询, the grids' colour of a waybill in parts, 分装
+// with its refusals and money, the commit into the order's lines and the
+// order window, a failed commit, leaving the window, the order's lock, and
+// the invariant of pieces and money. Two workstations: a line returned by
+// both, an order departed or deleted under a stale order window or an open
+// loading window, and Escape in the window.
 #include "loadfixture.h"
 #include "support/otherworkstation.h"
 #include "operations/U_yw_hwfz.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTreeView>
 
 using namespace loadtest;
 
@@ -96,6 +98,17 @@ std::unique_ptr<DbConnection> secondConnection(const TestEnv &env)
     if (!openSharedDatabase(*c, env.folder(), env.ini(), false, &error))
         qWarning("%s", qPrintable(error));
     return c;
+}
+
+// The 运单号 of the rows a grid paints in this colour, as its view asks them.
+QStringList paintedRows(DataGrid *g, const QColor &colour)
+{
+    QStringList out;
+    const QAbstractItemModel *m = g->view()->model();
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (m->index(r, 0).data(Qt::BackgroundRole).value<QColor>() == colour)
+            out << g->cellText(r, "运单号");
+    return out;
 }
 
 } // namespace
@@ -372,6 +385,23 @@ private slots:
         w->ADO_SQL->last();
         w->MainGrid2->selectDataSetRow(w->ADO_SQL->recNo());
         grab(w.get(), "loading_window");
+    }
+
+    // The grids paint a waybill in parts: W2, split earlier (6 of its 10
+    // pieces in stock), in the stock list, and its staged part once added.
+    void gridsPaintParts()
+    {
+        auto w = window(tripNamed("T1"));
+        QVERIFY(w);
+        w->bbchaxClick();
+        QCOMPARE(w->MainGrid->rowCount(), 2);
+        const QColor parts(0xE9, 0xCB, 0x56);
+        QCOMPARE(paintedRows(w->MainGrid, parts), QStringList{"W2"});
+        rowOf(w->CDS_SQL, "W2", "发货单");
+        QVERIFY(w->frame->run("bbjiaru"));
+        QCOMPARE(paintedRows(w->MainGrid2, parts), QStringList{"W2"});
+        QCOMPARE(paintedRows(w->MainGrid, parts), QStringList{});
+        QCOMPARE(w->MainGrid->rowCount(), 1);
     }
 
     // --- 分装 ------------------------------------------------------------------
