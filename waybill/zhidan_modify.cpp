@@ -137,6 +137,48 @@ Values stockValues(DbConnection &db, const QString &number, bool *found)
     return v;
 }
 
+// Where a waybill's goods are, read in one statement: goods that another
+// workstation moves between stock, staging and lines meanwhile are seen on
+// one side or the other, never on neither.
+struct GoodsPlaces {
+    QString state;
+    double pieces = 0;    // the waybill's 总数量
+    int stockRows = 0;    // at any branch, of any kind
+    int originRows = 0;   // "发货单" rows
+    double originInStock = 0;
+    double originSent = 0;
+    int staged = 0;
+    int lines = 0;
+};
+
+GoodsPlaces goodsPlaces(DbConnection &db, const QString &number)
+{
+    const QString origin = QStringLiteral("发货单");
+    const RowSet rs = db.query(
+        QStringLiteral("select 单据状态, 总数量, "
+                       "(select count(*) from 库存表 where 运单号=?), "
+                       "(select count(*) from 库存表 where 运单号=? and 单据类型=?), "
+                       "(select SUM(库存数量) from 库存表 where 运单号=? and 单据类型=?), "
+                       "(select SUM(已发数量) from 库存表 where 运单号=? and 单据类型=?), "
+                       "(select count(*) from 临时_库存表 where 运单号=?), "
+                       "(select count(*) from 配载清单 where 运单号=?) "
+                       "from 发货单 where 运单号=?"),
+        {number, number, origin, number, origin, number, origin, number, number, number});
+    GoodsPlaces p;
+    if (rs.rows.isEmpty())
+        return p;
+    const auto &r = rs.rows.first();
+    p.state = r[0].toString().trimmed();
+    p.pieces = r[1].toDouble();
+    p.stockRows = r[2].toInt();
+    p.originRows = r[3].toInt();
+    p.originInStock = r[4].toDouble();
+    p.originSent = r[5].toDouble();
+    p.staged = r[6].toInt();
+    p.lines = r[7].toInt();
+    return p;
+}
+
 void logForm(TF_zhidan *f, const QString &number, const QString &remark, const QString &verb)
 {
     F_report->log(number, remark, verb, f->windowTitle());
@@ -321,11 +363,12 @@ QString StockInStored(DbConnection &db, const QString &number)
 {
     if (db.takeRows(QStringLiteral("发货单"), QStringLiteral("运单号=?"), {number}) == 0)
         return QStringLiteral("运单 %1 不存在，请先保存！").arg(number);
-    const QVariant state = db.scalar(QStringLiteral("select 单据状态 from 发货单 where 运单号=?"), {number});
-    if (state.toString().trimmed() != QStringLiteral("在始发仓"))
-        return QStringLiteral("该运单不在始发仓，不能入库！");
-    if (db.scalar(QStringLiteral("select count(*) from 库存表 where 运单号=?"), {number}).toInt() > 0)
+    const GoodsPlaces at = goodsPlaces(db, number);
+    if (at.stockRows > 0)
         return QStringLiteral("库存表运单号重复！");
+    // Staged, loaded or handed over: its goods exist once already.
+    if (at.staged > 0 || at.lines > 0 || at.state != QStringLiteral("在始发仓"))
+        return QStringLiteral("该运单已经配载或签收，不能入库！");
     // From the stored waybill, so the stock matches what was saved.
     bool found = false;
     const Values v = stockValues(db, number, &found);

@@ -32,7 +32,9 @@ bool ModifyWaybill(TF_zhidan *f);
 bool StockIn(TF_zhidan *f);
 // The origin stock row of a stored waybill, from its stored values, inside
 // the caller's transaction; the waybill row is taken first, so two
-// workstations never both write one. The refusal, or empty when written.
+// workstations never both write one. Refused when the waybill has a stock
+// row, a staging row or a loading line, or has left the origin stock. The
+// refusal, or empty when written.
 QString StockInStored(DbConnection &db, const QString &number);
 // "入库成功！"
 void SayStockedIn(TF_zhidan *f);

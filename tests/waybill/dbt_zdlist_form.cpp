@@ -447,7 +447,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("written") << "在始发仓" << false << "入库成功！";
         QTest::newRow("twice") << "在始发仓" << true << "库存表运单号重复！";
-        QTest::newRow("not in the origin stock") << "正在配载" << false << "该运单不在始发仓，不能入库！";
+        QTest::newRow("not in the origin stock") << "正在配载" << false << "该运单已经配载或签收，不能入库！";
     }
     void stockIn()
     {
