@@ -1,7 +1,7 @@
-// Stock-in from the entry form of a waybill whose goods have left its origin
-// stock: staged for a trip, on a trip's lines, or delivered. It may not make
-// pieces or money that do not exist, also while another workstation moves
-// the goods with its transaction open. The waybill is
+// Stock-in and modify from the entry form of a waybill whose goods have left
+// its origin stock: staged for a trip, on a trip's lines, or delivered.
+// Neither may make pieces or money that do not exist, also while another
+// workstation moves the goods with its transaction open. The waybill is
 // typed into the form and numbered as a fresh installation numbers it.
 #include "operations/loadfixture.h"
 #include "support/otherworkstation.h"
@@ -27,11 +27,14 @@ Q_DECLARE_METATYPE(Step)
 // Another workstation's move of one stock or staging row.
 using Move = std::function<bool(DbConnection &, const loading::Trip &, const QVariant &)>;
 Q_DECLARE_METATYPE(Move)
+using Setup = std::function<void(TF_zhidan *)>;
+Q_DECLARE_METATYPE(Setup)
 
 namespace {
 
 const QString kDuplicate = QStringLiteral("库存表运单号重复！");
 const QString kOut = QStringLiteral("该运单已经配载或签收，不能入库！");
+const QString kFixed = QStringLiteral("该运单已经配载，不能修改件数和金额！");
 
 // The waybill as a clerk types it: 10 pieces, and an amount in every money
 // field that travels with the goods.
@@ -77,6 +80,19 @@ QStringList goods()
             out << f.join(u' ');
         }
     }
+    return out;
+}
+
+// The stored waybill's columns a refused modify must leave as they were.
+QStringList waybillRow(const QString &number)
+{
+    QStringList out;
+    const RowSet rs = db().query("select 收货人, 总数量, 总运费, 运单总金额, 代收货款, 制单时间 from 发货单 where 运单号=?",
+                                 {number});
+    for (const QVariant &v : rs.rows.value(0))
+        out << v.toString();
+    for (const auto &r : db().query("select 品名, 数量, 运费 from 发货清单 where 运单号=? order by ID", {number}).rows)
+        out << r[0].toString() + u' ' + QString::number(r[1].toDouble()) + u' ' + QString::number(r[2].toDouble());
     return out;
 }
 
@@ -226,6 +242,105 @@ private slots:
         QCOMPARE(Msg::lastText(), env->isPostgres() ? onPostgres : onSqlite);
         QCOMPARE(invariantBreaks(), QStringList{});
         QCOMPARE(logRows(), QStringList{"000001|新增运单|新增|发货开单"});
+    }
+
+    // --- 修改 ------------------------------------------------------------------------------
+
+    // 3 of the 10 pieces split onto a trip after the form opened: the
+    // consignee is written to the waybill and its stock row, the pieces and
+    // money stay where they lie.
+    void modifyKeepsGoodsThatAreOut()
+    {
+        const QString no = QStringLiteral("000001");
+        const auto f = storedForm(no);
+        QCOMPARE(loading::split(db(), trip, stockId(no), 10, 3), loading::SplitResult::Done);
+        const QStringList before = goods();
+        f->Edit13->setText(QStringLiteral("王五"));
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        f->bbDanju->trigger();
+        QCOMPARE(Msg::lastText(), QStringLiteral("修改成功"));
+        QCOMPARE(text("select 收货人 from 发货单 where 运单号=?", {no}), QStringLiteral("王五"));
+        QCOMPARE(text("select 收货人 from 库存表 where 运单号=?", {no}), QStringLiteral("王五"));
+        QCOMPARE(goods(), before);
+        QCOMPARE(stockRows(no), QStringList{"A 发货单 7/3/0/0"});
+        QCOMPARE(invariantBreaks(), QStringList{});
+        QCOMPARE(logRows(), (QStringList{"000001|新增运单|新增|发货开单", "000001|修改运单|修改|发货开单"}));
+    }
+
+    // A change of the pieces or of money the stock row and the trip carry:
+    // refused while part of the goods is out, nothing written; with every
+    // piece in the origin stock the stock row follows the waybill.
+    void modifyOfPiecesOrMoney_data()
+    {
+        QTest::addColumn<Setup>("change");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QString>("stock");
+        const auto pieces = [](TF_zhidan *f) { f->jians[0]->setValue(12); };
+        const auto freight = [](TF_zhidan *f) {
+            f->yunf[0]->setValue(1111.11);
+            f->xianf->setValue(f->feiyzj->value());
+        };
+        QTest::newRow("总数量, split") << Setup(pieces) << true << "";
+        QTest::newRow("总运费, split") << Setup(freight) << true << "";
+        QTest::newRow("总数量, nothing out") << Setup(pieces) << false
+                                             << "A 发货单 12/0/1011.11/1177.76";
+        QTest::newRow("总运费, nothing out") << Setup(freight) << false
+                                             << "A 发货单 10/0/1111.11/1177.76";
+    }
+    void modifyOfPiecesOrMoney()
+    {
+        QFETCH(Setup, change);
+        QFETCH(bool, split);
+        QFETCH(QString, stock);
+        const QString no = QStringLiteral("000001");
+        const auto f = storedForm(no);
+        if (split)
+            QCOMPARE(loading::split(db(), trip, stockId(no), 10, 3), loading::SplitResult::Done);
+        const QStringList before = goods();
+        const QStringList row = waybillRow(no);
+        const QStringList logged = logRows();
+        f->Edit13->setText(QStringLiteral("王五"));
+        change(f.get());
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        f->bbDanju->trigger();
+        QCOMPARE(invariantBreaks(), QStringList{});
+        if (split) {
+            QCOMPARE(Msg::lastText(), kFixed);
+            QCOMPARE(waybillRow(no), row);
+            QCOMPARE(goods(), before);
+            QCOMPARE(logRows(), logged);
+            return;
+        }
+        QCOMPARE(Msg::lastText(), QStringLiteral("修改成功"));
+        QCOMPARE(text("select 收货人 from 发货单 where 运单号=?", {no}), QStringLiteral("王五"));
+        QCOMPARE(stockRows(no), QStringList{stock});
+    }
+
+    // Another workstation splits 3 pieces off and holds its transaction open
+    // while the consignee is modified: the modify waits for it and leaves
+    // the pieces and money where the split put them.
+    void modifyWhileAnotherWorkstationSplits()
+    {
+        const QString no = QStringLiteral("000001");
+        const auto f = storedForm(no);
+        const QVariant id = stockId(no);
+        const loading::Trip t = trip;
+        loading::SplitResult r = loading::SplitResult::Gone;
+        f->Edit13->setText(QStringLiteral("王五"));
+        {
+            OtherWorkstation ws(*env, [&](DbConnection &c) { r = loading::split(c, t, id, 10, 3); });
+            Msg::clearShown();
+            Msg::scriptAnswers({true});
+            f->bbDanju->trigger();
+            QVERIFY(ws.finish());
+        }
+        QCOMPARE(r, loading::SplitResult::Done);
+        QCOMPARE(Msg::lastText(), QStringLiteral("修改成功"));
+        QCOMPARE(text("select 收货人 from 发货单 where 运单号=?", {no}), QStringLiteral("王五"));
+        QCOMPARE(stockRows(no), QStringList{"A 发货单 7/3/0/0"});
+        QCOMPARE(invariantBreaks(), QStringList{});
     }
 };
 
