@@ -5,6 +5,7 @@
 #include "platform/ui/amountedit.h"
 #include "platform/ui/uiservices.h"
 #include "waybill/freight.h"
+#include "waybill/returnstock.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/U_report.h"
@@ -135,6 +136,91 @@ Values stockValues(DbConnection &db, const QString &number, bool *found)
         ++i;
     }
     return v;
+}
+
+// Where a waybill's goods are, read in one statement: goods that another
+// workstation moves between stock, staging and lines meanwhile are seen on
+// one side or the other, never on neither.
+struct GoodsPlaces {
+    QString state;
+    double pieces = 0;    // the waybill's 总数量
+    int stockRows = 0;    // at any branch, of any kind
+    int originRows = 0;   // "发货单" rows
+    double originInStock = 0;
+    double originSent = 0;
+    int staged = 0;
+    int lines = 0;
+    // Some of its pieces are staged, on a trip or delivered. A waybill never
+    // stocked in has nothing out.
+    bool out() const
+    {
+        if (staged > 0 || lines > 0 || stockRows != originRows || originRows > 1)
+            return true;
+        return originRows == 1 && (!waybill::sameCents(originInStock, pieces) || !waybill::sameCents(originSent, 0));
+    }
+};
+
+GoodsPlaces goodsPlaces(DbConnection &db, const QString &number)
+{
+    const QString origin = QStringLiteral("发货单");
+    const RowSet rs = db.query(
+        QStringLiteral("select 单据状态, 总数量, "
+                       "(select count(*) from 库存表 where 运单号=?), "
+                       "(select count(*) from 库存表 where 运单号=? and 单据类型=?), "
+                       "(select SUM(库存数量) from 库存表 where 运单号=? and 单据类型=?), "
+                       "(select SUM(已发数量) from 库存表 where 运单号=? and 单据类型=?), "
+                       "(select count(*) from 临时_库存表 where 运单号=?), "
+                       "(select count(*) from 配载清单 where 运单号=?) "
+                       "from 发货单 where 运单号=?"),
+        {number, number, origin, number, origin, number, origin, number, number, number});
+    GoodsPlaces p;
+    if (rs.rows.isEmpty())
+        return p;
+    const auto &r = rs.rows.first();
+    p.state = r[0].toString().trimmed();
+    p.pieces = r[1].toDouble();
+    p.stockRows = r[2].toInt();
+    p.originRows = r[3].toInt();
+    p.originInStock = r[4].toDouble();
+    p.originSent = r[5].toDouble();
+    p.staged = r[6].toInt();
+    p.lines = r[7].toInt();
+    return p;
+}
+
+QVariant valueOf(const Values &v, const QString &name)
+{
+    const int i = v.names.indexOf(name);
+    return i < 0 ? QVariant() : v.values.at(i);
+}
+
+// The pieces and the money that travel with them, as typed, against the
+// stored waybill; to the cent.
+bool piecesOrMoneyChanged(DbConnection &db, const QString &number, const Values &typed)
+{
+    const QStringList columns = QStringList{QStringLiteral("总数量")} + orders::moneyColumns();
+    const RowSet rs =
+        db.query(QStringLiteral("select %1 from 发货单 where 运单号=?").arg(columns.join(u',')), {number});
+    if (rs.rows.isEmpty())
+        return true;
+    for (int i = 0; i < columns.size(); ++i)
+        if (!waybill::sameCents(valueOf(typed, columns[i]).toDouble(), rs.rows.first().at(i).toDouble()))
+            return true;
+    return false;
+}
+
+// The stock row's columns without its pieces and money, which stay with
+// the goods where they lie.
+Values withoutGoods(const Values &v)
+{
+    const QStringList kept = QStringList{QStringLiteral("库存数量"), QStringLiteral("已发数量")} + orders::moneyColumns();
+    Values out;
+    for (int i = 0; i < v.names.size(); ++i)
+        if (!kept.contains(v.names[i])) {
+            out.names << v.names[i];
+            out.values << v.values[i];
+        }
+    return out;
 }
 
 void logForm(TF_zhidan *f, const QString &number, const QString &remark, const QString &verb)
@@ -268,8 +354,15 @@ bool ModifyWaybill(TF_zhidan *f)
     QString refusal;
     try {
         Transaction tx(db);
+        // The waybill row first, then its stock rows: a loading that moves
+        // them has finished and is seen below, or waits for this modify.
+        db.takeRows(QStringLiteral("发货单"), QStringLiteral("运单号=?"), {number});
+        db.takeRows(QStringLiteral("库存表"), QStringLiteral("运单号=?"), {number});
         const RowSet guard = guardRow(db, number);
         refusal = refusalOf(guard, number);
+        const bool out = refusal.isEmpty() && goodsPlaces(db, number).out();
+        if (out && piecesOrMoneyChanged(db, number, w))
+            refusal = QStringLiteral("该运单已经配载，不能修改件数和金额！");
         if (refusal.isEmpty()) {
             db.exec(QStringLiteral("delete from 发货清单 where 运单号=?"), {number});
             // Written only while still as checked: not loaded or settled meanwhile.
@@ -291,9 +384,10 @@ bool ModifyWaybill(TF_zhidan *f)
                          f->zhongl[i]->value(), f->feil[i]->value(), f->yunf[i]->value(), f->Baojje[i]->value(),
                          f->baoxf[i]->value()});
             }
-            // The origin stock row follows the waybill as now stored.
+            // The origin stock row follows the waybill as now stored; with
+            // goods out, all but its pieces and money.
             bool found = false;
-            const Values stock = stockValues(db, number, &found);
+            const Values stock = out ? withoutGoods(stockValues(db, number, &found)) : stockValues(db, number, &found);
             QVariantList sp = stock.values;
             sp << number << QStringLiteral("发货单");
             db.exec(QStringLiteral("update 库存表 set %1 where 运单号=? and 单据类型=?").arg(stock.sets()), sp);
@@ -321,11 +415,12 @@ QString StockInStored(DbConnection &db, const QString &number)
 {
     if (db.takeRows(QStringLiteral("发货单"), QStringLiteral("运单号=?"), {number}) == 0)
         return QStringLiteral("运单 %1 不存在，请先保存！").arg(number);
-    const QVariant state = db.scalar(QStringLiteral("select 单据状态 from 发货单 where 运单号=?"), {number});
-    if (state.toString().trimmed() != QStringLiteral("在始发仓"))
-        return QStringLiteral("该运单不在始发仓，不能入库！");
-    if (db.scalar(QStringLiteral("select count(*) from 库存表 where 运单号=?"), {number}).toInt() > 0)
+    const GoodsPlaces at = goodsPlaces(db, number);
+    if (at.stockRows > 0)
         return QStringLiteral("库存表运单号重复！");
+    // Staged, loaded or handed over: its goods exist once already.
+    if (at.staged > 0 || at.lines > 0 || at.state != QStringLiteral("在始发仓"))
+        return QStringLiteral("该运单已经配载或签收，不能入库！");
     // From the stored waybill, so the stock matches what was saved.
     bool found = false;
     const Values v = stockValues(db, number, &found);

@@ -24,7 +24,9 @@ void WireStoredWaybillCommands(TF_zhidan *f);
 
 // "修改": question, checks, then the waybill, its goods lines, its origin
 // stock row and cargo record in one transaction; closes the form. False when
-// declined, refused or failed (shown).
+// declined, refused or failed (shown). With goods staged, on a trip or
+// delivered, the stock row keeps its pieces and money, and a change of the
+// pieces or of that money is refused.
 bool ModifyWaybill(TF_zhidan *f);
 // "入库": the origin stock row of the stored waybill. A new waybill not yet
 // saved from this form is offered the save, which then writes the stock row
@@ -32,7 +34,9 @@ bool ModifyWaybill(TF_zhidan *f);
 bool StockIn(TF_zhidan *f);
 // The origin stock row of a stored waybill, from its stored values, inside
 // the caller's transaction; the waybill row is taken first, so two
-// workstations never both write one. The refusal, or empty when written.
+// workstations never both write one. Refused when the waybill has a stock
+// row, a staging row or a loading line, or has left the origin stock. The
+// refusal, or empty when written.
 QString StockInStored(DbConnection &db, const QString &number);
 // "入库成功！"
 void SayStockedIn(TF_zhidan *f);
