@@ -198,13 +198,19 @@ void TF_kh_khts::bbshanchuClick()
 {
     const bool yes = Msg::question(QStringLiteral("请确认是否要删除"), TitleSystem(), this, Msg::Icon::Information);
     if (yes && CDS_SQL->isOpen() && CDS_SQL->recNo() >= 0) {
-        const QString number = CDS_SQL->trimmed(QStringLiteral("投诉序号"));
+        const QVariant id = CDS_SQL->value(QStringLiteral("ID"));
         DbConnection &db = PartyDb();
         bool went = false;
         try {
-            // The notes go with their complaint, or nothing goes.
+            // The notes go with their complaint, or nothing goes. The complaint
+            // is taken first: a renumber at another workstation has moved the
+            // notes to the number read here, or waits for this delete.
             Transaction tx(db);
-            db.exec(QStringLiteral("delete from 投诉处理表 where 投诉序号=?"), {number});
+            QString number;
+            if (db.takeRows(QStringLiteral("投诉档案"), QStringLiteral("ID=?"), {id}) > 0) {
+                number = db.scalar(QStringLiteral("select 投诉序号 from 投诉档案 where ID=?"), {id}).toString().trimmed();
+                db.exec(QStringLiteral("delete from 投诉处理表 where 投诉序号=?"), {number});
+            }
             went = CDS_SQL->remove() == 1;
             if (went) {
                 UiServices::log(number, QStringLiteral("删除投诉"), QStringLiteral("删除"), windowTitle());

@@ -7,6 +7,7 @@
 #include "platform/os/sysinfo.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/uiservices.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -110,11 +111,13 @@ bool TF_kh_tscl::fillComplaint(const QString &number)
 {
     const RowSet rs = PartyDb().query(
         QStringLiteral("select 投诉序号, 客户名称, 工作单号, 投诉来源, 投诉类型, 联系人, 投诉地点, 受理单位, 投诉日期, "
-                       "涉案金额, 事故经过, 投诉要求 from 投诉档案 where 投诉序号=? ORDER BY ID"),
+                       "涉案金额, 事故经过, 投诉要求, ID from 投诉档案 where 投诉序号=? ORDER BY ID"),
         {number});
+    m_complaintId = QVariant();
     if (rs.rows.isEmpty())
         return false;
     const auto &v = rs.rows[0];
+    m_complaintId = v[12];
     const auto t = [&v](int i) { return v[i].toString().trimmed(); };
     tsxh->setText(t(0));
     kh->setText(t(1));
@@ -156,40 +159,48 @@ bool TF_kh_tscl::checkFields()
 
 bool TF_kh_tscl::write(bool add)
 {
-    const QString number = tsxh->text().trimmed();
     const QString state = clzt->currentText().trimmed();
     DbConnection &db = PartyDb();
+    bool there = false;
     bool done = false;
     QVariant noteId = m_rowId;
     {
-        // The note and the complaint's state together, or neither.
+        // The note and the complaint's state together, or neither. The
+        // complaint is taken first: a renumber or delete at another
+        // workstation is waited out, and the note goes under the number the
+        // complaint has now, not the one this dialog shows.
         Transaction tx(db);
-        if (add) {
-            noteId = db.insertReturningId(
-                QStringLiteral("insert into 投诉处理表 (投诉序号, 处理意见, 处理日期, 处理状态, 处理人, 操作员, 处理单位, "
-                               "单位名称, 操作时间) values (?,?,?,?,?,?,?,?,?)"),
-                {number, clyj->toPlainText().trimmed(), clrq->text().trimmed(), state, Stored(clr->text().trimmed()),
-                 Stored(czy->text().trimmed()), Stored(cldw->text().trimmed()), Stored(FrmQdck->Filiale1ID.trimmed()),
-                 Stored(czsj->text().trimmed())});
-            done = true;
-        } else {
-            done = db.exec(QStringLiteral("update 投诉处理表 set 处理意见=?, 处理日期=?, 处理状态=?, 处理人=?, 操作员=?, "
-                                          "操作时间=? where ID=?"),
-                           {clyj->toPlainText().trimmed(), clrq->text().trimmed(), state, Stored(clr->text().trimmed()),
-                            Stored(czy->text().trimmed()), Stored(czsj->text().trimmed()), m_rowId})
-                == 1;
+        there = !m_complaintId.isNull()
+            && db.takeRows(QStringLiteral("投诉档案"), QStringLiteral("ID=?"), {m_complaintId}) > 0;
+        if (there) {
+            const QString number =
+                db.scalar(QStringLiteral("select 投诉序号 from 投诉档案 where ID=?"), {m_complaintId}).toString().trimmed();
+            if (add) {
+                noteId = db.insertReturningId(
+                    QStringLiteral("insert into 投诉处理表 (投诉序号, 处理意见, 处理日期, 处理状态, 处理人, 操作员, 处理单位, "
+                                   "单位名称, 操作时间) values (?,?,?,?,?,?,?,?,?)"),
+                    {number, clyj->toPlainText().trimmed(), clrq->text().trimmed(), state,
+                     Stored(clr->text().trimmed()), Stored(czy->text().trimmed()), Stored(cldw->text().trimmed()),
+                     Stored(FrmQdck->Filiale1ID.trimmed()), Stored(czsj->text().trimmed())});
+                done = true;
+            } else {
+                done = db.exec(QStringLiteral("update 投诉处理表 set 处理意见=?, 处理日期=?, 处理状态=?, 处理人=?, "
+                                              "操作员=?, 操作时间=? where ID=?"),
+                               {clyj->toPlainText().trimmed(), clrq->text().trimmed(), state,
+                                Stored(clr->text().trimmed()), Stored(czy->text().trimmed()),
+                                Stored(czsj->text().trimmed()), m_rowId})
+                    == 1;
+            }
         }
-        // The complaint it belongs to must still be there to take the state.
-        done = done
-            && db.exec(QStringLiteral("update 投诉档案 set 投诉状态=? where ID=(select min(ID) from 投诉档案 where 投诉序号=?)"),
-                       {state, number})
-                == 1;
         if (done) {
+            db.exec(QStringLiteral("update 投诉档案 set 投诉状态=? where ID=?"), {state, m_complaintId});
             logAction(QString(), add ? QStringLiteral("新增投诉处理") : QStringLiteral("修改投诉处理"),
                       add ? QStringLiteral("新增") : QStringLiteral("修改"));
             tx.commit();
         }
     }
+    if (!there)
+        return refuse(UiServices::rowGoneText(), nullptr, TitleInfo());
     if (!done)
         return refuse(QStringLiteral("该记录已被删除，本次修改无效！"), nullptr, TitleInfo());
     Msg::information(add ? QStringLiteral("保存成功") : QStringLiteral("修改成功"), TitleInfo(), this);

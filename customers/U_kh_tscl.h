@@ -34,7 +34,8 @@ public:
     static void openNew(TF_kh_khts *window);
     static void openChange(TF_kh_khts *window);
 
-    // The complaint side from a complaint row (the first with this number).
+    // The complaint side from a complaint row (the first with this number);
+    // that row is the complaint the note is written for.
     bool fillComplaint(const QString &number);
     void fillNote();
     bool bbSaveClick();
@@ -44,6 +45,7 @@ private:
     bool checkFields();
     bool write(bool add);
     QPointer<TF_kh_khts> m_window;
+    QVariant m_complaintId;
 };
 
 extern QPointer<TF_kh_tscl> F_kh_tscl;

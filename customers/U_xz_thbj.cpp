@@ -156,8 +156,11 @@ bool TF_xz_thbj::bbshanchuClick()
     DbConnection &db = PartyDb();
     bool gone = false;
     {
-        // Lines, header and log row stand or fall together.
+        // Lines, header and log row stand or fall together. The header is
+        // taken first: a line being added at another workstation (its header
+        // taken) is waited out and deleted with the others.
         Transaction tx(db);
+        db.takeRows(QStringLiteral("报价表"), QStringLiteral("ID=?"), {id});
         db.exec(QStringLiteral("delete from 报价明细 where 报价表号=?"), {number});
         gone = db.exec(QStringLiteral("delete from 报价表 where ID=?"), {id}) == 0;
         if (!gone) {

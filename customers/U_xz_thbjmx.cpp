@@ -322,20 +322,31 @@ bool TF_xz_thbjmx::bbSaveClick()
     for (QWidget *w : {static_cast<QWidget *>(Edit2), static_cast<QWidget *>(edit8), static_cast<QWidget *>(Edit16)})
         if (!isStorableText(fieldText(w)))
             return refuse(kInvalidTextMessage, w);
-    // The line belongs to its target list: it carries that list's header.
-    const Header h = headerOf(edita);
-    if (!h.found)
-        return refuse(QStringLiteral("该报价表已被删除，不能保存报价明细！"), nullptr);
     const QString code = Edit9->currentText().trimmed().left(5).trimmed();
-    PartyDb().exec(QStringLiteral("insert into 报价明细 (报价表号, 运输方式, 省份, 始发站, 目的站, 城市级别, 里程, 重量单价, "
-                                  "吨位单价, 体积单价, 件数单价, 到货时限, 价格说明, 类别, 单位编码, 单位名称, 客户编码, "
-                                  "客户名称, 报价表名称) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {edita, Stored(Edit1->currentText().trimmed()), Stored(Edit3->currentText().trimmed()),
-                    Edit2->text().trimmed(), edit8->text().trimmed(),
-                    Check3->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), Edit10->value(), Edit11->value(),
-                    Edit12->value(), Edit13->value(), Edit14->value(), priceDays(Edit15), Stored(Edit16->text().trimmed()),
-                    PriceKind::categoryOf(EA), Stored(code), Stored(branchName), Stored(h.code), Stored(h.name),
-                    Stored(h.listName)});
+    DbConnection &db = PartyDb();
+    bool there = false;
+    {
+        // The line belongs to its target list: it carries that list's header,
+        // taken first, so the list's delete at another workstation (its lines
+        // with it) is waited out and leaves no line without a header.
+        Transaction tx(db);
+        there = db.takeRows(QStringLiteral("报价表"), QStringLiteral("报价表号=?"), {edita}) > 0;
+        if (there) {
+            const Header h = headerOf(edita);
+            db.exec(QStringLiteral("insert into 报价明细 (报价表号, 运输方式, 省份, 始发站, 目的站, 城市级别, 里程, 重量单价, "
+                                   "吨位单价, 体积单价, 件数单价, 到货时限, 价格说明, 类别, 单位编码, 单位名称, 客户编码, "
+                                   "客户名称, 报价表名称) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    {edita, Stored(Edit1->currentText().trimmed()), Stored(Edit3->currentText().trimmed()),
+                     Edit2->text().trimmed(), edit8->text().trimmed(),
+                     Check3->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), Edit10->value(), Edit11->value(),
+                     Edit12->value(), Edit13->value(), Edit14->value(), priceDays(Edit15),
+                     Stored(Edit16->text().trimmed()), PriceKind::categoryOf(EA), Stored(code), Stored(branchName),
+                     Stored(h.code), Stored(h.name), Stored(h.listName)});
+            tx.commit();
+        }
+    }
+    if (!there)
+        return refuse(UiServices::rowGoneText(), nullptr);
     Panel1->hide();
     {
         LinesQuiet q(m_reading);

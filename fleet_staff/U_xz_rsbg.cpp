@@ -122,24 +122,36 @@ bool TF_xz_rsbg::SeSkinButton2Click()
     bool applied = false;
     {
         Transaction tx(db);
-        db.exec(QStringLiteral("insert into 人事变更 (员工号,姓名,变更类型,原单位,原单位编码,原部门,原职位,原员工类型,"
-                               "新单位,新单位编码,新部门,新职位,新员工类型,变更时间,备注) "
-                               "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {number, edit2->text().trimmed(), type, edit4->text().trimmed(), edit3->text().trimmed(),
-                 edit5->text().trimmed(), edit6->text().trimmed(), editb, edita.trimmed(), branch, department, post,
-                 employeeType, date, edit16->text().trimmed()});
-        QString sql = QStringLiteral("update 员工档案 set 单位编码=?, 单位名称=?, 员工类型=?, 部门名称=?, 职位名称=?, 变更时间=?");
-        QVariantList bound{branch, edita.trimmed(), employeeType, department, post, date};
-        if (type == QStringLiteral("转正")) {
-            sql += QStringLiteral(", 转正时间=?");
-            bound << date;
-        } else if (isLeaving(type)) {
-            sql += QStringLiteral(", 离司时间=?, 工作状态=?, 员工状态=?");
-            bound << date << QStringLiteral("离职") << QStringLiteral("离职");
+        // The employee's row taken first: what the change records as before
+        // is the row as it stands now, also after a change committed at
+        // another workstation since this dialog opened.
+        const RowSet before =
+            db.takeRows(QStringLiteral("员工档案"), QStringLiteral("员工号=?"), {number}) == 1
+                ? db.query(QStringLiteral("select 单位名称, 单位编码, 部门名称, 职位名称, 员工类型 from 员工档案 "
+                                          "where 员工号=?"),
+                           {number})
+                : RowSet();
+        if (!before.rows.isEmpty()) {
+            const auto was = [&before](int i) { return before.rows.first().value(i).toString().trimmed(); };
+            db.exec(QStringLiteral("insert into 人事变更 (员工号,姓名,变更类型,原单位,原单位编码,原部门,原职位,原员工类型,"
+                                   "新单位,新单位编码,新部门,新职位,新员工类型,变更时间,备注) "
+                                   "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    {number, edit2->text().trimmed(), type, was(0), was(1), was(2), was(3), was(4), edita.trimmed(),
+                     branch, department, post, employeeType, date, edit16->text().trimmed()});
+            QString sql =
+                QStringLiteral("update 员工档案 set 单位编码=?, 单位名称=?, 员工类型=?, 部门名称=?, 职位名称=?, 变更时间=?");
+            QVariantList bound{branch, edita.trimmed(), employeeType, department, post, date};
+            if (type == QStringLiteral("转正")) {
+                sql += QStringLiteral(", 转正时间=?");
+                bound << date;
+            } else if (isLeaving(type)) {
+                sql += QStringLiteral(", 离司时间=?, 工作状态=?, 员工状态=?");
+                bound << date << QStringLiteral("离职") << QStringLiteral("离职");
+            }
+            bound << number;
+            // Exactly the employee's own row, never a new one.
+            applied = db.exec(sql + QStringLiteral(" where 员工号=?"), bound) == 1;
         }
-        bound << number;
-        // Exactly the employee's own row, never a new one.
-        applied = db.exec(sql + QStringLiteral(" where 员工号=?"), bound) == 1;
         if (applied) {
             logAction(number, QStringLiteral("新增人事变更"), QStringLiteral("新增"));
             tx.commit();

@@ -43,6 +43,18 @@ private:
     std::function<void()> m_f;
 };
 
+// The columns a personnel change writes, in the groups that are written
+// together (a branch is its code and its name).
+const QList<QStringList> &changeColumns()
+{
+    static const QList<QStringList> groups{
+        {QStringLiteral("单位编码"), QStringLiteral("单位名称")}, {QStringLiteral("部门名称")},
+        {QStringLiteral("职位名称")},                            {QStringLiteral("员工类型")},
+        {QStringLiteral("员工状态")},                            {QStringLiteral("转正时间")},
+        {QStringLiteral("离司时间")},                            {QStringLiteral("变更时间")}};
+    return groups;
+}
+
 bool duplicate(const QString &number)
 {
     return FleetDb().scalar(QStringLiteral("select count(*) from 员工档案 where 员工号=?"), {number}).toInt() > 0;
@@ -217,6 +229,15 @@ QList<QPair<QString, QVariant>> TF_xz_ygzl::values() const
     };
 }
 
+void TF_xz_ygzl::keepStored()
+{
+    m_stored.clear();
+    for (const auto &p : values())
+        for (const QStringList &group : changeColumns())
+            if (group.contains(p.first))
+                m_stored.insert(p.first, p.second);
+}
+
 bool TF_xz_ygzl::bbSaveClick()
 {
     const QString number = Edit8->text().trimmed();
@@ -258,6 +279,7 @@ bool TF_xz_ygzl::bbSaveClick()
             return refuse(kDuplicate, Edit8);
         throw;
     }
+    keepStored();
     Msg::information(QStringLiteral("员工档案保存成功！"), TitleSystem(), this);
     bbSave->setEnabled(false);
     bbxiugai->setEnabled(true);
@@ -281,6 +303,18 @@ bool TF_xz_ygzl::bbxiugaiClick()
     if (!checkInputText())
         return false;
     auto v = values();
+    // A personnel change committed at another workstation since this editor
+    // read the row stays: its columns are written only where this editor's
+    // own fields changed them.
+    if (!m_stored.isEmpty())
+        for (const QStringList &group : changeColumns()) {
+            bool changed = false;
+            for (const auto &p : std::as_const(v))
+                if (group.contains(p.first) && p.second != m_stored.value(p.first))
+                    changed = true;
+            if (!changed)
+                v.removeIf([&group](const QPair<QString, QVariant> &p) { return group.contains(p.first); });
+        }
     if (!date1->text().trimmed().isEmpty())
         v.append({QStringLiteral("出生月份"), date1->date().toString(QStringLiteral("MM-dd"))});
     v.append({QStringLiteral("修改人"), FrmQdck ? FrmQdck->User_Name : QString()});
@@ -328,6 +362,7 @@ void TF_xz_ygzl::bbTianJiaClick()
     // A new employee has no personnel change until it is saved and loaded.
     SeSkinButton1->setEnabled(false);
     m_loadedExisting = false;
+    m_stored.clear();
     for (QLineEdit *e : {edit32, Edit6, Edit7, Edit8, Edit9, Edit12, Edit14, Edit15, Edit17, Edit18, Edit19, Edit20,
                          Edit21, Edit22, Edit23, Edit24, Edit25, Edit26, Edit27, edit31})
         e->clear();
@@ -393,6 +428,7 @@ bool TF_xz_ygzl::load(const QString &number, bool withPhoto)
     bbSave->setEnabled(false);
     bbxiugai->setEnabled(true);
     m_loadedExisting = true;
+    keepStored();
     if (withPhoto) {
         const QByteArray photo = ds.value(QStringLiteral("照片")).toByteArray();
         QString error;
@@ -427,6 +463,8 @@ void TF_xz_ygzl::applyChange(const PersonnelChange &c)
         Edit5->setText(QStringLiteral("离职"));
         Edit6->setText(c.date);
     }
+    // The change is stored already.
+    keepStored();
 }
 
 bool TF_xz_ygzl::openNew(QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/entrydialog.h"
 
+#include <QHash>
 #include <QPointer>
 
 class AmountEdit;
@@ -58,6 +59,10 @@ public:
 private:
     QList<QPair<QString, QVariant>> values() const;
     void stampNew();
+    // The columns a personnel change writes, as this editor last read or
+    // wrote them; "修改" writes them only where its own fields differ.
+    void keepStored();
+    QHash<QString, QVariant> m_stored;
     bool m_loadedExisting = false;
     QPointer<QWidget> m_caller;   // the window that opened an existing employee
 };

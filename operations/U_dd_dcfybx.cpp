@@ -144,11 +144,11 @@ void TF_dd_dcfybx::rowClicked()
     Edit7->setText(CDS_SQL->trimmed(QStringLiteral("备注")));
 }
 
-void TF_dd_dcfybx::takeOrder(const QString &order)
+bool TF_dd_dcfybx::takeOrder(const QString &order)
 {
     // A save or delete on the same trip at another workstation is waited
     // out here, so the sum below counts its line too.
-    DM->ADOAccess.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {order});
+    return DM->ADOAccess.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {order}) > 0;
 }
 
 double TF_dd_dcfybx::writeTotal(const QString &order)
@@ -157,7 +157,7 @@ double TF_dd_dcfybx::writeTotal(const QString &order)
     const double total = db.scalar(QStringLiteral("select COALESCE(SUM(金额),0) from 单车报销 where 委托单号=?"),
                                    {order})
                              .toDouble();
-    // An order number without an order keeps its lines; there is no total to write.
+    // A delete of a line left from an order that is gone has no total to write.
     db.exec(QStringLiteral("update 委托单 set 报销金额=? where 委托单号=?"), {total, order});
     return total;
 }
@@ -173,17 +173,25 @@ bool TF_dd_dcfybx::bbSaveClick()
     const QString order = Edit1->text().trimmed();
     DbConnection &db = DM->ADOAccess;
     double total = 0;
+    bool there = false;
     {
         Transaction tx(db);
-        takeOrder(order);
-        db.exec(QStringLiteral("insert into 单车报销 (委托单号, 司机, 车号, 科目, 金额, 日期, 经办, 备注, 制单, "
-                               "网点编码, 网点名称) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                {order, Edit3->text().trimmed(), Edit2->text().trimmed(), Edit5->currentText().trimmed(),
-                 Edit6->value(), date1->text(), edit4->currentText().trimmed(), Edit7->text().trimmed(),
-                 FrmQdck->User_Name.trimmed(), FrmQdck->Filiale1ID.trimmed(), FrmQdck->Filiale1.trimmed()});
-        total = writeTotal(order);
-        logAction(QString(), QStringLiteral("新增单车费用报销信息"), QStringLiteral("新增"));
-        tx.commit();
+        // A trip deleted meanwhile (its lines went with it) takes no new line.
+        there = takeOrder(order);
+        if (there) {
+            db.exec(QStringLiteral("insert into 单车报销 (委托单号, 司机, 车号, 科目, 金额, 日期, 经办, 备注, 制单, "
+                                   "网点编码, 网点名称) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                    {order, Edit3->text().trimmed(), Edit2->text().trimmed(), Edit5->currentText().trimmed(),
+                     Edit6->value(), date1->text(), edit4->currentText().trimmed(), Edit7->text().trimmed(),
+                     FrmQdck->User_Name.trimmed(), FrmQdck->Filiale1ID.trimmed(), FrmQdck->Filiale1.trimmed()});
+            total = writeTotal(order);
+            logAction(QString(), QStringLiteral("新增单车费用报销信息"), QStringLiteral("新增"));
+            tx.commit();
+        }
+    }
+    if (!there) {
+        Msg::information(UiServices::rowGoneText(), kExpenseInfo, this);
+        return false;
     }
     sum = total;
     reloadLines();

@@ -40,7 +40,7 @@ public:
     QAction *bbAdd, *bbSave, *bbDel, *bbshuaxin, *bbSaveAs, *bbFilter, *bbExit;
 
     void bbAddClick();        // 添加: clears the entry fields
-    bool bbSaveClick();       // 保存: a new line; true when written
+    bool bbSaveClick();       // 保存: a new line; true when written (refused when the trip's order is gone)
     bool bbDelClick();        // 删除: the current line; true when removed
     void bbshuaxinClick();    // 刷新
     bool bbSaveAsClick();     // 输出; true when a file was written
@@ -48,8 +48,9 @@ public:
 
 private:
     void reloadLines();
-    // The trip's order row, taken before its lines are changed and summed.
-    void takeOrder(const QString &order);
+    // The trip's order row, taken before its lines are changed and summed;
+    // false when no order has the number.
+    bool takeOrder(const QString &order);
     double writeTotal(const QString &order);
 };
 

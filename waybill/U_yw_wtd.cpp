@@ -1002,8 +1002,10 @@ void TF_yw_wtd::showMoneyTotals()
 void TF_yw_wtd::AClick()
 {
     Edit1->setEnabled(true);
-    edit15->setText(
-        orders::rebuildBranchAccount(db(), trimmedText(Edit1), FrmQdck->Filiale1ID.trimmed(), FrmQdck->Filiale1.trimmed()));
+    const auto places =
+        orders::rebuildBranchAccount(db(), trimmedText(Edit1), FrmQdck->Filiale1ID.trimmed(), FrmQdck->Filiale1.trimmed());
+    if (places)
+        edit15->setText(*places);
 }
 
 void TF_yw_wtd::EClick()

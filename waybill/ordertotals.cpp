@@ -133,14 +133,16 @@ QString capitalText(double amount)
     return waybill::toCents(amount) < 0 ? QStringLiteral("负") + caption : caption;
 }
 
-QString rebuildBranchAccount(DbConnection &db, const QString &orderNumber, const QString &branchCode,
-                             const QString &branchName)
+std::optional<QString> rebuildBranchAccount(DbConnection &db, const QString &orderNumber, const QString &branchCode,
+                                            const QString &branchName)
 {
     const QString number = orderNumber.trimmed();
     Transaction tx(db);
     // The order taken first: two workstations rebuilding at once would each
     // keep their own rows, and the lines are read as this rebuild writes them.
-    db.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {number});
+    // The order delete takes it too: an order deleted meanwhile gets no rows back.
+    if (db.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {number}) == 0)
+        return std::nullopt;
     const RowSet groups = db.query(QStringLiteral("SELECT 提送网点, Filiale2, COUNT(*), SUM(提付), SUM(代收货款), "
                                                   "SUM(中转费) FROM 配载清单 WHERE 委托单号=? "
                                                   "GROUP BY 提送网点, Filiale2 ORDER BY 提送网点, Filiale2"),

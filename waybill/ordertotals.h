@@ -88,8 +88,9 @@ QColor partLeftColour(const DataSet *rows, int row, const QString &compared);
 
 // AClick: rebuilds the order's 委托单网点帐 rows, one per delivering branch
 // of its lines, in one transaction. Returns the delivering places joined by
-// "," (without "<司机>"), for 途经地点.
-QString rebuildBranchAccount(DbConnection &db, const QString &orderNumber, const QString &branchCode,
-                             const QString &branchName);
+// "," (without "<司机>"), for 途经地点; nothing, and nothing written, when
+// no order has the number (deleted meanwhile).
+std::optional<QString> rebuildBranchAccount(DbConnection &db, const QString &orderNumber, const QString &branchCode,
+                                            const QString &branchName);
 
 } // namespace orders

@@ -1,7 +1,8 @@
 // Complaints and their handling notes: the number proposal, the dialog's
 // saves with the waybill lookup, duplicates also between two workstations,
-// renumbering with the notes, the list's filters, delete and export, and the
-// note commands behind the older rights flags.
+// renumbering with the notes, the list's filters, delete and export, the note
+// commands behind the older rights flags, and notes and deletes beside a
+// renumber or delete at another workstation.
 #include "support/otherworkstation.h"
 #include "customertest.h"
 #include "customers/U_kh_khts.h"
@@ -663,9 +664,81 @@ private slots:
         n.clzt->setCurrentText("处理中");
         db().exec("delete from 投诉档案 where 投诉序号='T4'");
         QVERIFY(!n.bbSaveClick());
-        QVERIFY(lastShown("该记录已被删除，本次修改无效！", "提示信息"));
+        QVERIFY(lastShown("本记录不存在或已被删除，本次操作无效！", "提示信息"));
         QCOMPARE(count("select count(*) from 投诉处理表 where 投诉序号='T4'"), 0);
         QCOMPARE(logRows(), QStringList{});
+    }
+
+    // Another workstation renumbers complaint T1 (its notes along) or deletes
+    // it (its notes with it) and holds its transaction open while this one
+    // adds a note to T1 or deletes T1 from the list it read before: no note
+    // stays under a number no complaint has.
+    void complaintChangedAtAnotherWorkstation_data()
+    {
+        QTest::addColumn<bool>("deleting");      // this workstation: delete, or add a note
+        QTest::addColumn<bool>("otherDeletes");  // the other: delete, or renumber to T1-甲
+        QTest::addColumn<QStringList>("notes");  // every note as 投诉序号|处理意见
+        QTest::addColumn<QStringList>("complaints"); // T1's row as 投诉序号|投诉状态
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("note, renumbered meanwhile: under the new number")
+            << false << false << QStringList{"T1-甲|先联系", "T1-甲|已赔付", "T2|他人的", "T1-甲|新意见"}
+            << QStringList{"T1-甲|处理中"} << "保存成功" << QStringList{"|新增投诉处理|新增|投诉处理"};
+        QTest::newRow("note, deleted meanwhile: refused")
+            << false << true << QStringList{"T2|他人的"} << QStringList{} << "本记录不存在或已被删除，本次操作无效！"
+            << QStringList{};
+        QTest::newRow("delete, renumbered meanwhile: the notes go too")
+            << true << false << QStringList{"T2|他人的"} << QStringList{} << "请确认是否要删除"
+            << QStringList{"T1-甲|删除投诉|删除|客户投诉"};
+    }
+    void complaintChangedAtAnotherWorkstation()
+    {
+        QFETCH(bool, deleting);
+        QFETCH(bool, otherDeletes);
+        QFETCH(QStringList, notes);
+        QFETCH(QStringList, complaints);
+        QFETCH(QString, message);
+        QFETCH(QStringList, log);
+        FrmQdck->QX_XZQX = QStringLiteral("1");
+        TF_kh_khts w;
+        openOn(w, "T1");
+        const auto other = [&] {
+            return std::make_unique<OtherWorkstation>(*env, [otherDeletes](DbConnection &c) {
+                c.takeRows("投诉档案", "投诉序号=?", {"T1"});
+                if (otherDeletes) {
+                    c.exec("delete from 投诉处理表 where 投诉序号='T1'");
+                    c.exec("delete from 投诉档案 where 投诉序号='T1'");
+                } else {
+                    c.exec("update 投诉处理表 set 投诉序号='T1-甲' where 投诉序号='T1'");
+                    c.exec("update 投诉档案 set 投诉序号='T1-甲' where 投诉序号='T1'");
+                }
+            });
+        };
+        if (deleting) {
+            Msg::scriptAnswers({true});
+            auto o = other();
+            w.frame->run("bbshanchu");
+            QVERIFY(o->finish());
+        } else {
+            ModalScript s([&](QDialog *d) {
+                auto *n = qobject_cast<TF_kh_tscl *>(d);
+                EXPECT(n);
+                if (!n)
+                    return 0;
+                n->clyj->setPlainText("新意见");
+                n->clzt->setCurrentText("处理中");
+                auto o = other();
+                n->bbSaveClick();
+                EXPECT(o->finish());
+                return n->result();
+            });
+            w.N1->trigger();
+            QCOMPARE(s.seen, 1);
+        }
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(column("select 投诉序号 || '|' || 处理意见 from 投诉处理表 ORDER BY ID"), notes);
+        QCOMPARE(column("select 投诉序号 || '|' || 投诉状态 from 投诉档案 where 客户名称='广州五金'"), complaints);
+        QCOMPARE(logRows(), log);
     }
 
     void removeComplaint()

@@ -2,7 +2,9 @@
 // number proposal and its counter, duplicates (also from a second
 // workstation), the header change by the row's own kind, the delete of a
 // list with its lines, the pick lists into the name fields, the line window
-// with its entry box, route pick and filters, and the prints and exports.
+// with its entry box, route pick and filters, a line added beside the list's
+// delete at another workstation, and the prints and exports.
+#include "support/otherworkstation.h"
 #include "customertest.h"
 #include "customers/U_sc_khxx.h"
 #include "customers/U_xz_srbj.h"
@@ -605,6 +607,60 @@ private slots:
         });
         QCOMPARE(count("select count(*) from 报价明细 where 报价表号='P1'"), 1);
         QCOMPARE(logRows(), QStringList{"P1|删除报价表明细|删除|顺达底价[P1]"});
+    }
+
+    // Another workstation deletes list P1 (its lines with it) or adds a line
+    // to it (its header taken) and holds its transaction open while this one
+    // adds a line to P1 or deletes P1: no line stays without its header.
+    void lineBesideTheListDelete_data()
+    {
+        QTest::addColumn<bool>("addingHere");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("line added here, list deleted there: refused")
+            << true << "本记录不存在或已被删除，本次操作无效！" << QStringList{};
+        QTest::newRow("list deleted here, line added there: deleted with it")
+            << false << "请确认是否要删除整个报价表顺达底价[P1]" << QStringList{"P1|删除同行报价表|删除|同行报价"};
+    }
+    void lineBesideTheListDelete()
+    {
+        QFETCH(bool, addingHere);
+        QFETCH(QString, message);
+        QFETCH(QStringList, log);
+        const auto other = [addingHere](TestEnv &e) {
+            return std::make_unique<OtherWorkstation>(e, [addingHere](DbConnection &c) {
+                c.takeRows("报价表", "报价表号=?", {"P1"});
+                if (addingHere) {
+                    c.exec("delete from 报价明细 where 报价表号='P1'");
+                    c.exec("delete from 报价表 where 报价表号='P1'");
+                } else {
+                    c.exec("insert into 报价明细 (报价表号, 目的站, 类别) values ('P1', '汕尾', '底价')");
+                }
+            });
+        };
+        TF_xz_thbj w("0");
+        queryAll(w);
+        QVERIFY(w.bbchaxClick());
+        if (addingHere) {
+            lines(w, "P1", [&](TF_xz_thbjmx &m) {
+                m.frame->run("bbAdd");
+                m.edit8->setText("汕头");
+                auto o = other(*env);
+                EXPECT(!m.bbSaveClick());
+                EXPECT(o->finish());
+            });
+        } else {
+            QVERIFY(w.CDS_SQL->locate("报价表号", "P1"));
+            Msg::scriptAnswers({true});
+            auto o = other(*env);
+            QVERIFY(w.bbshanchuClick());
+            QVERIFY(o->finish());
+        }
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(count("select count(*) from 报价表 where 报价表号='P1'"), 0);
+        QCOMPARE(count("select count(*) from 报价明细 where 报价表号='P1'"), 0);
+        QCOMPARE(count("select count(*) from 报价明细"), 2);
+        QCOMPARE(logRows(), log);
     }
 
     void lineQuery_data()

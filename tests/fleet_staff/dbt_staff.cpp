@@ -1,7 +1,9 @@
 // Employees: the editor's defaults, checks and saves, photos, the list with
-// its filters and delete, personnel changes and their query window, and the
-// employee statistics with their bands.
+// its filters and delete, personnel changes (also beside a change at another
+// workstation) and their query window, and the employee statistics with
+// their bands.
 #include "fleettest.h"
+#include "support/otherworkstation.h"
 #include "fleet_staff/fleet.h"
 #include "fleet_staff/U_xz_bdcx.h"
 #include "fleet_staff/U_xz_rsbg.h"
@@ -552,6 +554,68 @@ private slots:
         QCOMPARE(count("select count(*) from 人事变更"), 0);
         QCOMPARE(count("select count(*) from 员工档案"), 0);
         QCOMPARE(logRows(), QStringList{});
+    }
+
+    // Another workstation records a personnel change of E1 (A 总部 运营部
+    // become AB 东区 财务部, and 离职) and holds its transaction open while
+    // this one acts on what its editor read before: the change dialog records
+    // the row as it stands as its before-values, and the editor's "修改"
+    // leaves that change in place, writing only what its own fields changed.
+    void changeBesideAnotherWorkstation_data()
+    {
+        QTest::addColumn<int>("command");    // 0 the change dialog, 1 修改 of the phone, 2 修改 of phone and post
+        QTest::addColumn<QString>("row");    // 单位编码|单位名称|部门名称|职位名称|员工状态|手机
+        QTest::addColumn<QStringList>("change"); // 原单位编码|原单位|原部门|原职位|原员工类型|新单位编码|新部门|新职位
+        QTest::newRow("change dialog") << 0 << "A|总部|运营部|经理|离职|"
+                                       << QStringList{"AB|东区|财务部|职员|司机|A|运营部|经理"};
+        QTest::newRow("editor, phone") << 1 << "AB|东区|财务部|职员|离职|139" << QStringList{};
+        QTest::newRow("editor, phone and post") << 2 << "AB|东区|财务部|经理|离职|139" << QStringList{};
+    }
+    void changeBesideAnotherWorkstation()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, row);
+        QFETCH(QStringList, change);
+        addEmployee("E1", "张三", "A", {{"单位名称", "总部"}});
+        TF_xz_ygzl editor;
+        F_xz_ygzl = &editor;
+        QVERIFY(editor.load("E1", true));
+        const auto other = [this] {
+            return std::make_unique<OtherWorkstation>(*env, [](DbConnection &c) {
+                c.takeRows("员工档案", "员工号=?", {"E1"});
+                c.exec("update 员工档案 set 单位编码='AB', 单位名称='东区', 部门名称='财务部', 员工类型='司机', "
+                       "员工状态='离职', 工作状态='离职', 离司时间='2026-12-01' where 员工号='E1'");
+            });
+        };
+        if (command == 0) {
+            editor.SeSkinButton1->setEnabled(true);
+            ModalScript script([&](QDialog *dlg) {
+                auto *d = qobject_cast<TF_xz_rsbg *>(dlg);
+                EXPECT_EQ(d->edit5->text(), QString("运营部"));
+                setFieldText(d->edit10, "晋升");
+                setFieldText(d->edit14, "经理");
+                auto o = other();
+                const bool saved = d->SeSkinButton2Click();
+                EXPECT(o->finish());
+                return int(saved ? QDialog::Accepted : QDialog::Rejected);
+            });
+            editor.SeSkinButton1Click();
+            QCOMPARE(script.seen, 1);
+        } else {
+            editor.Edit25->setText("139");
+            if (command == 2)
+                setFieldText(editor.Edit4, "经理");
+            auto o = other();
+            QVERIFY(editor.bbxiugaiClick());
+            QVERIFY(o->finish());
+        }
+        QCOMPARE(column("select 单位编码 || '|' || 单位名称 || '|' || 部门名称 || '|' || 职位名称 || '|' || 员工状态 || '|' || "
+                        "COALESCE(手机, '') from 员工档案 where 员工号='E1'"),
+                 QStringList{row});
+        QCOMPARE(column("select 原单位编码 || '|' || 原单位 || '|' || 原部门 || '|' || 原职位 || '|' || 原员工类型 || '|' || "
+                        "新单位编码 || '|' || 新部门 || '|' || 新职位 from 人事变更"),
+                 change);
+        F_xz_ygzl = nullptr;
     }
 
     // "人事变更 >>>" is off for a new employee and after "添加".

@@ -1,7 +1,7 @@
 // Trip expenses on a real database and the real window: the opening from the
 // order list and the order window, lines and the order's total in one
 // transaction, two workstations on one trip, rights, the question, a failure
-// rolled back, an order number without an order, and the export.
+// rolled back, a save for an order that is not there, and the export.
 #include "opsfixture.h"
 #include "support/otherworkstation.h"
 #include "operations/U_dd_dcfybx.h"
@@ -353,16 +353,41 @@ private slots:
         QCOMPARE(total(), 50.0);
     }
 
-    // Lines of a number no order carries are kept; no total is written.
-    void numberWithoutAnOrder()
+    // A trip whose order is not there takes no line: a number no order
+    // carries, and an order another workstation deletes (with its lines)
+    // while this save waits for it. Refused, nothing written, no log row.
+    void saveForAnOrderThatIsNotThere_data()
     {
-        auto w = window("T9");
-        QVERIFY(w->Edit2->text().isEmpty() && w->Edit3->text().isEmpty());
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("deletedMeanwhile");
+        QTest::newRow("number without an order") << "T9" << false;
+        QTest::newRow("order deleted at another workstation") << "T1" << true;
+    }
+    void saveForAnOrderThatIsNotThere()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, deletedMeanwhile);
+        auto w = window(order);
+        QCOMPARE(w->Edit2->text().isEmpty(), !deletedMeanwhile);
         enter(w.get(), "油费", 66, "张司机");
-        QVERIFY(w->bbSaveClick());
-        QCOMPARE(lines("T9"), 1);
-        QCOMPARE(count("select count(*) from 委托单 where 委托单号='T9'"), 0);
-        QCOMPARE(total(), 0.0);
+        db().exec("delete from 操作日志");
+        bool saved = true;
+        {
+            std::unique_ptr<OtherWorkstation> other;
+            if (deletedMeanwhile)
+                other = std::make_unique<OtherWorkstation>(*env, [order](DbConnection &c) {
+                    c.exec("delete from 单车报销 where 委托单号=?", {order});
+                    c.exec("delete from 委托单 where 委托单号=?", {order});
+                });
+            saved = w->bbSaveClick();
+            if (other)
+                QVERIFY(other->finish());
+        }
+        QVERIFY(!saved);
+        QCOMPARE(Msg::lastText(), QString("本记录不存在或已被删除，本次操作无效！"));
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        QCOMPARE(lines(order), 0);
+        QCOMPARE(logRows(), QStringList{});
     }
 
     // 输出 writes the grid and logs only a written file.

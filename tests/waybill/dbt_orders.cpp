@@ -273,14 +273,15 @@ private slots:
 
     void branchAccountOnePerDeliveringBranch()
     {
+        addOrder("WT1");
         addLine("WT1", "W1", "发货单", 1, 1, 10);
         addLine("WT1", "W2", "发货单", 1, 1, 5);
         addLine("WT1", "W3", "发货单", 1, 1, 7, "B"); // delivered by A
         db().exec("update 配载清单 set 提送网点=? where 运单号=?", {"<司机>", "W3"});
         insertRow("委托单网点帐", {{"委托单号", "WT1"}, {"提送网点", "旧的"}});
         insertRow("委托单网点帐", {{"委托单号", "WT2"}, {"提送网点", "别的"}});
-        const QString places = orders::rebuildBranchAccount(db(), "WT1", "A", "恒途物流");
-        QCOMPARE(places, QString("西安"));
+        const auto places = orders::rebuildBranchAccount(db(), "WT1", "A", "恒途物流");
+        QCOMPARE(places.value_or("-"), QString("西安"));
         const RowSet rs = db().query("select 提送网点, 提送代码, 始发代码, 始发名称, 总票数, 应收提付款, 应收货款, 应付派送费, "
                                      "应收款, 应收余额, 应付款, 应付余额, 已收款, 已付款, 网点代付运费 from 委托单网点帐 "
                                      "where 委托单号=? order by 提送网点",
@@ -298,21 +299,44 @@ private slots:
         QCOMPARE(count("select count(*) from 委托单网点帐 where 委托单号=?", {"WT2"}), 1);
     }
 
-    // Two workstations rebuild the same order's account at once: one row per
-    // delivering branch stays, not one per workstation.
-    void branchAccountRebuiltTwiceAtOnce()
+    // Another workstation acts on the order with its transaction open while
+    // this one rebuilds the account: a rebuild of its own leaves one row per
+    // delivering branch, not one per workstation; the order delete (the order
+    // and its account rows) leaves no row of the deleted order behind.
+    void branchAccountBesideAnotherWorkstation_data()
     {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QStringList>("places");
+        QTest::addColumn<QString>("returned");
+        QTest::newRow("rebuilt twice at once") << false << QStringList{"西安"} << "西安";
+        QTest::newRow("deleted meanwhile") << true << QStringList{} << "-";
+    }
+    void branchAccountBesideAnotherWorkstation()
+    {
+        QFETCH(bool, deleting);
+        QFETCH(QStringList, places);
+        QFETCH(QString, returned);
         addOrder("000001");
         addLine("000001", "W1", "发货单", 1, 1, 10);
+        orders::rebuildBranchAccount(db(), "000001", "A", "恒途物流");
+        std::optional<QString> got;
         {
-            OtherWorkstation other(*env, [](DbConnection &c) {
-                orders::rebuildBranchAccount(c, "000001", "A", "恒途物流");
+            OtherWorkstation other(*env, [deleting](DbConnection &c) {
+                if (!deleting) {
+                    orders::rebuildBranchAccount(c, "000001", "A", "恒途物流");
+                    return;
+                }
+                c.takeRows("委托单", "委托单号=?", {"000001"});
+                c.exec("delete from 委托单网点帐 where 委托单号=?", {"000001"});
+                c.exec("delete from 委托单 where 委托单号=?", {"000001"});
             });
-            orders::rebuildBranchAccount(db(), "000001", "A", "恒途物流");
+            got = orders::rebuildBranchAccount(db(), "000001", "A", "恒途物流");
             QVERIFY(other.finish());
         }
-        QCOMPARE(column("select 提送网点 from 委托单网点帐 where 委托单号=?", {"000001"}), QStringList{"西安"});
-        QCOMPARE(db().scalar("select 应收提付款 from 委托单网点帐 where 委托单号=?", {"000001"}).toDouble(), 10.0);
+        QCOMPARE(got.value_or("-"), returned);
+        QCOMPARE(column("select 提送网点 from 委托单网点帐 where 委托单号=?", {"000001"}), places);
+        if (!deleting)
+            QCOMPARE(db().scalar("select 应收提付款 from 委托单网点帐 where 委托单号=?", {"000001"}).toDouble(), 10.0);
     }
 
     // --- Returning goods to stock ----------------------------------------------
