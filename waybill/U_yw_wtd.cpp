@@ -777,6 +777,20 @@ void TF_yw_wtd::showWrittenTotals()
     m_writtenTotals.clear();
 }
 
+namespace {
+// The driver-freight flag still true of a freight with this much paid.
+bool freightAgreesWithFlag(const QString &flag, double freight, double paid)
+{
+    const qint64 balance = std::llround(freight * 100) - std::llround(paid * 100);
+    const qint64 cents = std::llround(paid * 100);
+    if (flag == QStringLiteral("未核销"))
+        return cents == 0;
+    if (flag == QStringLiteral("已核销"))
+        return balance == 0;
+    return cents != 0 && balance > 0;
+}
+} // namespace
+
 TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
 {
     if (!checkFields())
@@ -790,13 +804,19 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
         if (db().takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {number}) == 0)
             return ChangeResult::NoOrder;
         const RowSet row =
-            db().query(QStringLiteral("SELECT ID, 已付运费, 单据状态 FROM 委托单 WHERE 委托单号=?"), {number});
+            db().query(QStringLiteral("SELECT ID, 已付运费, 单据状态, 核销标志, 运费总额 FROM 委托单 WHERE 委托单号=?"),
+                       {number});
         if (row.rows.isEmpty())
             return ChangeResult::NoOrder;
         // A departure or arrival since this window read the order wrote
         // dates, mileage and remark that its fields do not hold.
         if (row.rows[0][2].toString().trimmed() != m_state) {
             result = ChangeResult::Stale;
+        } else if (std::llround(row.rows[0][4].toDouble() * 100) != std::llround(edit21->value() * 100) &&
+                   !freightAgreesWithFlag(row.rows[0][3].toString().trimmed(), edit21->value(),
+                                          row.rows[0][1].toDouble())) {
+            // Paid meanwhile: a new freight may not leave the payment's flag wrong.
+            result = ChangeResult::Refused;
         } else {
             // State, departure and arrival flags, payments and settlements belong
             // to later steps: the change rule leaves them as they are.
@@ -819,6 +839,11 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
             logAction(number, QStringLiteral("修改委托单"), QStringLiteral("修改"));
             tx.commit();
         }
+    }
+    if (result == ChangeResult::Refused) {
+        Msg::information(QStringLiteral("注意：< %1 > 单据 <运费> 已经结算过，不能修改，若需修改，请取消核销！").arg(number),
+                         kInfo, this);
+        return result;
     }
     if (result == ChangeResult::Stale) {
         // Shown after the rollback, so the order is not held while the user reads it.

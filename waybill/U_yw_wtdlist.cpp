@@ -480,7 +480,7 @@ void TF_yw_wtdlist::bbshanchuClick()
     if (!Msg::question(QStringLiteral("注意：是否删除此委托单？删除后将删除此单相关的网点往来帐目信息，并且已删除数据不能恢复！"),
                        QStringLiteral("提示"), this, Msg::Icon::None))
         return;
-    bool busy = false, gone = false, settled = false;
+    bool busy = false, gone = false, settled = false, moved = false;
     try {
         Transaction tx(db());
         // An order deleted while being loaded would leave lines that never travel.
@@ -491,6 +491,7 @@ void TF_yw_wtdlist::bbshanchuClick()
             const orders::DeleteGate gate = orders::takeOrderForDelete(db(), number);
             gone = gate == orders::DeleteGate::Gone;
             settled = gate == orders::DeleteGate::Settled;
+            moved = gate == orders::DeleteGate::Moved;
             if (gate == orders::DeleteGate::Open) {
                 orders::ReturnOrderForDelete(db(), number);
                 // Deleted meanwhile at another workstation: nothing of this goes.
@@ -505,6 +506,10 @@ void TF_yw_wtdlist::bbshanchuClick()
         // The list shows what the database kept.
         CDS_SQL->reopen();
         throw;
+    }
+    if (moved) {
+        Msg::information(orders::arrivedGoodsMovedText(), kInfo, this);
+        return;
     }
     if (settled) {
         // Shown after the rollback, so the order is not held while the user reads it.

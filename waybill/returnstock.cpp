@@ -126,6 +126,34 @@ void putWaybillBack(DbConnection &db, const QString &waybillNo, const QString &r
 
 } // namespace
 
+namespace {
+
+enum class Arrival { None, Held, Moved };
+
+// The stock row an arrival wrote for a line at the receiving branch, while
+// it still holds the line's pieces (*id). None when the arrival wrote no
+// row; Moved when the goods went on from there (signed off, loaded onward).
+Arrival arrivalRowOf(DbConnection &db, const LoadingLine &line, QVariant *id)
+{
+    const QString receiver = line.text(QStringLiteral("Filiale2"));
+    // Goods for the driver from another branch were never stocked.
+    if (receiver == line.text(QStringLiteral("Filiale1")) ||
+        (line.text(QStringLiteral("目的网点")) == QStringLiteral("<司机>") &&
+         line.text(QStringLiteral("单据类型")) == QStringLiteral("到货单")))
+        return Arrival::None;
+    *id = db.scalar(QStringLiteral("SELECT ID FROM 库存表 WHERE 运单号=? AND 单据类型=? AND Filiale1=? "
+                                   "AND ABS(COALESCE(库存数量,0)-?)<0.005 "
+                                   "ORDER BY CASE WHEN ABS(COALESCE(总运费,0)-?)<0.005 THEN 0 ELSE 1 END, ID") +
+                        db.dialect().limit(1),
+                    {line.text(QStringLiteral("运单号")), QStringLiteral("到货单"), receiver,
+                     line.number(QStringLiteral("已发数量")), line.number(QStringLiteral("总运费"))});
+    return id->isValid() ? Arrival::Held : Arrival::Moved;
+}
+
+} // namespace
+
+QString arrivedGoodsMovedText() { return QStringLiteral("该委托单的货物已在目的地签收或转运，不能删除！"); }
+
 bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind, bool orderArrived)
 {
     // The line goes first, and what it held as the server has it now: a line
@@ -138,15 +166,17 @@ bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind
 
     const QString waybillNo = line.text(QStringLiteral("运单号"));
     const QString type = line.text(QStringLiteral("单据类型"));
-    const QString holder = line.text(QStringLiteral("Filiale1"));
 
     // The arrival of this order wrote the line's goods into the receiving
     // branch's stock; an order taken back must not leave them there too.
     if (kind == ReturnKind::Delete && orderArrived) {
-        const QString receiver = line.text(QStringLiteral("Filiale2"));
-        if (receiver != holder)
-            db.exec(QStringLiteral("DELETE FROM 库存表 WHERE 运单号=? AND 单据类型=? AND Filiale1=?"),
-                    {waybillNo, QStringLiteral("到货单"), receiver});
+        QVariant arrived;
+        const Arrival a = arrivalRowOf(db, line, &arrived);
+        if (a == Arrival::Moved ||
+            (a == Arrival::Held &&
+             db.exec(QStringLiteral("DELETE FROM 库存表 WHERE ID=? AND ABS(COALESCE(库存数量,0)-?)<0.005"),
+                     {arrived, line.number(QStringLiteral("已发数量"))}) != 1))
+            throw DbError(arrivedGoodsMovedText());
     }
 
     PutBackIntoStock(db, line);
@@ -191,9 +221,21 @@ DeleteGate takeOrderForDelete(DbConnection &db, const QString &orderNumber)
     const QString number = orderNumber.trimmed();
     if (db.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {number}) == 0)
         return DeleteGate::Gone;
-    const QString flag =
-        db.scalar(QStringLiteral("SELECT 核销标志 FROM 委托单 WHERE 委托单号=?"), {number}).toString().trimmed();
-    return flag == QStringLiteral("未核销") ? DeleteGate::Open : DeleteGate::Settled;
+    const RowSet o = db.query(QStringLiteral("SELECT 核销标志, 单据状态 FROM 委托单 WHERE 委托单号=?"), {number});
+    if (o.rows.isEmpty())
+        return DeleteGate::Gone;
+    if (o.rows[0][0].toString().trimmed() != QStringLiteral("未核销"))
+        return DeleteGate::Settled;
+    if (o.rows[0][1].toString().trimmed() == QStringLiteral("到终点")) {
+        // Goods taken back to the origin must still lie where the arrival put them.
+        const RowSet lines = db.query(QStringLiteral("SELECT * FROM 配载清单 WHERE 委托单号=? ORDER BY ID"), {number});
+        for (int r = 0; r < lines.rows.size(); ++r) {
+            QVariant id;
+            if (arrivalRowOf(db, LoadingLine{&lines, r}, &id) == Arrival::Moved)
+                return DeleteGate::Moved;
+        }
+    }
+    return DeleteGate::Open;
 }
 
 QString settledDeleteText()

@@ -45,8 +45,9 @@ void PutBackIntoStock(DbConnection &db, const LoadingLine &line);
 // back "在始发仓" and drops its loading events, unless another part of it is
 // still on a trip: then the waybill names that trip. For a delete of an
 // order that has arrived, the stock row its arrival wrote for the line at the
-// receiving branch goes too. False, with nothing written, when the line was
-// gone. The caller frames it in its transaction, with the order taken.
+// receiving branch goes too, and goods that went on from there are a
+// DbError (arrivedGoodsMovedText()). False, with nothing written, when the
+// line was gone. The caller frames it in its transaction, with the order taken.
 bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind, bool orderArrived = false);
 
 // "清空": every line of the order returned once, from the first, then the
@@ -55,8 +56,12 @@ bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind
 int ClearOrderLines(DbConnection &db, const QString &orderNumber);
 
 // What "删除" finds when it takes the order row in its transaction (after
-// the order's lock): Open only while its 核销标志 is "未核销".
-enum class DeleteGate { Open, Gone, Settled };
+// the order's lock): Open only while its 核销标志 is "未核销" and, for an
+// arrived order, every line's goods still lie in the stock row its arrival
+// wrote (Moved: signed off or loaded onward from there).
+enum class DeleteGate { Open, Gone, Settled, Moved };
+// "该委托单的货物已在目的地签收或转运，不能删除！"
+QString arrivedGoodsMovedText();
 DeleteGate takeOrderForDelete(DbConnection &db, const QString &orderNumber);
 // "注意：已核销单据不能删除，如要删除请先在财务模块进行相关单据的反核销操作！"
 QString settledDeleteText();

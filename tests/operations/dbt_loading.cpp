@@ -1074,6 +1074,28 @@ private slots:
         QCOMPARE(e->edit18->text().toDouble(), 10.0);
     }
 
+    // The driver is paid at another workstation while the order window is
+    // open: its freight stays as paid; other fields may still change.
+    void freightPaidMeanwhile()
+    {
+        auto e = orderWindow(true);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        auto other = secondConnection(*env);
+        other->exec("update 委托单 set 核销标志='已核销', 已付运费=1000, 应付余额=0 where 委托单号=?", {order});
+        e->edit21->setValue(1200);
+        Msg::clearShown();
+        QCOMPARE(e->bbxiugaiClick(), TF_yw_wtd::ChangeResult::Refused);
+        QCOMPARE(Msg::lastText(), QString("注意：< %1 > 单据 <运费> 已经结算过，不能修改，若需修改，请取消核销！").arg(order));
+        QCOMPARE(number("select 运费总额 from 委托单 where 委托单号=?", {order}), 1000.0);
+        QCOMPARE(number("select 应付余额 from 委托单 where 委托单号=?", {order}), 0.0);
+        e->edit21->setValue(1000);
+        e->edit17->setText("只改备注");
+        QCOMPARE(e->bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+        QCOMPARE(text("select 业务备注||'|'||核销标志 from 委托单 where 委托单号=?", {order}), QString("只改备注|已核销"));
+        QCOMPARE(number("select 应付余额 from 委托单 where 委托单号=?", {order}), 0.0);
+    }
+
     // A split waybill's other part still travels: taking one part off leaves
     // the waybill naming the trip that carries the other.
     void splitWaybillFollowsItsOtherPart_data()

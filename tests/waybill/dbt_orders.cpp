@@ -503,26 +503,48 @@ private slots:
     }
 
     // The destination row an arrival wrote goes with an arrived order; a
-    // destination row of another trip's part stays.
+    // destination row of another trip's part stays. Goods that went on from
+    // the arrival's row (signed off, or part of them loaded onward) are not
+    // taken back: the delete is refused and nothing changes.
     void deleteAndDestinationStock_data()
     {
         QTest::addColumn<QString>("state");
+        QTest::addColumn<double>("atDestination");
         QTest::addColumn<QString>("destinationLeft");
-        QTest::newRow("arrived: its arrival's row goes") << "到终点" << "";
-        QTest::newRow("not arrived: another trip's arrival stays") << "在途中" << "3/0/10/10";
+        QTest::newRow("arrived: its arrival's row goes") << "到终点" << 4.0 << "";
+        QTest::newRow("not arrived: another trip's arrival stays") << "在途中" << 3.0 << "3/0/10/10";
+        QTest::newRow("arrived, part loaded onward: refused") << "到终点" << 3.0 << "3/0/10/10";
+        QTest::newRow("arrived, signed off: refused") << "到终点" << 0.0 << "";
     }
     void deleteAndDestinationStock()
     {
         QFETCH(QString, state);
+        QFETCH(double, atDestination);
         QFETCH(QString, destinationLeft);
         addOrder("WT1", state);
+        db().exec("update 委托单 set 核销标志='未核销' where 委托单号='WT1'");
         addWaybill("W1", 10);
         addStock("W1", "发货单", "A", 3, 10);
-        addStock("W1", "到货单", "B", 3, 3);
+        if (atDestination > 0)
+            addStock("W1", "到货单", "B", atDestination, atDestination);
         addLine("WT1", "W1", "发货单", 4, 10, 1);
-        orders::ReturnOrderForDelete(db(), "WT1");
-        QCOMPARE(stockOf("W1", "发货单", "A"), QString("7/3/11/11"));
+        const bool refused = state == "到终点" && atDestination != 4.0;
+        {
+            Transaction tx(db());
+            QCOMPARE(orders::takeOrderForDelete(db(), "WT1"),
+                     refused ? orders::DeleteGate::Moved : orders::DeleteGate::Open);
+        }
+        bool threw = false;
+        try {
+            orders::ReturnOrderForDelete(db(), "WT1");
+        } catch (const DbError &e) {
+            threw = true;
+            QCOMPARE(e.message(), orders::arrivedGoodsMovedText());
+        }
+        QCOMPARE(threw, refused);
+        QCOMPARE(stockOf("W1", "发货单", "A"), QString(refused ? "3/7/10/10" : "7/3/11/11"));
         QCOMPARE(stockOf("W1", "到货单", "B"), destinationLeft);
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号='WT1'"), refused ? 1 : 0);
     }
 };
 
