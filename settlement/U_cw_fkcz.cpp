@@ -63,15 +63,16 @@ void TF_cw_fkcz::fillExtra(const ledger::Row &row)
 bool TF_cw_fkcz::tagChecks(const ledger::Row &row)
 {
     if (m_entry->ledger == ledger::Ledger::CodPayout) {
-        // The fee adds to the stored one: a negative fee would lower it.
-        if (edit6->value() < 0)
-            return refuse(QStringLiteral("手续费不能为负数！"), edit6);
         if (ledger::flagWord(row.values.value(QStringLiteral("货款收款核销"))) == ledger::unsettled())
             return refuseOutcome(ledger::Outcome::NotReceived);
         if (row.flag == ledger::settled())
             return refuseOutcome(ledger::Outcome::AlreadySettled);
         if (!ledger::atLeastCent(row.value(QStringLiteral("已收货款")) - row.paid, edit4->value()))
             return refuseOutcome(ledger::Outcome::AboveReceived);
+        // Last: the fee adds to the stored one, and a negative fee would
+        // lower it.
+        if (edit6->value() < 0)
+            return refuse(QStringLiteral("手续费不能为负数！"), edit6);
         return true;
     }
     if (row.flag == ledger::settled())

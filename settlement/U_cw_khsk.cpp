@@ -235,7 +235,7 @@ bool TF_cw_khsk::reverseOneClick()
         return false;
     // The server row first, its balance from its own amount; then the copy.
     const ledger::BatchResult r =
-        ledger::reverseBatch(DM->ADOAccess, khLedger, {number},
+        ledger::reverseBatch(DM->ADOAccess, khLedger, {number}, QString(), QString(), QString(),
                              {number, QStringLiteral("取消核销客户收款"), QStringLiteral("核销"), windowTitle()});
     if (r.rows.isEmpty()) {
         Msg::information(ledger::refusalText(khLedger, ledger::Outcome::Gone), khSystem, this);
@@ -279,9 +279,10 @@ bool TF_cw_khsk::reverseBatchClick()
     if (!Msg::question(QStringLiteral("确定要进行运费批量取消核销吗？！"), khAsk, this, Msg::Icon::None))
         return false;
     const ledger::BatchResult r = ledger::reverseBatch(
-        DM->ADOAccess, khLedger, ticked,
+        DM->ADOAccess, khLedger, ticked, ServerClock::today(), QStringLiteral("运费批量反核销"), FrmQdck->User_Name,
         {QString(), QStringLiteral("批量取消核销客户收款"), QStringLiteral("核销"), windowTitle()});
-    FinishBatch(this, pager, r, QStringLiteral("运费批量取消核销成功！"));
+    FinishBatch(this, pager, r, QStringLiteral("运费批量取消核销成功！"),
+                [](const ledger::Row &row) { return CopyAfterBatchReversal(khLedger, row).values; });
     return !r.rows.isEmpty();
 }
 

@@ -300,9 +300,13 @@ bool TF_cw_orderpay::batchReverseClick()
         return false;
     if (!Msg::question(m_config.batchReverseAsk, zhp("提示"), this, Msg::Icon::None))
         return false;
-    const ledger::BatchResult r = ledger::reverseBatch(DM->ADOAccess, m_config.ledgerKind, keys,
-                                                       {QString(), m_config.batchReverseLog, zhp("核销"), windowTitle()});
-    FinishBatch(this, m_pager, r, m_config.batchReverseDone);
+    const QString user = FrmQdck ? FrmQdck->User_Name.trimmed() : QString();
+    const ledger::Ledger l = m_config.ledgerKind;
+    const ledger::BatchResult r =
+        ledger::reverseBatch(DM->ADOAccess, l, keys, ServerClock::today(), m_config.batchReverseRemark, user,
+                             {QString(), m_config.batchReverseLog, zhp("核销"), windowTitle()});
+    FinishBatch(this, m_pager, r, m_config.batchReverseDone,
+                [l](const ledger::Row &row) { return CopyAfterBatchReversal(l, row).values; });
     return true;
 }
 
@@ -381,6 +385,7 @@ OrderPaymentConfig TF_cw_sjfk::configuration()
     c.batchRemark = zhp("司机运费批量核销");
     c.batchDone = zhp("司机付款批量核销成功！");
     c.batchLog = zhp("批量核销司机付款");
+    c.batchReverseRemark = zhp("司机运费批量反核销");
     c.batchReverseAsk = zhp("确定要进行司机付款批量反核销吗？！");
     c.batchReverseDone = zhp("司机付款批量反核销成功！");
     c.batchReverseLog = zhp("批量反核销司机付款");
@@ -407,6 +412,7 @@ OrderPaymentConfig TF_cw_thfk::configuration()
     c.batchRemark = zhp("中转运费批量核销");
     c.batchDone = zhp("同行付款批量核销成功！");
     c.batchLog = zhp("批量核销同行付款");
+    c.batchReverseRemark = zhp("中转运费批量反核销");
     c.batchReverseAsk = zhp("确定要进行同行付款批量反核销吗？！");
     c.batchReverseDone = zhp("中转付款批量反核销成功！");
     c.batchReverseLog = zhp("批量反核销同行付款");

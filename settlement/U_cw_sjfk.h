@@ -32,6 +32,7 @@ struct OrderPaymentConfig {
     QString batchRemark;         // remark stamped by the batch payment
     QString batchDone;           // batch payment done
     QString batchLog;            // its log remark
+    QString batchReverseRemark;  // remark stamped on the server rows by the batch reversal
     QString batchReverseAsk;     // batch reversal question
     QString batchReverseDone;
     QString batchReverseLog;

@@ -71,12 +71,16 @@ bool TF_cw_skcz::tagChecks(const ledger::Row &row)
 {
     if (m_entry->ledger == ledger::Ledger::CodReceipt) {
         const double d = edit6->value();
-        if (d < 0)
-            return refuseOutcome(ledger::Outcome::NegativeDeduction);
         if (!ledger::atLeastCent(row.balance, d))
             return refuseOutcome(ledger::Outcome::DeductionAboveBalance);
         if (d > 0 && !ledger::sameCent(row.value(QStringLiteral("代收减款")), 0))
             return refuseOutcome(ledger::Outcome::DeductionRecorded);
+        if (row.flag == ledger::settled())
+            return refuseOutcome(ledger::Outcome::AlreadySettled);
+        // Last: a negative deduction would raise the balance.
+        if (d < 0)
+            return refuseOutcome(ledger::Outcome::NegativeDeduction);
+        return true;
     }
     if (row.flag == ledger::settled())
         return refuseOutcome(ledger::Outcome::AlreadySettled);

@@ -261,7 +261,8 @@ bool CommissionWindow::reverseClick()
         return false;
     // Whatever the flag reads: the whole commission back to unpaid.
     const ledger::BatchResult r = ledger::reverseBatch(
-        DM->ADOAccess, m_kind.ledger, {number}, {number, QStringLiteral("取消核销提成付款"), QStringLiteral("核销"), windowTitle()});
+        DM->ADOAccess, m_kind.ledger, {number}, QString(), QString(), QString(),
+        {number, QStringLiteral("取消核销提成付款"), QStringLiteral("核销"), windowTitle()});
     FinishBatch(this, m_pager, r, QStringLiteral("提成取消核销成功！"),
                 [this](const ledger::Row &row) { return localValues(row); });
     return !r.rows.isEmpty();
@@ -295,11 +296,13 @@ bool CommissionWindow::reverseBatchClick()
         return false;
     if (!Msg::question(QStringLiteral("确定要进行运费批量取消核销吗？！"), QStringLiteral("提示"), this))
         return false;
+    const QString user = FrmQdck ? FrmQdck->User_Name.trimmed() : QString();
     const ledger::BatchResult r = ledger::reverseBatch(
-        DM->ADOAccess, m_kind.ledger, ticked,
+        DM->ADOAccess, m_kind.ledger, ticked, ServerClock::today(), QStringLiteral("提成批量反核销"), user,
         {QString(), QStringLiteral("批量取消核销提成付款"), QStringLiteral("核销"), windowTitle()});
-    FinishBatch(this, m_pager, r, QStringLiteral("提成付款批量取消核销成功！"),
-                [this](const ledger::Row &row) { return localValues(row); });
+    FinishBatch(this, m_pager, r, QStringLiteral("提成付款批量取消核销成功！"), [this](const ledger::Row &row) {
+        return localValues(CopyAfterBatchReversal(m_kind.ledger, row));
+    });
     return true;
 }
 

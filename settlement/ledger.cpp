@@ -516,15 +516,17 @@ BatchResult settleBatch(DbConnection &db, Ledger l, const QStringList &numbers, 
     return runBatch(db, l, numbers, up, true, log);
 }
 
-BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers, const LogText &log)
+BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers, const QString &date,
+                         const QString &remark, const QString &user, const LogText &log)
 {
     const Columns &c = columns(l);
     Update up;
     up.set(c.flag + QStringLiteral("=?"), {unsettled()});
     up.set(c.paid + QStringLiteral("=0"));
     up.set(QStringLiteral("%1=%2").arg(c.balance, c.amount));
-    for (const QString &col : {c.date, c.remark, c.user})
-        up.set(col + QStringLiteral("=?"), {QString()});
+    up.set(c.date + QStringLiteral("=?"), {date.trimmed()});
+    up.set(c.remark + QStringLiteral("=?"), {remark.trimmed()});
+    up.set(c.user + QStringLiteral("=?"), {user.trimmed()});
     if (l == Ledger::FreightReceipt)
         up.set(u("已收提付=0"));
     return runBatch(db, l, numbers, up, false, log);
@@ -578,7 +580,8 @@ void registerCommissionProcedure()
                             settleBatch(db, Ledger::SalesCommission, {number}, paramText(p, u("提成付款日期")),
                                         paramText(p, u("提成核销备注")), paramText(p, u("提成核销人")), {});
                         else if (flag == unsettled())
-                            reverseBatch(db, Ledger::SalesCommission, {number}, {});
+                            reverseBatch(db, Ledger::SalesCommission, {number}, paramText(p, u("提成付款日期")),
+                                         paramText(p, u("提成核销备注")), paramText(p, u("提成核销人")), {});
                         else
                             throw DbError(QStringLiteral("提成核销标志只能是“已核销”或“未核销”"));
                         return RowSet{};
@@ -597,7 +600,8 @@ void registerBatchProcedures()
                 r = settleBatch(db, l, {number}, paramText(p, dateParam), paramText(p, u("核销备注")),
                                 paramText(p, u("核销人")), {});
             else if (flag == unsettled())
-                r = reverseBatch(db, l, {number}, {});
+                r = reverseBatch(db, l, {number}, paramText(p, dateParam), paramText(p, u("核销备注")),
+                                 paramText(p, u("核销人")), {});
             else
                 throw DbError(QStringLiteral("核销标志只能是“已核销”或“未核销”"));
             RowSet rs;

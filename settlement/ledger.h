@@ -169,10 +169,11 @@ Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const Lo
 // the one log row (none when no document changed); no document lock, the
 // condition is the guard. Settling sets paid := the row's own amount,
 // balance 0, flag "已核销" with the date, remark and user, where the flag is
-// not "已核销"; reversing sets paid 0, balance := the amount, flag "未核销",
-// date, remark and user empty, whatever the flag. A number whose document is gone is skipped and named in gone. An
-// error rolls the whole batch back and throws DbError. The COD ledgers have
-// no batch.
+// not "已核销"; reversing sets paid 0, balance := the amount, flag "未核销"
+// with the date, remark and user given (a single reversal gives them empty),
+// whatever the flag. A number whose document is gone is skipped and named in
+// gone. An error rolls the whole batch back and throws DbError. The COD
+// ledgers have no batch.
 struct BatchResult {
     QList<Row> rows;        // the committed rows, in the order given
     QStringList skipped;    // settling: already "已核销" on the server
@@ -181,12 +182,14 @@ struct BatchResult {
 };
 BatchResult settleBatch(DbConnection &db, Ledger l, const QStringList &numbers, const QString &date,
                         const QString &remark, const QString &user, const LogText &log);
-BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers, const LogText &log);
+BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers, const QString &date,
+                         const QString &remark, const QString &user, const LogText &log);
 
 // P_update_客户收款 (@运单号) and P_update_司机付款 (@委托单号), each with
 // @核销标志, @核销备注, @核销人 and the date (@收款日期 / @付款日期): one
 // document settled in full ("已核销") or reversed ("未核销") through the
-// batches above; the amounts come from the server row. Returns the row.
+// batches above, either way with the remark, user and date given; the
+// amounts come from the server row. Returns the row.
 void registerBatchProcedures();
 
 // The commission calculators' write (salesman or collection-point ledger):
@@ -205,7 +208,8 @@ CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QS
 
 // P_update_业务提成 (@运单号, @提成核销标志, @提成核销备注, @提成核销人,
 // @提成付款日期): one waybill's salesman commission settled in full or
-// reversed through the batches above, the amounts from the server row.
+// reversed through the batches above with the remark, user and date given,
+// the amounts from the server row.
 void registerCommissionProcedure();
 
 // The reconciliation's fee adjustment: the four fees of a 网点往来帐 row, its

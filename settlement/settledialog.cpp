@@ -148,11 +148,11 @@ bool SettleDialog::button1Click()
             return refuseOutcome(ledger::Outcome::Gone);
         showRow(row);
     }
+    // Amount against the balance, date, the tag's own checks; an amount not
+    // above 0 last, so a deduction too large is named as the fault.
     const double balance = m_entry ? shownBalance(row) : edit3->value();
     if (!ledger::atLeastCent(balance, x))
         return refuseOutcome(ledger::Outcome::AboveBalance);
-    if (x < 0 || (zeroCent(x) && !zeroCent(balance)))
-        return refuseOutcome(ledger::Outcome::NotPositive);
     if (date1->text().trimmed() > ServerClock::today())
         return refuseOutcome(ledger::Outcome::DateAfterToday);
     // A tag this dialog does not serve writes nothing and the dialog stays.
@@ -165,6 +165,8 @@ bool SettleDialog::button1Click()
         if (row.flag == ledger::settled() || (h && h->localLedgerFlag(m_entry->ledger, m_number) == ledger::settled()))
             return refuseOutcome(ledger::Outcome::LocalSettled);
     }
+    if (x < 0 || (zeroCent(x) && !zeroCent(balance)))
+        return refuseOutcome(ledger::Outcome::NotPositive);
 
     ledger::Settlement s;
     s.number = m_number;

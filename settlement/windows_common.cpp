@@ -46,3 +46,14 @@ void FinishBatch(QWidget *window, LedgerPager *pager, const ledger::BatchResult 
     pager->reopenView();
     Msg::information(BatchDoneText(done, r.gone), QStringLiteral("提示信息"), window);
 }
+
+ledger::Row CopyAfterBatchReversal(ledger::Ledger l, ledger::Row row)
+{
+    const ledger::Columns &c = ledger::columns(l);
+    for (const QString &col : {c.date, c.remark, c.user})
+        row.values.insert(col, QString());
+    row.date.clear();
+    row.remark.clear();
+    row.user.clear();
+    return row;
+}

@@ -29,3 +29,8 @@ QString BatchDoneText(const QString &done, const QStringList &gone);
 // the row's own columns).
 void FinishBatch(QWidget *window, LedgerPager *pager, const ledger::BatchResult &r, const QString &done,
                  const std::function<QVariantMap(const ledger::Row &)> &local = {});
+
+// A batch-reversed row as the window's copy takes it: date, remark and user
+// empty, as a reversal leaves a row on this workstation; the server row keeps
+// the batch's trail, and the next load shows it.
+ledger::Row CopyAfterBatchReversal(ledger::Ledger l, ledger::Row row);

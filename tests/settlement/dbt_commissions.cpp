@@ -281,6 +281,38 @@ private slots:
         QCOMPARE(group(Ledger::SalesCommission, "Y03"), QString("30|30|0|已核销"));
     }
 
+    // The batch reversal leaves its trail on each ticked waybill's group,
+    // settled or not: its remark, the user and the server's date; the
+    // window's copy shows them empty.
+    void batchReversalLeavesItsTrail_data()
+    {
+        QTest::addColumn<Ledger>("l");
+        QTest::newRow("salesman") << Ledger::SalesCommission;
+        QTest::newRow("collection point") << Ledger::PointCommission;
+    }
+    void batchReversalLeavesItsTrail()
+    {
+        QFETCH(Ledger, l);
+        std::unique_ptr<CommissionWindow> w = open(l);
+        QVERIFY(listMay(*w));
+        tick(*w, {"Y02", "Y03"});
+        clearLog();
+        Msg::scriptAnswers({true});
+        QVERIFY(w->reverseBatchClick());
+        QVERIFY(lastShown("提成付款批量取消核销成功！", "提示信息"));
+        for (const QString no : {"Y02", "Y03"}) {
+            const ledger::Row r = ledger::read(db(), l, no);
+            QCOMPARE(r.flag, QString("未核销"));
+            QCOMPARE(r.remark + "|" + r.user + "|" + r.date,
+                     "提成批量反核销|" + FrmQdck->User_Name + "|" + ServerClock::today());
+            const QVariantMap copy = w->pager()->localRow(no);
+            QCOMPARE(copy.value("提成核销备注").toString() + copy.value("提成核销人").toString() +
+                         copy.value("提成付款日期").toString(),
+                     QString());
+        }
+        QCOMPARE(logRows(), QStringList{"|批量取消核销提成付款|核销|" + w->windowTitle()});
+    }
+
     void rowRule()
     {
         TF_cw_ywtc w;

@@ -417,15 +417,21 @@ private slots:
         QCOMPARE(localValue(&w, "K04", "核销人").toString(), QString("别人"));
         QCOMPARE(count("select count(*) from 操作日志 where 备注='批量核销客户收款'"), 1);
 
-        // The batch reversal takes every tick whatever its flag.
+        // The batch reversal takes every tick whatever its flag, and leaves
+        // its trail on the server rows; the copies' stay empty.
         Msg::scriptAnswers({true});
         QVERIFY(w.reverseBatchClick());
         QCOMPARE(Msg::lastText(), QString("运费批量取消核销成功！\n以下单据已不存在，未处理：K07"));
         for (const char *no : {"K01", "K02", "K03", "K04"}) {
-            QCOMPARE(ledger::read(db(), Ledger::FreightReceipt, no).flag, QString("未核销"));
+            const ledger::Row r = ledger::read(db(), Ledger::FreightReceipt, no);
+            QCOMPARE(r.flag, QString("未核销"));
+            QCOMPARE(r.remark + "|" + r.user + "|" + r.date,
+                     "运费批量反核销|" + FrmQdck->User_Name + "|" + ServerClock::today());
             QCOMPARE(moneyBreak(&w, no), QString());
+            QCOMPARE(localValue(&w, no, "核销备注").toString() + localValue(&w, no, "核销人").toString() +
+                         localValue(&w, no, "收款日期").toString(),
+                     QString());
         }
-        QCOMPARE(text("select 核销备注 from 发货单 where 运单号='K02'"), QString());
         QCOMPARE(count("select count(*) from 操作日志 where 备注='批量取消核销客户收款'"), 1);
     }
 

@@ -600,10 +600,16 @@ private slots:
                 continue;
             QCOMPARE(server(no, "核销标志"), QString("未核销"));
             QCOMPARE(server(no, "已付运费").toDouble(), 0.0);
-            QCOMPARE(server(no, "付款日期"), QString());
-            QCOMPARE(server(no, "核销备注"), QString());
+            // The batch's trail on the server row; the copy's stays empty.
+            QCOMPARE(server(no, "付款日期"), today);
+            QCOMPARE(server(no, "核销人"), FrmQdck->User_Name);
+            QCOMPARE(server(no, "核销备注"), partner ? QString("中转运费批量反核销") : QString("司机运费批量反核销"));
             QCOMPARE(localRow(w.get(), no).value("核销标志").toString(), QString("未核销"));
             QCOMPARE(localRow(w.get(), no).value("已付运费").toDouble(), 0.0);
+            QCOMPARE(localRow(w.get(), no).value("付款日期").toString() +
+                         localRow(w.get(), no).value("核销人").toString() +
+                         localRow(w.get(), no).value("核销备注").toString(),
+                     QString());
         }
         checkMoney(w.get());
         // The ticks stay where they were.

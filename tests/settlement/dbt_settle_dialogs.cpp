@@ -375,8 +375,11 @@ private slots:
         QTest::addColumn<double>("x");
         QTest::addColumn<QString>("message");
         QTest::newRow("negative") << 0.0 << -1.0 << 10.0 << u8("代收减款金额不能小于0！");
-        // The offer becomes −1 and the amount checks come first.
-        QTest::newRow("above the balance") << 0.0 << 101.0 << -1.0 << u8("核销金额必须大于0！");
+        // The offer becomes −1: the deduction's own check names it, before
+        // any refusal of the amount.
+        QTest::newRow("above the balance") << 0.0 << 101.0 << -1.0 << u8("代收减款金额不能超过代收款余额！");
+        // An amount typed after it is above the balance shown, checked first.
+        QTest::newRow("above the balance, amount typed") << 0.0 << 101.0 << 5.0 << u8("核销金额不能大于应收金额！");
         QTest::newRow("recorded before") << 5.0 << 2.0 << 10.0
                                          << u8("已经录如过减款金额，如要更改减款金额，请取消核销后再录入！");
     }
@@ -418,7 +421,9 @@ private slots:
     {
         seed(Ledger::CodReceipt, "P1", 100);
         StandInHost host;
-        runDialog(false, "F_cw_dshk", "P1", &host, {amount(10), press(), [](SettleDialog *d) { d->button2->click(); }});
+        // Not received comes before the refusal of a negative fee.
+        runDialog(false, "F_cw_dshk", "P1", &host,
+                  {amount(10), typeDeduction(-5), press(), [](SettleDialog *d) { d->button2->click(); }});
         QCOMPARE(lastMessage(), u8("该运单货款还没有收款，不能进行放款核销！"));
         QVERIFY(ledger::settle(db(), Ledger::CodReceipt, pay("P1", 50), logText("P1")).done());
         // 50 of 100 received: 30 + 20 paid out, each with a fee of 5.
