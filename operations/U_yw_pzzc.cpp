@@ -404,13 +404,14 @@ bool TF_yw_pzzc::bbpeizaiClick()
     if (orderRefused(refused))
         return false;
     openStaging();
-    // The order window shows the trip as it now stands and saves its totals.
+    // The order window shows the trip as it now stands and saves its
+    // totals, not its other fields, which another workstation may have changed.
     if (F_yw_wtd && F_yw_wtd->Edit1->text().trimmed() == m_trip.order) {
         TF_yw_wtd *w = F_yw_wtd;
         w->fillLineFilters();
         w->openLines();
         w->CClick();
-        w->BClick();
+        w->saveLineTotals();
         w->bbxiugai->setEnabled(true);
     }
     accept();

@@ -734,7 +734,7 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
 // The order's columns that its loading lines make, read inside the caller's
 // transaction. 本车收入 may be typed while the order has no lines; with lines
 // it is theirs, and 本车毛利 follows it.
-QHash<QString, QVariant> TF_yw_wtd::lineTotals(const QString &number)
+QHash<QString, QVariant> TF_yw_wtd::lineTotals(const QString &number, bool incomeAlways)
 {
     const orders::QuantityTotals q = orders::quantityTotals(db(), number);
     const orders::MoneyTotals m = orders::moneyTotals(db(), number);
@@ -744,7 +744,7 @@ QHash<QString, QVariant> TF_yw_wtd::lineTotals(const QString &number)
                                  {"总货款", m.cod},         {"回扣总额", m.commission}, {"赔款总额", m.claims},
                                  {"总派送费", m.delivery},  {"总中转费", m.transfer},   {"保费总计", m.premium}};
     const bool anyLine = q.count.trimmed() != QStringLiteral("0") && !q.count.trimmed().isEmpty();
-    if (anyLine) {
+    if (anyLine || incomeAlways) {
         out.insert(QStringLiteral("本车收入"), m.income);
         if (std::llround(m.income * 100) != std::llround(edit33->value() * 100)) {
             const auto r = orders::balanceAndProfit({edit21->value(), edit22->value(), edit23->value(),
@@ -756,6 +756,35 @@ QHash<QString, QVariant> TF_yw_wtd::lineTotals(const QString &number)
     }
     m_writtenTotals = out;
     return out;
+}
+
+// The order's line totals into its row, in the caller's transaction with
+// the order taken; the window then shows them.
+void TF_yw_wtd::writeLineTotals()
+{
+    const QString number = trimmedText(Edit1);
+    const QHash<QString, QVariant> totals = lineTotals(number, true);
+    QStringList sets;
+    QVariantList values;
+    for (auto it = totals.begin(); it != totals.end(); ++it) {
+        sets << it.key() + QStringLiteral("=?");
+        values << it.value();
+    }
+    values << number;
+    if (db().exec(QStringLiteral("UPDATE 委托单 SET %1 WHERE 委托单号=?").arg(sets.join(u',')), values) != 1)
+        throw DbError(orders::orderGoneText());
+    showWrittenTotals();
+}
+
+// After another window changed the lines (the loading commit): the totals
+// saved and shown, nothing else of this window written.
+void TF_yw_wtd::saveLineTotals()
+{
+    Transaction tx(db());
+    if (db().takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {trimmedText(Edit1)}) == 0)
+        return;
+    writeLineTotals();
+    tx.commit();
 }
 
 // The window shows the totals the change wrote, without its rules rewriting them.
@@ -963,10 +992,9 @@ bool TF_yw_wtd::returnWithTotals(const std::function<bool()> &giveBack)
         } else if (!giveBack()) {
             refusal = orders::orderGoneText(); // returned meanwhile by another workstation
         } else {
-            BClick();
-            CClick();
-            if (bbxiugaiClick() != ChangeResult::Written)
-                throw DbError(orders::orderGoneText());
+            // Only the totals the lines make: the window's other fields may be
+            // older than another workstation's change of the order.
+            writeLineTotals();
             tx.commit();
         }
     } catch (const DbError &e) {

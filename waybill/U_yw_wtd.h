@@ -168,6 +168,7 @@ public:
     void CClick();
     void BClick();
     void showMoneyTotals();   // BClick's fields, without its write
+    void saveLineTotals();    // the lines' totals saved and shown, nothing else
     void AClick();
     void EClick();
     void FClick();
@@ -217,8 +218,10 @@ private:
     bool m_loading = false;
     // What the last change wrote from the lines, for the window to show.
     QHash<QString, QVariant> m_writtenTotals;
-    QHash<QString, QVariant> lineTotals(const QString &number);
+    // incomeAlways: 本车收入 from the lines also when there are none.
+    QHash<QString, QVariant> lineTotals(const QString &number, bool incomeAlways = false);
     void showWrittenTotals();
+    void writeLineTotals();
     bool m_inBalance = false;
     bool m_inProfit = false;
     QLabel *m_label4 = nullptr;   // caption of edit4

@@ -1074,6 +1074,34 @@ private slots:
         QCOMPARE(e->edit18->text().toDouble(), 10.0);
     }
 
+    // 剔除 and the loading commit save the order's totals, not the window's
+    // other fields: another workstation's change of the order stays.
+    void totalsSaveKeepsOtherChanges()
+    {
+        auto e = orderWindow(false);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        F_yw_wtd = e.get();
+        auto w = window(tripNamed(order));
+        QVERIFY(w);
+        QCOMPARE(loading::addRow(db(), tripNamed(order), stockId("W1")), loading::Outcome::Done);
+        auto other = secondConnection(*env);
+        other->exec("update 委托单 set 业务备注='另一台改的', 承运人名称='赵师傅' where 委托单号=?", {order});
+        Msg::scriptAnswers({true});
+        QVERIFY(w->bbpeizaiClick());
+        QCOMPARE(text("select 业务备注||'|'||承运人名称||'|'||总票数 from 委托单 where 委托单号=?", {order}),
+                 QString("另一台改的|赵师傅|1"));
+        QCOMPARE(number("select 本车收入 from 委托单 where 委托单号=?", {order}), amount(1, 7));
+        other->exec("update 委托单 set 业务备注='又改了' where 委托单号=?", {order});
+        Msg::scriptAnswers({true});
+        QVERIFY(e->SpeedButton2Click());
+        QCOMPARE(text("select 业务备注||'|'||承运人名称||'|'||总票数 from 委托单 where 委托单号=?", {order}),
+                 QString("又改了|赵师傅|0"));
+        QCOMPARE(number("select 本车收入 from 委托单 where 委托单号=?", {order}), 0.0);
+        QCOMPARE(e->edit33->value(), 0.0);
+        F_yw_wtd = nullptr;
+    }
+
     // The driver is paid at another workstation while the order window is
     // open: its freight stays as paid; other fields may still change.
     void freightPaidMeanwhile()
