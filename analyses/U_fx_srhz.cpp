@@ -229,6 +229,8 @@ ServerStatement TF_fx_srhz::statement() const
 
 bool TF_fx_srhz::bbchaxClick()
 {
+    if (!AmountEdit::checkAll(this, QStringLiteral("物流管理系统")))
+        return false;
     ADO_A1->close();
     setGridColumns(dimension());
     // The figure filter counts as it stands now, until the next query.

@@ -273,7 +273,7 @@ bool TF_kh_tjts::bbSaveClick()
     const QString number = tsxh->text().trimmed();
     if (numberTaken(QStringLiteral("投诉档案"), QStringLiteral("投诉序号"), number))
         return refuse(kDuplicate, nullptr, TitleInfo());
-    if (!checkInputText())
+    if (!checkInputText(TitleInfo()))
         return false;
     if (!tsrq->isAcceptable())
         return refuse(DateEdit::formatMessage(), tsrq, TitleInfo());
@@ -308,7 +308,7 @@ bool TF_kh_tjts::bbModifyClick()
     const QString number = tsxh->text().trimmed();
     if (numberTaken(QStringLiteral("投诉档案"), QStringLiteral("投诉序号"), number, m_rowId))
         return refuse(kDuplicate, nullptr, TitleInfo());
-    if (!checkInputText())
+    if (!checkInputText(TitleInfo()))
         return false;
     if (!tsrq->isAcceptable())
         return refuse(DateEdit::formatMessage(), tsrq, TitleInfo());

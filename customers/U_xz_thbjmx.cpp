@@ -322,6 +322,8 @@ bool TF_xz_thbjmx::bbSaveClick()
     for (QWidget *w : {static_cast<QWidget *>(Edit2), static_cast<QWidget *>(edit8), static_cast<QWidget *>(Edit16)})
         if (!isStorableText(fieldText(w)))
             return refuse(kInvalidTextMessage, w);
+    if (!AmountEdit::checkAll(Panel1, TitleInfo()))
+        return false;
     const QString code = Edit9->currentText().trimmed().left(5).trimmed();
     DbConnection &db = PartyDb();
     bool there = false;
@@ -367,6 +369,8 @@ bool TF_xz_thbjmx::bbxiugaiClick()
             Msg::information(kInvalidTextMessage, TitleInfo(), this);
             return false;
         }
+    if (!AmountEdit::checkAll(Panel1, TitleInfo()))
+        return false;
     const Header h = headerOf(CDS_SQL->trimmed(QStringLiteral("报价表号")));
     if (!h.found) {
         Msg::information(QStringLiteral("该报价表已被删除，不能保存报价明细！"), TitleInfo(), this);

@@ -51,10 +51,10 @@ bool TF_cl_jykcz::bbSaveClick()
     const QString card = Edit1->currentText().trimmed();
     if (card.isEmpty())
         return refuse(QStringLiteral("加油卡号不能为空"), Edit1, TitleInfo());
+    if (!checkInputText(TitleInfo()))
+        return false;
     if (Fuel::cents(Edit2->value()) == 0)
         return refuse(QStringLiteral("冲值金额不能为0"), Edit2, TitleInfo());
-    if (!checkInputText())
-        return false;
     DbConnection &db = FleetDb();
     {
         Transaction tx(db);

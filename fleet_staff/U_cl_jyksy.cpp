@@ -107,13 +107,15 @@ bool TF_cl_jyksy::commonChecks()
         return refuse(QStringLiteral("加油卡号不能为空"), Edit1, TitleInfo());
     if (Edit2->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("车牌号码不能为空"), Edit2, TitleInfo());
+    if (!checkInputText(TitleInfo()))
+        return false;
     // A card number always wins over a payment chosen as cash.
     setFieldText(Edit12, card.isEmpty() ? Fuel::byCash() : Fuel::byCard());
     if (Fuel::cents(Edit5->value()) <= 0)
         return refuse(QStringLiteral("请输入本次加油金额"), Edit5, TitleInfo());
     if (Edit7->value() - Edit6->value() < 0)
         return refuse(QStringLiteral("里程信息输入不正确，请重新输入"), Edit6, TitleInfo());
-    return checkInputText();
+    return true;
 }
 
 namespace {

@@ -190,7 +190,7 @@ bool TF_cw_jzpz::bbSaveClick()
 {
     if (m_mode != New)
         return false;
-    if (!checkInputText())
+    if (!checkInputText(JournalTitleInfo()))
         return false;
     if (Edit3->text().trimmed().isEmpty())
         return refuse(QStringLiteral("科目名称不能为空"), Edit3, JournalTitleInfo());
@@ -228,7 +228,7 @@ bool TF_cw_jzpz::bbxiugaiClick()
 {
     if (m_mode != Modify)
         return false;
-    if (!checkInputText())
+    if (!checkInputText(JournalTitleInfo()))
         return false;
     const QString date = date1->text().trimmed();
     DbConnection &db = JournalDb();

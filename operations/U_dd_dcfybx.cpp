@@ -168,7 +168,7 @@ bool TF_dd_dcfybx::bbSaveClick()
         return false;
     if (!date1->isAcceptable())
         return refuse(DateEdit::formatMessage(), date1, kExpenseInfo);
-    if (!checkInputText())
+    if (!checkInputText(kExpenseInfo))
         return false;
     const QString order = Edit1->text().trimmed();
     DbConnection &db = DM->ADOAccess;

@@ -157,7 +157,7 @@ bool TF_yw_hwpk::button1Click()
 {
     if (!date1->isAcceptable())
         return refuse(DateEdit::formatMessage(), date1, kClaimInfo);
-    if (!checkInputText())
+    if (!checkInputText(kClaimInfo))
         return false;
     claim::Input in;
     in.number = Edit1->text().trimmed();

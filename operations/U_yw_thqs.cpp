@@ -189,7 +189,7 @@ bool SignOffDialog::button1Click()
         return refuse(DateEdit::formatMessage(), t.focusRefused ? Edit16 : nullptr, kSignOffInfo);
     if (Edit15->text().trimmed().isEmpty())
         return refuse(sfText(t.emptySigner), t.focusRefused ? Edit15 : nullptr, kSignOffInfo);
-    if (!checkInputText())
+    if (!checkInputText(kSignOffInfo))
         return false;
     signoff::Input in;
     in.receipt = isReceipt();

@@ -137,7 +137,7 @@ bool SettleDialog::button1Click()
 {
     if (!date1->isAcceptable())
         return refuse(DateEdit::formatMessage(), date1, kSettleTitle);
-    if (!checkInputText())
+    if (!checkInputText(kSettleTitle))
         return false;
     const double x = edit4->value();
     ledger::Row row;

@@ -160,7 +160,7 @@ int TF_sz_srtc::checkedMethod() const { return methodGroup->checkedId(); }
 
 bool TF_sz_srtc::checkEntry()
 {
-    if (!checkInputText())
+    if (!checkInputText(TitleInfo()))
         return false;
     if (Edit1->text().trimmed().isEmpty())
         return refuse(QStringLiteral("编号不能为空"), Edit1, TitleInfo());

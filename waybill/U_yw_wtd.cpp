@@ -612,7 +612,7 @@ void TF_yw_wtd::picked(const QString &) {}
 
 bool TF_yw_wtd::checkFields()
 {
-    if (!checkInputText())
+    if (!checkInputText(kInfo))
         return false;
     struct Check {
         QWidget *field;

@@ -79,6 +79,9 @@ bool TF_zhidan::checkFailed(const QString &text, QWidget *focus)
 bool TF_zhidan::bbcuowuClick()
 {
     bbcuowu->setText(QStringLiteral("错误检查"));
+    // The save and the change both come here before reading an amount.
+    if (!AmountEdit::checkAll(this, kInfo))
+        return false;
     const waybill::PaymentSplit split = splitOf(this);
     fukfs->setText(waybill::paymentText(split));
     if (trimmedText(waybill).isEmpty())
@@ -145,7 +148,7 @@ TF_zhidan::SaveResult TF_zhidan::bbSaveClick(WithStock stock)
         return SaveResult::NotNewMode;
     if (!Msg::question(QStringLiteral("注意：是否录入此运单？"), kAsk, this, Msg::Icon::None))
         return SaveResult::Declined;
-    if (!checkInputText())
+    if (!checkInputText(kInfo))
         return SaveResult::Refused;
     bbcuowuClick();
     AClick();

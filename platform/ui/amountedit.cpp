@@ -1,8 +1,10 @@
 #include "platform/ui/amountedit.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/msg.h"
 
 #include <QLocale>
 #include <QRegularExpressionValidator>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -11,7 +13,9 @@ AmountEdit::AmountEdit(int decimals, QWidget *parent) : QLineEdit(parent), m_dec
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Typing into a field that shows 0.00 replaces it.
     selectAllOnFocus(this);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*\\.?[0-9]*")), this));
+    // Commas and points are let in wherever typed: a key dropped would leave
+    // another number ("1.2.3" as 1.23); the command refuses what is no amount.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,.]*")), this));
     connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_value = parse(t);
         emit valueChanged(m_value);
@@ -38,13 +42,54 @@ QString AmountEdit::format(double v) const
     return m_prefix + s;
 }
 
-double AmountEdit::parse(const QString &text)
+std::optional<double> AmountEdit::number(const QString &text)
 {
-    QString t = text;
+    QString t = text.trimmed();
+    // The sign of a read-only total (format's prefix).
+    if (t.startsWith(u'￥'))
+        t = t.mid(1).trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    static const QRegularExpression plain(
+        QStringLiteral("^-?(?:[0-9]+|[1-9][0-9]{0,2}(?:,[0-9]{3})+)?(?:\\.[0-9]*)?$"));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    if (!plain.match(t).hasMatch() || !t.contains(digit))
+        return std::nullopt;
     t.remove(u',');
-    t.remove(u'￥');
-    t = t.trimmed();
-    return t.toDouble(); // empty or a lone "-": 0
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+double AmountEdit::parse(const QString &text) { return number(text).value_or(0.0); }
+
+AmountEdit *AmountEdit::firstUnacceptable(const QWidget *root)
+{
+    if (!root)
+        return nullptr;
+    for (AmountEdit *e : root->findChildren<AmountEdit *>())
+        if (!e->isReadOnly() && !e->isHidden() && !e->isAcceptable())
+            return e;
+    return nullptr;
+}
+
+bool AmountEdit::checkAll(const QWidget *root, const QString &title)
+{
+    AmountEdit *e = firstUnacceptable(root);
+    if (!e)
+        return true;
+    Msg::information(formatMessage(), title, root->window());
+    // A field on a page behind another is shown first.
+    for (QWidget *p = e; p && p != root; p = p->parentWidget()) {
+        QWidget *stack = p->parentWidget();
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack ? stack->parentWidget() : nullptr))
+            if (const int i = tabs->indexOf(p); i >= 0)
+                tabs->setCurrentIndex(i);
+    }
+    e->setFocus();
+    return false;
 }
 
 void AmountEdit::setValue(double v)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QLineEdit>
 
+#include <optional>
+
 // A money or quantity field. It keeps the value as typed or computed and only
 // formats it for the eye, so a display of two decimals never rounds what is
 // stored. valueChanged fires for typing and for setValue alike, which is what
@@ -20,7 +22,26 @@ public:
 
     // The text the field shows for a value.
     QString format(double v) const;
+    // The amount a text holds: a plain decimal number, a comma only between
+    // groups of three digits ("1,234.50"). Empty is 0; anything else ("12,3",
+    // "1,2,3", "-") is no number.
+    static std::optional<double> number(const QString &text);
+    // The amount, or 0 for a text that is no number.
     static double parse(const QString &text);
+
+    // The text is an amount. A comma typed for the point is let in while
+    // typing, so the command that reads the field can refuse it instead of
+    // reading another number.
+    bool isAcceptable() const { return number(text()).has_value(); }
+    // What a command says about a field that fails isAcceptable().
+    static QString formatMessage() { return QStringLiteral("金额格式不正确！"); }
+    // The first field under root the clerk can type into whose text is no
+    // amount; null when there is none. Read-only and hidden fields hold what
+    // the program put there.
+    static AmountEdit *firstUnacceptable(const QWidget *root);
+    // Refuses such a field: the message under title, its tab page brought
+    // forward and the focus on it; false then, true when every field holds an amount.
+    static bool checkAll(const QWidget *root, const QString &title);
 
 signals:
     void valueChanged(double v);

@@ -1,5 +1,6 @@
 #include "platform/ui/entrydialog.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/uiservices.h"
@@ -306,8 +307,10 @@ bool EntryDialog::refuse(const QString &text, QWidget *focus, const QString &tit
     return false;
 }
 
-bool EntryDialog::checkInputText()
+bool EntryDialog::checkInputText(const QString &title)
 {
+    if (!AmountEdit::checkAll(this, title))
+        return false;
     for (QWidget *w : findChildren<QWidget *>()) {
         QString text;
         if (auto *e = qobject_cast<QLineEdit *>(w))
@@ -327,7 +330,7 @@ bool EntryDialog::checkInputText()
         while (name.endsWith(u'：') || name.endsWith(u':'))
             name.chop(1);
         return refuse(name.isEmpty() ? kInvalidTextMessage : QStringLiteral("%1：%2").arg(name, kInvalidTextMessage),
-                      field);
+                      field, title);
     }
     return true;
 }

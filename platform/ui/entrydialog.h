@@ -71,9 +71,10 @@ public:
 
     // Shows the refusal, focuses the field and returns false.
     bool refuse(const QString &text, QWidget *focus, const QString &title = QStringLiteral("物流管理系统"));
-    // Refuses text no database can store (a NUL, say, pasted in) before any
-    // statement runs: the message names the field where it has a label.
-    bool checkInputText();
+    // Refuses, before any statement runs, an amount field whose text is no
+    // amount (AmountEdit::checkAll) and text no database can store (a NUL,
+    // say, pasted in), naming the field where it has a label.
+    bool checkInputText(const QString &title = QStringLiteral("物流管理系统"));
     // A log row under this dialog's caption.
     void logAction(const QString &number, const QString &remark, const QString &verb);
 

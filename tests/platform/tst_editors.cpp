@@ -1,9 +1,11 @@
 // The keyboard of the shared editors and frames: the date field (typing,
 // leaving, its calendar and the server's today), whole-text selection in
 // number fields, the message boxes' default button and icons, and the keys of
-// an entry dialog (Escape, Enter on a button).
+// an entry dialog (Escape, Enter on a button); what the amount field takes as
+// a number and how a command refuses one that is not.
 #include "support/testmain.h"
 #include "platform/os/sysinfo.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/entrydialog.h"
 #include "platform/ui/msg.h"
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -176,6 +179,107 @@ private slots:
         QVERIFY(clear->isVisible());
         clear->click();
         QCOMPARE(d->text(), QString());
+    }
+
+    // --- Amount field -------------------------------------------------------------------
+
+    void amountTyping_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("acceptable");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "1234.5" << true << 1234.5;
+        QTest::newRow("thousands") << "1,234.50" << true << 1234.5;
+        QTest::newRow("millions") << "12,345,678.9" << true << 12345678.9;
+        QTest::newRow("negative grouped") << "-1,234" << true << -1234.0;
+        QTest::newRow("negative") << "-0.5" << true << -0.5;
+        QTest::newRow("point first") << ".5" << true << 0.5;
+        QTest::newRow("point last") << "5." << true << 5.0;
+        QTest::newRow("empty") << "" << true << 0.0;
+        QTest::newRow("comma for the point") << "12,3" << false << 0.0;
+        QTest::newRow("comma for the point, short") << "1,5" << false << 0.0;
+        QTest::newRow("commas everywhere") << "1,2,3" << false << 0.0;
+        QTest::newRow("comma after four digits") << "1234,5" << false << 0.0;
+        QTest::newRow("group of four") << "1,2345" << false << 0.0;
+        QTest::newRow("group of two at the end") << "1,234,56" << false << 0.0;
+        QTest::newRow("leading comma") << ",123" << false << 0.0;
+        QTest::newRow("trailing comma") << "1,234," << false << 0.0;
+        QTest::newRow("leading zero group") << "0,123" << false << 0.0;
+        QTest::newRow("comma after the point") << "1.234,5" << false << 0.0;
+        QTest::newRow("two points") << "1.2.3" << false << 0.0;
+        QTest::newRow("lone minus") << "-" << false << 0.0;
+        QTest::newRow("lone point") << "." << false << 0.0;
+    }
+    // Typed as a clerk types: the field keeps the text, and says whether it is an amount.
+    void amountTyping()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, acceptable);
+        QFETCH(double, value);
+        auto *a = new AmountEdit(2);
+        Window win(a);
+        a->setValue(7);
+        a->setFocus();
+        a->selectAll();
+        QTest::keyClick(a, Qt::Key_Delete);
+        QTest::keyClicks(a, keys);
+        win.other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(a->text(), keys);
+        QCOMPARE(a->isAcceptable(), acceptable);
+        QCOMPARE(a->value(), value);
+        QCOMPARE(AmountEdit::number(keys).has_value(), acceptable);
+    }
+
+    void amountProgramTexts()
+    {
+        // What the field shows for a value reads back as that value.
+        AmountEdit grouped(2);
+        grouped.setGrouping(true);
+        grouped.setPrefix(QStringLiteral("￥"));
+        for (double v : {0.0, 1234.5, -1234567.25, 0.125}) {
+            grouped.setValue(v);
+            QVERIFY2(grouped.isAcceptable(), qPrintable(grouped.text()));
+            QCOMPARE(AmountEdit::parse(grouped.text()), v);
+        }
+        for (const char *bad : {"1e5", "12 3", "abc"})
+            QVERIFY2(!AmountEdit::number(QString::fromLatin1(bad)), bad);
+        QCOMPARE(AmountEdit::formatMessage(), QStringLiteral("金额格式不正确！"));
+    }
+
+    // A command's check finds the field the clerk typed wrongly, on a page
+    // behind, and leaves alone what the program put in read-only or hidden fields.
+    void amountCheckShowsTheField()
+    {
+        EntryDialog dlg(QStringLiteral("测试"));
+        auto *tabs = new QTabWidget;
+        auto *shown = new AmountEdit(2);
+        auto *behind = new AmountEdit(2);
+        for (AmountEdit *a : {shown, behind}) {
+            auto *page = new QWidget;
+            (new QVBoxLayout(page))->addWidget(a);
+            tabs->addTab(page, a == shown ? QStringLiteral("一") : QStringLiteral("二"));
+        }
+        dlg.place(tabs, QString(), 0, 0);
+        auto *readOnly = new AmountEdit(2);
+        readOnly->setReadOnly(true);
+        readOnly->setText(QStringLiteral("12,3"));
+        dlg.place(readOnly, QStringLiteral("只读"), 1, 0);
+        auto *hidden = new AmountEdit(2);
+        hidden->setText(QStringLiteral("1,5"));
+        dlg.place(hidden, QStringLiteral("隐藏"), 2, 0);
+        hidden->hide();
+        dlg.show();
+        shown->setText(QStringLiteral("1,234.50"));
+        behind->setText(QStringLiteral("12,3"));
+        QVERIFY(!dlg.checkInputText(QStringLiteral("提示信息")));
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown().last().text, QStringLiteral("金额格式不正确！"));
+        QCOMPARE(Msg::shown().last().title, QStringLiteral("提示信息"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(dlg.focusWidget(), behind);
+        behind->setText(QStringLiteral("12.3"));
+        QVERIFY(dlg.checkInputText());
+        QCOMPARE(Msg::shown().size(), 1);
     }
 
     // --- Whole text selected on focus -----------------------------------------------

@@ -205,6 +205,61 @@ private slots:
         QCOMPARE(count("select count(*) from 操作日志 where 操作 in ('收款','核销')"), 0);
     }
 
+    void typedAmount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("paid"); // negative: refused
+        QTest::newRow("comma for the point") << "12,3" << -1.0;
+        QTest::newRow("commas between digits") << "1,2,3" << -1.0;
+        QTest::newRow("thousands separator") << "1,234.50" << 1234.5;
+    }
+    // 司机付款 → 确认核销(单票): the amount as the clerk types it. A comma that
+    // separates no thousands is refused, nothing written; one that does is read.
+    void typedAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, paid);
+        const SettleTag *t = nullptr;
+        for (const SettleTag &e : TF_cw_fkcz::tags())
+            if (QLatin1String(e.tag) == QLatin1String("F_cw_sjfk"))
+                t = &e;
+        QVERIFY(t);
+        seed(t->ledger, "A1", 2000);
+        StandInHost host;
+        QString focus;
+        QCOMPARE(runDialog(false, "F_cw_sjfk", "A1", &host,
+                           {[&](SettleDialog *d) {
+                                d->edit4->clear();
+                                QTest::keyClicks(d->edit4, typed);
+                            },
+                            press(),
+                            [&](SettleDialog *d) {
+                                focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+                                QCOMPARE(d->edit4->text(), typed);
+                                d->button2->click();
+                            }}),
+                 int(paid < 0 ? QDialog::Rejected : QDialog::Accepted));
+        const ledger::Row r = now(t->ledger, "A1");
+        if (paid < 0) {
+            QCOMPARE(Msg::shown().size(), 1);
+            QCOMPARE(lastMessage(), u8("金额格式不正确！"));
+            QCOMPARE(Msg::shown().last().title, u8("物流管理系统"));
+            QCOMPARE(focus, QStringLiteral("edit4"));
+            QCOMPARE(r.paid, 0.0);
+            QCOMPARE(r.balance, 2000.0);
+            QCOMPARE(r.flag, ledger::unsettled());
+            QCOMPARE(logRowsFor("A1", u8(t->logRemark)), 0);
+            QCOMPARE(host.changed, 0);
+        } else {
+            QVERIFY(Msg::shown().isEmpty());
+            QCOMPARE(r.paid, paid);
+            QCOMPARE(r.balance, 2000.0 - paid);
+            QCOMPARE(r.flag, ledger::partial());
+            QCOMPARE(logRowsFor("A1", u8(t->logRemark)), 1);
+        }
+        QCOMPARE(invariantBreak(t->ledger, "A1"), QString());
+    }
+
     // A tag the table lacks: valid values, "确定" writes nothing, nothing is
     // logged, the dialog stays open until "取消".
     void unknownTagWritesNothing()
