@@ -78,8 +78,6 @@ TF_fx_fdhz::TF_fx_fdhz() : WorkWindow(QStringLiteral("分点汇总"))
 
     edit2 = frame->addBranchScope(QStringLiteral("edit2"), QStringLiteral("Check1"), QStringLiteral("网点"));
     frame->addDateRange(QStringLiteral("托运日期"));
-    frame->date1->setMinimumWidth(110);
-    frame->date2->setMinimumWidth(110);
     // The names of the branches edit2 offers, from the same read, in code order.
     QStringList names{QString()};
     for (int i = 0; i < edit2->code->count(); ++i) {

@@ -89,8 +89,6 @@ TF_fx_jyfx::TF_fx_jyfx() : WorkWindow(QStringLiteral("网点收入汇总"))
 
     edit2 = frame->addBranchScope(QStringLiteral("edit2"), QStringLiteral("Check1"), QStringLiteral("网点"));
     frame->addDateRange(QStringLiteral("托运日期"));
-    frame->date1->setMinimumWidth(110);
-    frame->date2->setMinimumWidth(110);
     edita = new QLineEdit(this);
     edita->setObjectName(QStringLiteral("edita"));
     edita->hide();

@@ -152,8 +152,6 @@ TF_fx_srhz::TF_fx_srhz() : WorkWindow(QStringLiteral("发货汇总表"))
     });
 
     frame->addDateRange(QStringLiteral("托运日期"));
-    frame->date1->setMinimumWidth(110);
-    frame->date2->setMinimumWidth(110);
     edit1 = frame->addChoice(QStringLiteral("edit1"), QString(), ShipmentSummary::parties());
     edit3 = frame->addText(QStringLiteral("edit3"), QString());
     QStringList figureItems;

@@ -77,8 +77,6 @@ TF_fx_szhz::TF_fx_szhz() : WorkWindow(QStringLiteral("收支汇总"))
     edit3 = frame->addBranchScope(QStringLiteral("edit3"), QStringLiteral("Check1"), QStringLiteral("网点"));
     edit3->sub->setChecked(true);
     frame->addDateRange(QStringLiteral("制单日期"));
-    frame->date1->setMinimumWidth(110);
-    frame->date2->setMinimumWidth(110);
     edit5 = frame->addChoice(QStringLiteral("edit5"), QStringLiteral("收支类型"), {QString(), kSzhzIncome, kSzhzExpense});
     edita = new QLineEdit(this);
     edita->setObjectName(QStringLiteral("edita"));

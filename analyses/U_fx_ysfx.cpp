@@ -108,8 +108,6 @@ BalanceWindow::BalanceWindow(const BalanceSide &s) : WorkWindow(s.caption), side
 
     edit1 = frame->addBranchScope(QStringLiteral("edit1"), QStringLiteral("Check1"), QStringLiteral("网点"));
     frame->addDateRange(QStringLiteral("托运日期"));
-    frame->date1->setMinimumWidth(110);
-    frame->date2->setMinimumWidth(110);
 
     const QStringList names = side.work.columnNames();
     analysis->addWorkFind({{side.headings[0], names[0]}}, side.headings[0]);

@@ -106,7 +106,6 @@ AgingWindow::AgingWindow(const AgingSide &s) : WorkWindow(s.caption), side(s)
     edit2->sub->setChecked(true);
     date1 = new DateEdit;
     date1->setObjectName(QStringLiteral("date1"));
-    date1->setMinimumWidth(110);
     frame->addFilterWidget(date1, QStringLiteral("截止日期"));
     edit1 = frame->addText(QStringLiteral("edit1"), side.partyLabel);
     QAction *pick = edit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);

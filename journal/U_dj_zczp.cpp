@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/flowlayout.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/sqlfilter.h"
@@ -32,10 +33,11 @@ namespace {
 
 const QColor kAlternate(219, 236, 247);
 
-// One tab: a filter row, the grid, a row of buttons.
+// One tab: a filter row (wrapping where the window is narrow), the grid, a
+// row of buttons.
 struct Page {
     QWidget *page;
-    QHBoxLayout *filters;
+    FlowLayout *filters;
     QHBoxLayout *buttons;
 };
 
@@ -44,7 +46,7 @@ Page makePage(QWidget *parent, DataGrid *grid)
     Page p;
     p.page = new QWidget(parent);
     auto *v = new QVBoxLayout(p.page);
-    p.filters = new QHBoxLayout;
+    p.filters = new FlowLayout(10, 4);
     v->addLayout(p.filters);
     v->addWidget(grid);
     p.buttons = new QHBoxLayout;
@@ -55,9 +57,16 @@ Page makePage(QWidget *parent, DataGrid *grid)
 
 void addLabelled(Page &p, const QString &label, QWidget *w)
 {
-    if (!label.isEmpty())
-        p.filters->addWidget(new QLabel(label, p.page));
-    p.filters->addWidget(w);
+    if (label.isEmpty()) {
+        p.filters->addWidget(w);
+        return;
+    }
+    // A label stays on the line of its field.
+    auto *group = new QHBoxLayout;
+    group->setSpacing(4);
+    group->addWidget(new QLabel(label, p.page));
+    group->addWidget(w);
+    p.filters->addLayout(group);
 }
 
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int width = 100)
@@ -77,7 +86,7 @@ DateEdit *dateEdit(QWidget *parent, const QString &name, const QDate &d)
     return e;
 }
 
-QPushButton *button(Page &p, QHBoxLayout *row, const QString &name, const QString &caption)
+QPushButton *button(Page &p, QLayout *row, const QString &name, const QString &caption)
 {
     auto *b = new QPushButton(caption, p.page);
     b->setObjectName(name);
@@ -155,7 +164,6 @@ BoughtRegisterWindow::BoughtRegisterWindow(const BoughtRegister &r) : WorkWindow
     edit5->load();
     addLabelled(a, QStringLiteral("单位"), edit5);
     SeSkinButton2 = button(a, a.filters, QStringLiteral("SeSkinButton2"), kQuery);
-    a.filters->addStretch();
     SeSkinButton1 = button(a, a.buttons, QStringLiteral("SeSkinButton1"), QStringLiteral("入  库"));
     SeSkinButton4 = button(a, a.buttons, QStringLiteral("SeSkinButton4"), QStringLiteral("撤  消"));
     SeSkinButton4->setEnabled(false);
@@ -191,7 +199,6 @@ BoughtRegisterWindow::BoughtRegisterWindow(const BoughtRegister &r) : WorkWindow
     editc4->load();
     addLabelled(b, QStringLiteral("单位"), editc4);
     SeSkinButton5 = button(b, b.filters, QStringLiteral("SeSkinButton5"), kQuery);
-    b.filters->addStretch();
     SeSkinButton3 = button(b, b.buttons, QStringLiteral("SeSkinButton3"), QStringLiteral("使  用"));
     SeSkinButton3->setEnabled(false);
     if (r.hasBank)
@@ -222,7 +229,6 @@ BoughtRegisterWindow::BoughtRegisterWindow(const BoughtRegister &r) : WorkWindow
     editd4->load();
     addLabelled(c, QStringLiteral("使用单位"), editd4);
     SeSkinButton8 = button(c, c.filters, QStringLiteral("SeSkinButton8"), kQuery);
-    c.filters->addStretch();
     new EnterNavigator({dated1, dated2, editd2->combo, editd3, editd5, editd4->code}, nullptr, c.page);
 
     PageControl1->addTab(a.page, pad + r.tabs[0] + pad);

@@ -26,9 +26,13 @@ void WorkWindow::closeEvent(QCloseEvent *e)
     }
     F_report->log(QString(), QStringLiteral("退出窗口"), QStringLiteral("退出"), windowTitle());
     e->accept();
-    // The sub-window frame goes with its window.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    // The sub-window frame goes with its window, out of sight at once: a
+    // maximised one would otherwise keep its caption in the main window's
+    // title while a dialog (the login of "切换用户") holds up its deletion.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        sub->hide();
         sub->deleteLater();
+    }
 }
 
 namespace WorkArea {
@@ -50,23 +54,24 @@ bool closeAll()
 
 QWidget *OpenChildForm(const std::function<QWidget *()> &create)
 {
+    // The wait text borrows panel 0 (the company name) and gives it back.
+    const QString panel0 = StatusPanels::text(0);
     StatusPanels::set(0, QStringLiteral("正在打开窗口,请稍侯..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget *w = nullptr;
     try {
         w = create();
     } catch (...) {
-        StatusPanels::set(0, QString());
+        StatusPanels::set(0, panel0);
         QApplication::restoreOverrideCursor();
         throw;
     }
+    StatusPanels::set(0, panel0);
     if (g_area) {
         QMdiSubWindow *sub = g_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        StatusPanels::set(0, QString());
         sub->showMaximized();
     } else {
-        StatusPanels::set(0, QString());
         w->show();
     }
     QApplication::restoreOverrideCursor();

@@ -233,7 +233,7 @@ void TF_zhidan::buildHeader(QWidget *box)
     connect(SeSkinButton3, &QToolButton::clicked, this, [this] { proposeNumber(); });
     tydate = new DateEdit;
     tydate->setObjectName(QStringLiteral("tydate"));
-    tydate->setFixedWidth(120);
+    tydate->setFixedWidth(qMax(120, tydate->sizeHint().width()));
     shifz = line(QStringLiteral("shifz"), 100);
     xianl = line(QStringLiteral("xianl"), 90);
     xianl->setReadOnly(true);

@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -190,6 +191,24 @@ bool DateEdit::isAcceptable() const
 }
 
 QDate DateEdit::today() { return ServerClock::now().date(); }
+
+QSize DateEdit::sizeHint() const
+{
+    // The line edit's own hint is room for 17 'x' plus frame, margins and the
+    // button; the 'x' give way to the widest date the field can hold.
+    QSize s = QLineEdit::sizeHint();
+    const QFontMetrics fm(font());
+    int digit = 0;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        digit = qMax(digit, fm.horizontalAdvance(QChar(c)));
+    const int date = 8 * digit + 2 * fm.horizontalAdvance(u'-');
+    const int text = qMax(date, fm.horizontalAdvance(placeholderText()));
+    // The cursor after the last digit, and a little air.
+    s.setWidth(s.width() - 17 * fm.horizontalAdvance(u'x') + text + 4);
+    return s;
+}
+
+QSize DateEdit::minimumSizeHint() const { return QSize(sizeHint().width(), QLineEdit::minimumSizeHint().height()); }
 
 void DateEdit::buildPopup()
 {

@@ -32,6 +32,11 @@ public:
     // Today by the server clock the login keeps.
     static QDate today();
 
+    // Wide enough for a whole "yyyy-mm-dd" and the calendar button in the
+    // field's font, so no layout squeezes the year out of sight.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     void showCalendar();
     QFrame *calendarPopup() const { return m_popup; }  // null until first shown
     QCalendarWidget *calendar() const { return m_calendar; }

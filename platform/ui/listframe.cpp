@@ -2,6 +2,7 @@
 #include "platform/ui/listwindow.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/flowlayout.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/uiservices.h"
 
@@ -495,29 +496,36 @@ void ListFrame::setRowCommandsEnabled(bool on)
 
 void ListFrame::setDoubleClickCommand(const QString &name) { m_doubleClick = name; }
 
-QHBoxLayout *ListFrame::filterRow()
+FlowLayout *ListFrame::filterRow()
 {
     if (!m_row) {
-        m_row = new QHBoxLayout;
-        m_row->setSpacing(6);
+        m_row = new FlowLayout(10, 4);
         m_titleRows->addLayout(m_row);
     }
     return m_row;
 }
 
-void ListFrame::filterBreak()
+void ListFrame::filterBreak() { m_row = nullptr; }
+
+void ListFrame::addFilterGroup(const QList<QWidget *> &widgets)
 {
-    if (m_row)
-        m_row->addStretch();
-    m_row = nullptr;
+    auto *group = new QHBoxLayout;
+    group->setSpacing(4);
+    for (QWidget *w : widgets) {
+        w->setParent(titlePanel);
+        group->addWidget(w);
+    }
+    filterRow()->addLayout(group);
 }
 
 void ListFrame::addFilterWidget(QWidget *w, const QString &label)
 {
-    w->setParent(titlePanel);
-    if (!label.isEmpty())
-        filterRow()->addWidget(new QLabel(label, titlePanel));
-    filterRow()->addWidget(w);
+    if (label.isEmpty()) {
+        w->setParent(titlePanel);
+        filterRow()->addWidget(w);
+        return;
+    }
+    addFilterGroup({new QLabel(label), w});
 }
 
 QLineEdit *ListFrame::addText(const QString &name, const QString &label)
@@ -562,8 +570,15 @@ void ListFrame::addDateRange(const QString &label, const QString &between)
     const QDate today = DateEdit::today();
     date1->setDate(QDate(today.year(), today.month(), 1));
     date2->setDate(today);
-    addFilterWidget(date1, label);
-    addFilterWidget(date2, between);
+    // The range wraps as a whole.
+    QList<QWidget *> range;
+    if (!label.isEmpty())
+        range << new QLabel(label);
+    range << date1;
+    if (!between.isEmpty())
+        range << new QLabel(between);
+    range << date2;
+    addFilterGroup(range);
 }
 
 BranchScope *ListFrame::addBranchScope(const QString &codeName, const QString &checkName, const QString &label,

@@ -12,6 +12,7 @@
 
 class DataSet;
 class DateEdit;
+class FlowLayout;
 class QAbstractItemModel;
 class QAction;
 class QMenu;
@@ -160,7 +161,9 @@ public:
     void setRowCommandsEnabled(bool on);
     void setDoubleClickCommand(const QString &name);
 
-    // Filter fields, laid out left to right; filterBreak() starts a new line.
+    // Filter fields, laid out left to right and wrapping onto further lines
+    // where the window is too narrow; a label stays with its field.
+    // filterBreak() starts a new line.
     QLineEdit *addText(const QString &name, const QString &label);
     QComboBox *addChoice(const QString &name, const QString &label, const QStringList &items,
                          bool editable = false);
@@ -222,11 +225,12 @@ signals:
 private:
     void applyState(const QString &name);
     void setBusy(bool on);
-    QHBoxLayout *filterRow();
+    FlowLayout *filterRow();
+    void addFilterGroup(const QList<QWidget *> &widgets);
 
     QWidget *m_owner;
     QVBoxLayout *m_titleRows;
-    QHBoxLayout *m_row = nullptr;
+    FlowLayout *m_row = nullptr;
     QHash<QString, QAction *> m_commands;
     QHash<QString, bool> m_wanted;
     QSet<QString> m_locked;

@@ -728,6 +728,32 @@ private slots:
         QCOMPARE(count("select count(*) from 操作日志 where 备注=? and 窗口名称=?", {"退出窗口", "探测窗口"}), 1);
     }
 
+    // "切换用户" turned down after a window was opened: while the login shows and
+    // after, the title is the main window's own and panel 0 still names the company.
+    void switchUserCancelledKeepsTitleAndPanels()
+    {
+        Commands::registerTarget("TF_xt_yhgl", [](const QString &) { ShowWorkWindow(F_probe); });
+        F_Main->refreshCommands();
+        showMain();
+        const QString company = FrmQdck->gongsjc;
+        QVERIFY(!company.isEmpty());
+        QCOMPARE(F_Main->StatusBar1[0]->text(), company);
+        menuAction("系统管理/操作人员")->trigger();
+        QCOMPARE(F_Main->StatusBar1[0]->text(), company); // the wait text has gone again
+        QCOMPARE(F_Main->windowTitle(), QString("恒途物流管理软件 - [探测窗口]"));
+        QStringList titles;
+        Modal::setRunner([&](QDialog *) {
+            titles << F_Main->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        menuAction("系统管理/切换用户")->trigger();
+        QCOMPARE(titles, QStringList{"恒途物流管理软件"});
+        flushDeletes();
+        QCOMPARE(F_Main->windowTitle(), QString("恒途物流管理软件"));
+        QCOMPARE(F_Main->StatusBar1[0]->text(), company);
+        QCOMPARE(F_Main->StatusBar1[4]->text(), QString("系统管理员"));
+    }
+
     // "切换用户" with a new login: the new user's context and rights apply.
     void switchUserToAnotherUser()
     {
