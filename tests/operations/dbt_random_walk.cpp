@@ -41,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
@@ -179,6 +180,8 @@ private:
 struct Did {
     QString text;
     bool wrote = false;
+    QString deletedOrder; // an order the command deleted
+    QString paidOrder;    // an order whose freight the command paid
 };
 
 // A command prepared on the first workstation's thread (its target chosen
@@ -235,6 +238,13 @@ class RandomWalkTest : public QObject {
     // --- What a clerk sees listed ------------------------------------------------------------
 
     QStringList waybills() { return column("select 运单号 from 发货单 order by 运单号"); }
+    // Mostly those still shown "在始发仓" (the list a clerk works from), at
+    // times any.
+    QStringList waybillsAtOrigin()
+    {
+        const QStringList w = column("select 运单号 from 发货单 where 单据状态='在始发仓' order by 运单号");
+        return w.isEmpty() || chance(30) ? waybills() : w;
+    }
     QStringList ordersIn(const QString &state)
     {
         return column("select 委托单号 from 委托单 where 单据状态=? order by 委托单号", {state});
@@ -373,7 +383,7 @@ class RandomWalkTest : public QObject {
 
     Action cmdStockIn()
     {
-        const QStringList w = waybills();
+        const QStringList w = waybillsAtOrigin();
         if (w.isEmpty())
             return none();
         const QString no = any(w);
@@ -411,7 +421,7 @@ class RandomWalkTest : public QObject {
 
     Action cmdModifyWaybill()
     {
-        const QStringList w = waybills();
+        const QStringList w = waybillsAtOrigin();
         if (w.isEmpty())
             return none();
         const bool stale = waybillForm && chance(70);
@@ -741,13 +751,15 @@ class RandomWalkTest : public QObject {
             return none();
         DataSet *ds = orderList->CDS_SQL;
         ds->moveTo(pick(ds->recordCount()));
-        return {"删除委托单 " + ds->trimmed(QStringLiteral("委托单号")), [this](DbConnection &) {
+        const QString number = ds->trimmed(QStringLiteral("委托单号"));
+        return {"删除委托单 " + number, [this, number](DbConnection &) {
                     Msg::clearShown();
                     Msg::scriptAnswers({true});
                     if (!orderList->frame->run("bbshanchu"))
                         return Did{QStringLiteral("删除 not enabled"), false};
                     const QString said = Msg::lastText();
-                    return Did{said, said == QStringLiteral("此委托单已删除！")};
+                    const bool deleted = said == QStringLiteral("此委托单已删除！");
+                    return Did{said, deleted, deleted ? number : QString()};
                 },
                 false};
     }
@@ -843,6 +855,10 @@ class RandomWalkTest : public QObject {
             return std::nullopt;
         return LedgerPick{l, any(numbers)};
     }
+    static bool isOrderLedger(ledger::Ledger l)
+    {
+        return l == ledger::Ledger::DriverFreight || l == ledger::Ledger::PartnerFreight;
+    }
     static QString ledgerName(ledger::Ledger l)
     {
         static const char *names[] = {"运费收款", "代收收款", "代收放款", "佣金", "赔款", "提成", "代收点提成",
@@ -870,7 +886,8 @@ class RandomWalkTest : public QObject {
                     s.date = today();
                     s.user = userName();
                     const auto r = ledger::settle(c, p->l, s, logText(p->l, p->number));
-                    return Did{r.done() ? QStringLiteral("ok") : ledger::refusalText(p->l, r.outcome), r.done()};
+                    return Did{r.done() ? QStringLiteral("ok") : ledger::refusalText(p->l, r.outcome), r.done(), {},
+                               r.done() && isOrderLedger(p->l) ? p->number : QString()};
                 }};
     }
     Action cmdSettleInFull()
@@ -881,7 +898,8 @@ class RandomWalkTest : public QObject {
         return {QStringLiteral("%1全额核销 %2").arg(ledgerName(p->l), p->number), [p](DbConnection &c) {
                     const auto r = ledger::settleInFull(c, p->l, p->number, today(), QString(), userName(),
                                                         logText(p->l, p->number));
-                    return Did{r.done() ? QStringLiteral("ok") : ledger::refusalText(p->l, r.outcome), r.done()};
+                    return Did{r.done() ? QStringLiteral("ok") : ledger::refusalText(p->l, r.outcome), r.done(), {},
+                               r.done() && isOrderLedger(p->l) ? p->number : QString()};
                 }};
     }
     Action cmdReverse()
@@ -947,22 +965,28 @@ class RandomWalkTest : public QObject {
             {"order 修改 of the freight leaves the settled flag", "修改委托单运费", "付款 of "},
             {"E: order 修改 writes its window's totals", "修改委托单", "order "},
             {"E: order 修改 writes its window's totals", "修改委托单", "branch account "},
+            {"a returned part sets a split waybill 在始发仓", "删除委托单|剔除|清空|移出|全移", " state 在始发仓 "},
         };
         return table;
     }
-    // The known fault that explains every break after the step, or none.
+    // The known faults that explain every break after the step, or none.
     QString knownFault(const QString &line, const QStringList &found)
     {
-        for (const KnownFault &k : knownFaults()) {
-            if (!line.contains(QString::fromUtf8(k.step)))
-                continue;
-            bool all = true;
-            for (const QString &b : found)
-                all &= b.contains(QString::fromUtf8(k.broken));
-            if (all)
-                return QString::fromUtf8(k.name);
+        QStringList names;
+        for (const QString &b : found) {
+            QString name;
+            for (const KnownFault &k : knownFaults())
+                if (QRegularExpression(QString::fromUtf8(k.step)).match(line).hasMatch() &&
+                    b.contains(QString::fromUtf8(k.broken))) {
+                    name = QString::fromUtf8(k.name);
+                    break;
+                }
+            if (name.isEmpty())
+                return QString();
+            if (!names.contains(name))
+                names << name;
         }
-        return QString();
+        return names.join(QStringLiteral("; "));
     }
 
     const QList<Command> &commands()
@@ -1211,8 +1235,14 @@ class RandomWalkTest : public QObject {
     bool step()
     {
         const int mode = pick(10);
+        struct Collect {
+            RandomWalkTest *t;
+            ~Collect() { t->stepDids = nullptr; }
+        } collect{this};
         const int before = writeLogRows();
         bool wrote = false;
+        QList<Did> dids;
+        stepDids = &dids;
         QString line;
         QString failure;
         auto runHere = [&](const Action &a) {
@@ -1285,6 +1315,11 @@ class RandomWalkTest : public QObject {
         ++stepNo;
         steps << QStringLiteral("%1. %2").arg(stepNo).arg(line);
         QStringList found = breaks();
+        // An order is deleted only while nothing of its freight is paid.
+        for (const Did &d : dids)
+            for (const Did &e : dids)
+                if (!d.deletedOrder.isEmpty() && d.deletedOrder == e.paidOrder)
+                    found << QStringLiteral("order %1 deleted while its freight was paid").arg(d.deletedOrder);
         const int after = writeLogRows();
         if (!wrote && after != before)
             found << QStringLiteral("%1 log rows written by commands that wrote nothing").arg(after - before);
@@ -1309,8 +1344,11 @@ class RandomWalkTest : public QObject {
     QMap<QString, int> known; // known faults met, and how often
     QMap<QString, QPair<int, int>> tally; // per command: run, and wrote
 
+    QList<Did> *stepDids = nullptr;
     void count_(const Action &a, const Did &d)
     {
+        if (stepDids)
+            *stepDids << d;
         auto &t = tally[a.name.section(u' ', 0, 0)];
         ++t.first;
         t.second += d.wrote ? 1 : 0;
