@@ -965,6 +965,8 @@ class RandomWalkTest : public QObject {
             {"order 修改 of the freight leaves the settled flag", "修改委托单运费", "付款 of "},
             {"E: order 修改 writes its window's totals", "修改委托单", "order "},
             {"E: order 修改 writes its window's totals", "修改委托单", "branch account "},
+            {"F: stock-in of goods already out", "入库成功", " over stock "},
+            {"G: waybill modify of goods already out", "修改成功", " over stock "},
             {"a returned part sets a split waybill 在始发仓", "删除委托单|剔除|清空|移出|全移", " state 在始发仓 "},
         };
         return table;
@@ -1050,20 +1052,28 @@ class RandomWalkTest : public QObject {
 
     // --- The invariants --------------------------------------------------------------------------
 
-    // Sums of pieces and the money columns over a table's rows of a waybill
-    // under a condition.
-    QVector<double> sums(const QString &from, const QString &qty, const QString &where, const QVariantList &params,
-                         const QString &prefix = QString())
+    // Pieces and the money columns summed per waybill over the rows of a
+    // place: one query for all waybills.
+    using Sums = QHash<QString, QVector<double>>;
+    Sums sums(const QString &from, const QString &qty, const QString &where, const QString &prefix = QString())
     {
         QStringList cols{QStringLiteral("COALESCE(SUM(%1),0)").arg(qty)};
         for (const QString &c : moneyColumns())
             cols << QStringLiteral("COALESCE(SUM(%1%2),0)").arg(prefix, c);
-        const RowSet rs = db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(u','), from, where),
-                                     params);
-        QVector<double> out;
-        for (const QVariant &v : rs.rows[0])
-            out << v.toDouble();
+        Sums out;
+        for (const auto &r : db().query(QStringLiteral("SELECT %1运单号, %2 FROM %3 WHERE %4 GROUP BY %1运单号")
+                                            .arg(prefix, cols.join(u','), from, where))
+                                 .rows) {
+            QVector<double> v;
+            for (int i = 1; i < r.size(); ++i)
+                v << r[i].toDouble();
+            out.insert(r[0].toString(), v);
+        }
         return out;
+    }
+    static QVector<double> of(const Sums &s, const QString &no)
+    {
+        return s.value(no, QVector<double>(moneyColumns().size() + 1, 0.0));
     }
 
     QStringList breaks()
@@ -1071,6 +1081,12 @@ class RandomWalkTest : public QObject {
         QStringList out;
         const QStringList money = moneyColumns();
         const QString lineOf = QStringLiteral("配载清单 l JOIN 委托单 o ON o.委托单号=l.委托单号");
+        const Sums originAll = sums("库存表", "库存数量", "单据类型='发货单'");
+        const Sums destinationAll = sums("库存表", "库存数量", "单据类型='到货单'");
+        const Sums stagedAll = sums("临时_库存表", "已发数量", "1=1");
+        const Sums loadedAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='未发车'", "l.");
+        const Sums travellingAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='在途中'", "l.");
+        const Sums arrivedAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='到终点'", "l.");
         QStringList waybillCols{"总数量"};
         waybillCols << money;
         for (const auto &w : db().query("select 运单号, COALESCE(签收标志,'0'), 单据状态, " + waybillCols.join(u',') +
@@ -1079,16 +1095,12 @@ class RandomWalkTest : public QObject {
             const QString no = w[0].toString();
             const bool signedOff = w[1].toString().trimmed() == QStringLiteral("1");
             const QString state = w[2].toString().trimmed();
-            const QVector<double> origin =
-                sums("库存表", "库存数量", "运单号=? AND 单据类型='发货单'", {no});
-            const QVector<double> staged = sums("临时_库存表", "已发数量", "运单号=?", {no});
-            const QVector<double> loaded =
-                sums(lineOf, "l.已发数量", "l.运单号=? AND TRIM(o.单据状态)='未发车'", {no}, "l.");
-            const QVector<double> travelling =
-                sums(lineOf, "l.已发数量", "l.运单号=? AND TRIM(o.单据状态)='在途中'", {no}, "l.");
-            const QVector<double> arrived =
-                sums(lineOf, "l.已发数量", "l.运单号=? AND TRIM(o.单据状态)='到终点'", {no}, "l.");
-            const QVector<double> atDestination = sums("库存表", "库存数量", "运单号=? AND 单据类型='到货单'", {no});
+            const QVector<double> origin = of(originAll, no);
+            const QVector<double> staged = of(stagedAll, no);
+            const QVector<double> loaded = of(loadedAll, no);
+            const QVector<double> travelling = of(travellingAll, no);
+            const QVector<double> arrived = of(arrivedAll, no);
+            const QVector<double> atDestination = of(destinationAll, no);
             // Every piece and every amount once: in the origin stock, staged,
             // on a trip's lines (arrived ones included: what arrived and was
             // signed off has left the destination stock). A waybill saved
