@@ -11,6 +11,7 @@
 // HENGTU_WALK_SEED and HENGTU_WALK_STEPS run one long walk instead of the
 // fixed seeds; a failure prints the seed and every step that led to it.
 #include "loadfixture.h"
+#include "customers/U_dw_rzcz.h"
 #include "operations/U_yw_hwfz.h"
 #include "operations/U_yw_pzzc.h"
 #include "operations/arrival.h"
@@ -992,6 +993,24 @@ class RandomWalkTest : public QObject {
         return names.join(QStringLiteral("; "));
     }
 
+    // 客户入帐: a top-up (or a deduction) of the customer's account.
+    Action cmdTopUp()
+    {
+        const double amount = (chance(25) ? -1 : 1) * (10 + pick(50000) / 100.0);
+        return {QStringLiteral("客户入帐 %1").arg(money(amount)), [amount](DbConnection &) {
+                    TF_dw_rzcz d;
+                    d.setKind(QStringLiteral("客户入帐"));
+                    d.kehbm->setText(QStringLiteral("C001"));
+                    d.edit2->setText(QStringLiteral("张记"));
+                    d.rzdw->setCurrentText(QStringLiteral("A"));
+                    d.yfje->setValue(amount);
+                    Msg::clearShown();
+                    const bool ok = d.Button1Click();
+                    return Did{ok ? QStringLiteral("ok") : Msg::lastText(), ok};
+                },
+                false};
+    }
+
     const QList<Command> &commands()
     {
         static const QList<Command> table{
@@ -1026,6 +1045,7 @@ class RandomWalkTest : public QObject {
             {"反核销", 1, &RandomWalkTest::cmdReverse},
             {"批量", 1, &RandomWalkTest::cmdBatch},
             {"车次批量收款", 1, &RandomWalkTest::cmdSettleTrip},
+            {"客户入帐", 1, &RandomWalkTest::cmdTopUp},
         };
         return table;
     }
@@ -1223,6 +1243,13 @@ class RandomWalkTest : public QObject {
                     out << QStringLiteral("%1 of %2: %3").arg(ledgerName(c.ledger), r[0].toString(), why);
             }
         }
+        // A customer's balance is the sum of its entries.
+        for (const auto &r : db().query("select k.客户编码, k.帐户余额, (select COALESCE(SUM(e.预付金额),0) from 客户入帐 e "
+                                        "where e.客户编码=k.客户编码) from 客户 k")
+                                 .rows)
+            if (!cents(r[1].toDouble(), r[2].toDouble()))
+                out << QStringLiteral("customer %1 balance %2, its entries %3")
+                           .arg(r[0].toString(), money_(r[1].toDouble()), money_(r[2].toDouble()));
         return out;
     }
     static QString money_(double v) { return money(v); }
@@ -1234,6 +1261,8 @@ class RandomWalkTest : public QObject {
         closeWindows();
         clearOrderData();
         db().exec("update 单据资料 set 当前号码=0");
+        db().exec("delete from 客户入帐");
+        db().exec("update 客户 set 帐户余额=0");
         stocked.clear();
         Msg::clearShown();
     }
@@ -1410,6 +1439,7 @@ private slots:
             if (count("select count(*) from 通用资料 where 分类=? and 名称=?", {l[0], l[2]}) == 0)
                 db().exec("insert into 通用资料 (分类, 编码, 名称, 停用) values (?, ?, ?, '0')",
                           {l[0], l[1] + "9", l[2]});
+        db().exec("insert into 客户 (客户编码, 客户名称, 启用信用度, 帐户余额) values ('C001', '张记', 1, 0)");
         second = std::make_unique<SecondWorkstation>(*env);
     }
     void cleanupTestCase()
