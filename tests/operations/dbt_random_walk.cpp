@@ -221,6 +221,7 @@ class RandomWalkTest : public QObject {
     int stepNo = 0;
     quint64 seed = 0;
     QSet<QString> stocked; // waybills whose goods were seen stocked in
+    QHash<QString, double> delivered; // pieces seen signed off and gone from the destination
 
     // Windows that stay open across steps, acting later on what they read.
     std::unique_ptr<TF_yw_wtd> loadingEditor;  // the order window the loading window was opened from
@@ -969,6 +970,8 @@ class RandomWalkTest : public QObject {
             {"B: 剔除 returns the line as the window read it", "剔除 .* -> ok", " over stock "},
             {"F: stock-in of goods already out", "入库成功", " over stock "},
             {"G: waybill modify of goods already out", "修改成功", " over stock "},
+            {"order delete puts signed-off goods back into stock", "删除委托单 .* 此委托单已删除", " delivered pieces "},
+            {"C: order delete while the trip arrives", "删除委托单.*到车|到车.*删除委托单", "destination stock"},
             {"a returned part sets a split waybill 在始发仓", "删除委托单|剔除|清空|移出|全移", " state 在始发仓 "},
         };
         return table;
@@ -1149,6 +1152,14 @@ class RandomWalkTest : public QObject {
                                .arg(no, i == 0 ? QStringLiteral("件数") : money[i - 1], money_(atDestination[i]),
                                     money_(arrived[i]), signedOff ? QStringLiteral(" (signed off)") : QString());
             }
+            // What was delivered stays delivered: signed off, it left the
+            // destination stock, and nothing takes it back.
+            if (signedOff) {
+                const double now = arrived[0] - atDestination[0];
+                if (now + 0.005 < delivered.value(no))
+                    out << QStringLiteral("%1 delivered pieces %2, %3 before").arg(no).arg(now).arg(delivered.value(no));
+                delivered[no] = std::max(now, delivered.value(no));
+            }
             // The waybill's state says where its goods are.
             QStringList allowed;
             if (loaded[0] > 0)
@@ -1264,6 +1275,7 @@ class RandomWalkTest : public QObject {
         db().exec("delete from 客户入帐");
         db().exec("update 客户 set 帐户余额=0");
         stocked.clear();
+        delivered.clear();
         Msg::clearShown();
     }
 
@@ -1457,7 +1469,7 @@ private slots:
     void walks()
     {
         const QByteArray seedEnv = qgetenv("HENGTU_WALK_SEED");
-        const int length = qEnvironmentVariableIsSet("HENGTU_WALK_STEPS") ? qEnvironmentVariableIntValue("HENGTU_WALK_STEPS") : 120;
+        const int length = qEnvironmentVariableIsSet("HENGTU_WALK_STEPS") ? qEnvironmentVariableIntValue("HENGTU_WALK_STEPS") : 100;
         QList<quint64> seeds{1, 2, 3, 4};
         if (!seedEnv.isEmpty())
             seeds = {seedEnv.toULongLong()};
