@@ -25,6 +25,7 @@
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_yw_wtdlist.h"
 #include "waybill/U_zhidan.h"
+#include "waybill/orderlock.h"
 #include "waybill/ordertotals.h"
 #include "waybill/waybill_void.h"
 #include "waybill/zhidan_modify.h"
@@ -199,6 +200,15 @@ QString today() { return ServerClock::today(); }
 
 QString userName() { return FrmQdck->User_Name.trimmed(); }
 
+QString realtimeRefusal(realtime::Outcome o)
+{
+    switch (o) {
+    case realtime::Outcome::Busy: return orders::orderBusyText();
+    case realtime::Outcome::Departed: return realtime::departedText();
+    default: return orders::orderGoneText();
+    }
+}
+
 // The log row a window writes with its command, on the command's connection.
 std::function<void()> logOn(DbConnection &c, const QString &number, const QString &remark, const QString &verb,
                             const QString &caption)
@@ -298,7 +308,7 @@ class RandomWalkTest : public QObject {
         const QString number = f->waybill->text();
         Msg::scriptAnswers({true});
         const auto r = f->bbSaveClick(withStock ? TF_zhidan::WithStock::Yes : TF_zhidan::WithStock::No);
-        return {QStringLiteral("%1 %2 件 代收 %3 -> %4").arg(number).arg(pieces).arg(money(cod)).arg(int(r)),
+        return {QStringLiteral("%1 %2 件 代收 %3 -> %4").arg(number).arg(pieces).arg(money(cod)).arg(r == TF_zhidan::SaveResult::Saved ? QStringLiteral("saved") : Msg::lastText()),
                 r == TF_zhidan::SaveResult::Saved};
     }
 
@@ -316,7 +326,7 @@ class RandomWalkTest : public QObject {
         e.edit21->setValue(800 + pick(400));
         Msg::scriptAnswers({true});
         const auto r = e.bbSaveClick();
-        return {QStringLiteral("%1 %2 -> %3").arg(e.Edit1->text(), e.tripType()).arg(int(r)),
+        return {QStringLiteral("%1 %2 -> %3").arg(e.Edit1->text(), e.tripType(), r == TF_yw_wtd::SaveResult::Saved ? QStringLiteral("saved") : Msg::lastText()),
                 r == TF_yw_wtd::SaveResult::Saved};
     }
 
@@ -636,13 +646,13 @@ class RandomWalkTest : public QObject {
                     } else {
                         const auto o = loading::addRow(c, trip, id);
                         if (o != loading::Outcome::Done)
-                            return Did{QStringLiteral("refused %1").arg(int(o)), false};
+                            return Did{o == loading::Outcome::Gone ? loading::goneText() : loading::orderRefusalText(o), false};
                     }
                     loading::Outcome refused = loading::Outcome::Done;
                     const int rows = loading::commit(c, trip, userName(), &refused);
                     if (refused != loading::Outcome::Done) {
                         loading::removeAll(c, order);
-                        return Did{QStringLiteral("commit refused %1").arg(int(refused)), true};
+                        return Did{QStringLiteral("commit refused: ") + loading::orderRefusalText(refused), true};
                     }
                     Transaction tx(c);
                     realtime::writeTotals(c, order);
@@ -663,7 +673,7 @@ class RandomWalkTest : public QObject {
                     const auto o = realtime::add(c, order, id, userName(),
                                                  logOn(c, order, QStringLiteral("实时配载"), QStringLiteral("配载"),
                                                        QStringLiteral("实时配载")));
-                    return Did{o == realtime::Outcome::Done ? QStringLiteral("ok") : QStringLiteral("refused %1").arg(int(o)),
+                    return Did{o == realtime::Outcome::Done ? QStringLiteral("ok") : realtimeRefusal(o),
                                o == realtime::Outcome::Done};
                 }};
     }
@@ -728,7 +738,7 @@ class RandomWalkTest : public QObject {
                                  Msg::clearShown();
                                  Msg::scriptAnswers({true});
                                  const auto r = editor->bbxiugaiClick();
-                                 return Did{QStringLiteral("%1 -> %2").arg(amount).arg(int(r)),
+                                 return Did{QStringLiteral("%1 -> %2").arg(amount).arg(r == TF_yw_wtd::ChangeResult::Written ? QStringLiteral("written") : Msg::lastText()),
                                             r == TF_yw_wtd::ChangeResult::Written ||
                                                 r == TF_yw_wtd::ChangeResult::Stale};
                              });
@@ -777,7 +787,7 @@ class RandomWalkTest : public QObject {
                                         userName()};
                     const auto o = departure::depart(c, in, logOn(c, order, QStringLiteral("发车"),
                                                                    QStringLiteral("发车"), QStringLiteral("车辆发车")));
-                    return Did{o == departure::Outcome::Done ? QStringLiteral("ok") : QStringLiteral("refused %1").arg(int(o)),
+                    return Did{o == departure::Outcome::Done ? QStringLiteral("ok") : (o == departure::Outcome::Busy ? orders::orderBusyText() : departure::alreadyDepartedText()),
                                o == departure::Outcome::Done};
                 }};
     }
@@ -911,7 +921,9 @@ class RandomWalkTest : public QObject {
             return none();
         return {QStringLiteral("%1反核销 %2").arg(ledgerName(p->l), p->number), [p](DbConnection &c) {
                     const auto r = ledger::reverse(c, p->l, p->number, logText(p->l, p->number));
-                    return Did{r.done() ? QStringLiteral("ok") : QStringLiteral("refused %1").arg(int(r.outcome)),
+                    return Did{r.done()                                      ? QStringLiteral("ok")
+                               : r.outcome == ledger::Outcome::NotSettled ? QStringLiteral("未核销")
+                                                                          : ledger::refusalText(p->l, r.outcome),
                                r.done()};
                 }};
     }
@@ -948,7 +960,7 @@ class RandomWalkTest : public QObject {
                                                       {order, QStringLiteral("批量收款"), QStringLiteral("核销"),
                                                        QStringLiteral("结算")});
                     return Did{r.done() ? QStringLiteral("%1 settled").arg(r.settled)
-                                        : QStringLiteral("refused %1").arg(int(r.outcome)),
+                                        : ledger::refusalText(ledger::Ledger::DriverFreight, r.outcome),
                                r.done()};
                 }};
     }
