@@ -890,11 +890,18 @@ class RandomWalkTest : public QObject {
         // Part of the balance as the window showed it, at times more than it.
         const double balance = ledger::read(db(), p->l, p->number).balance;
         const double amount = std::round((chance(15) ? balance + 1 : balance * (1 + pick(100)) / 100.0) * 100) / 100;
-        return {QStringLiteral("%1核销 %2 %3").arg(ledgerName(p->l), p->number, money(amount)),
-                [p, amount](DbConnection &c) {
+        // The COD receipt at times with a deduction, the payout with a fee.
+        const double extra = chance(25) ? std::round(balance * pick(10)) / 100 : 0.0;
+        return {QStringLiteral("%1核销 %2 %3%4").arg(ledgerName(p->l), p->number, money(amount),
+                                                   extra > 0 ? " 减/费 " + money(extra) : QString()),
+                [p, amount, extra](DbConnection &c) {
                     ledger::Settlement s;
                     s.number = p->number;
                     s.amount = amount;
+                    if (p->l == ledger::Ledger::CodReceipt)
+                        s.deduction = extra;
+                    if (p->l == ledger::Ledger::CodPayout)
+                        s.fee = extra;
                     s.date = today();
                     s.user = userName();
                     const auto r = ledger::settle(c, p->l, s, logText(p->l, p->number));
