@@ -1093,6 +1093,24 @@ class RandomWalkTest : public QObject {
         return {};
     }
 
+    // For the other workstation mostly a command on the same documents (by
+    // the numbers in its name), so that the two meet.
+    Action drawAgainst(const Action &held, bool secondOnly)
+    {
+        static const QRegularExpression number(QStringLiteral("\\d{6}"));
+        QSet<QString> targets;
+        for (auto it = number.globalMatch(held.name); it.hasNext();)
+            targets.insert(it.next().captured());
+        Action a;
+        for (int tries = 0; tries < 8; ++tries) {
+            a = draw(secondOnly);
+            for (auto it = number.globalMatch(a.name); it.hasNext();)
+                if (targets.contains(it.next().captured()))
+                    return a;
+        }
+        return a;
+    }
+
     // --- The invariants --------------------------------------------------------------------------
 
     // Pieces and the money columns summed per waybill over the rows of a
@@ -1346,7 +1364,7 @@ class RandomWalkTest : public QObject {
         } else if (mode < 8) {
             // The second workstation holds its transaction open while the first acts.
             const Action held = draw(true);
-            const Action a = draw(false);
+            const Action a = drawAgainst(held, false);
             if (!held.run || !a.run)
                 return true;
             const int holdMs = 20 + pick(41);
@@ -1362,7 +1380,7 @@ class RandomWalkTest : public QObject {
         } else {
             // The first holds a function command open while the second acts.
             const Action held = draw(true);
-            const Action a = draw(true);
+            const Action a = drawAgainst(held, true);
             if (!held.run || !a.run)
                 return true;
             const int holdMs = 20 + pick(41);
