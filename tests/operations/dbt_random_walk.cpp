@@ -10,6 +10,8 @@
 //
 // HENGTU_WALK_SEED and HENGTU_WALK_STEPS run one long walk instead of the
 // fixed seeds; a failure prints the seed and every step that led to it.
+// HENGTU_WALK_STRICT fails on the known faults too; HENGTU_WALK_VERBOSE
+// prints every walk and what each command did.
 #include "loadfixture.h"
 #include "customers/U_dw_rzcz.h"
 #include "operations/U_yw_hwfz.h"
@@ -999,6 +1001,8 @@ class RandomWalkTest : public QObject {
     // The known faults that explain every break after the step, or none.
     QString knownFault(const QString &line, const QStringList &found)
     {
+        if (qEnvironmentVariableIsSet("HENGTU_WALK_STRICT"))
+            return QString();
         QStringList names;
         for (const QString &b : found) {
             QString name;
