@@ -993,6 +993,7 @@ class RandomWalkTest : public QObject {
             {"G: waybill modify of goods already out", "修改成功", " over stock "},
             {"D: a paid order deleted", "删除委托单", " deleted while its freight was paid"},
             {"order delete puts signed-off goods back into stock", "删除委托单 .* 此委托单已删除", " delivered pieces "},
+            {"an arrived order's delete takes every part's arrival stock", "删除委托单 .* 此委托单已删除", "destination stock"},
             {"C: order delete while the trip arrives", "删除委托单.*到车|到车.*删除委托单", "destination stock"},
             {"a returned part sets a split waybill 在始发仓", "删除委托单|剔除|清空|移出|全移", " state 在始发仓 "},
         };
