@@ -986,16 +986,8 @@ class RandomWalkTest : public QObject {
     {
         static const QList<KnownFault> table{
             {"order 修改 of the freight leaves the settled flag", "修改委托单运费", "付款 of "},
-            {"E: order 修改 writes its window's totals", "修改委托单", "order "},
-            {"E: order 修改 writes its window's totals", "修改委托单", "branch account "},
-            {"B: 剔除 returns the line as the window read it", "剔除 .* -> ok", " over stock "},
-            {"F: stock-in of goods already out", "入库成功", " over stock "},
-            {"G: waybill modify of goods already out", "修改成功", " over stock "},
-            {"D: a paid order deleted", "删除委托单", " deleted while its freight was paid"},
             {"order delete puts signed-off goods back into stock", "删除委托单 .* 此委托单已删除", " delivered pieces "},
             {"an arrived order's delete takes every part's arrival stock", "删除委托单 .* 此委托单已删除", "destination stock"},
-            {"C: order delete while the trip arrives", "删除委托单.*到车|到车.*删除委托单", "destination stock"},
-            {"a returned part sets a split waybill 在始发仓", "删除委托单|剔除|清空|移出|全移", " state 在始发仓 "},
         };
         return table;
     }
