@@ -950,7 +950,8 @@ class RandomWalkTest : public QObject {
         const bool reverse = chance(40);
         return {QStringLiteral("%1批量%2 %3").arg(ledgerName(p->l), reverse ? "反核销" : "核销", ticked.join(u',')),
                 [p, ticked, reverse](DbConnection &c) {
-                    const auto r = reverse ? ledger::reverseBatch(c, p->l, ticked, logText(p->l, QString()))
+                    const auto r = reverse ? ledger::reverseBatch(c, p->l, ticked, today(), QStringLiteral("批量反核销"),
+                                                                  userName(), logText(p->l, QString()))
                                            : ledger::settleBatch(c, p->l, ticked, today(), QString(), userName(),
                                                                  logText(p->l, QString()));
                     return Did{QStringLiteral("%1 rows").arg(r.rows.size()), !r.rows.isEmpty()};
