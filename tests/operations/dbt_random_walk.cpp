@@ -985,13 +985,8 @@ class RandomWalkTest : public QObject {
     };
     const QList<KnownFault> &knownFaults()
     {
-        static const QList<KnownFault> table{
-            {"order 修改 of the freight leaves the settled flag", "修改委托单运费", "付款 of "},
-            {"the totals save after 剔除, 清空 and the loading commit writes the order window's fields back",
-             "剔除|清空|添加到配载稿", "付款 of "},
-            {"order delete puts signed-off goods back into stock", "删除委托单 .* 此委托单已删除", " delivered pieces "},
-            {"an arrived order's delete takes every part's arrival stock", "删除委托单 .* 此委托单已删除", "destination stock"},
-        };
+        // None at present: every fault the walk has met is mended.
+        static const QList<KnownFault> table;
         return table;
     }
     // The known faults that explain every break after the step, or none.
