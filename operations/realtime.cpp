@@ -87,7 +87,21 @@ Outcome add(DbConnection &db, const QString &order, const QVariant &stockId, con
     loading::addToLine(db, line);
 
     const QString waybill = line.value(QStringLiteral("运单号")).toString().trimmed();
-    db.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=? WHERE 运单号=?"), {state, waybill});
+    if (line.value(QStringLiteral("单据类型")).toString().trimmed() == QStringLiteral("发货单")) {
+        // The waybill names the trip its part is on, as the loading commit
+        // writes it: a part taken off again finds which trip still carries one.
+        const loading::Trip trip = loading::tripOf(db, number);
+        Procedures::call(db, QStringLiteral("P_update_发货单_配车"),
+                         {{QStringLiteral("单据状态"), state},
+                          {QStringLiteral("承运人名称"), trip.carrier},
+                          {QStringLiteral("承运人电话"), trip.phone},
+                          {QStringLiteral("承运人车牌号"), trip.plate},
+                          {QStringLiteral("委托单号"), number},
+                          {QStringLiteral("中转单号"), trip.peerNumber},
+                          {QStringLiteral("运单号"), waybill}});
+    } else {
+        db.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=? WHERE 运单号=?"), {state, waybill});
+    }
     Procedures::call(db, QStringLiteral("P_update_货物信息"),
                      {{QStringLiteral("状态"), state}, {QStringLiteral("运单号"), waybill}});
     Procedures::call(db, QStringLiteral("P_insert_货物流程"),

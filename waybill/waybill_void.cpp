@@ -100,7 +100,10 @@ QString voidRefusal(DbConnection &db, const QString &number) { return refusalNow
 QString voidWaybill(DbConnection &db, const QString &number, const std::function<void()> &log)
 {
     Transaction tx(db);
-    // Its stock rows taken first: a loading window moving one onto a trip
+    // The waybill taken first, as a stock-in takes it: one under way has
+    // either committed its stock row (deleted below) or waits for the void.
+    db.takeRows(QStringLiteral("发货单"), QStringLiteral("运单号=?"), {number});
+    // Its stock rows taken too: a loading window moving one onto a trip
     // has either finished (its staging row is seen below) or waits and then
     // finds the row gone.
     db.takeRows(QStringLiteral("库存表"), QStringLiteral("运单号=?"), {number});

@@ -9,8 +9,10 @@
 #include "../waybill/zdlistfixture.h"
 #include "support/otherworkstation.h"
 #include "operations/U_yw_sspz.h"
+#include "operations/departure.h"
 #include "operations/realtime.h"
 #include "waybill/orderlock.h"
+#include "waybill/returnstock.h"
 #include "platform/ui/datagrid.h"
 
 #include <QApplication>
@@ -89,6 +91,25 @@ private slots:
         Msg::clearShown();
     }
     void cleanup() { zdlisttest::closeWindows(); }
+
+    // A part loaded in real time names its trip, as a part loaded through
+    // the loading window does: taken off that trip again, the waybill
+    // follows the trip that still carries its other part.
+    void partNamesItsTrip()
+    {
+        addOrder("T2", "A", "2024-03-05");
+        db().exec("update 委托单 set 承运人名称='王师傅', 车牌号码='陕A1' where 委托单号='T2'");
+        QCOMPARE(loading::split(db(), loading::tripOf(db(), "T2"), stockId("W8"), 8, 3), loading::SplitResult::Done);
+        loading::commit(db(), loading::tripOf(db(), "T2"), "admin");
+        const departure::Input leave{"T2", "2024-03-06", "2024-03-07", "1", "", "admin"};
+        QCOMPARE(departure::depart(db(), leave), departure::Outcome::Done);
+        QCOMPARE(realtime::add(db(), "T1", stockId("W8"), "admin"), realtime::Outcome::Done);
+        QCOMPARE(text("select 单据状态 || '|' || 委托单号 from 发货单 where 运单号='W8'"), QString("正在配载|T1"));
+        QCOMPARE(orders::ClearOrderLines(db(), "T1"), 2);
+        QCOMPARE(text("select 单据状态 || '|' || 委托单号 || '|' || 承运人名称 from 发货单 where 运单号='W8'"),
+                 QString("完全发货|T2|王师傅"));
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
 
     void eightPieces()
     {

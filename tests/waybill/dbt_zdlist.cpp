@@ -4,6 +4,7 @@
 // and a failure rolled back, the print and the export.
 #include "zdlistfixture.h"
 #include "support/otherworkstation.h"
+#include "waybill/zhidan_modify.h"
 #include "system/U_xz_xianl.h"
 #include "platform/report/engine.h"
 #include "platform/ui/datagrid.h"
@@ -795,6 +796,30 @@ private slots:
         QCOMPARE(count("select count(*) from 发货单作废表"), 2);
         QCOMPARE(logRows(), QStringList{});
         db().exec("delete from 临时_库存表");
+    }
+
+    // Another workstation stocks the waybill in and holds its transaction
+    // open while the list voids it: the void waits for it and takes the new
+    // stock row with the waybill, so no goods stay in stock for no waybill.
+    void voidWhileStockedIn()
+    {
+        TF_yw_zdlist *w = openList();
+        setScope(w, "A", false);
+        QVERIFY(w->runQuery(Query::Unaudited));
+        QVERIFY(moveTo(w, "W01"));
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        QString stocked = QStringLiteral("not run");
+        bool voided = false;
+        {
+            OtherWorkstation other(*env, [&](DbConnection &c) { stocked = StockInStored(c, "W01"); });
+            voided = w->bbzuofeiClick();
+            QVERIFY(other.finish());
+        }
+        QCOMPARE(stocked, QString());
+        QVERIFY(voided);
+        QCOMPARE(count("select count(*) from 发货单 where 运单号=?", {"W01"}), 0);
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {"W01"}), 0);
     }
 
     void voidCopiesAndDeletes()
