@@ -1,5 +1,5 @@
 #include "operations/loading.h"
-#include "operations/realtime.h"
+#include "waybill/ordertotals.h"
 #include "waybill/returnstock.h"
 #include "schema/schema.h"
 #include "platform/db/connection.h"
@@ -422,7 +422,7 @@ int commit(DbConnection &db, const Trip &trip, const QString &userName, Outcome 
     db.exec(QStringLiteral("DELETE FROM 临时_库存表 WHERE 委托单号=?"), {order});
     // The order's totals move with its lines: a departure books what they carry.
     if (!rs.rows.isEmpty())
-        realtime::writeTotals(db, order);
+        orders::writeColumns(db, order, orders::lineTotalColumns(db, order));
     tx.commit();
     return rs.rows.size();
 }

@@ -736,23 +736,17 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
 // it is theirs, and 本车毛利 follows it.
 QHash<QString, QVariant> TF_yw_wtd::lineTotals(const QString &number, bool incomeAlways)
 {
-    const orders::QuantityTotals q = orders::quantityTotals(db(), number);
-    const orders::MoneyTotals m = orders::moneyTotals(db(), number);
-    QHash<QString, QVariant> out{{"总票数", q.count},       {"总数量", q.quantity},     {"总重量", q.weight},
-                                 {"总体积", q.volume},      {"现结总计", m.cash},       {"月结总计", m.monthly},
-                                 {"回结总计", m.onReceipt}, {"到付总计", m.collect},    {"总提付款", m.collectAll},
-                                 {"总货款", m.cod},         {"回扣总额", m.commission}, {"赔款总额", m.claims},
-                                 {"总派送费", m.delivery},  {"总中转费", m.transfer},   {"保费总计", m.premium}};
-    const bool anyLine = q.count.trimmed() != QStringLiteral("0") && !q.count.trimmed().isEmpty();
-    if (anyLine || incomeAlways) {
-        out.insert(QStringLiteral("本车收入"), m.income);
-        if (std::llround(m.income * 100) != std::llround(edit33->value() * 100)) {
-            const auto r = orders::balanceAndProfit({edit21->value(), edit22->value(), edit23->value(),
-                                                     edit24->value(), edit25->value()},
-                                                    m.income, edit34->value(), edit35->value(), FrmQdck->XiaoShu);
-            out.insert(QStringLiteral("本车毛利"),
-                       r ? r->profit : orders::profit(m.income, edit34->value(), edit21->value(), edit35->value()));
-        }
+    QHash<QString, QVariant> out = orders::lineTotalColumns(db(), number);
+    const QString count = out.value(QStringLiteral("总票数")).toString().trimmed();
+    const double income = out.value(QStringLiteral("本车收入")).toDouble();
+    if ((count.isEmpty() || count == QStringLiteral("0")) && !incomeAlways)
+        out.remove(QStringLiteral("本车收入"));
+    else if (std::llround(income * 100) != std::llround(edit33->value() * 100)) {
+        const auto r = orders::balanceAndProfit({edit21->value(), edit22->value(), edit23->value(), edit24->value(),
+                                                 edit25->value()},
+                                                income, edit34->value(), edit35->value(), FrmQdck->XiaoShu);
+        out.insert(QStringLiteral("本车毛利"),
+                   r ? r->profit : orders::profit(income, edit34->value(), edit21->value(), edit35->value()));
     }
     m_writtenTotals = out;
     return out;
@@ -762,16 +756,7 @@ QHash<QString, QVariant> TF_yw_wtd::lineTotals(const QString &number, bool incom
 // the order taken; the window then shows them.
 void TF_yw_wtd::writeLineTotals()
 {
-    const QString number = trimmedText(Edit1);
-    const QHash<QString, QVariant> totals = lineTotals(number, true);
-    QStringList sets;
-    QVariantList values;
-    for (auto it = totals.begin(); it != totals.end(); ++it) {
-        sets << it.key() + QStringLiteral("=?");
-        values << it.value();
-    }
-    values << number;
-    if (db().exec(QStringLiteral("UPDATE 委托单 SET %1 WHERE 委托单号=?").arg(sets.join(u',')), values) != 1)
+    if (!orders::writeColumns(db(), trimmedText(Edit1), lineTotals(trimmedText(Edit1), true)))
         throw DbError(orders::orderGoneText());
     showWrittenTotals();
 }

@@ -67,6 +67,30 @@ MoneyTotals moneyTotals(DbConnection &db, const QString &orderNumber)
     return t;
 }
 
+QHash<QString, QVariant> lineTotalColumns(DbConnection &db, const QString &orderNumber)
+{
+    const QuantityTotals q = quantityTotals(db, orderNumber);
+    const MoneyTotals m = moneyTotals(db, orderNumber);
+    return {{"总票数", q.count},       {"总数量", q.quantity},     {"总重量", q.weight},     {"总体积", q.volume},
+            {"现结总计", m.cash},       {"月结总计", m.monthly},    {"回结总计", m.onReceipt}, {"到付总计", m.collect},
+            {"总提付款", m.collectAll}, {"总货款", m.cod},          {"回扣总额", m.commission}, {"赔款总额", m.claims},
+            {"总派送费", m.delivery},   {"总中转费", m.transfer},   {"保费总计", m.premium},  {"本车收入", m.income}};
+}
+
+bool writeColumns(DbConnection &db, const QString &orderNumber, const QHash<QString, QVariant> &columns)
+{
+    QStringList sets;
+    QVariantList values;
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        if (!isSafeIdentifier(it.key()))
+            throw DbError(QStringLiteral("无效的字段名: %1").arg(it.key()));
+        sets << it.key() + QStringLiteral("=?");
+        values << it.value();
+    }
+    values << orderNumber.trimmed();
+    return db.exec(QStringLiteral("UPDATE 委托单 SET %1 WHERE 委托单号=?").arg(sets.join(u',')), values) == 1;
+}
+
 double balance(const Freight &f) { return f.total - f.prepaid - f.collected - f.branchPaid - f.deduction; }
 
 double profit(double income, double otherIncome, double freightTotal, double otherCost)

@@ -1,5 +1,7 @@
 #pragma once
 #include <QColor>
+#include <QHash>
+#include <QVariant>
 #include <QString>
 
 #include <array>
@@ -42,6 +44,12 @@ struct MoneyTotals {
     double premium = 0;    // 保费总计 bxf
 };
 MoneyTotals moneyTotals(DbConnection &db, const QString &orderNumber);
+
+// The order's columns its loading lines make, as CClick and BClick show
+// them (本车收入 among them), read in the caller's transaction.
+QHash<QString, QVariant> lineTotalColumns(DbConnection &db, const QString &orderNumber);
+// The columns written into the order row; false when no order has the number.
+bool writeColumns(DbConnection &db, const QString &orderNumber, const QHash<QString, QVariant> &columns);
 
 // The freight fields edit21 to edit25.
 struct Freight {
