@@ -376,9 +376,9 @@ Result runReversal(DbConnection &db, const Columns &c, const Update &up, const Q
         const Row now = read(db, c.ledger, key);
         Outcome o = Outcome::Gone;
         if (now.found)
-            o = now.flag == unsettled()                    ? Outcome::NotSettled
+            o = now.flag == unsettled()             ? Outcome::NotSettled
                 : shown && !stillShown(now, *shown) ? Outcome::Changed
-                                                             : Outcome::PayoutNotReversed;
+                                                    : Outcome::PayoutNotReversed;
         return {o, now};
     }
     return finish(db, committed, log, inTransaction, tx);
