@@ -121,7 +121,7 @@ TF_yw_hwpk::TF_yw_hwpk(QWidget *parent) : EntryDialog(QStringLiteral("货物赔�
     setEnterOrder({date1, edit8, edit7});
 }
 
-bool TF_yw_hwpk::fill(const QString &number, bool claimFields)
+bool TF_yw_hwpk::fill(const QString &number, bool claimsWindow)
 {
     const RowSet r = DM->ADOAccess.query(
         QStringLiteral("select 运单号, 发货人, 品名, 收货网点, 保险金额, 保险费, 总数量, 总重量, 运单总金额, "
@@ -143,14 +143,17 @@ bool TF_yw_hwpk::fill(const QString &number, bool claimFields)
     edit10->setText(tripFieldText(v("总数量")));
     edit11->setText(tripFieldText(v("总重量")));
     edit12->setText(moneyText(v("运单总金额")));
-    if (claimFields) {
-        edit7->setPlainText(v("理赔备注").toString().trimmed());
-        const QString day = v("理赔日期").toString().trimmed();
-        if (!day.isEmpty())
-            date1->setText(day);
-        edit8->setValue(v("本单赔款").toDouble());
-        edit9->setText(v("理赔处理人").toString().trimmed());
-    }
+    // Every opener shows the stored claim, so 确定 never writes over one its
+    // user did not see; a claim without a date shows today.
+    edit7->setPlainText(m_read.remark);
+    if (!m_read.date.isEmpty())
+        date1->setText(m_read.date);
+    edit8->setValue(m_read.amount);
+    if (claimsWindow)
+        edit9->setText(m_read.handler);
+    m_shown.date = date1->text();
+    m_shown.remark = edit7->toPlainText().trimmed();
+    m_shown.amount = edit8->value();
     return true;
 }
 
@@ -187,10 +190,15 @@ claim::Input TF_yw_hwpk::input() const
     in.remark = edit7->toPlainText().trimmed();
     in.handler = edit9->text().trimmed();
     in.amount = edit8->value();
-    in.writeDate = in.date != m_read.date;
-    in.writeRemark = in.remark != m_read.remark;
-    in.writeHandler = in.handler != m_read.handler;
-    in.writeAmount = std::llround(in.amount * 100) != std::llround(m_read.amount * 100);
+    const auto cents = [](double a) { return std::llround(a * 100); };
+    // Nothing typed, nothing written: not even the date or handler the
+    // dialog put in by itself.
+    const bool typed = in.date != m_shown.date || in.remark != m_shown.remark
+                       || cents(in.amount) != cents(m_shown.amount);
+    in.writeDate = typed && in.date != m_read.date;
+    in.writeRemark = typed && in.remark != m_read.remark;
+    in.writeHandler = typed && in.handler != m_read.handler;
+    in.writeAmount = typed && cents(in.amount) != cents(m_read.amount);
     return in;
 }
 

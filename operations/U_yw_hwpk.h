@@ -42,20 +42,23 @@ class TF_yw_hwpk : public EntryDialog {
 public:
     explicit TF_yw_hwpk(QWidget *parent = nullptr);
 
-    // For the waybill register and tracking: the stored waybill's fields, the
-    // current user as handler; shown modally and freed. False when the
-    // waybill is gone (said so, nothing opens).
+    // For the waybill register and tracking: the stored waybill's fields and
+    // claim (amount, date, remark), the current user as handler; shown
+    // modally and freed. False when the waybill is gone (said so, nothing
+    // opens).
     static bool open(const QString &number);
-    // For the claims window's "调整": also the stored claim (amount, date,
-    // remark and handler), edita "1"; a saved claim calls refresh while the
-    // caller is still open.
+    // For the claims window's "调整": the same with the stored handler, edita
+    // "1"; a saved claim calls refresh while the caller is still open.
     static bool openForClaims(const QString &number, QObject *caller, std::function<void()> refresh);
 
-    // The waybill's fields, and with claimFields the stored claim; false when gone.
-    bool fill(const QString &number, bool claimFields);
-    // What 确定 would write, against the claim as fill read it: only the
-    // fields that differ from it are written, so a claim recorded elsewhere
-    // meanwhile is not overwritten with what this dialog opened on.
+    // The waybill's fields and its stored claim; the handler stored for the
+    // claims window, else the current user. False when gone.
+    bool fill(const QString &number, bool claimsWindow);
+    // What 确定 would write: nothing unless the user changed the date, the
+    // remark or the amount from what the dialog showed; then the fields that
+    // differ from the claim as fill read it (the handler with them), so a
+    // claim recorded elsewhere meanwhile is not overwritten with what this
+    // dialog opened on.
     claim::Input input() const;
 
     QLineEdit *Edit1;    // 运单号
@@ -80,11 +83,11 @@ public:
     bool button1Click();
 
 private:
-    // The stored claim as fill read it.
+    // The stored claim as fill read it, and what the dialog showed of it.
     struct Read {
         QString date, remark, handler;
         double amount = 0;
-    } m_read;
+    } m_read, m_shown;
 };
 
 extern QPointer<TF_yw_hwpk> F_yw_hwpk;

@@ -232,7 +232,7 @@ TF_zhidan::SaveResult TF_zhidan::SClick(WithStock stock)
         ("赔款核销标志", open)("赔款核销备注", none)
         ("已收运费", receipt.received)("应收余额", receipt.balance)("核销标志", receipt.flag);
     if (receipt.paidAtCounter)
-        w("核销备注", QStringLiteral("收货开单现付"))("核销人", user)("收款日期", date);
+        w("核销备注", waybill::kCounterReceiptRemark)("核销人", user)("收款日期", date);
     w("运单核销标志", receipt.settled)
         ("代收货款", daisk->value())("已收货款", 0.0)("已付赔款", 0.0)("赔款余额", 0.0)("货款收款余额", daisk->value())
         ("货款收款核销", open)("货款收款日期", none)("货款收款备注", none)("已放货款", 0.0)

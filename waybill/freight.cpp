@@ -210,7 +210,9 @@ int paymentFlag(double amount) { return toCents(amount) > 0 ? 1 : 0; }
 FreightReceipt freightReceipt(bool paidNowTicked, double paidNow, double total)
 {
     FreightReceipt r;
-    if (!paidNowTicked) {
+    // The tick with nothing in it receives nothing, so the ledger reads as
+    // it does without the tick.
+    if (!paidNowTicked || sameCents(paidNow, 0)) {
         r.balance = total;
         r.flag = QStringLiteral("未核销");
         r.settled = QStringLiteral("0");

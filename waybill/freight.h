@@ -117,13 +117,17 @@ bool anyModeTicked(const PaymentSplit &split);
 // 现付标志 and its siblings: 1 when the amount is above 0 (to the cent).
 int paymentFlag(double amount);
 
-// The freight receipt columns written with a waybill, by the tick 现付.
+// 核销备注 of the freight receipt paid at the counter when the waybill is taken.
+inline const QString kCounterReceiptRemark = QStringLiteral("收货开单现付");
+
+// The freight receipt columns written with a waybill, by the tick 现付 and
+// what it holds: nothing paid is no receipt.
 struct FreightReceipt {
     double received = 0;      // 已收运费
     double balance = 0;       // 应收余额
     QString flag;             // 核销标志
     QString settled;          // 运单核销标志 "1"/"0"
-    bool paidAtCounter = false; // 核销备注 "收货开单现付", 核销人, 收款日期 written
+    bool paidAtCounter = false; // something paid: 核销备注 "收货开单现付", 核销人, 收款日期 written
 };
 FreightReceipt freightReceipt(bool paidNowTicked, double paidNow, double total);
 

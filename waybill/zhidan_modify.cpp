@@ -39,11 +39,11 @@ struct Values {
         values << v;
         return *this;
     }
-    Values without(const QString &name) const
+    Values without(const QStringList &dropped) const
     {
         Values out;
         for (int i = 0; i < names.size(); ++i)
-            if (names[i] != name) {
+            if (!dropped.contains(names[i])) {
                 out.names << names[i];
                 out.values << values[i];
             }
@@ -120,10 +120,48 @@ QString rebateRefusal(const RowSet &rs, double typed)
     return QString();
 }
 
+// The freight receipt on the row is the 现付 tick's own, which a modify
+// rewrites from the tick: nothing received, or just the counter payment
+// (marked by the save, or unmarked as a modify leaves a tick it added). A
+// receipt made in the settlement windows carries their user and date.
+bool counterReceipt(const RowSet &rs)
+{
+    const auto &r = rs.rows.first();
+    const auto text = [&](const char *name) { return r.value(rs.column(QString::fromUtf8(name))).toString().trimmed(); };
+    if (waybill::sameCents(r.value(rs.column(QStringLiteral("已收运费"))).toDouble(), 0))
+        return true;
+    const QString remark = text("核销备注");
+    return remark == waybill::kCounterReceiptRemark
+           || (remark.isEmpty() && text("核销人").isEmpty() && text("收款日期").isEmpty());
+}
+
+// The same on the row being written.
+QString counterReceiptSql()
+{
+    return QStringLiteral("(ABS(COALESCE(已收运费,0))<0.005 OR TRIM(COALESCE(核销备注,''))=? "
+                          "OR (TRIM(COALESCE(核销备注,''))='' AND TRIM(COALESCE(核销人,''))='' "
+                          "AND TRIM(COALESCE(收款日期,''))=''))");
+}
+
+// A freight receipt made in the settlement windows stays as stored, and so
+// the freight and 现付 it was made against; empty when the modify may go on.
+QString freightRefusal(const RowSet &rs, const QString &number, double total, double paidNow)
+{
+    if (rs.rows.isEmpty() || counterReceipt(rs))
+        return QString();
+    const auto &r = rs.rows.first();
+    if (waybill::sameCents(r.value(rs.column(QStringLiteral("运单总金额"))).toDouble(), total)
+        && waybill::sameCents(r.value(rs.column(QStringLiteral("现付"))).toDouble(), paidNow))
+        return QString();
+    return settledText(number, "运费");
+}
+
 RowSet guardRow(DbConnection &db, const QString &number)
 {
     QStringList cols{QStringLiteral("单据状态"), QStringLiteral("已收运费"), QStringLiteral("现付"),
-                     QStringLiteral("佣金"), QStringLiteral("已付佣金"), QStringLiteral("本单赔款")};
+                     QStringLiteral("佣金"), QStringLiteral("已付佣金"), QStringLiteral("本单赔款"),
+                     QStringLiteral("运单总金额"), QStringLiteral("核销备注"), QStringLiteral("核销人"),
+                     QStringLiteral("收款日期")};
     for (const Ledger &l : kLedgers)
         cols << QString::fromUtf8(l.column);
     return db.query(QStringLiteral("select %1 from 发货单 where 运单号=?").arg(cols.join(u',')), {number});
@@ -351,7 +389,8 @@ bool ModifyWaybill(TF_zhidan *f)
         ("现付", f->xianf->value())("提付", f->tif->value())("回结", f->huidf->value())("月结", f->yuef->value())
         ("中转费", f->zhongzf->value())
         ("已收运费", receipt.received)("应收余额", receipt.balance)("核销标志", receipt.flag);
-    if (!f->CheckBox1->isChecked())
+    // Nothing received at the counter, nothing marked as received there.
+    if (!receipt.paidAtCounter)
         w("核销备注", none)("核销人", none)("收款日期", none);
     w("运单核销标志", receipt.settled)
         ("派送费", f->paisf->value())("司机运费", f->sijyf->value())("本单差额", f->bendce->value())
@@ -397,6 +436,8 @@ bool ModifyWaybill(TF_zhidan *f)
         refusal = rebateRefusal(guard, f->yongj->value());
         if (refusal.isEmpty())
             refusal = refusalOf(guard, number);
+        if (refusal.isEmpty())
+            refusal = freightRefusal(guard, number, total, f->xianf->value());
         const bool out = refusal.isEmpty() && goodsPlaces(db, number).out();
         if (out && piecesOrMoneyChanged(db, number, w))
             refusal = QStringLiteral("该运单已经配载，不能修改件数和金额！");
@@ -406,7 +447,16 @@ bool ModifyWaybill(TF_zhidan *f)
             // The rebate's balance follows a new amount while none of it is
             // paid; an unchanged one is left as the ledger holds it.
             const bool rebate = rebateChanged(guard, f->yongj->value());
-            const Values write = rebate ? Values(w)("佣金余额", f->yongj->value()) : w.without(QStringLiteral("佣金"));
+            QStringList kept;
+            if (!rebate)
+                kept << QStringLiteral("佣金");
+            // A receipt from the settlement windows is kept as it stands.
+            const bool counter = counterReceipt(guard);
+            if (!counter)
+                kept << QStringLiteral("已收运费") << QStringLiteral("应收余额") << QStringLiteral("核销标志")
+                     << QStringLiteral("运单核销标志") << QStringLiteral("核销备注") << QStringLiteral("核销人")
+                     << QStringLiteral("收款日期");
+            const Values write = (rebate ? Values(w)("佣金余额", f->yongj->value()) : w).without(kept);
             db.exec(QStringLiteral("delete from 发货清单 where 运单号=?"), {number});
             // Written only while still as checked: not loaded or settled meanwhile.
             QVariantList params = write.values;
@@ -418,6 +468,10 @@ bool ModifyWaybill(TF_zhidan *f)
             }
             if (rebate)
                 where += QStringLiteral(" and ABS(COALESCE(已付佣金,0))<0.005");
+            if (counter) {
+                where += QStringLiteral(" and ") + counterReceiptSql();
+                params << waybill::kCounterReceiptRemark;
+            }
             if (db.exec(QStringLiteral("update 发货单 set %1 where %2").arg(write.sets(), where), params) != 1)
                 throw DbError(QStringLiteral("运单 %1 已被其他用户更改，请重新打开后再修改").arg(number));
             for (int i = 0; i < 3; ++i) {

@@ -28,7 +28,10 @@ void WireStoredWaybillCommands(TF_zhidan *f);
 // delivered, the stock row keeps its pieces and money, and a change of the
 // pieces or of that money is refused. The claim (本单赔款 and its ledger) is
 // kept as stored and shown so; a new 佣金 sets 佣金余额 to it while none of
-// the rebate is paid, and is refused once some is.
+// the rebate is paid, and is refused once some is. The freight receipt is
+// rewritten from the 现付 tick only while it is the tick's own; one made in
+// the settlement windows is kept, and a change of the freight or of 现付 is
+// then refused.
 bool ModifyWaybill(TF_zhidan *f);
 // "入库": the origin stock row of the stored waybill. A new waybill not yet
 // saved from this form is offered the save, which then writes the stock row

@@ -2,8 +2,8 @@
 // (balance and flag from the paid part, compared to the cent), its refusals
 // in order, the handler by opener, the claims window's refresh with its
 // caller alive and closed, the register's "赔款" with its right, and what
-// the claims window's dialog writes while another workstation changes the
-// claim.
+// the register's and the claims window's dialog write while another
+// workstation changes the claim.
 #include "opsfixture.h"
 #include "operations/U_yw_hwpk.h"
 #include "settlement/ledger.h"
@@ -222,7 +222,11 @@ private slots:
         QCOMPARE(claimRow("W1").section(u'|', 0, 6), after);
     }
 
-    // The fields from the stored waybill; the handler by opener.
+    // The fields and the stored claim from the waybill, whichever opens the
+    // dialog; the handler by opener: the register shows the current user, who
+    // becomes the handler once the claim is changed, the claims window the
+    // stored one. (The register opened blank once, so 确定 wrote 0 over the
+    // claim its user never saw.)
     void fieldsAndHandler_data()
     {
         QTest::addColumn<bool>("claims");
@@ -250,6 +254,7 @@ private slots:
                  << d->edit9->text() << d->edita->text() << d->edit8->text() << d->date1->text()
                  << d->edit7->toPlainText();
             EXPECT(d->Edit1->isReadOnly() && d->edit9->isReadOnly() && !d->edit8->isReadOnly());
+            d->edit7->setPlainText("新备注");
             EXPECT(d->button1Click());
             return d->result();
         });
@@ -261,13 +266,91 @@ private slots:
             QVERIFY(Commands::runTarget("TF_yw_hwpk", "W1"));
         const QString handler = shown == "*" ? FrmQdck->User_Name : shown;
         QStringList want{"W1", "张三", "整机", "恒途物流", "2000.00", "6.50", "12", "80.5", "350.00", handler};
-        if (claims)
-            want << "1" << "120.00" << "2024-02-02" << "旧备注";
-        else
-            want << "0" << "0.00" << DateEdit::today().toString("yyyy-MM-dd") << "";
+        want << (claims ? "1" : "0") << "120.00" << "2024-02-02" << "旧备注";
         QCOMPARE(seen, want);
-        QCOMPARE(text("select 理赔处理人 from 发货单 where 运单号='W1'"), handler);
+        QCOMPARE(claimRow("W1").section(u'|', 0, 6), "120.00|0.00|120.00|未核销|2024-02-02|新备注|" + handler);
         QCOMPARE(refreshed, claims ? 1 : 0);
+    }
+
+    // The register's dialog opens on a stored claim of 500; another
+    // workstation records 800 or pays 200 of it, and holds its transaction
+    // open while 确定 is pressed here. The register's user changed nothing of
+    // the amount, so none is written over the claim; what was changed is
+    // written with the current user as handler, and a new amount's balance
+    // comes from the paid part the row holds then.
+    void registerKeepsTheStoredClaim_data()
+    {
+        QTest::addColumn<QString>("other");  // nothing, "800" recorded or "200" paid
+        QTest::addColumn<QString>("change"); // remark, amount or nothing
+        QTest::addColumn<QString>("after");  // 本单赔款|已付赔款|赔款余额|flag|理赔日期|理赔备注|理赔处理人 (*: current user)
+        QTest::newRow("alone, nothing") << "" << "" << "500.00|0.00|500.00|未核销|2024-02-02|旧备注|老王";
+        QTest::newRow("alone, remark") << "" << "remark" << "500.00|0.00|500.00|未核销|2024-02-02|外包装破损|*";
+        QTest::newRow("alone, amount") << "" << "amount" << "600.00|0.00|600.00|未核销|2024-02-02|旧备注|*";
+        QTest::newRow("800 recorded, nothing") << "800" << "" << "800.00|0.00|800.00|未核销|2024-02-02|旧备注|老王";
+        QTest::newRow("800 recorded, remark") << "800" << "remark" << "800.00|0.00|800.00|未核销|2024-02-02|外包装破损|*";
+        QTest::newRow("800 recorded, amount") << "800" << "amount" << "600.00|0.00|600.00|未核销|2024-02-02|旧备注|*";
+        QTest::newRow("200 paid, remark") << "200" << "remark" << "500.00|200.00|300.00|部分核销|2024-02-02|外包装破损|*";
+    }
+    void registerKeepsTheStoredClaim()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, change);
+        QFETCH(QString, after);
+        after.replace("*", FrmQdck->User_Name);
+        addClaimWaybill("W1", 500, 0, "未核销");
+        db().exec("update 发货单 set 理赔处理人=?, 理赔日期=?, 理赔备注=?", {"老王", "2024-02-02", "旧备注"});
+        QVERIFY(Commands::runTarget("TF_yw_zdlist", QString()));
+        TF_yw_zdlist *w = F_yw_zdlist;
+        QVERIFY(w);
+        w->Edit5->code->setCurrentIndex(w->Edit5->code->findData("A"));
+        QVERIFY(w->runQuery(TF_yw_zdlist::Query::Unaudited));
+        QVERIFY(w->CDS_SQL->locate("运单号", "W1"));
+        const TestEnv &e = *env;
+        bool otherDone = other.isEmpty();
+        int dialogs = 0;
+        Modal::setRunner([&](QDialog *dlg) {
+            auto *d = qobject_cast<TF_yw_hwpk *>(dlg);
+            EXPECT(d);
+            if (!d)
+                return int(QDialog::Rejected);
+            ++dialogs;
+            EXPECT_EQ(d->edit8->text(), QString("500.00"));
+            EXPECT_EQ(d->edit7->toPlainText(), QString("旧备注"));
+            EXPECT_EQ(d->date1->text(), QString("2024-02-02"));
+            std::unique_ptr<OtherWorkstation> ws;
+            if (!other.isEmpty())
+                ws = std::make_unique<OtherWorkstation>(e, [&](DbConnection &c) {
+                    if (other == "200") {
+                        ledger::Settlement p;
+                        p.number = "W1";
+                        p.amount = 200;
+                        p.date = "2024-03-09";
+                        p.user = "会计";
+                        otherDone = ledger::settle(c, ledger::Ledger::Claim, p, {}).done();
+                        return;
+                    }
+                    claim::Input in;
+                    in.number = "W1";
+                    in.amount = 800;
+                    in.writeDate = in.writeRemark = in.writeHandler = false;
+                    otherDone = claim::save(c, in) == claim::Outcome::Saved;
+                });
+            if (change == "remark")
+                d->edit7->setPlainText("外包装破损");
+            else if (change == "amount")
+                d->edit8->setValue(600);
+            EXPECT(d->button1Click());
+            if (ws)
+                EXPECT(ws->finish());
+            return d->result();
+        });
+        QVERIFY(w->frame->run("bbpeikuan"));
+        QCOMPARE(dialogs, 1);
+        QVERIFY(otherDone);
+        QCOMPARE(Msg::lastText(), QString("保存成功"));
+        QCOMPARE(claimRow("W1").section(u'|', 0, 6), after);
+        // The register shows the claim as now stored.
+        QCOMPARE(w->CDS_SQL->number("本单赔款"), after.section(u'|', 0, 0).toDouble());
     }
 
     // The claims window closed while the dialog was open is not touched.

@@ -7,6 +7,7 @@
 #include "operations/loadfixture.h"
 #include "support/otherworkstation.h"
 #include "operations/U_yw_hwpk.h"
+#include "operations/signoff.h"
 #include "settlement/ledger.h"
 #include "waybill/U_zhidan.h"
 #include "waybill/zhidan_modify.h"
@@ -33,6 +34,7 @@ namespace {
 const QString kNo = QStringLiteral("000001");
 const QString kRebatePaid = QStringLiteral("该运单佣金已经付款，不能修改佣金！");
 const QString kRebateSettled = QStringLiteral("注意：< 000001 > 单据 <佣金> 已经结算过，不能修改，若需修改，请取消核销！");
+const QString kFreightSettled = QStringLiteral("注意：< 000001 > 单据 <运费> 已经结算过，不能修改，若需修改，请取消核销！");
 
 // The waybill as a clerk types it, paid in part at the counter, with a
 // rebate and cash on delivery.
@@ -344,6 +346,11 @@ private slots:
             f->CheckBox1->setChecked(false);
             f->tif->setValue(f->feiyzj->value());
         }) << "2000.00/0.00/2000.00/未核销" << "1177.76/0.00/1177.76/1177.76";
+        // Ticked with nothing in it: nothing received, so nothing settled.
+        QTest::newRow("counter tick left with 0") << Setup([](TF_zhidan *f) {
+            f->xianf->setValue(0);
+            f->tif->setValue(f->feiyzj->value());
+        }) << "2000.00/0.00/2000.00/未核销" << "1177.76/0.00/1177.76/1177.76";
     }
     void everyLedgerWholeAfterAModify()
     {
@@ -363,6 +370,147 @@ private slots:
         QCOMPARE(claimLedger(), QStringLiteral("120.00/0.00/120.00/未核销"));
         QCOMPARE(ledgerBreaks(), QStringList{});
         QCOMPARE(invariantBreaks(), QStringList{});
+    }
+
+    // --- the freight receipt ----------------------------------------------------------------
+
+    // The waybill was taken with 500 paid at the counter. Another workstation,
+    // in 客户收款, reverses that receipt and receives 500 from the customer,
+    // and holds its transaction open while 修改 runs here: 已收运费 equals
+    // 现付 again, but the receipt is the settlement's. It stays as received;
+    // a modify that would rewrite it from the tick is refused.
+    void freightReceivedInTheSettlementWindows_data()
+    {
+        QTest::addColumn<Setup>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("consignee only") << Setup([](TF_zhidan *) {}) << "修改成功";
+        QTest::newRow("counter payment removed") << Setup([](TF_zhidan *f) {
+            f->CheckBox1->setChecked(false);
+            f->tif->setValue(f->feiyzj->value());
+        }) << kFreightSettled;
+        QTest::newRow("counter payment 800") << Setup([](TF_zhidan *f) {
+            f->xianf->setValue(800);
+            f->tif->setValue(f->feiyzj->value() - 800);
+        }) << kFreightSettled;
+        QTest::newRow("freight 2500") << Setup([](TF_zhidan *f) {
+            f->yunf[0]->setValue(2500);
+            f->tif->setValue(f->feiyzj->value() - 500);
+        }) << kFreightSettled;
+    }
+    void freightReceivedInTheSettlementWindows()
+    {
+        QFETCH(Setup, change);
+        QFETCH(QString, message);
+        const auto f = storedForm();
+        f->Edit13->setText(QStringLiteral("王五"));
+        change(f.get());
+        const QStringList logged = logRows();
+        bool received = false;
+        QString before;
+        {
+            OtherWorkstation ws(*env, [&](DbConnection &c) {
+                ledger::Shown shown;
+                shown.number = kNo;
+                shown.paid = 500;
+                shown.flag = ledger::partial();
+                if (!ledger::reverseBatchAsShown(c, ledger::Ledger::FreightReceipt, {shown}, QString(), QString(),
+                                                 QString(), {})
+                         .changed.isEmpty())
+                    return;
+                ledger::Settlement p;
+                p.number = kNo;
+                p.amount = 500;
+                p.date = QStringLiteral("2024-03-09");
+                p.remark = QStringLiteral("客户汇款");
+                p.user = QStringLiteral("会计");
+                received = ledger::settle(c, ledger::Ledger::FreightReceipt, p, {}).done();
+            });
+            QCOMPARE(modify(f.get()), message);
+            QVERIFY(ws.finish());
+        }
+        QVERIFY(received);
+        QCOMPARE(ledgerOf("运单总金额", "已收运费", "应收余额", "核销标志"), QStringLiteral("2000.00/500.00/1500.00/部分核销"));
+        QCOMPARE(text("select 核销备注 from 发货单 where 运单号=?", {kNo}) + "|"
+                     + text("select 核销人 from 发货单 where 运单号=?", {kNo}) + "|"
+                     + text("select 收款日期 from 发货单 where 运单号=?", {kNo}),
+                 QStringLiteral("客户汇款|会计|2024-03-09"));
+        QCOMPARE(text("select 收货人 from 发货单 where 运单号=?", {kNo}),
+                 message == QStringLiteral("修改成功") ? QStringLiteral("王五") : QStringLiteral("李四"));
+        if (message != QStringLiteral("修改成功"))
+            QCOMPARE(logRows(), logged);
+        QCOMPARE(ledgerBreaks(), QStringList{});
+    }
+
+    // A counter payment a modify added is unmarked (the modify leaves the
+    // remark, settler and date as they are), and still the tick's own: the
+    // next modify rewrites it from the tick.
+    void counterPaymentsStayTheTicks()
+    {
+        auto step = [this](const Setup &change) {
+            const auto f = storedForm();
+            change(f.get());
+            return modify(f.get());
+        };
+        QCOMPARE(step([](TF_zhidan *f) {
+                     f->CheckBox1->setChecked(false);
+                     f->tif->setValue(f->feiyzj->value());
+                 }),
+                 QStringLiteral("修改成功"));
+        QCOMPARE(step([](TF_zhidan *f) {
+                     f->CheckBox1->setChecked(true);
+                     f->xianf->setValue(300);
+                     f->tif->setValue(f->feiyzj->value() - 300);
+                 }),
+                 QStringLiteral("修改成功"));
+        QCOMPARE(ledgerOf("运单总金额", "已收运费", "应收余额", "核销标志"), QStringLiteral("2000.00/300.00/1700.00/部分核销"));
+        QCOMPARE(step([](TF_zhidan *f) {
+                     f->xianf->setValue(400);
+                     f->tif->setValue(f->feiyzj->value() - 400);
+                 }),
+                 QStringLiteral("修改成功"));
+        QCOMPARE(ledgerOf("运单总金额", "已收运费", "应收余额", "核销标志"), QStringLiteral("2000.00/400.00/1600.00/部分核销"));
+        QCOMPARE(ledgerBreaks(), QStringList{});
+    }
+
+    // --- sign-off ---------------------------------------------------------------------------
+
+    // The form opens on the waybill in the origin stock; its goods reach the
+    // destination meanwhile, and another workstation signs it off and holds
+    // its transaction open while 修改 runs here. The modify decides on the
+    // row it takes: a waybill no longer in the origin stock is refused, and
+    // the sign-off stands as written.
+    void signedOffMeanwhile()
+    {
+        const auto f = storedForm();
+        QCOMPARE(f->qiansr->text(), QString());
+        f->Edit13->setText(QStringLiteral("王五"));
+        db().exec("update 发货单 set 单据状态='在目的仓' where 运单号=?", {kNo});
+        db().exec("update 库存表 set 单据类型='到货单' where 运单号=?", {kNo});
+        const QStringList logged = logRows();
+        bool signedOff = false;
+        {
+            OtherWorkstation ws(*env, [&](DbConnection &c) {
+                signoff::Input in;
+                in.waybill = kNo;
+                in.signer = QStringLiteral("赵六");
+                in.idNumber = QStringLiteral("610101");
+                in.remark = QStringLiteral("完好");
+                in.date = QStringLiteral("2024-03-12");
+                in.operatorName = QStringLiteral("西安仓管");
+                signedOff = signoff::confirm(c, in) == signoff::Outcome::Done;
+            });
+            QCOMPARE(modify(f.get()), QStringLiteral("注意：< 000001 > 单据状态为<已经提货>，货物已经出库，不能修改！"));
+            QVERIFY(ws.finish());
+        }
+        QVERIFY(signedOff);
+        const RowSet r = db().query("select 回单签收人, 签收日期, 签收人证件号, 签收备注, 签收标志, 收货人 from 发货单 "
+                                    "where 运单号=?",
+                                    {kNo});
+        QStringList row;
+        for (const QVariant &v : r.rows.value(0))
+            row << v.toString().trimmed();
+        QCOMPARE(row.join(u'|'), QStringLiteral("赵六|2024-03-12|610101|完好|1|李四"));
+        QCOMPARE(logRows(), logged);
     }
 };
 

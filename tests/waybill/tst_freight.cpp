@@ -312,6 +312,9 @@ private slots:
         QTest::newRow("paid in part") << true << 200.0 << 500.0 << 200.0 << 300.0 << "部分核销" << "0";
         QTest::newRow("not paid now") << false << 0.0 << 500.0 << 0.0 << 500.0 << "未核销" << "0";
         QTest::newRow("full with a float leftover") << true << 0.1 + 0.2 << 0.3 << 0.3 << 0.0 << "已核销" << "1";
+        // Ticked with nothing in it: nothing received, so no receipt at all.
+        QTest::newRow("ticked, nothing paid") << true << 0.0 << 500.0 << 0.0 << 500.0 << "未核销" << "0";
+        QTest::newRow("ticked, nothing paid, nothing due") << true << 0.0 << 0.0 << 0.0 << 0.0 << "未核销" << "0";
     }
     void freightReceipt()
     {
@@ -327,7 +330,7 @@ private slots:
         QCOMPARE(r.balance, balance);
         QCOMPARE(r.flag, flag);
         QCOMPARE(r.settled, settled);
-        QCOMPARE(r.paidAtCounter, ticked);
+        QCOMPARE(r.paidAtCounter, ticked && received != 0);
     }
 
     void grossProfit_data()
