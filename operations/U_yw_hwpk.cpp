@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <cmath>
+
 QPointer<TF_yw_hwpk> F_yw_hwpk;
 
 namespace {
@@ -28,25 +30,45 @@ Outcome save(DbConnection &db, const Input &in)
     const QString m = db.dialect().moneyType();
     const QString amount = QStringLiteral("CAST(? AS %1)").arg(m);
     const QString paid = QStringLiteral("COALESCE(已付赔款,0)");
-    // Balance and flag from the paid part as the server holds it, compared to
-    // the cent; a settled claim or one below its paid part is left alone.
-    const QString sql =
-        QStringLiteral("UPDATE 发货单 SET 理赔日期=?, 理赔备注=?, 理赔处理人=?, 本单赔款=%1, "
-                       "赔款余额=CASE WHEN ROUND((%1-%2)*100)=0 THEN 0 ELSE %1-%2 END, "
-                       "赔款核销标志=CASE WHEN ROUND(%2*100)=0 THEN '未核销' "
-                       "WHEN ROUND((%1-%2)*100)=0 THEN '已核销' ELSE '部分核销' END "
-                       "WHERE 运单号=? AND COALESCE(赔款核销标志,'')<>'已核销' "
-                       "AND (ROUND(%2*100)=0 OR ROUND(%1*100)>=ROUND(%2*100))")
-            .arg(amount, paid);
-    const int n = db.exec(sql, {in.date, in.remark, in.handler, in.amount, in.amount, in.amount, in.amount,
-                                in.number, in.amount});
-    if (n > 0)
+    QStringList sets;
+    QVariantList values;
+    if (in.writeDate) {
+        sets << QStringLiteral("理赔日期=?");
+        values << in.date;
+    }
+    if (in.writeRemark) {
+        sets << QStringLiteral("理赔备注=?");
+        values << in.remark;
+    }
+    if (in.writeHandler) {
+        sets << QStringLiteral("理赔处理人=?");
+        values << in.handler;
+    }
+    QString where = QStringLiteral("运单号=? AND COALESCE(赔款核销标志,'')<>'已核销'");
+    QVariantList whereValues{in.number};
+    if (in.writeAmount) {
+        // Balance and flag from the paid part as the row being written holds
+        // it, compared to the cent; a claim below its paid part is left alone.
+        sets << QStringLiteral("本单赔款=%1").arg(amount)
+             << QStringLiteral("赔款余额=CASE WHEN ROUND((%1-%2)*100)=0 THEN 0 ELSE %1-%2 END").arg(amount, paid)
+             << QStringLiteral("赔款核销标志=CASE WHEN ROUND(%2*100)=0 THEN '未核销' "
+                               "WHEN ROUND((%1-%2)*100)=0 THEN '已核销' ELSE '部分核销' END")
+                    .arg(amount, paid);
+        values << in.amount << in.amount << in.amount << in.amount;
+        where += QStringLiteral(" AND (ROUND(%2*100)=0 OR ROUND(%1*100)>=ROUND(%2*100))").arg(amount, paid);
+        whereValues << in.amount;
+    }
+    if (!sets.isEmpty()
+        && db.exec(QStringLiteral("UPDATE 发货单 SET %1 WHERE %2").arg(sets.join(u','), where), values + whereValues) > 0)
         return Outcome::Saved;
     const RowSet r = db.query(QStringLiteral("select 赔款核销标志 from 发货单 where 运单号=?"), {in.number});
     if (r.rows.isEmpty())
         return Outcome::Gone;
     if (r.rows[0].value(0).toString().trimmed() == QStringLiteral("已核销"))
         return Outcome::Settled;
+    // Nothing to write: the claim stands as stored.
+    if (sets.isEmpty())
+        return Outcome::Saved;
     return Outcome::BelowPaid;
 }
 
@@ -108,6 +130,10 @@ bool TF_yw_hwpk::fill(const QString &number, bool claimFields)
     if (r.rows.isEmpty())
         return false;
     auto v = [&r](const char *c) { return r.rows[0].value(r.column(QString::fromUtf8(c))); };
+    m_read.date = v("理赔日期").toString().trimmed();
+    m_read.remark = v("理赔备注").toString().trimmed();
+    m_read.handler = v("理赔处理人").toString().trimmed();
+    m_read.amount = v("本单赔款").toDouble();
     Edit1->setText(v("运单号").toString().trimmed());
     Edit2->setText(v("发货人").toString().trimmed());
     edit3->setText(v("品名").toString().trimmed());
@@ -153,19 +179,28 @@ bool TF_yw_hwpk::openForClaims(const QString &number, QObject *caller, std::func
     return true;
 }
 
-bool TF_yw_hwpk::button1Click()
+claim::Input TF_yw_hwpk::input() const
 {
-    if (!date1->isAcceptable())
-        return refuse(DateEdit::formatMessage(), date1, kClaimInfo);
-    if (!checkInputText(kClaimInfo))
-        return false;
     claim::Input in;
     in.number = Edit1->text().trimmed();
     in.date = date1->text();
     in.remark = edit7->toPlainText().trimmed();
     in.handler = edit9->text().trimmed();
     in.amount = edit8->value();
-    const claim::Outcome o = claim::save(DM->ADOAccess, in);
+    in.writeDate = in.date != m_read.date;
+    in.writeRemark = in.remark != m_read.remark;
+    in.writeHandler = in.handler != m_read.handler;
+    in.writeAmount = std::llround(in.amount * 100) != std::llround(m_read.amount * 100);
+    return in;
+}
+
+bool TF_yw_hwpk::button1Click()
+{
+    if (!date1->isAcceptable())
+        return refuse(DateEdit::formatMessage(), date1, kClaimInfo);
+    if (!checkInputText(kClaimInfo))
+        return false;
+    const claim::Outcome o = claim::save(DM->ADOAccess, input());
     if (o != claim::Outcome::Saved) {
         Msg::information(claim::refusalText(o), kClaimInfo, this);
         return false;

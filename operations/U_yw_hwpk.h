@@ -10,7 +10,8 @@ class DateEdit;
 class QPlainTextEdit;
 
 // The claim on a waybill: one conditional UPDATE of the server row, which
-// works out balance and flag from the part already paid out.
+// works out balance and flag from the part already paid out as that row
+// holds it.
 namespace claim {
 
 enum class Outcome { Saved, Gone, Settled, BelowPaid };
@@ -21,6 +22,12 @@ struct Input {
     QString remark;
     QString handler;
     double amount = 0;
+    // The fields written; the others keep what the server holds. With none,
+    // nothing is written and the outcome says whether a save could have been.
+    bool writeDate = true;
+    bool writeRemark = true;
+    bool writeHandler = true;
+    bool writeAmount = true;
 };
 
 Outcome save(DbConnection &db, const Input &in);
@@ -46,6 +53,10 @@ public:
 
     // The waybill's fields, and with claimFields the stored claim; false when gone.
     bool fill(const QString &number, bool claimFields);
+    // What 确定 would write, against the claim as fill read it: only the
+    // fields that differ from it are written, so a claim recorded elsewhere
+    // meanwhile is not overwritten with what this dialog opened on.
+    claim::Input input() const;
 
     QLineEdit *Edit1;    // 运单号
     QLineEdit *Edit2;    // 发货人
@@ -67,6 +78,13 @@ public:
 
     // 确定: true when the claim was written (the dialog then closes).
     bool button1Click();
+
+private:
+    // The stored claim as fill read it.
+    struct Read {
+        QString date, remark, handler;
+        double amount = 0;
+    } m_read;
 };
 
 extern QPointer<TF_yw_hwpk> F_yw_hwpk;

@@ -223,7 +223,7 @@ bool TF_cw_dshk::reverseReceiptClick()
 {
     if (CDS_SQL->recNo() < 0)
         return false;
-    return ReverseOne(ledger::Ledger::CodReceipt, CDS_SQL->trimmed(QStringLiteral("运单号")),
+    return ReverseOne(ledger::Ledger::CodReceipt, ShownInGrid(ledger::Ledger::CodReceipt, CDS_SQL, QStringLiteral("运单号")),
                       {QStringLiteral("该运单还没有进行收款核销，不能被反核销！"),
                        QStringLiteral("取消核销后改运单的已收货款"), QStringLiteral("货款收款反核销成功！"),
                        QStringLiteral("代收收款反核销"), windowTitle()},
@@ -234,7 +234,7 @@ bool TF_cw_dshk::reversePayoutClick()
 {
     if (CDS_SQL->recNo() < 0)
         return false;
-    return ReverseOne(ledger::Ledger::CodPayout, CDS_SQL->trimmed(QStringLiteral("运单号")),
+    return ReverseOne(ledger::Ledger::CodPayout, ShownInGrid(ledger::Ledger::CodPayout, CDS_SQL, QStringLiteral("运单号")),
                       {QStringLiteral("该运单还没有进行放款核销，不能被反核销！"),
                        QStringLiteral("取消核销后该运单的已放货款"), QStringLiteral("货款放款反核销成功！"),
                        QStringLiteral("代收放款反核销"), windowTitle()},

@@ -212,7 +212,7 @@ bool TF_cw_fddz::reverseReceiptClick()
 {
     if (CDS_SQL->recNo() < 0)
         return false;
-    return ReverseOne(ledger::Ledger::BranchReceipt, CDS_SQL->trimmed(kNumber),
+    return ReverseOne(ledger::Ledger::BranchReceipt, ShownInGrid(ledger::Ledger::BranchReceipt, CDS_SQL, kNumber),
                       {QStringLiteral("该委托单还没有进行收款核销，不能被反核销！"),
                        QStringLiteral("取消核销后委托单的已收款"), QStringLiteral("收款反核销成功！"),
                        QStringLiteral("网点往来帐收款反核销"), windowTitle()}, this, this);
@@ -222,7 +222,7 @@ bool TF_cw_fddz::reversePaymentClick()
 {
     if (CDS_SQL->recNo() < 0)
         return false;
-    return ReverseOne(ledger::Ledger::BranchPayment, CDS_SQL->trimmed(kNumber),
+    return ReverseOne(ledger::Ledger::BranchPayment, ShownInGrid(ledger::Ledger::BranchPayment, CDS_SQL, kNumber),
                       {QStringLiteral("该委托单还没有进行付款核销，不能被反核销！"),
                        QStringLiteral("取消核销后委托单的已付款"), QStringLiteral("付款反核销成功！"),
                        QStringLiteral("网点往来帐付款反核销"), windowTitle()}, this, this);

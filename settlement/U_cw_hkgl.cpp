@@ -221,8 +221,7 @@ bool TF_cw_payout::reverseClick()
 {
     if (CDS_SQL->recNo() < 0)
         return false;
-    const QString number = CDS_SQL->trimmed(QStringLiteral("运单号"));
-    return ReverseOne(m_config.ledgerKind, number,
+    return ReverseOne(m_config.ledgerKind, ShownInGrid(m_config.ledgerKind, CDS_SQL, QStringLiteral("运单号")),
                       {m_config.notSettled, m_config.reverseMiddle, m_config.reversed, m_config.reverseRemark, windowTitle()}, this, this);
 }
 

@@ -231,12 +231,16 @@ bool TF_cw_khsk::reverseOneClick()
     if (CDS_SQL->recNo() < 0 || !CheckRight(QStringLiteral("核销权限")))
         return false;
     const QString number = currentNumber();
+    // What the row shows now is what the user reverses.
+    const ledger::Shown shown = ShownInGrid(khLedger, CDS_SQL, khWaybill);
     if (!Msg::question(QStringLiteral("确定要取消运单 < %1 > 的核销吗？！").arg(number), khAsk, this, Msg::Icon::None))
         return false;
     // The server row first, its balance from its own amount; then the copy.
     const ledger::BatchResult r =
-        ledger::reverseBatch(DM->ADOAccess, khLedger, {number}, QString(), QString(), QString(),
-                             {number, QStringLiteral("取消核销客户收款"), QStringLiteral("核销"), windowTitle()});
+        ledger::reverseBatchAsShown(DM->ADOAccess, khLedger, {shown}, QString(), QString(), QString(),
+                                    {number, QStringLiteral("取消核销客户收款"), QStringLiteral("核销"), windowTitle()});
+    if (RefuseChangedBatch(this, pager, khLedger, r))
+        return false;
     if (r.rows.isEmpty()) {
         Msg::information(ledger::refusalText(khLedger, ledger::Outcome::Gone), khSystem, this);
         return false;
@@ -271,16 +275,18 @@ bool TF_cw_khsk::reverseBatchClick()
 {
     if (!CheckRight(QStringLiteral("核销权限")) || CDS_SQL->recordCount() == 0)
         return false;
-    const QStringList ticked = pager->tickedKeys();
+    const QList<ledger::Shown> ticked = TickedShown(pager, QStringLiteral("已收运费"), QStringLiteral("核销标志"));
     if (ticked.isEmpty()) {
         Msg::information(QStringLiteral("你没有选择托运单，请在托运单前√打即可！"), khInfo, this);
         return false;
     }
     if (!Msg::question(QStringLiteral("确定要进行运费批量取消核销吗？！"), khAsk, this, Msg::Icon::None))
         return false;
-    const ledger::BatchResult r = ledger::reverseBatch(
+    const ledger::BatchResult r = ledger::reverseBatchAsShown(
         DM->ADOAccess, khLedger, ticked, ServerClock::today(), QStringLiteral("运费批量反核销"), FrmQdck->User_Name,
         {QString(), QStringLiteral("批量取消核销客户收款"), QStringLiteral("核销"), windowTitle()});
+    if (RefuseChangedBatch(this, pager, khLedger, r))
+        return false;
     FinishBatch(this, pager, r, QStringLiteral("运费批量取消核销成功！"),
                 [](const ledger::Row &row) { return CopyAfterBatchReversal(khLedger, row).values; });
     return !r.rows.isEmpty();

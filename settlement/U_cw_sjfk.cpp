@@ -255,7 +255,7 @@ bool TF_cw_orderpay::reverseClick()
         Msg::information(m_config.notSettled, QStringLiteral("物流管理系统"), this);
         return false;
     }
-    const bool done = ReverseOne(m_config.ledgerKind, number,
+    const bool done = ReverseOne(m_config.ledgerKind, ShownInGrid(m_config.ledgerKind, CDS_SQL, kOrderKey),
                                  {m_config.notSettled, zhp("取消核销后委托单的已付金额"), m_config.reversed,
                                   m_config.reverseRemark, windowTitle()},
                                  this, this);
@@ -295,16 +295,18 @@ bool TF_cw_orderpay::batchReverseClick()
 {
     if (!CheckRight(QStringLiteral("核销权限")) || CDS_SQL->recordCount() == 0)
         return false;
-    const QStringList keys = ticked();
-    if (keys.isEmpty())
+    if (ticked().isEmpty())
         return false;
+    const QList<ledger::Shown> shown = TickedShown(m_pager, zhp("已付运费"), zhp("核销标志"));
     if (!Msg::question(m_config.batchReverseAsk, zhp("提示"), this, Msg::Icon::None))
         return false;
     const QString user = FrmQdck ? FrmQdck->User_Name.trimmed() : QString();
     const ledger::Ledger l = m_config.ledgerKind;
     const ledger::BatchResult r =
-        ledger::reverseBatch(DM->ADOAccess, l, keys, ServerClock::today(), m_config.batchReverseRemark, user,
-                             {QString(), m_config.batchReverseLog, zhp("核销"), windowTitle()});
+        ledger::reverseBatchAsShown(DM->ADOAccess, l, shown, ServerClock::today(), m_config.batchReverseRemark, user,
+                                    {QString(), m_config.batchReverseLog, zhp("核销"), windowTitle()});
+    if (RefuseChangedBatch(this, m_pager, l, r))
+        return false;
     FinishBatch(this, m_pager, r, m_config.batchReverseDone,
                 [l](const ledger::Row &row) { return CopyAfterBatchReversal(l, row).values; });
     return true;

@@ -257,12 +257,17 @@ bool CommissionWindow::reverseClick()
     if (!CheckRight(QStringLiteral("核销权限")) || CDS_SQL->recNo() < 0)
         return false;
     const QString number = CDS_SQL->trimmed(QStringLiteral("运单号"));
+    // Both commissions sit in the salesman's columns here.
+    const ledger::Shown shown =
+        ShownRow(number, CDS_SQL->value(QStringLiteral("已付提成")), CDS_SQL->value(QStringLiteral("提成核销标志")));
     if (!Msg::question(QStringLiteral("确定要取消运单 < %1 > 的提成核销吗？！").arg(number), QStringLiteral("提示"), this))
         return false;
-    // Whatever the flag reads: the whole commission back to unpaid.
-    const ledger::BatchResult r = ledger::reverseBatch(
-        DM->ADOAccess, m_kind.ledger, {number}, QString(), QString(), QString(),
+    // Whatever the flag reads: the whole commission back to unpaid, as shown.
+    const ledger::BatchResult r = ledger::reverseBatchAsShown(
+        DM->ADOAccess, m_kind.ledger, {shown}, QString(), QString(), QString(),
         {number, QStringLiteral("取消核销提成付款"), QStringLiteral("核销"), windowTitle()});
+    if (RefuseChangedBatch(this, m_pager, m_kind.ledger, r, [this](const ledger::Row &row) { return localValues(row); }))
+        return false;
     FinishBatch(this, m_pager, r, QStringLiteral("提成取消核销成功！"),
                 [this](const ledger::Row &row) { return localValues(row); });
     return !r.rows.isEmpty();
@@ -294,12 +299,16 @@ bool CommissionWindow::reverseBatchClick()
     QStringList ticked;
     if (!confirmTicked(&ticked))
         return false;
+    const QList<ledger::Shown> shown =
+        TickedShown(m_pager, QStringLiteral("已付提成"), QStringLiteral("提成核销标志"));
     if (!Msg::question(QStringLiteral("确定要进行运费批量取消核销吗？！"), QStringLiteral("提示"), this))
         return false;
     const QString user = FrmQdck ? FrmQdck->User_Name.trimmed() : QString();
-    const ledger::BatchResult r = ledger::reverseBatch(
-        DM->ADOAccess, m_kind.ledger, ticked, ServerClock::today(), QStringLiteral("提成批量反核销"), user,
+    const ledger::BatchResult r = ledger::reverseBatchAsShown(
+        DM->ADOAccess, m_kind.ledger, shown, ServerClock::today(), QStringLiteral("提成批量反核销"), user,
         {QString(), QStringLiteral("批量取消核销提成付款"), QStringLiteral("核销"), windowTitle()});
+    if (RefuseChangedBatch(this, m_pager, m_kind.ledger, r, [this](const ledger::Row &row) { return localValues(row); }))
+        return false;
     FinishBatch(this, m_pager, r, QStringLiteral("提成付款批量取消核销成功！"), [this](const ledger::Row &row) {
         return localValues(CopyAfterBatchReversal(m_kind.ledger, row));
     });

@@ -276,6 +276,8 @@ QString refusalText(Ledger l, Outcome o)
         return QStringLiteral("放款金额不能大于收款金额，请检查！");
     case Outcome::PayoutNotReversed:
         return QStringLiteral("该运单货款已经放款，请先进行放款反核销！");
+    case Outcome::Changed:
+        return QStringLiteral("该记录已被其他用户修改，请刷新后再操作！");
     }
     return {};
 }
@@ -333,10 +335,12 @@ Result settle(DbConnection &db, Ledger l, const Settlement &s, const LogText &lo
     return finish(db, committed, log, inTransaction, tx);
 }
 
-Result reverse(DbConnection &db, Ledger l, const QString &number, const LogText &log, const InTransaction &inTransaction)
+namespace {
+
+// A reversal's statement: back to where the waybill or order save left the ledger.
+Update reversal(const Columns &c)
 {
-    const Columns &c = columns(l);
-    const QString key = number.trimmed();
+    const Ledger l = c.ledger;
     Update up;
     up.set(c.flag + QStringLiteral("=?"), {unsettled()});
     up.set(c.paid + QStringLiteral("=0"));
@@ -360,28 +364,58 @@ Result reverse(DbConnection &db, Ledger l, const QString &number, const LogText 
         // Nothing received any more, the trip batches' 提付 included.
         up.set(u("已收提付=0"));
     }
+    return up;
+}
 
+Result runReversal(DbConnection &db, const Columns &c, const Update &up, const QString &key, const Shown *shown,
+                   const LogText &log, const InTransaction &inTransaction)
+{
     Transaction tx(db);
     const Row committed = runUpdate(db, c, up, key);
     if (!committed.found) {
-        const Row now = read(db, l, key);
+        const Row now = read(db, c.ledger, key);
         Outcome o = Outcome::Gone;
         if (now.found)
-            o = now.flag == unsettled() ? Outcome::NotSettled : Outcome::PayoutNotReversed;
+            o = now.flag == unsettled()             ? Outcome::NotSettled
+                : shown && !stillShown(now, *shown) ? Outcome::Changed
+                                                    : Outcome::PayoutNotReversed;
         return {o, now};
     }
     return finish(db, committed, log, inTransaction, tx);
 }
 
-Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QString &date, const QString &remark,
-                    const QString &user, const LogText &log, const InTransaction &inTransaction)
+} // namespace
+
+bool stillShown(const Row &row, const Shown &shown)
+{
+    return row.found && row.flag == flagWord(shown.flag) && sameCent(row.paid, shown.paid);
+}
+
+Result reverse(DbConnection &db, Ledger l, const QString &number, const LogText &log, const InTransaction &inTransaction)
 {
     const Columns &c = columns(l);
-    const QString key = number.trimmed();
-    if (date.trimmed() > ServerClock::today())
-        return {Outcome::DateAfterToday, read(db, l, key)};
-    // Paid becomes the whole amount (the COD receipt's net of its deduction).
-    const QString full = l == Ledger::CodReceipt ? u("COALESCE(代收货款,0)-COALESCE(代收减款,0)") : c.amount;
+    return runReversal(db, c, reversal(c), number.trimmed(), nullptr, log, inTransaction);
+}
+
+Result reverseAsShown(DbConnection &db, Ledger l, const Shown &shown, const LogText &log,
+                      const InTransaction &inTransaction)
+{
+    const Columns &c = columns(l);
+    Update up = reversal(c);
+    // The row as its window showed it, or nothing.
+    up.cond(QStringLiteral("ABS(%1-%2)<%3").arg(moneySql(c.paid), money(db)).arg(kHalfCent), {shown.paid});
+    up.cond(flagSql(c.flag) + QStringLiteral("=?"), {flagWord(shown.flag)});
+    return runReversal(db, c, up, shown.number.trimmed(), &shown, log, inTransaction);
+}
+
+namespace {
+
+// Settled in full: paid becomes the whole amount (full, an expression over
+// the row), the balance 0, with the date, remark and user; the one statement
+// of the batches and of settleInFull.
+Update fullSettlement(const Columns &c, const QString &full, const QString &date, const QString &remark,
+                      const QString &user)
+{
     Update up;
     up.set(QStringLiteral("%1=%2").arg(c.paid, full));
     up.set(c.balance + QStringLiteral("=0"));
@@ -390,6 +424,21 @@ Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QSt
     up.set(c.remark + QStringLiteral("=?"), {remark.trimmed()});
     up.set(c.user + QStringLiteral("=?"), {user.trimmed()});
     up.cond(flagSql(c.flag) + QStringLiteral("<>?"), {settled()});
+    return up;
+}
+
+} // namespace
+
+Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QString &date, const QString &remark,
+                    const QString &user, const LogText &log, const InTransaction &inTransaction)
+{
+    const Columns &c = columns(l);
+    const QString key = number.trimmed();
+    if (date.trimmed() > ServerClock::today())
+        return {Outcome::DateAfterToday, read(db, l, key)};
+    // The COD receipt's whole amount is net of its deduction.
+    const QString full = l == Ledger::CodReceipt ? u("COALESCE(代收货款,0)-COALESCE(代收减款,0)") : c.amount;
+    Update up = fullSettlement(c, full, date, remark, user);
     if (l == Ledger::CodPayout) {
         up.cond(flagSql(u("货款收款核销")) + QStringLiteral("<>?"), {unsettled()});
         up.cond(u("COALESCE(已收货款,0)-COALESCE(已放货款,0)-COALESCE(货款放款余额,0)>%1").arg(-kHalfCent));
@@ -505,15 +554,7 @@ BatchResult settleBatch(DbConnection &db, Ledger l, const QStringList &numbers, 
                         const QString &remark, const QString &user, const LogText &log)
 {
     const Columns &c = columns(l);
-    Update up;
-    up.set(QStringLiteral("%1=%2").arg(c.paid, c.amount));
-    up.set(c.balance + QStringLiteral("=0"));
-    up.set(c.flag + QStringLiteral("=?"), {settled()});
-    up.set(c.date + QStringLiteral("=?"), {date.trimmed()});
-    up.set(c.remark + QStringLiteral("=?"), {remark.trimmed()});
-    up.set(c.user + QStringLiteral("=?"), {user.trimmed()});
-    up.cond(flagSql(c.flag) + QStringLiteral("<>?"), {settled()});
-    return runBatch(db, l, numbers, up, true, log);
+    return runBatch(db, l, numbers, fullSettlement(c, c.amount, date, remark, user), true, log);
 }
 
 BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers, const QString &date,
@@ -530,6 +571,54 @@ BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers,
     if (l == Ledger::FreightReceipt)
         up.set(u("已收提付=0"));
     return runBatch(db, l, numbers, up, false, log);
+}
+
+BatchResult reverseBatchAsShown(DbConnection &db, Ledger l, const QList<Shown> &shown, const QString &date,
+                                const QString &remark, const QString &user, const LogText &log)
+{
+    const Columns &c = columns(l);
+    if (isCod(l))
+        throw DbError(QStringLiteral("代收货款不能批量核销"));
+    QStringList numbers;
+    QHash<QString, Shown> byKey;
+    for (const Shown &s : shown) {
+        const QString key = s.number.trimmed();
+        if (key.isEmpty() || byKey.contains(key))
+            continue;
+        byKey.insert(key, s);
+        numbers << key;
+    }
+    QStringList sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    const ReadList list = readList(c);
+    constexpr int kChunk = 500;
+    BatchResult out;
+    Transaction tx(db);
+    // Taken in the batches' order, then decided on as they stand.
+    for (qsizetype from = 0; from < sorted.size(); from += kChunk) {
+        const QStringList chunk = sorted.mid(from, kChunk);
+        const QString in = QStringLiteral("%1 IN (%2)").arg(c.key, QStringList(chunk.size(), QStringLiteral("?")).join(u','));
+        const QVariantList params(chunk.begin(), chunk.end());
+        db.takeRows(c.table, in, params);
+        const RowSet rs =
+            db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(list.sql.join(QStringLiteral(", ")), c.table, in),
+                     params);
+        for (const QVector<QVariant> &r : rs.rows) {
+            RowSet one;
+            one.rows << r;
+            const Row row = toRow(c, list, one);
+            const auto s = byKey.constFind(row.number.trimmed());
+            if (s != byKey.constEnd() && !stillShown(row, *s) && !out.changed.contains(row.number)) {
+                out.changed << row.number;
+                out.changedRows << row;
+            }
+        }
+    }
+    if (!out.changed.isEmpty())
+        return out;   // rolled back: nothing taken stays held
+    out = reverseBatch(db, l, numbers, date, remark, user, log);
+    tx.commit();
+    return out;
 }
 
 CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QString, double>> &amounts,
@@ -577,8 +666,8 @@ void registerCommissionProcedure()
                         const QString number = paramText(p, u("运单号"));
                         const QString flag = paramText(p, u("提成核销标志")).trimmed();
                         if (flag == settled())
-                            settleBatch(db, Ledger::SalesCommission, {number}, paramText(p, u("提成付款日期")),
-                                        paramText(p, u("提成核销备注")), paramText(p, u("提成核销人")), {});
+                            settleInFull(db, Ledger::SalesCommission, number, paramText(p, u("提成付款日期")),
+                                         paramText(p, u("提成核销备注")), paramText(p, u("提成核销人")), {});
                         else if (flag == unsettled())
                             reverseBatch(db, Ledger::SalesCommission, {number}, paramText(p, u("提成付款日期")),
                                          paramText(p, u("提成核销备注")), paramText(p, u("提成核销人")), {});
@@ -595,18 +684,23 @@ void registerBatchProcedures()
         return [l, keyParam, dateParam](DbConnection &db, const ProcParams &p) {
             const QString number = paramText(p, keyParam);
             const QString flag = paramText(p, u("核销标志")).trimmed();
-            BatchResult r;
-            if (flag == settled())
-                r = settleBatch(db, l, {number}, paramText(p, dateParam), paramText(p, u("核销备注")),
-                                paramText(p, u("核销人")), {});
-            else if (flag == unsettled())
-                r = reverseBatch(db, l, {number}, paramText(p, dateParam), paramText(p, u("核销备注")),
-                                 paramText(p, u("核销人")), {});
-            else
+            Row done;
+            if (flag == settled()) {
+                const Result r = settleInFull(db, l, number, paramText(p, dateParam), paramText(p, u("核销备注")),
+                                              paramText(p, u("核销人")), {});
+                if (r.done())
+                    done = r.row;
+            } else if (flag == unsettled()) {
+                const BatchResult r = reverseBatch(db, l, {number}, paramText(p, dateParam), paramText(p, u("核销备注")),
+                                                   paramText(p, u("核销人")), {});
+                if (!r.rows.isEmpty())
+                    done = r.rows.first();
+            } else {
                 throw DbError(QStringLiteral("核销标志只能是“已核销”或“未核销”"));
+            }
             RowSet rs;
-            if (!r.rows.isEmpty()) {
-                const Row &row = r.rows.first();
+            if (done.found) {
+                const Row &row = done;
                 for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
                     rs.columns << it.key();
                 QVector<QVariant> v;

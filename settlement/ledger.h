@@ -105,6 +105,8 @@ enum class Outcome {
     NotSettled,         // a reversal of a ledger that reads "未核销"
     PayoutNotReversed,  // COD receipt reversal while paid out: "该运单货款已经放款，请先进行放款反核销！"
     LocalSettled,       // the host's local copy reads "已核销" (salesman, collection point)
+    Changed,            // a reversal of a row other than its window showed:
+                        // "该记录已被其他用户修改，请刷新后再操作！"
 };
 
 // The message of a refusal for a ledger (empty for Done and NotSettled,
@@ -148,6 +150,16 @@ using InTransaction = std::function<void(const Row &committed)>;
 Result settle(DbConnection &db, Ledger l, const Settlement &s, const LogText &log,
               const InTransaction &inTransaction = {});
 
+// What a window showed of one document's ledger when its user chose to
+// reverse it: the paid amount and the flag (as flagWord reads it).
+struct Shown {
+    QString number;
+    double paid = 0;
+    QString flag;
+};
+// The server row still holds what was shown: the flag, and the paid amount at the cent.
+bool stillShown(const Row &row, const Shown &shown);
+
 // Back to the start: flag "未核销", paid 0, balance = the row's own amount,
 // date, remark and user empty; refused on a ledger that reads "未核销". The COD
 // receipt also resets the payout side, 代收减款 and 代收手续费, and is refused
@@ -155,10 +167,16 @@ Result settle(DbConnection &db, Ledger l, const Settlement &s, const LogText &lo
 // of 代收减款 and clears 代收手续费.
 Result reverse(DbConnection &db, Ledger l, const QString &number, const LogText &log,
                const InTransaction &inTransaction = {});
+// The windows' reversal: as reverse, and only while the server row still
+// holds what the window showed (Changed otherwise; NotSettled when it reads
+// "未核销"), nothing written.
+Result reverseAsShown(DbConnection &db, Ledger l, const Shown &shown, const LogText &log,
+                      const InTransaction &inTransaction = {});
 
-// The batches: settle the whole stored balance (refused only when the ledger
-// reads "已核销" or the row is gone), and reverse in full. date/remark/user
-// as for settle.
+// One document settled in full, the stored balance whatever it is (refused
+// only when the ledger reads "已核销" or the row is gone, or the date is after
+// today): the procedures below; the batches write each document by the same
+// statement. reverseInFull is reverse. date/remark/user as for settle.
 Result settleInFull(DbConnection &db, Ledger l, const QString &number, const QString &date, const QString &remark,
                     const QString &user, const LogText &log, const InTransaction &inTransaction = {});
 Result reverseInFull(DbConnection &db, Ledger l, const QString &number, const LogText &log,
@@ -179,17 +197,28 @@ struct BatchResult {
     QStringList skipped;    // settling: already "已核销" on the server
     QList<Row> standing;    // the skipped documents' rows as the batch read them
     QStringList gone;       // no longer on the server
+    // reverseBatchAsShown: the documents whose server row no longer holds
+    // what the window showed; when any, nothing was written, and changedRows
+    // holds their rows as they stand.
+    QStringList changed;
+    QList<Row> changedRows;
 };
 BatchResult settleBatch(DbConnection &db, Ledger l, const QStringList &numbers, const QString &date,
                         const QString &remark, const QString &user, const LogText &log);
 BatchResult reverseBatch(DbConnection &db, Ledger l, const QStringList &numbers, const QString &date,
                          const QString &remark, const QString &user, const LogText &log);
+// The windows' batch reversal: the documents' rows taken first, and the
+// batch refused whole, nothing written, when any of them no longer holds
+// what the window showed (changed); otherwise reverseBatch.
+BatchResult reverseBatchAsShown(DbConnection &db, Ledger l, const QList<Shown> &shown, const QString &date,
+                                const QString &remark, const QString &user, const LogText &log);
 
 // P_update_客户收款 (@运单号) and P_update_司机付款 (@委托单号), each with
 // @核销标志, @核销备注, @核销人 and the date (@收款日期 / @付款日期): one
-// document settled in full ("已核销") or reversed ("未核销") through the
-// batches above, either way with the remark, user and date given; the
-// amounts come from the server row. Returns the row.
+// document settled in full ("已核销", settleInFull) or reversed ("未核销",
+// reverseBatch), either way with the remark, user and date given; the
+// amounts come from the server row. Returns the row written, none when
+// nothing was.
 void registerBatchProcedures();
 
 // The commission calculators' write (salesman or collection-point ledger):
@@ -207,9 +236,9 @@ CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QS
                                 const LogText &log);
 
 // P_update_业务提成 (@运单号, @提成核销标志, @提成核销备注, @提成核销人,
-// @提成付款日期): one waybill's salesman commission settled in full or
-// reversed through the batches above with the remark, user and date given,
-// the amounts from the server row.
+// @提成付款日期): one waybill's salesman commission settled in full
+// (settleInFull) or reversed (reverseBatch) with the remark, user and date
+// given, the amounts from the server row.
 void registerCommissionProcedure();
 
 // The reconciliation's fee adjustment: the four fees of a 网点往来帐 row, its

@@ -2,6 +2,7 @@
 #include "shell/DM.h"
 #include "shell/rights.h"
 #include "platform/ui/msg.h"
+#include "platform/db/dataset.h"
 
 namespace {
 const QString kReverseTitle = QStringLiteral("物流管理系统");
@@ -14,12 +15,23 @@ QString ReversalQuestion(const QString &number, const QString &middle, double pa
         .arg(number.trimmed(), middle, QString::number(paid, 'g', 15));
 }
 
-bool ReverseOne(ledger::Ledger l, const QString &number, const ReversalTexts &texts, LedgerHost *host,
+ledger::Shown ShownRow(const QString &number, const QVariant &paid, const QVariant &flag)
+{
+    return {number.trimmed(), paid.isNull() ? 0.0 : paid.toDouble(), ledger::flagWord(flag)};
+}
+
+ledger::Shown ShownInGrid(ledger::Ledger l, const DataSet *ds, const QString &keyField)
+{
+    const ledger::Columns &c = ledger::columns(l);
+    return ShownRow(ds->value(keyField).toString(), ds->value(c.paid), ds->value(c.flag));
+}
+
+bool ReverseOne(ledger::Ledger l, const ledger::Shown &shown, const ReversalTexts &texts, LedgerHost *host,
                 QWidget *parent)
 {
     if (!CheckRight(QStringLiteral("核销权限")))
         return false;
-    const QString key = number.trimmed();
+    const QString key = shown.number.trimmed();
     const ledger::Row row = ledger::read(DM->ADOAccess, l, key);
     if (!row.found) {
         Msg::information(ledger::refusalText(l, ledger::Outcome::Gone), kReverseTitle, parent);
@@ -32,16 +44,24 @@ bool ReverseOne(ledger::Ledger l, const QString &number, const ReversalTexts &te
             host->ledgerChanged(l, key, row);
         return false;
     }
+    if (!ledger::stillShown(row, shown)) {
+        // Received or paid elsewhere since the window read it: the user
+        // reverses only what was in front of them.
+        Msg::information(ledger::refusalText(l, ledger::Outcome::Changed), kReverseTitle, parent);
+        if (host)
+            host->ledgerChanged(l, key, row);
+        return false;
+    }
     if (l == ledger::Ledger::CodReceipt &&
         ledger::flagWord(row.values.value(QStringLiteral("货款放款核销"))) != ledger::unsettled()) {
         Msg::information(ledger::refusalText(l, ledger::Outcome::PayoutNotReversed), kReverseTitle, parent);
         return false;
     }
-    if (!Msg::question(ReversalQuestion(key, texts.middle, row.paid), QStringLiteral("提示"), parent))
+    if (!Msg::question(ReversalQuestion(key, texts.middle, shown.paid), QStringLiteral("提示"), parent))
         return false;
     LedgerHostRef ref(host);
-    const ledger::Result r = ledger::reverse(
-        DM->ADOAccess, l, key, {key, texts.logRemark, QStringLiteral("核销"), texts.caption},
+    const ledger::Result r = ledger::reverseAsShown(
+        DM->ADOAccess, l, shown, {key, texts.logRemark, QStringLiteral("核销"), texts.caption},
         [&](const ledger::Row &committed) {
             if (LedgerHost *h = ref.get())
                 h->rewriteLocalRow(l, key, committed);

@@ -47,6 +47,34 @@ void FinishBatch(QWidget *window, LedgerPager *pager, const ledger::BatchResult 
     Msg::information(BatchDoneText(done, r.gone), QStringLiteral("提示信息"), window);
 }
 
+QList<ledger::Shown> TickedShown(const LedgerPager *pager, const QString &paidField, const QString &flagField)
+{
+    const RowSet rs = pager->tickedRows();
+    const int key = rs.column(pager->config().key);
+    const int paid = rs.column(paidField);
+    const int flag = rs.column(flagField);
+    QList<ledger::Shown> out;
+    for (const QVector<QVariant> &row : rs.rows)
+        out << ShownRow(row.value(key).toString(), paid < 0 ? QVariant() : row.value(paid),
+                        flag < 0 ? QVariant() : row.value(flag));
+    return out;
+}
+
+bool RefuseChangedBatch(QWidget *window, LedgerPager *pager, ledger::Ledger l, const ledger::BatchResult &r,
+                        const std::function<QVariantMap(const ledger::Row &)> &local)
+{
+    if (r.changed.isEmpty())
+        return false;
+    QList<ledger::Row> rows = r.changedRows;
+    if (local)
+        for (ledger::Row &row : rows)
+            row.values = local(row);
+    pager->rewriteRows(rows);
+    pager->reopenView();
+    Msg::information(ledger::refusalText(l, ledger::Outcome::Changed), QStringLiteral("物流管理系统"), window);
+    return true;
+}
+
 ledger::Row CopyAfterBatchReversal(ledger::Ledger l, ledger::Row row)
 {
     const ledger::Columns &c = ledger::columns(l);

@@ -30,6 +30,17 @@ QString BatchDoneText(const QString &done, const QStringList &gone);
 void FinishBatch(QWidget *window, LedgerPager *pager, const ledger::BatchResult &r, const QString &done,
                  const std::function<QVariantMap(const ledger::Row &)> &local = {});
 
+// What the ticked rows of a paged window show of a ledger: their numbers,
+// paid amounts and flags by the window's column names.
+QList<ledger::Shown> TickedShown(const LedgerPager *pager, const QString &paidField, const QString &flagField);
+
+// A reversal refused because rows changed since the window read them
+// (r.changed): the window's copies take the rows as they stand (local maps
+// them as for FinishBatch), the view is reopened and the refusal shown.
+// False when nothing changed.
+bool RefuseChangedBatch(QWidget *window, LedgerPager *pager, ledger::Ledger l, const ledger::BatchResult &r,
+                        const std::function<QVariantMap(const ledger::Row &)> &local = {});
+
 // A batch-reversed row as the window's copy takes it: date, remark and user
 // empty, as a reversal leaves a row on this workstation; the server row keeps
 // the batch's trail, and the next load shows it.

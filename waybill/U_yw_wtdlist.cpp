@@ -477,10 +477,14 @@ void TF_yw_wtdlist::bbshanchuClick()
         Msg::information(orders::settledDeleteText(), kInfo, this);
         return;
     }
+    if (orders::BranchAccountSettled(db(), number)) {
+        Msg::information(orders::branchSettledDeleteText(), kInfo, this);
+        return;
+    }
     if (!Msg::question(QStringLiteral("注意：是否删除此委托单？删除后将删除此单相关的网点往来帐目信息，并且已删除数据不能恢复！"),
                        QStringLiteral("提示"), this, Msg::Icon::None))
         return;
-    bool busy = false, gone = false, settled = false, moved = false;
+    bool busy = false, gone = false, settled = false, branchSettled = false, moved = false;
     try {
         Transaction tx(db());
         // An order deleted while being loaded would leave lines that never travel.
@@ -491,6 +495,7 @@ void TF_yw_wtdlist::bbshanchuClick()
             const orders::DeleteGate gate = orders::takeOrderForDelete(db(), number);
             gone = gate == orders::DeleteGate::Gone;
             settled = gate == orders::DeleteGate::Settled;
+            branchSettled = gate == orders::DeleteGate::BranchSettled;
             moved = gate == orders::DeleteGate::Moved;
             if (gate == orders::DeleteGate::Open) {
                 orders::ReturnOrderForDelete(db(), number);
@@ -515,6 +520,10 @@ void TF_yw_wtdlist::bbshanchuClick()
         // Shown after the rollback, so the order is not held while the user reads it.
         CDS_SQL->rereadRow(CDS_SQL->recNo());
         Msg::information(orders::settledDeleteText(), kInfo, this);
+        return;
+    }
+    if (branchSettled) {
+        Msg::information(orders::branchSettledDeleteText(), kInfo, this);
         return;
     }
     if (busy) {

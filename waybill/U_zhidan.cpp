@@ -797,6 +797,9 @@ void TF_zhidan::setMode(Mode m)
         waybill->setEnabled(m == Mode::New);
         SeSkinButton3->setEnabled(m == Mode::New);
     }
+    // Once the waybill is stored its claim is recorded in the claim window;
+    // the form shows it and a modify keeps it.
+    bendpk->setReadOnly(m != Mode::New);
 }
 
 void TF_zhidan::done(int r)

@@ -226,6 +226,11 @@ DeleteGate takeOrderForDelete(DbConnection &db, const QString &orderNumber)
         return DeleteGate::Gone;
     if (o.rows[0][0].toString().trimmed() != QStringLiteral("未核销"))
         return DeleteGate::Settled;
+    // The branch accounts go with the order: a settlement made on them
+    // meanwhile waits for this transaction or is read here.
+    db.takeRows(QStringLiteral("网点往来帐"), QStringLiteral("委托单号=?"), {number});
+    if (BranchAccountSettled(db, number))
+        return DeleteGate::BranchSettled;
     if (o.rows[0][1].toString().trimmed() == QStringLiteral("到终点")) {
         // Goods taken back to the origin must still lie where the arrival put them.
         const RowSet lines = db.query(QStringLiteral("SELECT * FROM 配载清单 WHERE 委托单号=? ORDER BY ID"), {number});
@@ -236,6 +241,19 @@ DeleteGate takeOrderForDelete(DbConnection &db, const QString &orderNumber)
         }
     }
     return DeleteGate::Open;
+}
+
+QString branchSettledDeleteText() { return QStringLiteral("该委托单网点往来帐已经核销，不能删除！"); }
+
+bool BranchAccountSettled(DbConnection &db, const QString &orderNumber)
+{
+    const QString unsettled = QStringLiteral("未核销");
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 网点往来帐 WHERE 委托单号=? AND (ABS(COALESCE(已收款,0))>=0.005 "
+                                    "OR ABS(COALESCE(已付款,0))>=0.005 OR %1<>? OR %2<>?)")
+                         .arg(schema::ledgerFlag(QStringLiteral("收款核销")), schema::ledgerFlag(QStringLiteral("付款核销"))),
+                     {orderNumber.trimmed(), unsettled, unsettled})
+               .toInt()
+           > 0;
 }
 
 QString settledDeleteText()

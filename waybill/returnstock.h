@@ -56,10 +56,16 @@ bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind
 int ClearOrderLines(DbConnection &db, const QString &orderNumber);
 
 // What "删除" finds when it takes the order row in its transaction (after
-// the order's lock): Open only while its 核销标志 is "未核销" and, for an
+// the order's lock): Open only while its 核销标志 is "未核销", nothing of its
+// 网点往来帐 rows (taken too) is received or paid (BranchSettled) and, for an
 // arrived order, every line's goods still lie in the stock row its arrival
 // wrote (Moved: signed off or loaded onward from there).
-enum class DeleteGate { Open, Gone, Settled, Moved };
+enum class DeleteGate { Open, Gone, Settled, BranchSettled, Moved };
+// "该委托单网点往来帐已经核销，不能删除！"
+QString branchSettledDeleteText();
+// Any of the order's 网点往来帐 rows has something received or paid, or a
+// flag other than "未核销"; as read, the caller takes the rows when it decides.
+bool BranchAccountSettled(DbConnection &db, const QString &orderNumber);
 // "该委托单的货物已在目的地签收或转运，不能删除！"
 QString arrivedGoodsMovedText();
 DeleteGate takeOrderForDelete(DbConnection &db, const QString &orderNumber);

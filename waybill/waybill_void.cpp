@@ -38,6 +38,7 @@ QString copyStatement()
 struct MoneyFlag {
     const char *column;
     const char *refusal;
+    bool setLater = false; // the save leaves it empty until the ledger is first made
 };
 const MoneyFlag kMoneyFlags[] = {
     {"核销标志", "该运单运费已经核销过，不能作废此运单"},
@@ -46,6 +47,7 @@ const MoneyFlag kMoneyFlags[] = {
     {"赔款核销标志", "该运单赔款已经结算过，不能作废此运单"},
     {"佣金核销标志", "该运单佣金已经结算过，不能作废此运单"},
     {"提成核销标志", "该运单提成已经结算过，不能作废此运单"},
+    {"代收点提成核销标志", "该运单代收点提成已经结算过，不能作废此运单", true},
 };
 const QString kOpen = QStringLiteral("未核销");
 
@@ -61,7 +63,7 @@ QString refusalOf(const RowSet &rs)
     if (text("单据状态") != QStringLiteral("在始发仓"))
         return QStringLiteral("该运单已经出库，不能作废此运单");
     for (const MoneyFlag &f : kMoneyFlags)
-        if (text(f.column) != kOpen)
+        if (text(f.column) != kOpen && !(f.setLater && text(f.column).isEmpty()))
             return QString::fromUtf8(f.refusal);
     return QString();
 }
@@ -118,7 +120,8 @@ QString voidWaybill(DbConnection &db, const QString &number, const std::function
     QString guard = QStringLiteral("运单号=? and TRIM(单据状态)=? and (已审核 IS NULL or 已审核<>1)");
     QVariantList params{number, QStringLiteral("在始发仓")};
     for (const MoneyFlag &f : kMoneyFlags) {
-        guard += QStringLiteral(" and TRIM(%1)=?").arg(QString::fromUtf8(f.column));
+        guard += (f.setLater ? QStringLiteral(" and COALESCE(TRIM(%1),'') IN (?,'')") : QStringLiteral(" and TRIM(%1)=?"))
+                     .arg(QString::fromUtf8(f.column));
         params << kOpen;
     }
     const int n = db.exec(QStringLiteral("delete from 发货单 where ") + guard, params);

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 namespace {
@@ -37,6 +38,16 @@ struct Values {
         names << QString::fromUtf8(name);
         values << v;
         return *this;
+    }
+    Values without(const QString &name) const
+    {
+        Values out;
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i] != name) {
+                out.names << names[i];
+                out.values << values[i];
+            }
+        return out;
     }
     QString sets() const
     {
@@ -87,9 +98,32 @@ QString refusalOf(const RowSet &rs, const QString &number)
     return QString();
 }
 
+// A change of the rebate while any of it is paid; empty otherwise (also
+// when the waybill is gone: its own refusal says so).
+const QString kRebatePaid = QStringLiteral("该运单佣金已经付款，不能修改佣金！");
+
+bool rebateChanged(const RowSet &rs, double typed)
+{
+    return !rs.rows.isEmpty()
+           && !waybill::sameCents(rs.rows.first().value(rs.column(QStringLiteral("佣金"))).toDouble(), typed);
+}
+
+QString rebateRefusal(const RowSet &rs, double typed)
+{
+    if (!rebateChanged(rs, typed))
+        return QString();
+    const auto &r = rs.rows.first();
+    const QString flag = r.value(rs.column(QStringLiteral("佣金核销标志"))).toString().trimmed();
+    const double paid = r.value(rs.column(QStringLiteral("已付佣金"))).toDouble();
+    if ((!flag.isEmpty() && flag != kOpen) || !waybill::sameCents(paid, 0))
+        return kRebatePaid;
+    return QString();
+}
+
 RowSet guardRow(DbConnection &db, const QString &number)
 {
-    QStringList cols{QStringLiteral("单据状态"), QStringLiteral("已收运费"), QStringLiteral("现付")};
+    QStringList cols{QStringLiteral("单据状态"), QStringLiteral("已收运费"), QStringLiteral("现付"),
+                     QStringLiteral("佣金"), QStringLiteral("已付佣金"), QStringLiteral("本单赔款")};
     for (const Ledger &l : kLedgers)
         cols << QString::fromUtf8(l.column);
     return db.query(QStringLiteral("select %1 from 发货单 where 运单号=?").arg(cols.join(u',')), {number});
@@ -321,7 +355,7 @@ bool ModifyWaybill(TF_zhidan *f)
         w("核销备注", none)("核销人", none)("收款日期", none);
     w("运单核销标志", receipt.settled)
         ("派送费", f->paisf->value())("司机运费", f->sijyf->value())("本单差额", f->bendce->value())
-        ("本单赔款", f->bendpk->value())("附加成本项", text(f->fujcbx))("附加成本", f->fujcb->value())
+        ("附加成本项", text(f->fujcbx))("附加成本", f->fujcb->value())
         ("本单毛利", f->maol->value())("结算备注", text(f->jiesbz))("业务备注", text(f->beiz))("一般备注", none)
         ("业务员", text(f->yewy))("搬运员", text(f->banyy))("运输时限", text(f->yunssx))("要求到达日期", none)
         ("送货单份数", f->shdfs->value())("发票份数", f->fpfs->value())
@@ -352,6 +386,7 @@ bool ModifyWaybill(TF_zhidan *f)
 
     // Messages wait until the transaction is over, so no lock is held while the clerk reads.
     QString refusal;
+    double claim = 0;
     try {
         Transaction tx(db);
         // The waybill row first, then its stock rows: a loading that moves
@@ -359,21 +394,31 @@ bool ModifyWaybill(TF_zhidan *f)
         db.takeRows(QStringLiteral("发货单"), QStringLiteral("运单号=?"), {number});
         db.takeRows(QStringLiteral("库存表"), QStringLiteral("运单号=?"), {number});
         const RowSet guard = guardRow(db, number);
-        refusal = refusalOf(guard, number);
+        refusal = rebateRefusal(guard, f->yongj->value());
+        if (refusal.isEmpty())
+            refusal = refusalOf(guard, number);
         const bool out = refusal.isEmpty() && goodsPlaces(db, number).out();
         if (out && piecesOrMoneyChanged(db, number, w))
             refusal = QStringLiteral("该运单已经配载，不能修改件数和金额！");
         if (refusal.isEmpty()) {
+            // The claim is the claim window's: kept as stored, and shown so.
+            claim = guard.rows.first().value(guard.column(QStringLiteral("本单赔款"))).toDouble();
+            // The rebate's balance follows a new amount while none of it is
+            // paid; an unchanged one is left as the ledger holds it.
+            const bool rebate = rebateChanged(guard, f->yongj->value());
+            const Values write = rebate ? Values(w)("佣金余额", f->yongj->value()) : w.without(QStringLiteral("佣金"));
             db.exec(QStringLiteral("delete from 发货清单 where 运单号=?"), {number});
             // Written only while still as checked: not loaded or settled meanwhile.
-            QVariantList params = w.values;
+            QVariantList params = write.values;
             params << number << QStringLiteral("在始发仓");
             QString where = QStringLiteral("运单号=? and TRIM(单据状态)=? and ABS(已收运费-现付)<0.005");
             for (const Ledger &l : kLedgers) {
                 where += QStringLiteral(" and TRIM(%1)=?").arg(QString::fromUtf8(l.column));
                 params << kOpen;
             }
-            if (db.exec(QStringLiteral("update 发货单 set %1 where %2").arg(w.sets(), where), params) != 1)
+            if (rebate)
+                where += QStringLiteral(" and ABS(COALESCE(已付佣金,0))<0.005");
+            if (db.exec(QStringLiteral("update 发货单 set %1 where %2").arg(write.sets(), where), params) != 1)
                 throw DbError(QStringLiteral("运单 %1 已被其他用户更改，请重新打开后再修改").arg(number));
             for (int i = 0; i < 3; ++i) {
                 if (text(f->pinm[i]).isEmpty())
@@ -404,6 +449,11 @@ bool ModifyWaybill(TF_zhidan *f)
     if (!refusal.isEmpty()) {
         Msg::information(refusal, kInfo, f);
         return false;
+    }
+    {
+        // The form's profit stays what was saved.
+        const QSignalBlocker quiet(f->bendpk);
+        f->bendpk->setValue(claim);
     }
     Msg::information(QStringLiteral("修改成功"), kInfo, f);
     f->accept();

@@ -26,7 +26,9 @@ void WireStoredWaybillCommands(TF_zhidan *f);
 // stock row and cargo record in one transaction; closes the form. False when
 // declined, refused or failed (shown). With goods staged, on a trip or
 // delivered, the stock row keeps its pieces and money, and a change of the
-// pieces or of that money is refused.
+// pieces or of that money is refused. The claim (本单赔款 and its ledger) is
+// kept as stored and shown so; a new 佣金 sets 佣金余额 to it while none of
+// the rebate is paid, and is refused once some is.
 bool ModifyWaybill(TF_zhidan *f);
 // "入库": the origin stock row of the stored waybill. A new waybill not yet
 // saved from this form is offered the save, which then writes the stock row

@@ -1,9 +1,13 @@
 // The claim dialog on a real database: the save as one conditional UPDATE
 // (balance and flag from the paid part, compared to the cent), its refusals
 // in order, the handler by opener, the claims window's refresh with its
-// caller alive and closed, and the register's "赔款" with its right.
+// caller alive and closed, the register's "赔款" with its right, and what
+// the claims window's dialog writes while another workstation changes the
+// claim.
 #include "opsfixture.h"
 #include "operations/U_yw_hwpk.h"
+#include "settlement/ledger.h"
+#include "support/otherworkstation.h"
 #include "waybill/U_yw_zdlist.h"
 #include "shell/commands.h"
 #include "platform/db/dataset.h"
@@ -30,7 +34,7 @@ void addClaimWaybill(const QString &no, double claim, double paid, const QString
                          {"单据状态", "在始发仓"}, {"Filiale1", "A"}, {"已审核", 0}, {"核销标志", "未核销"}});
 }
 
-QString ledger(const QString &no)
+QString claimRow(const QString &no)
 {
     const auto r = db().query("select 本单赔款, 已付赔款, 赔款余额, 赔款核销标志, 理赔日期, 理赔备注, 理赔处理人, "
                               "赔款核销日期, 赔款核销备注, 赔款核销人 from 发货单 where 运单号=?",
@@ -113,7 +117,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, after);
         addClaimWaybill("W1", claim, paid, flag);
-        const QString before = ledger("W1");
+        const QString before = claimRow("W1");
         TF_yw_hwpk d;
         QVERIFY(d.fill("W1", false));
         if (!exists)
@@ -127,15 +131,15 @@ private slots:
         QCOMPARE(saved, !after.isEmpty());
         QCOMPARE(d.result(), saved ? int(QDialog::Accepted) : int(QDialog::Rejected));
         if (!exists) {
-            QCOMPARE(ledger("W1"), QString("gone"));
+            QCOMPARE(claimRow("W1"), QString("gone"));
             return;
         }
         if (after.isEmpty()) {
-            QCOMPARE(ledger("W1"), before);
+            QCOMPARE(claimRow("W1"), before);
             return;
         }
         // The ledger's own date, remark and user stay as they were.
-        QCOMPARE(ledger("W1"), after + "|2024-03-10|外包装破损|" + FrmQdck->User_Name + "|2024-03-09|已付部分|会计");
+        QCOMPARE(claimRow("W1"), after + "|2024-03-10|外包装破损|" + FrmQdck->User_Name + "|2024-03-09|已付部分|会计");
         // The dialog logs nothing.
         QCOMPARE(logRows(), QStringList{});
     }
@@ -150,7 +154,72 @@ private slots:
             d.edit8->setValue(a);
             QVERIFY(d.button1Click());
         }
-        QVERIFY(ledger("W1").startsWith("250.00|0.00|250.00|未核销"));
+        QVERIFY(claimRow("W1").startsWith("250.00|0.00|250.00|未核销"));
+    }
+
+    // The claims window's dialog opens on a claim of 500. Another workstation
+    // records 800 in its own claims window, or pays 200 of the claim, and
+    // holds its transaction open while 确定 is pressed here. Only what this
+    // dialog's user changed is written; a new amount's balance and flag come
+    // from the paid part the row holds when it is written.
+    void claimsWindowWhileAnotherWorkstationActs_data()
+    {
+        QTest::addColumn<bool>("pays");     // else records 800
+        QTest::addColumn<QString>("change"); // remark, date, amount or nothing
+        QTest::addColumn<QString>("after");  // 本单赔款|已付赔款|赔款余额|flag|理赔日期|理赔备注|理赔处理人
+        QTest::newRow("800 recorded, remark") << false << "remark" << "800.00|0.00|800.00|未核销|2024-02-02|外包装破损|老王";
+        QTest::newRow("800 recorded, date") << false << "date" << "800.00|0.00|800.00|未核销|2024-03-10|旧备注|老王";
+        QTest::newRow("800 recorded, nothing") << false << "" << "800.00|0.00|800.00|未核销|2024-02-02|旧备注|老王";
+        QTest::newRow("800 recorded, amount") << false << "amount" << "600.00|0.00|600.00|未核销|2024-02-02|旧备注|老王";
+        QTest::newRow("200 paid, remark") << true << "remark" << "500.00|200.00|300.00|部分核销|2024-02-02|外包装破损|老王";
+        QTest::newRow("200 paid, amount") << true << "amount" << "600.00|200.00|400.00|部分核销|2024-02-02|旧备注|老王";
+    }
+    void claimsWindowWhileAnotherWorkstationActs()
+    {
+        QFETCH(bool, pays);
+        QFETCH(QString, change);
+        QFETCH(QString, after);
+        addClaimWaybill("W1", 500, 0, "未核销");
+        db().exec("update 发货单 set 理赔处理人=?, 理赔日期=?, 理赔备注=?", {"老王", "2024-02-02", "旧备注"});
+        const TestEnv &e = *env;
+        bool otherDone = false;
+        ModalScript s([&](QDialog *dlg) {
+            auto *d = qobject_cast<TF_yw_hwpk *>(dlg);
+            EXPECT(d);
+            if (!d)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(d->edit8->text(), QString("500.00"));
+            OtherWorkstation ws(e, [&](DbConnection &c) {
+                if (pays) {
+                    ledger::Settlement p;
+                    p.number = "W1";
+                    p.amount = 200;
+                    p.date = "2024-03-09";
+                    p.user = "会计";
+                    otherDone = ledger::settle(c, ledger::Ledger::Claim, p, {}).done();
+                    return;
+                }
+                claim::Input in;
+                in.number = "W1";
+                in.amount = 800;
+                in.writeDate = in.writeRemark = in.writeHandler = false;
+                otherDone = claim::save(c, in) == claim::Outcome::Saved;
+            });
+            if (change == "remark")
+                d->edit7->setPlainText("外包装破损");
+            else if (change == "date")
+                d->date1->setText("2024-03-10");
+            else if (change == "amount")
+                d->edit8->setValue(600);
+            EXPECT(d->button1Click());
+            EXPECT(ws.finish());
+            return d->result();
+        });
+        QObject caller;
+        QVERIFY(TF_yw_hwpk::openForClaims("W1", &caller, [] {}));
+        QVERIFY(otherDone);
+        QCOMPARE(Msg::lastText(), QString("保存成功"));
+        QCOMPARE(claimRow("W1").section(u'|', 0, 6), after);
     }
 
     // The fields from the stored waybill; the handler by opener.
@@ -218,7 +287,7 @@ private slots:
         });
         QVERIFY(TF_yw_hwpk::openForClaims("W1", caller, [&] { ++refreshed; }));
         QCOMPARE(refreshed, 0);
-        QVERIFY(ledger("W1").startsWith("99.00|"));
+        QVERIFY(claimRow("W1").startsWith("99.00|"));
         // A waybill gone before the opening is said so; nothing opens.
         Modal::setRunner([](QDialog *) {
             QTest::qFail("opened", __FILE__, __LINE__);
@@ -261,7 +330,7 @@ private slots:
         QCOMPARE(dialogs, 1);
         QCOMPARE(w->CDS_SQL->trimmed("运单号"), QString("W2"));
         QCOMPARE(w->CDS_SQL->number("本单赔款"), 321.0);
-        QVERIFY(ledger("W1").startsWith("0.00|"));
+        QVERIFY(claimRow("W1").startsWith("0.00|"));
     }
 
     void grabDialog()

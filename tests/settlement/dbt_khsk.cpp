@@ -10,6 +10,7 @@
 // driver procedure's batch on a partner order; the drill-down entry twice;
 // the template printed and the export read back; a grab of the window.
 #include "settlement/settlelisttest.h"
+#include "support/otherworkstation.h"
 #include "settlement/U_cw_khsk.h"
 #include "settlement/U_cw_skcz.h"
 #include "settlement/drilldown.h"
@@ -23,6 +24,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QSpinBox>
 #include <QThread>
@@ -373,6 +376,117 @@ private slots:
         QVERIFY(!w.reverseOneClick());
         QCOMPARE(Msg::lastText(), QString("本记录不存在或已被删除，本次操作无效！"));
         QCOMPARE(count("select count(*) from 操作日志 where 单据号码='K01'"), 0);
+    }
+
+    // The window shows 300 of 1000 received; another workstation receives
+    // the other 700, before the click or while the question is on screen
+    // with its transaction still open: the reversal is refused, nothing is
+    // written, and the copy shows the row as it stands. Reversing what is
+    // shown then goes through.
+    void reverseOneRefusedAfterAnotherReceipt_data()
+    {
+        QTest::addColumn<bool>("whileAsked");
+        QTest::newRow("received before the click") << false;
+        QTest::newRow("received while asked, held open") << true;
+    }
+    void reverseOneRefusedAfterAnotherReceipt()
+    {
+        QFETCH(bool, whileAsked);
+        insertRow("发货单", {{"运单号", "K10"}, {"托运日期", "2026-05-03"}, {"Filiale1", "A"}, {"运单总金额", 1000.0},
+                             {"已收运费", 300.0}, {"应收余额", 700.0}, {"核销标志", "部分核销"}});
+        TF_cw_khsk w;
+        setUp(&w);
+        QVERIFY(w.view(TF_cw_khsk::View::Query));
+        QVERIFY(w.CDS_SQL->locate("运单号", "K10"));
+        QCOMPARE(w.CDS_SQL->number("已收运费"), 300.0);
+        auto receive = [](DbConnection &c) {
+            ledger::Settlement s;
+            s.number = "K10";
+            s.amount = 700;
+            s.date = today();
+            s.user = "别人";
+            if (!ledger::settle(c, Ledger::FreightReceipt, s, {"K10", "另一台收款", "核销", "另一台"}).done())
+                throw DbError("not received");
+        };
+        std::unique_ptr<OtherWorkstation> other;
+        if (!whileAsked) {
+            auto c = secondConnection(*env);
+            receive(*c);
+        }
+        QStringList asked;
+        Msg::setBoxRunner([&](QMessageBox *b) {
+            asked << b->text();
+            if (asked.size() == 1) {
+                if (whileAsked)
+                    other = std::make_unique<OtherWorkstation>(*env, receive);
+                b->button(QMessageBox::Yes)->click();
+            }
+        });
+        const bool done = w.reverseOneClick();
+        Msg::setBoxRunner({});
+        QVERIFY(!whileAsked || (other && other->finish()));
+        QVERIFY(!done);
+        QCOMPARE(asked, (QStringList{"确定要取消运单 < K10 > 的核销吗？！", "该记录已被其他用户修改，请刷新后再操作！"}));
+        const ledger::Row r = ledger::read(db(), Ledger::FreightReceipt, "K10");
+        QCOMPARE(r.paid, 1000.0);
+        QCOMPARE(r.balance, 0.0);
+        QCOMPARE(r.flag, QString("已核销"));
+        QCOMPARE(count("select count(*) from 操作日志 where 单据号码='K10' and 备注='取消核销客户收款'"), 0);
+        QCOMPARE(localValue(&w, "K10", "已收运费").toDouble(), 1000.0);
+        QCOMPARE(localValue(&w, "K10", "核销标志").toString(), QString("已核销"));
+        QCOMPARE(moneyBreak(&w, "K10"), QString());
+        // What is shown now is reversed.
+        QVERIFY(w.CDS_SQL->locate("运单号", "K10"));
+        Msg::scriptAnswers({true});
+        QVERIFY(w.reverseOneClick());
+        QCOMPARE(Msg::lastText(), QString("运费取消核销成功！"));
+        QCOMPARE(ledger::read(db(), Ledger::FreightReceipt, "K10").paid, 0.0);
+    }
+
+    // The batch reversal of ticked waybills, one of them received further at
+    // another workstation while the question is on screen (held open): the
+    // whole batch is refused, no waybill reversed, no log row; the copy of
+    // the changed one shows the server row, and the batch then goes through.
+    void reverseBatchRefusedWhenOneChanged()
+    {
+        TF_cw_khsk w;
+        setUp(&w);
+        QVERIFY(w.view(TF_cw_khsk::View::Query));
+        tick(&w, {"K01", "K02", "K03"});
+        std::unique_ptr<OtherWorkstation> other;
+        QStringList asked;
+        Msg::setBoxRunner([&](QMessageBox *b) {
+            asked << b->text();
+            if (asked.size() == 1) {
+                other = std::make_unique<OtherWorkstation>(*env, [](DbConnection &c) {
+                    ledger::Settlement s;
+                    s.number = "K02";
+                    s.amount = 30;
+                    s.date = today();
+                    s.user = "别人";
+                    if (!ledger::settle(c, Ledger::FreightReceipt, s, {"K02", "另一台收款", "核销", "另一台"}).done())
+                        throw DbError("not received");
+                });
+                b->button(QMessageBox::Yes)->click();
+            }
+        });
+        const bool done = w.reverseBatchClick();
+        Msg::setBoxRunner({});
+        QVERIFY(other && other->finish());
+        QVERIFY(!done);
+        QCOMPARE(asked, (QStringList{"确定要进行运费批量取消核销吗？！", "该记录已被其他用户修改，请刷新后再操作！"}));
+        QCOMPARE(ledger::read(db(), Ledger::FreightReceipt, "K02").paid, 70.0);
+        QCOMPARE(ledger::read(db(), Ledger::FreightReceipt, "K03").flag, QString("已核销"));
+        QCOMPARE(ledger::read(db(), Ledger::FreightReceipt, "K03").paid, 100.0);
+        QCOMPARE(count("select count(*) from 操作日志 where 备注='批量取消核销客户收款'"), 0);
+        QCOMPARE(localValue(&w, "K02", "已收运费").toDouble(), 70.0);
+        for (const char *no : {"K01", "K02", "K03"})
+            QCOMPARE(moneyBreak(&w, no), QString());
+        Msg::scriptAnswers({true});
+        QVERIFY(w.reverseBatchClick());
+        QCOMPARE(Msg::lastText(), QString("运费批量取消核销成功！"));
+        for (const char *no : {"K01", "K02", "K03"})
+            QCOMPARE(ledger::read(db(), Ledger::FreightReceipt, no).paid, 0.0);
     }
 
     // The batch settlement: every ticked waybill paid to its server amount

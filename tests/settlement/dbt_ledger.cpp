@@ -186,6 +186,75 @@ private slots:
         QCOMPARE(ledger::reverse(db(), l, "NONE", logText("NONE")).outcome, ledger::Outcome::Gone);
     }
 
+    void reversalAsShown_data() { ledgerRows(); }
+    // A window's reversal of what it showed: refused while the paid amount
+    // (to the cent) or the flag on the server differs, nothing written, the
+    // row as it stands returned; done while they agree; refused as not
+    // settled once reversed elsewhere.
+    void reversalAsShown()
+    {
+        QFETCH(Ledger, l);
+        seed(l, "D7", 100);
+        QVERIFY(ledger::settle(db(), l, pay("D7", 30), logText("D7")).done());
+        const QList<ledger::Shown> stale{{"D7", 29.99, "部分核销"}, {"D7", 30, "已核销"}, {"D7", 0, "未核销"}};
+        for (const ledger::Shown &s : stale) {
+            const ledger::Result r = ledger::reverseAsShown(db(), l, s, logText("D7", "反核销"));
+            QCOMPARE(r.outcome, ledger::Outcome::Changed);
+            QCOMPARE(r.row.paid, 30.0);
+        }
+        QCOMPARE(ledger::refusalText(l, ledger::Outcome::Changed), QString("该记录已被其他用户修改，请刷新后再操作！"));
+        QCOMPARE(now(l, "D7").paid, 30.0);
+        QCOMPARE(now(l, "D7").flag, ledger::partial());
+        QCOMPARE(logRowsFor("D7", "反核销"), 0);
+        const ledger::Result r = ledger::reverseAsShown(db(), l, {"D7", 30.004, "部分核销"}, logText("D7", "反核销"));
+        QVERIFY(r.done());
+        QCOMPARE(r.row.paid, 0.0);
+        QCOMPARE(invariantBreak(l, "D7"), QString());
+        QCOMPARE(logRowsFor("D7", "反核销"), 1);
+        QCOMPARE(ledger::reverseAsShown(db(), l, {"D7", 30, "部分核销"}, logText("D7", "反核销")).outcome,
+                 ledger::Outcome::NotSettled);
+        QCOMPARE(ledger::reverseAsShown(db(), l, {"NONE", 0, "已核销"}, logText("NONE")).outcome, ledger::Outcome::Gone);
+    }
+
+    void batchReversalAsShown_data()
+    {
+        QTest::addColumn<Ledger>("l");
+        for (Ledger l : {Ledger::FreightReceipt, Ledger::Rebate, Ledger::DriverFreight, Ledger::BranchPayment})
+            QTest::newRow(qPrintable(ledger::columns(l).paid)) << l;
+    }
+    // The batch of what a window showed: one row changed refuses the whole
+    // batch, nothing written and no log row; the changed row comes back as
+    // it stands; a vanished one is named gone once the rest goes through.
+    void batchReversalAsShown()
+    {
+        QFETCH(Ledger, l);
+        for (const char *no : {"E1", "E2", "E3"}) {
+            seed(l, no, 100);
+            QVERIFY(ledger::settle(db(), l, pay(no, 40), logText(no)).done());
+        }
+        QList<ledger::Shown> shown{shownNow(l, "E1"), shownNow(l, "E2"), shownNow(l, "E3"), {"E9", 0, "已核销"}};
+        QVERIFY(ledger::settle(db(), l, pay("E2", 0.01), logText("E2")).done());
+        const ledger::LogText log{QString(), "批量反核销", "核销", "测试窗口"};
+        ledger::BatchResult r = ledger::reverseBatchAsShown(db(), l, shown, ServerClock::today(), "批量反核销", "管理员", log);
+        QCOMPARE(r.changed, QStringList{"E2"});
+        QCOMPARE(r.changedRows.size(), 1);
+        QCOMPARE(r.changedRows.first().paid, 40.01);
+        QVERIFY(r.rows.isEmpty());
+        for (const char *no : {"E1", "E3"})
+            QCOMPARE(now(l, no).paid, 40.0);
+        QCOMPARE(ordertest::count("select count(*) from 操作日志 where 备注=?", {"批量反核销"}), 0);
+        shown[1] = shownNow(l, "E2");
+        r = ledger::reverseBatchAsShown(db(), l, shown, ServerClock::today(), "批量反核销", "管理员", log);
+        QVERIFY(r.changed.isEmpty());
+        QCOMPARE(r.rows.size(), 3);
+        QCOMPARE(r.gone, QStringList{"E9"});
+        for (const char *no : {"E1", "E2", "E3"}) {
+            QCOMPARE(now(l, no).paid, 0.0);
+            QCOMPARE(invariantBreak(l, no), QString());
+        }
+        QCOMPARE(ordertest::count("select count(*) from 操作日志 where 备注=?", {"批量反核销"}), 1);
+    }
+
     void fullByKey_data() { ledgerRows(); }
     // The batches: the whole stored balance at once, and back.
     void fullByKey()

@@ -10,6 +10,7 @@
 // batching overlapping orders at once), two windows side by side, the
 // drill-down entry, prints read back from PDF and exports from the sheet.
 #include "settlement/settlelisttest.h"
+#include "support/otherworkstation.h"
 #include "settlement/U_cw_sjfk.h"
 #include "settlement/U_cw_fkcz.h"
 #include "settlement/drilldown.h"
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QThread>
 
@@ -503,6 +506,85 @@ private slots:
         QVERIFY(lastShown(partner ? "该委托单还没有进行核销处理，不能被反核销！" : "该委托单还没有进行核销，不能被反核销！",
                           "物流管理系统"));
         QCOMPARE(server(no, "已付运费").toDouble(), 10.0);
+    }
+
+    // The rest of the order is paid at another workstation while the
+    // question, naming the amount shown, is on screen (its transaction still
+    // open at Yes): the reversal is refused and the payment stands; the
+    // row shows it, and reversing what is shown then goes through.
+    void reverseOneRefusedWhenPaidWhileAsked_data()
+    {
+        QTest::addColumn<bool>("partner");
+        QTest::addColumn<QString>("no");
+        QTest::addColumn<double>("rest");
+        QTest::newRow("driver") << false << "T02" << 200.0;
+        QTest::newRow("partner") << true << "P02" << 450.0;
+    }
+    void reverseOneRefusedWhenPaidWhileAsked()
+    {
+        QFETCH(bool, partner);
+        QFETCH(QString, no);
+        QFETCH(double, rest);
+        const Ledger l = partner ? Ledger::PartnerFreight : Ledger::DriverFreight;
+        auto w = makeWindow(partner);
+        setUp(w.get(), "A", true, "");
+        QVERIFY(w->view(partner ? TF_cw_orderpay::View::PartnerTrips : TF_cw_orderpay::View::Query));
+        QVERIFY(w->CDS_SQL->locate("委托单号", no));
+        const double shownPaid = w->CDS_SQL->number("已付运费");
+        clearLog();
+        std::unique_ptr<OtherWorkstation> other;
+        QStringList asked;
+        Msg::setBoxRunner([&](QMessageBox *b) {
+            asked << b->text();
+            if (asked.size() == 1) {
+                other = std::make_unique<OtherWorkstation>(*env, [&](DbConnection &c) {
+                    if (!ledger::settle(c, l, {no, rest, 0, 0, "2026-03-26", "别处付清", "别人"}, {no, "x", "核销", "别处"})
+                             .done())
+                        throw DbError("not paid");
+                });
+                b->button(QMessageBox::Yes)->click();
+            }
+        });
+        const bool done = w->reverseClick();
+        Msg::setBoxRunner({});
+        QVERIFY(other && other->finish());
+        QVERIFY(!done);
+        QCOMPARE(asked, (QStringList{ReversalQuestion(no, "取消核销后委托单的已付金额", shownPaid),
+                                     "该记录已被其他用户修改，请刷新后再操作！"}));
+        QCOMPARE(server(no, "已付运费").toDouble(), shownPaid + rest);
+        QCOMPARE(server(no, "应付余额").toDouble(), 0.0);
+        QCOMPARE(server(no, "核销标志"), QString("已核销"));
+        // The payment's log row only.
+        QCOMPARE(logRows(), QStringList{no + "|x|核销|别处"});
+        QCOMPARE(localRow(w.get(), no).value("已付运费").toDouble(), shownPaid + rest);
+        checkMoney(w.get());
+        QVERIFY(w->CDS_SQL->locate("委托单号", no));
+        Msg::scriptAnswers({true});
+        QVERIFY(w->reverseClick());
+        QCOMPARE(server(no, "已付运费").toDouble(), 0.0);
+    }
+
+    // The batch reversal with an order paid further at another workstation
+    // after the page was read: nothing is reversed, the copy shows the payment.
+    void batchReverseRefusedWhenOneChanged()
+    {
+        auto w = makeWindow(false);
+        setUp(w.get(), "A", true, "");
+        QVERIFY(w->view(TF_cw_orderpay::View::Query));
+        tick(w.get(), {"T02", "T03"});
+        auto other = secondConnection(*env);
+        QVERIFY(ledger::settle(*other, Ledger::DriverFreight, {"T02", 50, 0, 0, "2026-03-26", "", "别人"},
+                               {"T02", "x", "核销", "别处"})
+                    .done());
+        clearLog();
+        Msg::scriptAnswers({true});
+        QVERIFY(!w->batchReverseClick());
+        QVERIFY(lastShown("该记录已被其他用户修改，请刷新后再操作！", "物流管理系统"));
+        QCOMPARE(server("T02", "已付运费").toDouble(), 150.0);
+        QCOMPARE(server("T03", "核销标志"), QString("已核销"));
+        QCOMPARE(logRows(), QStringList());
+        QCOMPARE(localRow(w.get(), "T02").value("已付运费").toDouble(), 150.0);
+        checkMoney(w.get());
     }
 
     void reverseOneOfAVanishedOrder()

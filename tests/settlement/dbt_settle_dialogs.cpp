@@ -566,22 +566,35 @@ private slots:
         const ReversalTexts t{texts[0], texts[1], texts[2], texts[3], "窗口"};
         seed(l, "F1", 100);
         StandInHost host;
-        QVERIFY(!ReverseOne(l, "F1", t, &host));
+        QVERIFY(!ReverseOne(l, shownNow(l, "F1"), t, &host));
         QCOMPARE(lastMessage(), texts[0]);
         QCOMPARE(Msg::shown().last().title, QString("物流管理系统"));
         QCOMPARE(host.changed, 1);  // told the row as stored
         QVERIFY(ledger::settle(db(), l, pay("F1", 12.5), logText("F1")).done());
         Msg::clearShown();
         Msg::scriptAnswers({false});
-        QVERIFY(!ReverseOne(l, "F1", t, &host));
+        QVERIFY(!ReverseOne(l, shownNow(l, "F1"), t, &host));
         QCOMPARE(Msg::shown().size(), 1);
         QCOMPARE(Msg::shown().first().kind, Msg::Kind::Question);
         QCOMPARE(Msg::shown().first().title, QString("提示"));
         QCOMPARE(Msg::shown().first().text, QString("确定要反核销单据 \"F1\"吗？\n%1\"12.5\" 将被清0？").arg(texts[1]));
         QCOMPARE(now(l, "F1").paid, 12.5);
+        // A row read before a settlement made elsewhere: refused unasked,
+        // nothing written, the opener shown the row as it stands.
+        {
+            ledger::Shown stale = shownNow(l, "F1");
+            stale.paid = 10;
+            Msg::clearShown();
+            QVERIFY(!ReverseOne(l, stale, t, &host));
+            QCOMPARE(Msg::shown().size(), 1);
+            QCOMPARE(lastMessage(), QString("该记录已被其他用户修改，请刷新后再操作！"));
+            QCOMPARE(now(l, "F1").paid, 12.5);
+            QCOMPARE(host.changed, 2);
+            host.changed = 1;
+        }
         Msg::clearShown();
         Msg::scriptAnswers({true});
-        QVERIFY(ReverseOne(l, "F1", t, &host));
+        QVERIFY(ReverseOne(l, shownNow(l, "F1"), t, &host));
         QCOMPARE(lastMessage(), texts[2]);
         QCOMPARE(Msg::shown().last().title, QString("提示信息"));
         QCOMPARE(now(l, "F1").flag, ledger::unsettled());
@@ -594,7 +607,7 @@ private slots:
         QVERIFY(ledger::settle(db(), l, pay("F1", 1), logText("F1")).done());
         takeRight("核销权限");
         Msg::clearShown();
-        QVERIFY(!ReverseOne(l, "F1", t, &host));
+        QVERIFY(!ReverseOne(l, shownNow(l, "F1"), t, &host));
         QVERIFY(refusedForRight());
         QCOMPARE(now(l, "F1").paid, 1.0);
         grantAllRights();
@@ -614,14 +627,14 @@ private slots:
         const ReversalTexts out{"该运单还没有进行放款核销，不能被反核销！", "取消核销后该运单的已放货款",
                                 "货款放款反核销成功！", "代收放款反核销", "代收货款"};
         StandInHost host;
-        QVERIFY(!ReverseOne(Ledger::CodReceipt, "B1", in, &host));
+        QVERIFY(!ReverseOne(Ledger::CodReceipt, shownNow(Ledger::CodReceipt, "B1"), in, &host));
         QCOMPARE(lastMessage(), u8("该运单货款已经放款，请先进行放款反核销！"));
         QCOMPARE(Msg::shown().size(), 1); // no question asked
         Msg::scriptAnswers({true, true});
-        QVERIFY(ReverseOne(Ledger::CodPayout, "B1", out, &host));
+        QVERIFY(ReverseOne(Ledger::CodPayout, shownNow(Ledger::CodPayout, "B1"), out, &host));
         QCOMPARE(now(Ledger::CodPayout, "B1").balance, 96.0);
         QCOMPARE(now(Ledger::CodReceipt, "B1").paid, 60.0);
-        QVERIFY(ReverseOne(Ledger::CodReceipt, "B1", in, &host));
+        QVERIFY(ReverseOne(Ledger::CodReceipt, shownNow(Ledger::CodReceipt, "B1"), in, &host));
         const ledger::Row r = now(Ledger::CodReceipt, "B1");
         QCOMPARE(r.balance, 100.0);
         QCOMPARE(r.value("代收减款"), 0.0);

@@ -70,6 +70,12 @@ inline void seed(Ledger l, const QString &no, double amount)
 }
 
 inline ledger::Row now(Ledger l, const QString &no) { return ledger::read(DM->ADOAccess, l, no); }
+// What a window reading the row now shows of it.
+inline ledger::Shown shownNow(Ledger l, const QString &no)
+{
+    const ledger::Row r = now(l, no);
+    return {no, r.paid, r.flag};
+}
 
 // The shared database on a second connection, as another workstation has it.
 inline std::unique_ptr<DbConnection> secondWorkstation(const TestEnv &env, const QString &name = "second")

@@ -546,6 +546,32 @@ private slots:
         QCOMPARE(stockOf("W1", "到货单", "B"), destinationLeft);
         QCOMPARE(count("select count(*) from 配载清单 where 委托单号='WT1'"), refused ? 1 : 0);
     }
+
+    // The delete's gate on the order's 网点往来帐 row: open while nothing of it
+    // is received or paid and both flags read "未核销" (NULL counting so).
+    void deleteGateOnTheBranchAccount_data()
+    {
+        QTest::addColumn<QString>("settlement");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("untouched") << "已收款=0" << true;
+        QTest::newRow("NULL flags") << "收款核销=NULL, 付款核销=NULL" << true;
+        QTest::newRow("a cent received") << "已收款=0.01, 收款核销='部分核销'" << false;
+        QTest::newRow("paid in full") << "已付款=80, 应付余额=0, 付款核销='已核销'" << false;
+        QTest::newRow("settled with nothing owed") << "应收款=0, 应收余额=0, 收款核销='已核销'" << false;
+    }
+    void deleteGateOnTheBranchAccount()
+    {
+        QFETCH(QString, settlement);
+        QFETCH(bool, open);
+        addOrder("WT1");
+        db().exec("update 委托单 set 核销标志='未核销' where 委托单号='WT1'");
+        insertRow("网点往来帐", {{"委托单号", "WT1"}, {"应收款", 120.0}, {"应收余额", 120.0}, {"收款核销", "未核销"},
+                                 {"应付款", 80.0}, {"应付余额", 80.0}, {"付款核销", "未核销"}});
+        db().exec("update 网点往来帐 set " + settlement + " where 委托单号='WT1'");
+        Transaction tx(db());
+        QCOMPARE(orders::takeOrderForDelete(db(), "WT1"),
+                 open ? orders::DeleteGate::Open : orders::DeleteGate::BranchSettled);
+    }
 };
 
 HENGTU_DB_TEST_MAIN(OrdersTest)

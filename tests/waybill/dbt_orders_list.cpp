@@ -4,6 +4,7 @@
 // delete with its refusals, the month statistic, the prints to PDF and the
 // editor's change rule reaching back into the list.
 #include "orderfixture.h"
+#include "support/otherworkstation.h"
 #include "shell/U_report.h"
 #include "shell/commands.h"
 #include "waybill/U_yw_wtd.h"
@@ -470,6 +471,74 @@ private slots:
         QCOMPARE(text("select 核销标志 from 委托单 where 委托单号='O1'"), QString("已核销"));
         QCOMPARE(number("select 已付运费 from 委托单 where 委托单号='O1'"), 400.0);
         QCOMPARE(count("select count(*) from 配载清单 where 委托单号='O1'"), 1);
+        QCOMPARE(count("select count(*) from 库存表"), 0);
+        QCOMPARE(logRows(), QStringList());
+    }
+
+    // Money settled on the order's branch account stops the delete: the
+    // order, its lines and its 网点往来帐 rows with their settlements stay.
+    void deleteRefusedWhileBranchAccountSettled_data()
+    {
+        QTest::addColumn<QString>("settlement");
+        QTest::newRow("receipt partly received") << "已收款=50, 应收余额=应收款-50, 收款核销='部分核销'";
+        QTest::newRow("payment paid") << "已付款=80, 应付余额=0, 付款核销='已核销'";
+        QTest::newRow("receipt settled, nothing owed") << "应收款=0, 应收余额=0, 收款核销='已核销'";
+    }
+    void deleteRefusedWhileBranchAccountSettled()
+    {
+        QFETCH(QString, settlement);
+        addWaybill("W1", 4);
+        addLine("O1", "W1", "发货单", 4, 4, 3);
+        insertRow("网点往来帐", {{"委托单号", "O1"}, {"应收款", 120.0}, {"应收余额", 120.0}, {"收款核销", "未核销"},
+                                 {"应付款", 80.0}, {"应付余额", 80.0}, {"付款核销", "未核销"}});
+        db().exec("update 网点往来帐 set " + settlement + " where 委托单号='O1'");
+        TF_yw_wtdlist &w = window();
+        QVERIFY(w.query(Q::Unsent));
+        QCOMPARE(w.CDS_SQL->trimmed("委托单号"), QString("O1"));
+        db().exec("delete from 操作日志");
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        w.frame->run("bbshanchu");
+        QCOMPARE(Msg::lastText(), QString("该委托单网点往来帐已经核销，不能删除！"));
+        QCOMPARE(count("select count(*) from 委托单 where 委托单号='O1'"), 1);
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号='O1'"), 1);
+        QCOMPARE(count("select count(*) from 网点往来帐 where 委托单号='O1'"), 1);
+        QCOMPARE(count("select count(*) from 库存表"), 0);
+        QCOMPARE(logRows(), QStringList());
+    }
+
+    // The branch account is received at another workstation while the
+    // question is on screen, its transaction still open when Yes is pressed:
+    // the delete decides on the rows it takes and refuses.
+    void branchAccountReceivedWhileAsked()
+    {
+        addWaybill("W1", 4);
+        addLine("O1", "W1", "发货单", 4, 4, 3);
+        insertRow("网点往来帐", {{"委托单号", "O1"}, {"应收款", 120.0}, {"应收余额", 120.0}, {"收款核销", "未核销"},
+                                 {"应付款", 80.0}, {"应付余额", 80.0}, {"付款核销", "未核销"}});
+        TF_yw_wtdlist &w = window();
+        QVERIFY(w.query(Q::Unsent));
+        QCOMPARE(w.CDS_SQL->trimmed("委托单号"), QString("O1"));
+        db().exec("delete from 操作日志");
+        std::unique_ptr<OtherWorkstation> other;
+        QStringList asked;
+        Msg::setBoxRunner([&](QMessageBox *b) {
+            asked << b->text();
+            if (asked.size() == 1) {
+                other = std::make_unique<OtherWorkstation>(*env, [](DbConnection &c) {
+                    c.exec("update 网点往来帐 set 已收款=50, 应收余额=应收款-50, 收款核销='部分核销' where 委托单号='O1'");
+                });
+                b->button(QMessageBox::Yes)->click();
+            }
+        });
+        w.frame->run("bbshanchu");
+        Msg::setBoxRunner({});
+        QVERIFY(other && other->finish());
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last(), QString("该委托单网点往来帐已经核销，不能删除！"));
+        QCOMPARE(count("select count(*) from 委托单 where 委托单号='O1'"), 1);
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号='O1'"), 1);
+        QCOMPARE(number("select 已收款 from 网点往来帐 where 委托单号='O1'"), 50.0);
         QCOMPARE(count("select count(*) from 库存表"), 0);
         QCOMPARE(logRows(), QStringList());
     }

@@ -727,6 +727,8 @@ private slots:
                                             << "该运单佣金已经结算过，不能作废此运单";
         QTest::newRow("salesman share settled") << QVariantHash{{"提成核销标志", "已核销"}}
                                                 << "该运单提成已经结算过，不能作废此运单";
+        QTest::newRow("collection point share settled") << QVariantHash{{"代收点提成核销标志", "部分核销"}}
+                                                        << "该运单代收点提成已经结算过，不能作废此运单";
     }
     void voidRefusals()
     {
