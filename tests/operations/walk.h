@@ -233,6 +233,7 @@ struct Model {
     double topUps = 0;                  // the customer's entries
     double partnerTopUps = 0;           // the partner's
     QHash<QString, double> expenses;    // 单车报销 per trip
+    QHash<QString, bool> audited;       // 已审核 per waybill
     QHash<QString, double> commission;  // 提成金额 per waybill, as the calculator wrote it
     QStringList faults;                 // what a command did that it must not
 
@@ -349,6 +350,7 @@ public:
     QStringList ordersIn(const QString &state);
     QStringList allOrders() { return column("select 委托单号 from 委托单 order by 委托单号"); }
     QList<QVariant> stockIdsAtA();
+    QList<QVariant> stockIdsArrived(); // destination stock rows
     QString waybillOfStock(const QVariant &id) { return text("select 运单号 from 库存表 where ID=?", {id}); }
 
     // --- Making things as a clerk does ---------------------------------------------------------
@@ -387,6 +389,7 @@ public:
 
     Action cmdVoidWaybill();
     Action cmdClaim();
+    Action cmdAudit();
     Action cmdAdjustClaim();
 
     Action cmdNewOrder();

@@ -32,9 +32,14 @@ QStringList Walk::breaks()
     const Sums originAll = sums("库存表", "库存数量", "单据类型='发货单'");
     const Sums destinationAll = sums("库存表", "库存数量", "单据类型='到货单'");
     const Sums stagedAll = sums("临时_库存表", "已发数量", "1=1");
-    const Sums loadedAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='未发车'", "l.");
-    const Sums travellingAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='在途中'", "l.");
-    const Sums arrivedAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='到终点'", "l.");
+    // The first leg carries the waybill's own rows (发货单 lines); an
+    // onward trip carries rows taken from a destination stock (到货单 lines).
+    const QString first = QStringLiteral(" AND TRIM(l.单据类型)='发货单'");
+    const Sums loadedAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='未发车'" + first, "l.");
+    const Sums travellingAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='在途中'" + first, "l.");
+    const Sums arrivedAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='到终点'" + first, "l.");
+    const Sums onwardAll = sums(lineOf, "l.已发数量", "TRIM(l.单据类型)='到货单' AND TRIM(o.单据状态)<>'到终点'", "l.");
+    const Sums onwardLoadedAll = sums(lineOf, "l.已发数量", "TRIM(l.单据类型)='到货单' AND TRIM(o.单据状态)='未发车'", "l.");
     QStringList waybillCols{"总数量"};
     waybillCols << money;
     for (const auto &w : db().query("select 运单号, COALESCE(签收标志,'0'), 单据状态, " + waybillCols.join(u',') +
@@ -49,6 +54,8 @@ QStringList Walk::breaks()
         const QVector<double> travelling = of(travellingAll, no);
         const QVector<double> arrived = of(arrivedAll, no);
         const QVector<double> atDestination = of(destinationAll, no);
+        const QVector<double> onward = of(onwardAll, no);            // on onward trips not arrived
+        const QVector<double> onwardLoaded = of(onwardLoadedAll, no); // of them, not departed
         // Every piece and every amount once: in the origin stock, staged,
         // on a trip's lines (arrived ones included: what arrived and was
         // signed off has left the destination stock). A waybill saved
@@ -73,13 +80,14 @@ QStringList Walk::breaks()
         for (int i = 0; i <= money.size(); ++i) {
             if (i > 0 && money[i - 1] == QStringLiteral("本单毛利"))
                 continue;
-            const double want = signedOff ? 0.0 : arrived[i];
+            // What went on from there is on its trip until that arrives.
+            const double want = signedOff ? 0.0 : arrived[i] - onward[i];
             if (!cents(atDestination[i], want))
                 out << QStringLiteral("%1 %2: destination stock %3, arrived lines %4%5")
                            .arg(no, i == 0 ? QStringLiteral("件数") : money[i - 1], money_(atDestination[i]),
                                 money_(arrived[i]), signedOff ? QStringLiteral(" (signed off)") : QString());
         }
-        if (signedOff && (origin[0] + staged[0] + loaded[0] + travelling[0] > 0.005 || state != QStringLiteral("已经提货") ||
+        if (signedOff && (origin[0] + staged[0] + loaded[0] + travelling[0] + onward[0] > 0.005 || state != QStringLiteral("已经提货") ||
                           !cents(arrived[0], w[3].toDouble())))
             out << QStringLiteral("%1 signed off (%2) with %7 of %8 pieces arrived, in stock %3, staged %4, on trips %5/%6")
                        .arg(no, state)
@@ -105,6 +113,10 @@ QStringList Walk::breaks()
             allowed << QStringLiteral("完全发货");
         if (arrived[0] > 0)
             allowed << QStringLiteral("在目的仓") << QStringLiteral("在中转仓");
+        if (onwardLoaded[0] > 0)
+            allowed << QStringLiteral("正在配载");
+        if (onward[0] > onwardLoaded[0])
+            allowed << QStringLiteral("完全发货");
         if (allowed.isEmpty())
             allowed << QStringLiteral("在始发仓");
         if (signedOff)

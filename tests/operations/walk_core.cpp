@@ -36,6 +36,14 @@ QStringList Walk::ordersIn(const QString &state)
 }
 
 // Stock rows of the head office, as the loading and real-time windows list them.
+QList<QVariant> Walk::stockIdsArrived()
+{
+    QList<QVariant> out;
+    for (const auto &r : db().query("select ID from 库存表 where 单据类型='到货单' order by ID").rows)
+        out << r[0];
+    return out;
+}
+
 QList<QVariant> Walk::stockIdsAtA()
 {
     QList<QVariant> out;
@@ -53,8 +61,6 @@ const QList<Walk::KnownFault> &Walk::knownFaults()
          "签收|送货回单|签收确定", " signed off \\("},
         {"real-time loading stores 到付总计 and leaves 总中转费 and 保费总计, being mended in ordertotals.cpp",
          "实时配载", "^order \\S+ (到付总计|总中转费|保费总计) "},
-        {"修改 writes 本单赔款 from the form and leaves 佣金余额 and 赔款余额, being mended in zhidan_modify.cpp",
-         "修改运单", "^(\\S+ 本单赔款 .* the claims recorded|佣金 of .*: paid .* balance|赔款 of .*: paid .* balance|已付(赔款|佣金) of .*: balance .* of amount)"},
         {"a claim is saved without its log row (the claim dialog and service)",
          "货物赔款|调整赔款", "log rows written, the commands that wrote log"},
         {"stock-in of a stored waybill writes no log row (zhidan_modify.cpp)",
@@ -94,6 +100,7 @@ const QList<Walk::Command> &Walk::commands()
         {"修改运单", 3, &Walk::cmdModifyWaybill},
         {"作废", 1, &Walk::cmdVoidWaybill},
         {"货物赔款", 2, &Walk::cmdClaim},
+        {"审核", 2, &Walk::cmdAudit},
         {"调整赔款", 3, &Walk::cmdAdjustClaim},
         {"新委托单", 4, &Walk::cmdNewOrder},
         {"配载窗口", 5, &Walk::cmdOpenLoading},

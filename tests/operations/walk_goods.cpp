@@ -251,7 +251,31 @@ Action Walk::cmdModifyWaybill()
                     d.money << [no, cash](Model &m) {
                         m.setPaid(ledger::Ledger::FreightReceipt, no, cash);
                         m.reversed(ledger::Ledger::CodReceipt, no);
+                        m.audited[no] = false; // the modify writes the waybill unaudited
                     };
+                return d;
+            },
+            false, {W(no)}};
+}
+
+// 审核 and 取消审核 from the stored waybill's form.
+Action Walk::cmdAudit()
+{
+    const QStringList w = waybills();
+    if (w.isEmpty())
+        return none();
+    const QString no = any(w);
+    const bool audited = chance(70);
+    return {QStringLiteral("%1 %2").arg(audited ? "审核" : "取消审核", no), [no, audited](DbConnection &) {
+                std::unique_ptr<TF_zhidan> f(CreateStoredWaybillForm(no, true, nullptr));
+                if (!f)
+                    return Did{Msg::lastText(), false};
+                Msg::clearShown();
+                Msg::scriptAnswers({true});
+                const bool ok = AuditFromForm(f.get(), audited);
+                Did d{ok ? QStringLiteral("ok") : Msg::lastText(), ok};
+                if (ok)
+                    d.money << [no, audited](Model &m) { m.audited[no] = audited; };
                 return d;
             },
             false, {W(no)}};
@@ -530,12 +554,18 @@ Action Walk::cmdLeaveLoading()
 Action Walk::cmdRealtime()
 {
     const QStringList open = ordersIn(QStringLiteral("未发车"));
-    const QList<QVariant> ids = stockIdsAtA();
+    // Mostly the head office's stock; at times goods that arrived, loaded
+    // on from the destination's stock.
+    QList<QVariant> ids = stockIdsAtA();
+    const QList<QVariant> arrived = stockIdsArrived();
+    const bool onward = !arrived.isEmpty() && chance(35);
+    if (onward)
+        ids = arrived;
     if (open.isEmpty() || ids.isEmpty())
         return none();
     const QString order = any(open);
     const QVariant id = any(ids);
-    return {QStringLiteral("实时配载 %1 %2").arg(order, waybillOfStock(id)), [order, id](DbConnection &c) {
+    return {QStringLiteral("实时配载%1 %2 %3").arg(onward ? "(到货)" : "", order, waybillOfStock(id)), [order, id](DbConnection &c) {
                 const auto o = realtime::add(c, order, id, userName(),
                                              logOn(c, order, QStringLiteral("实时配载"), QStringLiteral("配载"),
                                                    QStringLiteral("实时配载")));

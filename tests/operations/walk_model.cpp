@@ -107,6 +107,12 @@ QStringList Model::compare()
         if (!near(r[1].toDouble(), commission.value(no)))
             out << QStringLiteral("%1 提成金额 %2, the calculator wrote %3").arg(no, money(r[1].toDouble()), money(commission.value(no)));
     }
+    // The audit mark as the walk set it.
+    for (const auto &r : db().query("select 运单号, COALESCE(已审核,0) from 发货单 order by 运单号").rows) {
+        const QString no = r[0].toString().trimmed();
+        if ((r[1].toInt() == 1) != audited.value(no))
+            out << QStringLiteral("%1 已审核 %2, the walk %3").arg(no, r[1].toString(), audited.value(no) ? QStringLiteral("audited it") : QStringLiteral("did not audit it"));
+    }
     // The sign-off fees as typed.
     for (const auto &r : db().query("select 运单号, COALESCE(提货费,0), COALESCE(送货费,0), COALESCE(中转费,0) from 发货单 "
                                     "where COALESCE(签收标志,'0')='1' order by 运单号")

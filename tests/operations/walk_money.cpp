@@ -230,12 +230,18 @@ Action Walk::cmdSettleTrip()
     return {QStringLiteral("%1批量收款 %2").arg(m == ledger::TripMoney::Cod ? "代收款" : "提付款", order),
             [order, m](DbConnection &c) {
                 // The waybills the batch may touch: those on the trip's lines.
+                // The waybills the batch may have touched: those on the trip's
+                // lines before it and after it (lines may come or go meanwhile).
                 QStringList on;
-                for (const auto &r : c.query("select distinct 运单号 from 配载清单 where 委托单号=?", {order}).rows)
-                    on << r[0].toString().trimmed();
+                auto onTrip = [&] {
+                    for (const auto &r : c.query("select distinct 运单号 from 配载清单 where 委托单号=?", {order}).rows)
+                        on << r[0].toString().trimmed();
+                };
+                onTrip();
                 const auto r = ledger::settleTrip(c, m, order, today(), userName(),
                                                   {order, QStringLiteral("批量收款"), QStringLiteral("核销"),
                                                    QStringLiteral("结算")});
+                onTrip();
                 Did d{r.done() ? QStringLiteral("%1 settled").arg(r.settled)
                                : ledger::refusalText(ledger::Ledger::DriverFreight, r.outcome),
                       r.done()};
