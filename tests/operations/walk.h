@@ -1,18 +1,33 @@
 #pragma once
 // A random walk over the goods and money model. Two workstations play random
 // sequences of the commands that move goods or money over a few waybills and
-// trips: waybill save, stock-in, modify and void; the loading window's 加入,
-// 全加, 分装, 移出, 全移 and commit; real-time loading; the order editor's 剔除,
-// 清空 and 修改 and the order list's 删除; departure, arrival, sign-off and
-// delivery receipt; the settlements and their reversals. At random one
-// workstation holds its transaction open while the other acts, and windows
-// opened at one step act at a later one on what they read then. After every
-// step one checker reads where every waybill's goods and money are.
+// trips, each through the program's own window or the service its window
+// calls: waybill save (every money field filled), stock-in, modify (money
+// columns too), audit and void; claims and their 调整; the loading window's
+// 加入, 全加, 分装, 移出, 全移 and commit; real-time loading, from the head
+// office's stock and onward from a destination stock; the order editor's
+// 剔除, 清空 and 修改 and the order list's 删除; departure, arrival, sign-off
+// and delivery receipt with the fees changed in the dialog; the settlement
+// windows' 核销 and 反核销 through their dialogs, the services' settlements,
+// reversals and batches, the trip batches; the salesman commission's 计算
+// and 调整; trip expenses; customer and partner top-ups. At random one
+// workstation holds its transaction open while the other acts; windows and
+// dialogs opened at one step act at a later one on what they read then, and
+// the second workstation at times runs a command prepared steps before.
+//
+// After every step the checker reads where every waybill's goods and money
+// are (stock, staging, each leg's lines, the destination), the trip totals
+// and branch accounts summed independently over the lines, and the database
+// against the walk's own record of what each command reported (Model): paid
+// amounts, balances within bounds, claims, commissions, fees, deductions,
+// top-ups, expenses, audit marks, the trips' collection flags. A database
+// error fails the walk; every command that wrote leaves its log row.
 //
 // HENGTU_WALK_SEED and HENGTU_WALK_STEPS run one long walk instead of the
 // fixed seeds; a failure prints the seed and every step that led to it.
 // HENGTU_WALK_STRICT fails on the known faults too; HENGTU_WALK_VERBOSE
-// prints every walk and what each command did.
+// prints every walk and what each command did; HENGTU_WALK_SURVEY notes
+// every break and goes on from fresh data.
 #include "loadfixture.h"
 #include "customers/U_dw_rzcz.h"
 #include "operations/U_yw_hwfz.h"
