@@ -84,7 +84,9 @@ WorkTableDef workTable()
 
 ServerStatement statement(const Dialect &d, const Filter &f)
 {
-    const QString dim = offered(dimensions(), f.dimension, QStringLiteral("分组项目"));
+    // A name is grouped as the other analyses group it: "甲公司 " is 甲公司,
+    // and no name one row with the empty one.
+    const QString dim = TrimmedName(offered(dimensions(), f.dimension, QStringLiteral("分组项目")));
     const QString party = offered(parties(), f.party, QStringLiteral("查询项目"));
     QStringList select{dim + QStringLiteral(" as fhdw"), QStringLiteral("Filiale1 as danw")};
     for (const Sum &s : kSums)
@@ -94,9 +96,9 @@ ServerStatement statement(const Dialect &d, const Filter &f)
     w.add(QStringLiteral("托运日期 BETWEEN ? and ?"), {f.from, f.until});
     w.add(likeContains(d, party, f.partyText));
     w.add(BranchScopeClause(QStringLiteral("Filiale1"), f.branch, f.sub));
-    // Empty values first on both databases, then the branch: one order everywhere.
+    // Empty names first, then the branch: one order on both databases.
     return {QStringLiteral("select ") + select.join(u',') + QStringLiteral(" from 发货单") + w.text()
-                + QStringLiteral(" GROUP BY %1,Filiale1 order by %1 NULLS FIRST,Filiale1 NULLS FIRST").arg(dim),
+                + QStringLiteral(" GROUP BY %1,Filiale1 order by %1,Filiale1 NULLS FIRST").arg(dim),
             w.params()};
 }
 

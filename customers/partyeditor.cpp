@@ -80,6 +80,11 @@ PartyEditor::PartyEditor(const PartyKind &kind, const QString &caption, QWidget 
         }
     });
     branchName->setText(FrmQdck ? FrmQdck->Filiale1 : QString());
+    // A customer's save stamps its time; a branch is its code and its name.
+    if (m_kind.customer)
+        m_read.setStamps({QStringLiteral("记录时间")});
+    m_read.setGroups({{QStringLiteral("操作单位"), QStringLiteral("单位名称")},
+                      {QStringLiteral("启用信用度"), QStringLiteral("信用额度")}});
     resize(760, 460);
     logAction(QString(), QStringLiteral("打开窗口"), QStringLiteral("打开"));
 }
@@ -117,6 +122,7 @@ void PartyEditor::resetCommon()
     passwordField->setEnabled(false);
     bbSave->setEnabled(true);
     EA = QStringLiteral("0");
+    m_read.clear();
     contacts->close();
 }
 
@@ -133,6 +139,7 @@ bool PartyEditor::load(const QString &code)
     portalBox->setChecked(row.value(QStringLiteral("系统许可")).toInt() == 1);
     passwordField->clear();
     fillExtra(row);
+    m_read.keep(changeValues());
     contacts->load(code);
     return true;
 }
@@ -234,31 +241,40 @@ bool PartyEditor::insertRow(const QString &code)
     return true;
 }
 
+QList<QPair<QString, QVariant>> PartyEditor::changeValues() const
+{
+    QList<QPair<QString, QVariant>> v;
+    for (const FieldBinding &b : std::as_const(m_fields))
+        if (b.column != m_kind.codeColumn)
+            v.append({b.column, Stored(fieldText(b.widget).trimmed())});
+    v.append({QStringLiteral("合作日期"), Stored(dateField->text())});
+    v.append({QStringLiteral("系统许可"), portalBox->isChecked() ? 1 : 0});
+    return v + extraValues(false);
+}
+
 bool PartyEditor::updateRow(const QString &code)
 {
+    // Only what this user changed: another workstation's change of a column
+    // left alone here (a phone, the credit limit) stays.
+    QList<QPair<QString, QVariant>> v = m_read.changed(changeValues());
+    bool portalChanged = false;
+    for (const auto &p : std::as_const(v))
+        portalChanged = portalChanged || p.first == QStringLiteral("系统许可");
+    if (portalBox->isChecked()) {
+        if (!passwordField->text().trimmed().isEmpty())
+            v.append({passwordColumn(), MD5Hex(passwordField->text())});
+    } else if (m_kind.customer && portalChanged) {
+        // An unticked box ends a customer's portal login; a partner keeps his password.
+        v.append({passwordColumn(), QStringLiteral("")});
+    }
+    // Nothing changed: nothing written, nothing logged.
+    if (v.isEmpty())
+        return true;
     QStringList sets;
     QVariantList bound;
-    for (const FieldBinding &b : std::as_const(m_fields)) {
-        if (b.column == m_kind.codeColumn)
-            continue;
-        sets << b.column + QStringLiteral("=?");
-        bound << Stored(fieldText(b.widget).trimmed());
-    }
-    sets << QStringLiteral("合作日期=?") << QStringLiteral("系统许可=?");
-    bound << Stored(dateField->text()) << (portalBox->isChecked() ? 1 : 0);
-    if (portalBox->isChecked()) {
-        if (!passwordField->text().trimmed().isEmpty()) {
-            sets << passwordColumn() + QStringLiteral("=?");
-            bound << MD5Hex(passwordField->text());
-        }
-    } else if (m_kind.customer) {
-        // An unticked box ends a customer's portal login; a partner keeps his password.
-        sets << passwordColumn() + QStringLiteral("=?");
-        bound << QStringLiteral("");
-    }
-    for (const auto &v : extraValues(false)) {
-        sets << v.first + QStringLiteral("=?");
-        bound << v.second;
+    for (const auto &p : std::as_const(v)) {
+        sets << p.first + QStringLiteral("=?");
+        bound << p.second;
     }
     bound << code;
     DbConnection &db = PartyDb();

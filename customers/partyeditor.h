@@ -1,5 +1,6 @@
 #pragma once
 #include "customers/party.h"
+#include "platform/ui/changedfields.h"
 #include "platform/ui/entrydialog.h"
 
 #include <QPair>
@@ -73,6 +74,9 @@ private:
     bool codeExists(const QString &code) const;
     bool insertRow(const QString &code);
     bool updateRow(const QString &code);
+    // The columns a change writes, as the fields show them now.
+    QList<QPair<QString, QVariant>> changeValues() const;
+    ChangedFields m_read;
     QPointer<QObject> m_host;
     bool m_closed = false;
 };

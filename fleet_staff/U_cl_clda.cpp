@@ -293,16 +293,21 @@ bool TF_cl_clda::bbSaveClick()
             tx.commit();
             return refuseOn(QStringLiteral("该车辆档案已被删除，本次修改无效！"), nullptr, false);
         }
-        ds->edit();
-        try {
-            for (const auto &p : values(false))
-                ds->setValue(p.first, p.second);
-            ds->post();
-            logAction(plate, QStringLiteral("修改车辆档案"), QStringLiteral("修改"));
-            tx.commit();
-        } catch (...) {
-            ds->cancel();
-            throw;
+        // Only what this user changed: another workstation's change of a
+        // column left alone here (a driver's phone, the mileage) stays.
+        const auto changed = m_read.changed(values(false));
+        if (!changed.isEmpty()) {
+            ds->edit();
+            try {
+                for (const auto &p : changed)
+                    ds->setValue(p.first, p.second);
+                ds->post();
+                logAction(plate, QStringLiteral("修改车辆档案"), QStringLiteral("修改"));
+                tx.commit();
+            } catch (...) {
+                ds->cancel();
+                throw;
+            }
         }
     }
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
@@ -347,6 +352,7 @@ void TF_cl_clda::LClick()
     date1->setText(ds->text(QStringLiteral("报废日期")));
     Date2->setText(ds->text(QStringLiteral("年审")));
     fillExtra(*ds);
+    m_read.keep(values(false));
 }
 
 bool TF_cl_clda::navigable() const { return editc == QStringLiteral("F_dd_clglxg") && m_source; }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/dataset.h"
+#include "platform/ui/changedfields.h"
 #include "platform/ui/entrydialog.h"
 
 #include <QPointer>
@@ -81,6 +82,8 @@ private:
     bool navigable() const;
     void setEnds(bool firstOn, bool lastOn);
     QPointer<DataSet> m_source;
+    // The change's columns as LClick showed them.
+    ChangedFields m_read;
 };
 
 extern QPointer<TF_cl_clda> F_cl_clda;

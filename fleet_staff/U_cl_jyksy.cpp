@@ -77,7 +77,8 @@ void TF_cl_jyksy::Edit1Change()
 void TF_cl_jyksy::Edit2Change()
 {
     const QString plate = Edit2->currentText().trimmed();
-    Edit6->setValue(plate.isEmpty() ? 0.0 : Fuel::previousReading(FleetDb(), plate));
+    m_pickedReading = plate.isEmpty() ? 0.0 : Fuel::previousReading(FleetDb(), plate);
+    Edit6->setValue(m_pickedReading);
 }
 
 void TF_cl_jyksy::updateConsumption()
@@ -143,29 +144,28 @@ bool TF_cl_jyksy::bbSaveClick()
 {
     if (!commonChecks())
         return false;
-    const Fuel::Refuel r = refuelOf(this);
-    const bool card = r.payment == Fuel::byCard();
+    Fuel::Refuel r = refuelOf(this);
+    const bool lastTyped = Fuel::cents(r.lastReading) != Fuel::cents(m_pickedReading);
     DbConnection &db = FleetDb();
     // The refusal is shown after the transaction ended, so no lock waits on
     // the user.
     QString refusal;
     {
         Transaction tx(db);
-        QVariant after;
-        if (card) {
-            Fuel::lockCard(db, r.card);
-            double before = 0;
-            refusal = Fuel::checkCardPays(db, r, &before);
-            after = before - r.amount;
-        }
+        refusal = Fuel::recordRefuel(db, r, lastTyped, ServerClock::today());
         if (refusal.isEmpty()) {
-            Fuel::insertRefuel(db, r, after, ServerClock::today());
             logAction(r.card, QStringLiteral("加油"), QStringLiteral("加油"));
             tx.commit();
         }
     }
-    if (!refusal.isEmpty())
+    if (!refusal.isEmpty()) {
+        // A refuel of the vehicle saved meanwhile: its reading is shown.
+        if (!lastTyped && Fuel::cents(r.lastReading) != Fuel::cents(m_pickedReading)) {
+            m_pickedReading = r.lastReading;
+            Edit6->setValue(r.lastReading);
+        }
         return refuse(refusal, nullptr, TitleInfo());
+    }
     Msg::information(QStringLiteral("加油操作成功"), TitleInfo(), this);
     accept();
     return true;
@@ -204,8 +204,13 @@ QString TF_cl_jyksy::changeInside(DbConnection &db, DataSet *ds, const Fuel::Ref
     if (!Fuel::stored(db, id, &s))
         return QStringLiteral("该加油记录已被删除，本次修改无效！");
     const bool card = s.payment == Fuel::byCard();
-    if (card)
+    if (card) {
         Fuel::lockCard(db, s.card);
+        // Read again under the lock: a change saved while this one waited
+        // moved the balance and the amount.
+        if (!Fuel::stored(db, id, &s))
+            return QStringLiteral("该加油记录已被删除，本次修改无效！");
+    }
     if (!Fuel::changeable(db, id))
         return QStringLiteral("只能修改最后一次加油记录，如要修改本条加油记录，请删除本条之后的数据！");
     double after = 0;

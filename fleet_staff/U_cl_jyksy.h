@@ -47,6 +47,9 @@ private:
     // The change inside its transaction: a refusal, or empty when written.
     QString changeInside(DbConnection &db, DataSet *ds, const Fuel::Refuel &r);
     QPointer<DataSet> m_source;
+    // 上次里程 as the plate's pick read it: the save reads it again unless
+    // the user typed another.
+    double m_pickedReading = 0;
 };
 
 extern QPointer<TF_cl_jyksy> F_cl_jyksy;

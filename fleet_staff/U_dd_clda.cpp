@@ -66,7 +66,8 @@ TF_dd_clda::TF_dd_clda(QWidget *parent) : TF_cl_clda(parent)
 
     auto *trips = new QWidget;
     auto *tl = new QGridLayout(trips);
-    edit28 = new QLineEdit;
+    // A number the save can refuse: "12,3" is no mileage.
+    edit28 = new AmountEdit(0);
     edit28->setObjectName(QStringLiteral("edit28"));
     edit29 = new QLineEdit;
     edit29->setObjectName(QStringLiteral("edit29"));
@@ -102,7 +103,7 @@ bool TF_dd_clda::allowed()
 
 QList<QPair<QString, QVariant>> TF_dd_clda::extraValues() const
 {
-    return {{QStringLiteral("当前里程"), AmountEdit::parse(edit28->text())}};
+    return {{QStringLiteral("当前里程"), edit28->value()}};
 }
 
 void TF_dd_clda::fillExtra(const DataSet &ds)
@@ -110,6 +111,9 @@ void TF_dd_clda::fillExtra(const DataSet &ds)
     // The pick list's change reads the mileage from 车辆里程.
     const QString current = editc == QStringLiteral("F_xz_clxzxg") ? QStringLiteral("车辆里程")
                                                                    : QStringLiteral("当前里程");
-    edit28->setText(ds.trimmed(current));
+    if (ds.value(current).isNull())
+        edit28->clearValue();
+    else
+        edit28->setValue(ds.number(current));
     edit29->setText(ds.trimmed(QStringLiteral("累计里程")));
 }

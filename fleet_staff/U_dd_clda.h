@@ -14,7 +14,7 @@ public:
     explicit TF_dd_clda(QWidget *parent = nullptr);
 
     QComboBox *Edit10Choice;   // 所属单位
-    QLineEdit *edit28;         // 车辆当前里程
+    AmountEdit *edit28;        // 车辆当前里程
     QLineEdit *edit29;         // 累计运行里程, read-only
     DataGrid *tripGrid;        // 车辆运行清单; nothing fills it
     DataSet *tripData;

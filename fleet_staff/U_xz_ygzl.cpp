@@ -231,11 +231,13 @@ QList<QPair<QString, QVariant>> TF_xz_ygzl::values() const
 
 void TF_xz_ygzl::keepStored()
 {
-    m_stored.clear();
+    ChangedFields::Values kept;
     for (const auto &p : values())
         for (const QStringList &group : changeColumns())
             if (group.contains(p.first))
-                m_stored.insert(p.first, p.second);
+                kept.append(p);
+    m_stored.setGroups(changeColumns());
+    m_stored.keep(kept);
 }
 
 bool TF_xz_ygzl::bbSaveClick()
@@ -307,14 +309,7 @@ bool TF_xz_ygzl::bbxiugaiClick()
     // read the row stays: its columns are written only where this editor's
     // own fields changed them.
     if (!m_stored.isEmpty())
-        for (const QStringList &group : changeColumns()) {
-            bool changed = false;
-            for (const auto &p : std::as_const(v))
-                if (group.contains(p.first) && p.second != m_stored.value(p.first))
-                    changed = true;
-            if (!changed)
-                v.removeIf([&group](const QPair<QString, QVariant> &p) { return group.contains(p.first); });
-        }
+        v = m_stored.changed(v);
     if (!date1->text().trimmed().isEmpty())
         v.append({QStringLiteral("出生月份"), date1->date().toString(QStringLiteral("MM-dd"))});
     v.append({QStringLiteral("修改人"), FrmQdck ? FrmQdck->User_Name : QString()});

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/changedfields.h"
 #include "platform/ui/entrydialog.h"
 
 #include <QHash>
@@ -62,7 +63,7 @@ private:
     // The columns a personnel change writes, as this editor last read or
     // wrote them; "修改" writes them only where its own fields differ.
     void keepStored();
-    QHash<QString, QVariant> m_stored;
+    ChangedFields m_stored;
     bool m_loadedExisting = false;
     QPointer<QWidget> m_caller;   // the window that opened an existing employee
 };

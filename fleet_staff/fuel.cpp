@@ -31,6 +31,49 @@ double previousReading(DbConnection &db, const QString &plate)
     return rs.rows.isEmpty() ? 0.0 : rs.rows.first().value(0).toDouble();
 }
 
+void takeVehicle(DbConnection &db, const QString &plate)
+{
+    DocLock::waitForTransaction(db, DocLock::keyText(QStringLiteral("车牌号码"), plate.trimmed()));
+    db.takeRows(QStringLiteral("车辆档案"), QStringLiteral("车牌号=?"), {plate.trimmed()});
+}
+
+bool rebaseReading(Refuel &r, double last)
+{
+    const auto round2 = [](double v) { return std::round(v * 100.0) / 100.0; };
+    const bool distanceDerived = cents(r.distance) == cents(r.currentReading - r.lastReading);
+    const bool consumptionDerived =
+        cents(r.litres) != 0 && cents(r.distance) != 0 && cents(r.consumption) == cents(round2(r.litres / r.distance * 100.0));
+    r.lastReading = last;
+    if (cents(r.currentReading) < cents(last))
+        return false;
+    if (distanceDerived)
+        r.distance = r.currentReading - last;
+    if (consumptionDerived)
+        r.consumption = cents(r.distance) != 0 ? round2(r.litres / r.distance * 100.0) : 0.0;
+    return true;
+}
+
+QString recordRefuel(DbConnection &db, Refuel &r, bool lastTyped, const QString &today)
+{
+    takeVehicle(db, r.plate);
+    if (!lastTyped) {
+        const double last = previousReading(db, r.plate);
+        if (cents(last) != cents(r.lastReading) && !rebaseReading(r, last))
+            return QStringLiteral("里程信息输入不正确，请重新输入");
+    }
+    QVariant after;
+    if (r.payment == byCard()) {
+        lockCard(db, r.card);
+        double before = 0;
+        const QString refusal = checkCardPays(db, r, &before);
+        if (!refusal.isEmpty())
+            return refusal;
+        after = before - r.amount;
+    }
+    insertRefuel(db, r, after, today);
+    return {};
+}
+
 double insertRecharge(DbConnection &db, const QString &card, const QString &date, double amount,
                       const QString &remark, const QString &operatorName, const QString &today)
 {

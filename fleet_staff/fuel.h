@@ -32,6 +32,19 @@ struct Refuel {
     double litres = 0, price = 0, amount = 0, lastReading = 0, currentReading = 0, distance = 0, consumption = 0;
 };
 
+// Takes the vehicle's row and the lock the arrival takes on the plate, so
+// two refuels of one vehicle follow each other and each reads the other's
+// 当前里程. Inside a transaction, before lockCard().
+void takeVehicle(DbConnection &db, const QString &plate);
+// A refuel's 上次里程 becomes last, read after takeVehicle(): 运行里程 and 油耗
+// follow it where they were derived from the one shown. False when 当前里程
+// is below it.
+bool rebaseReading(Refuel &r, double last);
+// A new refuel, inside the caller's transaction: the vehicle taken, 上次里程
+// read there unless the user typed his own (lastTyped), the card's lock and
+// balance for a card refuel, the row. Empty when written, else the refusal.
+QString recordRefuel(DbConnection &db, Refuel &r, bool lastTyped, const QString &today);
+
 // Inserts a recharge; returns the new balance. Inside a transaction holding
 // the card's lock.
 double insertRecharge(DbConnection &db, const QString &card, const QString &date, double amount,

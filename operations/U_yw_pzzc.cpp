@@ -403,6 +403,10 @@ bool TF_yw_pzzc::bbpeizaiClick()
     loading::commit(db(), m_trip, FrmQdck->User_Name.trimmed(), &refused);
     if (orderRefused(refused))
         return false;
+    if (refused == loading::Outcome::DriverRefused) {
+        Msg::information(loading::driverRefusedText(), kInfo, this);
+        return false;
+    }
     openStaging();
     // The order window shows the trip as it now stands and saves its
     // totals, not its other fields, which another workstation may have changed.

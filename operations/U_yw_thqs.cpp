@@ -216,6 +216,12 @@ bool SignOffDialog::button1Click()
         reject();
         return false;
     }
+    if (r == signoff::Outcome::NotInStock || r == signoff::Outcome::PartsOnTheWay) {
+        Msg::information(r == signoff::Outcome::NotInStock ? signoff::notInStockText() : signoff::partsOnTheWayText(),
+                         kSignOffInfo, this);
+        reject();
+        return false;
+    }
     Msg::information(sfText(t.done), kSignOffInfo, this);
     accept();
     return true;

@@ -111,6 +111,16 @@ bool returnStagingRow(DbConnection &db, const RowSet &rs, int row)
     return true;
 }
 
+// The trip as the order row taken in this transaction has it: its trip type,
+// carrier, phone, plate and transfer number may have changed since the
+// window read them.
+Trip takenTrip(DbConnection &db, const Trip &shown)
+{
+    Trip t = tripOf(db, shown.order);
+    t.order = shown.order.trimmed();
+    return t;
+}
+
 } // namespace
 
 QString goneText() { return orders::orderGoneText(); }
@@ -394,18 +404,33 @@ int commit(DbConnection &db, const Trip &trip, const QString &userName, Outcome 
         *refused = gate;
     if (gate != Outcome::Done)
         return 0;
+    const Trip taken = takenTrip(db, trip);
+    // The waybills before their staging rows, in one order, as every
+    // command takes them.
+    db.takeRows(QStringLiteral("发货单"),
+                QStringLiteral("运单号 IN (SELECT 运单号 FROM 临时_库存表 WHERE 委托单号=? AND 单据类型=?) "
+                               "ORDER BY 运单号"),
+                {order, QStringLiteral("发货单")});
     const RowSet rs = db.query(QStringLiteral("SELECT * FROM 临时_库存表 WHERE 委托单号=? ORDER BY ID"), {order});
+    // A trip made a driver's trip since its goods were staged takes no arrived goods.
+    if (taken.driverTrip)
+        for (int r = 0; r < rs.rows.size(); ++r)
+            if (text(rs, r, QStringLiteral("单据类型")) == QStringLiteral("到货单")) {
+                if (refused)
+                    *refused = Outcome::DriverRefused;
+                return 0;
+            }
     for (int r = 0; r < rs.rows.size(); ++r) {
         const QString waybillNo = text(rs, r, QStringLiteral("运单号"));
         addToLine(db, copyOf(rs, r, order));
         if (text(rs, r, QStringLiteral("单据类型")) == QStringLiteral("发货单"))
             Procedures::call(db, QStringLiteral("P_update_发货单_配车"),
                              {{QStringLiteral("单据状态"), state},
-                              {QStringLiteral("承运人名称"), trip.carrier},
-                              {QStringLiteral("承运人电话"), trip.phone},
-                              {QStringLiteral("承运人车牌号"), trip.plate},
+                              {QStringLiteral("承运人名称"), taken.carrier},
+                              {QStringLiteral("承运人电话"), taken.phone},
+                              {QStringLiteral("承运人车牌号"), taken.plate},
                               {QStringLiteral("委托单号"), order},
-                              {QStringLiteral("中转单号"), trip.peerNumber},
+                              {QStringLiteral("中转单号"), taken.peerNumber},
                               {QStringLiteral("运单号"), waybillNo}});
         Procedures::call(db, QStringLiteral("P_update_货物信息"),
                          {{QStringLiteral("状态"), state}, {QStringLiteral("运单号"), waybillNo}});
@@ -414,7 +439,7 @@ int commit(DbConnection &db, const Trip &trip, const QString &userName, Outcome 
                           {QStringLiteral("状态"), state},
                           {QStringLiteral("日期"), today},
                           {QStringLiteral("时间"), now},
-                          {QStringLiteral("流程"), QStringLiteral("正在配载 目的站：") + trip.destination},
+                          {QStringLiteral("流程"), QStringLiteral("正在配载 目的站：") + taken.destination},
                           {QStringLiteral("运单号"), waybillNo},
                           {QStringLiteral("操作员"), userName}});
         deleteOne(db, kStaging, rs.rows[r][rs.column(QStringLiteral("ID"))]);

@@ -111,8 +111,10 @@ Outcome orderOutcome(SplitResult r);
 void addToLine(DbConnection &db, const ProcParams &line);
 
 // 添加到《配载稿》 steps 3 and 4: every staging row becomes a loading line or
-// is added into the waybill's line; states and events written. Returns the
-// rows; an order not open commits none and says why in *refused.
+// is added into the waybill's line; states and events written, the carrier,
+// phone, plate and transfer number from the order row taken here. Returns the
+// rows; an order not open, or a driver's trip with arrived goods staged,
+// commits none and says why in *refused.
 int commit(DbConnection &db, const Trip &trip, const QString &userName, Outcome *refused = nullptr);
 
 // "本记录不存在或已被删除，本次操作无效！"

@@ -40,15 +40,16 @@ QVariantList stockParams(const QString &waybill, const QString &branch)
 void writeTotals(DbConnection &db, const QString &order)
 {
     const QString number = order.trimmed();
-    const orders::QuantityTotals q = orders::quantityTotals(db, number);
-    const orders::MoneyTotals m = orders::moneyTotals(db, number);
+    // The order window's rule, as the loading commit and the order's save
+    // write it: one set of figures for the same lines, whichever path loaded them.
+    QHash<QString, QVariant> columns = orders::lineTotalColumns(db, number);
     // A sum over no lines counts as 0.
-    auto orZero = [](const QString &t) { return t.isEmpty() ? QStringLiteral("0") : t; };
-    db.exec(QStringLiteral("UPDATE 委托单 SET 总票数=?, 总数量=?, 总重量=?, 总体积=?, 本车收入=?, 现结总计=?, 月结总计=?, "
-                           "回结总计=?, 到付总计=?, 总派送费=?, 总提付款=?, 总货款=?, 回扣总额=?, 赔款总额=? "
-                           "WHERE 委托单号=?"),
-            {orZero(q.count), orZero(q.quantity), orZero(q.weight), orZero(q.volume), m.income, m.cash, m.monthly,
-             m.onReceipt, m.collectAll, m.delivery, m.collectAll, m.cod, m.commission, m.claims, number});
+    for (const char *c : {"总票数", "总数量", "总重量", "总体积"}) {
+        QVariant &v = columns[QString::fromUtf8(c)];
+        if (v.toString().isEmpty())
+            v = QStringLiteral("0");
+    }
+    orders::writeColumns(db, number, columns);
 }
 
 Outcome add(DbConnection &db, const QString &order, const QVariant &stockId, const QString &userName,
@@ -66,10 +67,17 @@ Outcome add(DbConnection &db, const QString &order, const QVariant &stockId, con
     case orders::OrderGate::Open: break;
     }
     const QVariant destination = db.scalar(QStringLiteral("SELECT 目的地 FROM 委托单 WHERE 委托单号=?"), {number});
+    // Then the waybill and only then its stock row, the order every command
+    // takes them in (a waybill modify takes the same two): two commands never
+    // hold one each while waiting for the other's.
+    const QVariant waybillOfRow = db.scalar(QStringLiteral("SELECT 运单号 FROM 库存表 WHERE ID=?"), {stockId});
+    if (!waybillOfRow.isValid())
+        return Outcome::Gone;
+    db.takeRows(QStringLiteral("发货单"), QStringLiteral("运单号=?"), {waybillOfRow.toString().trimmed()});
     // The row as stored, not as the grid shows it, and taken before it is
     // read: a split or a return into it by another workstation either
     // commits first and is read here, or waits for this transaction.
-    if (db.takeRows(QStringLiteral("库存表"), QStringLiteral("ID=?"), {stockId}) != 1)
+    if (db.takeRows(QStringLiteral("库存表"), QStringLiteral("ID=? AND 运单号=?"), {stockId, waybillOfRow}) != 1)
         return Outcome::Gone;
     const RowSet rs = db.query(QStringLiteral("SELECT * FROM 库存表 WHERE ID=?"), {stockId});
     if (rs.rows.isEmpty() || db.exec(QStringLiteral("DELETE FROM 库存表 WHERE ID=?"), {stockId}) != 1)

@@ -6,8 +6,10 @@ class DbConnection;
 
 // Pick-up sign-off and delivery receipt: the waybill's sign-off columns, its
 // cargo record, one cargo event and the removal of its destination stock, in
-// one transaction. The waybill's own flag decides, so a waybill is signed
-// off once however many workstations confirm.
+// one transaction. The server's rows decide, taken first (the waybill, then
+// its stock rows): a waybill is signed off once however many workstations
+// confirm, only while it is "在目的仓" with its destination stock there, and
+// only when none of its parts is still at the origin or on the way.
 namespace signoff {
 
 struct Input {
@@ -30,12 +32,16 @@ struct Input {
 
 enum class Outcome {
     Done,
-    AlreadySigned // the stored flag is "1" already: nothing written
+    AlreadySigned, // the stored flag is "1" already: nothing written
+    NotInStock,    // no longer "在目的仓", or its destination stock went
+    PartsOnTheWay  // a part still at the origin, staged or on a trip not arrived
 };
 
 // logRow runs inside the transaction, after the writes.
 Outcome confirm(DbConnection &db, const Input &in, const std::function<void()> &logRow = {});
 
 QString alreadySignedText(); // "该运单已经签收，不能再次签收！"
+QString notInStockText();    // "该运单已不在目的仓，不能签收！"
+QString partsOnTheWayText(); // "该运单还有货物未到达，不能签收！"
 
 } // namespace signoff

@@ -56,6 +56,7 @@ QString columnSql(const QString &name)
 }
 
 const QString kConnectionLostMessage = QStringLiteral("与数据库服务器的连接已断开，请重试！");
+const QString kDataBusyMessage = QStringLiteral("数据正被其他电脑修改，请重试！");
 const QString kInvalidTextMessage = QStringLiteral("输入内容含有无效字符！");
 
 bool isStorableText(const QString &text)
@@ -281,6 +282,22 @@ bool DbConnection::serverGone(const QSqlError &error) const
     return !conn || PQstatus(conn) == CONNECTION_BAD;
 }
 
+QString DbConnection::errorText(const QSqlError &error) const
+{
+    const QString code = error.nativeErrorCode();
+    if (m_kind == Kind::Postgres) {
+        // deadlock_detected, serialization_failure
+        if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+            return kDataBusyMessage;
+    } else if (m_kind == Kind::SQLite) {
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        if (ok && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
+            return kDataBusyMessage;
+    }
+    return error.text();
+}
+
 // The server session is gone: whatever the open transaction did is lost with
 // it. Open a new session now, so the next action can run.
 void DbConnection::connectionLost()
@@ -321,7 +338,7 @@ QSqlQuery DbConnection::run(const QString &sql, const QVariantList &params, bool
         q.setForwardOnly(true);
         if (execute(q, sql, params))
             return q;
-        m_lastError = q.lastError().text();
+        m_lastError = errorText(q.lastError());
         if (!serverGone(q.lastError()))
             throw DbError(m_lastError);
         connectionLost();
@@ -403,7 +420,7 @@ bool DbConnection::control(const QString &statement)
     QSqlQuery q(database());
     if (q.exec(statement))
         return true;
-    m_lastError = q.lastError().text();
+    m_lastError = errorText(q.lastError());
     m_lastGone = serverGone(q.lastError());
     return false;
 }
@@ -424,7 +441,7 @@ void DbConnection::begin()
         QSqlQuery q(database());
         if (q.exec(statement))
             return;
-        m_lastError = q.lastError().text();
+        m_lastError = errorText(q.lastError());
         const bool gone = serverGone(q.lastError());
         if (!gone || attempt > 0) {
             m_depth = 0;
@@ -679,6 +696,16 @@ QVariant sqliteValue(sqlite3_stmt *st, int i)
     }
 }
 
+// SQLite's message of the handle's last failure; contention reads as the
+// server's does.
+QString liteErrorText(sqlite3 *h)
+{
+    const int primary = sqlite3_errcode(h) & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return kDataBusyMessage;
+    return QString::fromUtf8(sqlite3_errmsg(h));
+}
+
 } // namespace
 
 bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, RowSet *rows, int *changed)
@@ -705,7 +732,7 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
         const char *tail = nullptr;
         if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
             sqlite3_finalize(st);
-            fail(QString::fromUtf8(sqlite3_errmsg(h)));
+            fail(liteErrorText(h));
         }
         if (tail && !QByteArray(tail).replace(';', ' ').trimmed().isEmpty()) {
             sqlite3_finalize(st);
@@ -735,7 +762,7 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
     keep.reserve(params.size());
     for (int i = 0; i < params.size(); ++i)
         if (bindSqlite(st, i + 1, params.at(i), keep) != SQLITE_OK)
-            fail(QString::fromUtf8(sqlite3_errmsg(h)));
+            fail(liteErrorText(h));
     // The first step may prepare the statement again after a change of
     // schema (a column added): its columns are read after it.
     int rc = sqlite3_step(st);
@@ -756,7 +783,7 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
         out.rows.append(std::move(row));
     }
     if (rc != SQLITE_DONE)
-        fail(QString::fromUtf8(sqlite3_errmsg(h)));
+        fail(liteErrorText(h));
     if (changed)
         *changed = sqlite3_changes(h);
     if (rows)
@@ -784,7 +811,7 @@ void PreparedStatement::run(const QVariantList &params)
         m_d->q = QSqlQuery(m_c.database());
         m_d->q.setForwardOnly(true);
         if (!m_d->q.prepare(m_sql)) {
-            m_c.m_lastError = m_d->q.lastError().text();
+            m_c.m_lastError = m_c.errorText(m_d->q.lastError());
             throw DbError(m_c.m_lastError);
         }
         m_d->prepared = true;
@@ -794,7 +821,7 @@ void PreparedStatement::run(const QVariantList &params)
     if (m_d->q.exec())
         return;
     const QSqlError e = m_d->q.lastError();
-    m_c.m_lastError = e.text();
+    m_c.m_lastError = m_c.errorText(e);
     if (m_c.serverGone(e)) {
         m_c.connectionLost();
         throw DbError(kConnectionLostMessage);

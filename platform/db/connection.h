@@ -29,6 +29,10 @@ struct PgSettings {
 extern const QString kConnectionLostMessage;
 // The message for text a database cannot store (a NUL, a lone surrogate).
 extern const QString kInvalidTextMessage;
+// The message of a statement the server gave up because another workstation
+// held what it needed (a deadlock, a serialisation failure, SQLite busy or
+// locked): its transaction is rolled back, nothing of it written.
+extern const QString kDataBusyMessage;
 
 // True when every character of the text can be stored in a text column.
 bool isStorableText(const QString &text);
@@ -104,6 +108,9 @@ private:
     bool execute(QSqlQuery &q, const QString &sql, const QVariantList &params);
     bool control(const QString &statement);
     bool serverGone(const QSqlError &error) const;
+    // What the user reads of a failed statement: the server's own text,
+    // except for contention, which reads kDataBusyMessage.
+    QString errorText(const QSqlError &error) const;
     bool reopen();
     void connectionLost();
     QString m_name;

@@ -198,6 +198,36 @@ private slots:
         }
     }
 
+    // A name is one row per branch however it was typed: trailing blanks
+    // trimmed, no name one row with the empty one, for every dimension.
+    void oneRowPerTrimmedName_data()
+    {
+        QTest::addColumn<QString>("dimension");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("发货人") << "发货人"
+            << QStringList{"|A|3|7|4|150|150|13", "100%满意|ABC|1|4|3|400|400|-5", "乙公司|A|1|3|2|200|200|-50",
+                           "甲公司|A|2|6|3.5|150|150|31", "甲公司|AB|1|5|0.5|300|300|40"};
+        QTest::newRow("包装") << "包装"
+            << QStringList{"|A|3|7|4|150|150|13", "木箱|A|1|3|2|200|200|-50", "纸箱|A|2|6|3.5|150|150|31",
+                           "纸箱|AB|1|5|0.5|300|300|40", "纸箱|ABC|1|4|3|400|400|-5"};
+    }
+    void oneRowPerTrimmedName()
+    {
+        QFETCH(QString, dimension);
+        QFETCH(QStringList, expected);
+        addWaybill("2026-12-02", "A", "甲公司 ", 50, 25,
+                   {{"总数量", 4.0}, {"总重量", 2.0}, {"现付", 50.0}, {"本单毛利", 1.0}, {"包装", "纸箱 "}});
+        addWaybill("2026-12-03", "A", "", 50, 25,
+                   {{"总数量", 2.0}, {"总重量", 1.0}, {"现付", 50.0}, {"本单毛利", 1.0}, {"包装", ""}});
+        addWaybill("2026-12-04", "A", "  ", 50, 25,
+                   {{"总数量", 4.0}, {"总重量", 2.0}, {"现付", 50.0}, {"本单毛利", 2.0}, {"包装", " "}});
+        TF_fx_srhz w;
+        setUp(&w);
+        chooseDimension(&w, dimension);
+        QVERIFY(w.bbchaxClick());
+        QCOMPARE(rowsOf(&w), expected);
+    }
+
     // The figure filter narrows the grid, never the work table; no row passing
     // leaves the grid empty without a word, and "打印" stays on.
     void figureFilter_data()

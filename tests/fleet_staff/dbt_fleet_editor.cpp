@@ -3,6 +3,7 @@
 // older editor's refusal.
 #include "fleettest.h"
 #include "support/otherworkstation.h"
+#include "platform/heldwrite.h"
 #include "schema/schema.h"
 #include "shell/commands.h"
 #include "fleet_staff/U_cl_clda.h"
@@ -217,6 +218,142 @@ private slots:
         QVERIFY(lastShown("该车辆档案已被删除，本次修改无效！", "提示信息"));
         QCOMPARE(count("select count(*) from 车辆档案"), 0);
         QCOMPARE(logRows(), QStringList{});
+    }
+
+    // Another workstation changes a column while the change is open, its
+    // transaction held open on PostgreSQL until the save waits for it: the
+    // save writes only what its user changed, so the other's column stays.
+    // The older editor likewise, its mileage included.
+    void changeKeepsAnotherWorkstationsColumns_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("expected"); // 司机|司机电话|车主电话|当前里程
+        QTest::newRow("driver's phone there, driver here")
+            << false << "update 车辆档案 set 司机电话='139-新' where 车牌号='陕A1'" << "新司机|139-新|029-1|500";
+        QTest::newRow("owner's phone there, driver here")
+            << false << "update 车辆档案 set 车主电话='029-新' where 车牌号='陕A1'" << "新司机|139-1|029-新|500";
+        QTest::newRow("older editor: mileage there, driver here")
+            << true << "update 车辆档案 set 当前里程=800 where 车牌号='陕A1'" << "新司机|139-1|029-1|800";
+        QTest::newRow("older editor: driver's phone there, driver here")
+            << true << "update 车辆档案 set 司机电话='139-新' where 车牌号='陕A1'" << "新司机|139-新|029-1|500";
+    }
+    void changeKeepsAnotherWorkstationsColumns()
+    {
+        QFETCH(bool, older);
+        QFETCH(QString, other);
+        QFETCH(QString, expected);
+        addVehicle("100001", "陕A1", "自有车辆", "老王", "A",
+                   {{"司机电话", "139-1"}, {"车主电话", "029-1"}, {"当前里程", 500.0}});
+        auto list = listOf();
+        QVERIFY(list->CDS_SQL->locate("车牌号", "陕A1"));
+        const TestEnv &e = *env;
+        bool saved = false, committed = false, waited = false;
+        auto change = [&](TF_cl_clda *editor) {
+            editor->edit14->setText("新司机");
+            HeldWrite write(e, [other](DbConnection &c) { c.exec(other); });
+            saved = editor->bbSaveClick();
+            committed = write.finish();
+            waited = write.waited();
+        };
+        if (older) {
+            FrmQdck->QX_XGQX = "1";
+            TF_dd_clda editor;
+            editor.edita = "修改";
+            editor.editc = "F_xz_chel";
+            editor.setSource(list->CDS_SQL);
+            editor.LClick();
+            QCOMPARE(editor.edit28->value(), 500.0);
+            change(&editor);
+        } else {
+            ModalScript script([&](QDialog *d) {
+                auto *editor = qobject_cast<TF_cl_clda *>(d);
+                EXPECT(editor);
+                if (editor)
+                    change(editor);
+                return d->result();
+            });
+            list->frame->run("bbxiugai");
+            QCOMPARE(script.seen, 1);
+        }
+        QVERIFY(saved);
+        QVERIFY(committed);
+        QCOMPARE(waited, env->isPostgres());
+        QVERIFY(lastShown("修改成功", "提示信息"));
+        const RowSet rs = db().query("select 司机, 司机电话, 车主电话, 当前里程 from 车辆档案 where 车牌号='陕A1'");
+        QStringList got;
+        for (const QVariant &v : rs.rows.value(0))
+            got << v.toString();
+        QCOMPARE(got.join('|'), expected);
+        QCOMPARE(logRows(), QStringList{"陕A1|修改车辆档案|修改|" + QString(older ? "车辆档案" : "修改车辆档案")});
+    }
+
+    // A change saved with nothing changed says what a save says, and writes
+    // and logs nothing: another workstation's change made meanwhile stays.
+    void changeOfNothingWritesNothing()
+    {
+        addVehicle("100001", "陕A1", "自有车辆", "老王", "A", {{"司机电话", "139-1"}, {"当前里程", 500.0}});
+        auto list = listOf();
+        QVERIFY(list->CDS_SQL->locate("车牌号", "陕A1"));
+        ModalScript script([&](QDialog *d) {
+            auto *editor = qobject_cast<TF_cl_clda *>(d);
+            OtherWorkstation other(*env, [](DbConnection &c) {
+                c.exec("update 车辆档案 set 司机电话='139-新', 当前里程=800 where 车牌号='陕A1'");
+            }, 0);
+            EXPECT(other.finish());
+            EXPECT(editor->bbSaveClick());
+            return d->result();
+        });
+        list->frame->run("bbxiugai");
+        QCOMPARE(script.seen, 1);
+        QVERIFY(lastShown("修改成功", "提示信息"));
+        QCOMPARE(column("select 司机电话 from 车辆档案"), QStringList{"139-新"});
+        QCOMPARE(db().scalar("select 当前里程 from 车辆档案").toDouble(), 800.0);
+        QCOMPARE(logRows(), QStringList{});
+    }
+
+    // The older editor's mileage is an amount: text that is no number is
+    // refused with nothing written, a number is stored as typed.
+    void olderEditorMileage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("comma for the point") << "12,3" << false << 500.0;
+        QTest::newRow("two points") << "1.2.3" << false << 500.0;
+        QTest::newRow("a sign alone") << "-" << false << 500.0;
+        QTest::newRow("whole") << "1200" << true << 1200.0;
+        QTest::newRow("grouped") << "1,234" << true << 1234.0;
+        QTest::newRow("decimal") << "850.5" << true << 850.5;
+    }
+    void olderEditorMileage()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, saved);
+        QFETCH(double, stored);
+        addVehicle("100001", "陕A1", "自有车辆", "老王", "A", {{"当前里程", 500.0}});
+        auto list = listOf();
+        QVERIFY(list->CDS_SQL->locate("车牌号", "陕A1"));
+        FrmQdck->QX_XGQX = "1";
+        TF_dd_clda e;
+        e.edita = "修改";
+        e.editc = "F_xz_chel";
+        e.setSource(list->CDS_SQL);
+        e.LClick();
+        e.show();
+        e.edit28->selectAll();
+        QTest::keyClicks(e.edit28, typed);
+        QCOMPARE(e.edit28->text(), typed);
+        QCOMPARE(e.bbSaveClick(), saved);
+        if (saved) {
+            QVERIFY(lastShown("修改成功", "提示信息"));
+            QCOMPARE(logRows(), QStringList{"陕A1|修改车辆档案|修改|车辆档案"});
+        } else {
+            QVERIFY(lastShown("金额格式不正确！", "提示信息"));
+            QCOMPARE(e.pages->currentWidget(), e.edit28->parentWidget());
+            QCOMPARE(logRows(), QStringList{});
+        }
+        QCOMPARE(db().scalar("select 当前里程 from 车辆档案").toDouble(), stored);
     }
 
     // Two editors open at once propose the same number; the second save is

@@ -2,6 +2,8 @@
 // worked figures, the ledger window's rules on which rows may change, two
 // workstations on one card, and the ledger's filters with hostile text.
 #include "fleettest.h"
+#include "support/otherworkstation.h"
+#include "platform/heldwrite.h"
 #include "fleet_staff/U_cl_jygl.h"
 #include "fleet_staff/U_cl_jykcz.h"
 #include "fleet_staff/U_cl_jyksy.h"
@@ -348,6 +350,111 @@ private slots:
         QCOMPARE(w.MainGrid->footerText("日期"), QString("票数: 2"));
         QCOMPARE(w.MainGrid->footerText("冲值金额"), QString("100.00"));
         grab(&w, "fuel_ledger");
+    }
+
+    // Another workstation refuels the vehicle (当前里程 1200) after this
+    // dialog read 上次里程 1000 at the pick: committed before the save, or
+    // held open while it runs (the save waits for it on PostgreSQL). The
+    // save reads 上次里程 in its own transaction, and the distance and the
+    // consumption derived from it follow; a reading the user typed stays his,
+    // and a 当前里程 below the new reading is refused.
+    void refuelReadsTheReadingSavedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("otherCard");
+        QTest::addColumn<double>("typedLast"); // -1: as the pick read it
+        QTest::addColumn<double>("current");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored"); // 上次里程|当前里程|运行里程|油耗|余额 of this refuel
+        QTest::newRow("committed before the save") << false << "" << -1.0 << 1300.0 << "加油操作成功"
+                                                   << "1200|1300|100|30|790";
+        QTest::newRow("held open, cash") << true << "" << -1.0 << 1300.0 << "加油操作成功" << "1200|1300|100|30|790";
+        QTest::newRow("held open, the same card") << true << "K001" << -1.0 << 1300.0 << "加油操作成功"
+                                                  << "1200|1300|100|30|740";
+        QTest::newRow("held open, below the new reading") << true << "" << -1.0 << 1100.0
+                                                          << "里程信息输入不正确，请重新输入" << "";
+        QTest::newRow("a typed reading stays") << false << "" << 900.0 << 1300.0 << "加油操作成功"
+                                               << "900|1300|400|7.5|790";
+    }
+    void refuelReadsTheReadingSavedMeanwhile()
+    {
+        QFETCH(bool, held);
+        QFETCH(QString, otherCard);
+        QFETCH(double, typedLast);
+        QFETCH(double, current);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        recharge("K001", 1000);
+        QVERIFY(refuelWith("", "陕A111", 10, "现金", 0, 1000));
+        clearLog();
+        const TestEnv &e = *env;
+        const auto otherRefuel = [otherCard](DbConnection &c) {
+            Fuel::Refuel r;
+            r.card = otherCard;
+            r.payment = otherCard.isEmpty() ? QString("现金") : QString("加油卡");
+            r.date = "2026-12-14";
+            r.plate = "陕A111";
+            r.amount = 50;
+            r.lastReading = 1000;
+            r.currentReading = 1200;
+            r.distance = 200;
+            const QString refusal = Fuel::recordRefuel(c, r, false, "2026-12-14");
+            if (!refusal.isEmpty())
+                throw DbError(refusal);
+        };
+        bool saved = false, committed = false, waited = false;
+        QString error;
+        double shownAfter = 0;
+        ModalScript script([&](QDialog *d) {
+            auto *w = qobject_cast<TF_cl_jyksy *>(d);
+            EXPECT(w);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->Edit1->setEditText("K001");
+            setFieldText(w->Edit2, "陕A111");
+            EXPECT_EQ(w->Edit6->value(), 1000.0);
+            if (typedLast >= 0)
+                w->Edit6->setValue(typedLast);
+            w->Edit7->setValue(current);
+            w->Edit3->setValue(30);
+            w->Edit4->setValue(7);
+            if (held) {
+                HeldWrite other(e, otherRefuel);
+                saved = w->bbSaveClick();
+                committed = other.finish();
+                waited = other.waited();
+                error = other.error();
+            } else {
+                OtherWorkstation other(e, otherRefuel, 0);
+                committed = other.finish();
+                saved = w->bbSaveClick();
+            }
+            shownAfter = w->Edit6->value();
+            return w->result();
+        });
+        TF_cl_jyksy::openNew(nullptr);
+        QCOMPARE(script.seen, 1);
+        QVERIFY2(committed, qPrintable(error));
+        if (held)
+            QCOMPARE(waited, env->isPostgres());
+        QVERIFY(lastShown(message, "提示信息"));
+        QCOMPARE(saved, !stored.isEmpty());
+        // The other workstation's refuel read 1000, this one's is the newest.
+        QCOMPARE(column("select 上次里程 from 车辆加油 where 金额=50"), QStringList{"1000"});
+        if (saved) {
+            const auto r = db().query("select 上次里程, 当前里程, 运行里程, 油耗, 余额 from 车辆加油 where ID=?", {lastId()})
+                               .rows.first();
+            QStringList got;
+            for (const QVariant &v : r)
+                got << QString::number(v.toDouble());
+            QCOMPARE(got.join('|'), stored);
+            QCOMPARE(logRows(), QStringList{"K001|加油|加油|加油卡使用"});
+        } else {
+            QCOMPARE(count("select count(*) from 车辆加油 where 金额=210"), 0);
+            QCOMPARE(logRows(), QStringList{});
+            // The dialog now shows the reading it was refused on.
+            QCOMPARE(shownAfter, 1200.0);
+        }
     }
 
     // Two workstations refuelling one card at once: every row's balance is

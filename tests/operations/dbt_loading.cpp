@@ -28,6 +28,10 @@
 #include "platform/ui/listframe.h"
 
 #include <QCheckBox>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -548,6 +552,97 @@ private slots:
         // The lock went with the window.
         auto other = secondConnection(*env);
         QVERIFY(orders::lockOrder(*other, order));
+    }
+
+    // The loading window read the trip when it opened. Another workstation
+    // then saves the order in its editor with a new carrier, phone, plate
+    // and transfer number, or as a driver's trip, and holds its transaction
+    // open while the commit runs: the commit waits for the order and decides
+    // on the order as saved, not on the window's copy.
+    void commitTakesTheOrderAsSaved_data()
+    {
+        QTest::addColumn<bool>("toDriver");
+        QTest::newRow("new carrier") << false;
+        QTest::newRow("made a driver's trip") << true;
+    }
+    void commitTakesTheOrderAsSaved()
+    {
+        QFETCH(bool, toDriver);
+        auto e = orderWindow(false);
+        QVERIFY(e);
+        const QString order = e->Edit1->text();
+        const loading::Trip shown = loading::tripOf(db(), order);
+        QCOMPARE(shown.carrier, QString("王师傅"));
+        QCOMPARE(loading::addRow(db(), shown, stockId("W1")), loading::Outcome::Done);
+        QCOMPARE(loading::addRow(db(), shown, stockId("W2", "B")), loading::Outcome::Done);
+        db().exec("delete from 货物流程");
+        const QStringList before = staged(order);
+        if (toDriver) {
+            e->setTripType("司机发车");
+        } else {
+            e->edit4->setText("赵师傅");
+            e->edit7->setText("0931-7777");
+            e->edit6->setText("甘A54321");
+            e->thdh->setText("TH02");
+        }
+        std::atomic<int> committed{-1};
+        std::atomic<int> refused{-1};
+        QString error;
+        const QString folder = env->folder();
+        const DbIniValues ini = env->ini();
+        {
+            Transaction held(db());
+            QCOMPARE(e->bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+            std::thread loader([&] {
+                DbConnection c(QStringLiteral("loading_ws"));
+                QString failed;
+                if (!openSharedDatabase(c, folder, ini, false, &failed)) {
+                    error = failed;
+                    return;
+                }
+                try {
+                    loading::Outcome o = loading::Outcome::Done;
+                    committed = loading::commit(c, shown, "admin", &o);
+                    refused = int(o);
+                } catch (const DbError &x) {
+                    error = x.message();
+                }
+                c.close();
+            });
+            // PostgreSQL: until the commit waits for the order row; SQLite:
+            // its transaction waits for this one's write lock meanwhile.
+            for (int i = 0; i < 400; ++i) {
+                if (env->isPostgres()) {
+                    db().scalar("select pg_stat_clear_snapshot()");
+                    if (count("select count(*) from pg_stat_activity where datname=current_database() "
+                              "and wait_event_type='Lock'") > 0)
+                        break;
+                } else if (i == 60) {
+                    break;
+                }
+                QThread::msleep(5);
+            }
+            held.commit();
+            loader.join();
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        if (toDriver) {
+            QCOMPARE(committed.load(), 0);
+            QCOMPARE(refused.load(), int(loading::Outcome::DriverRefused));
+            QCOMPARE(staged(order), before);
+            QCOMPARE(count("select count(*) from 配载清单 where 委托单号=?", {order}), 0);
+            QCOMPARE(text("select 单据状态 from 发货单 where 运单号='W1'"), QString("在始发仓"));
+            QCOMPARE(count("select count(*) from 货物流程"), 0);
+        } else {
+            QCOMPARE(committed.load(), 2);
+            QCOMPARE(refused.load(), int(loading::Outcome::Done));
+            QCOMPARE(text("select 承运人名称||'|'||承运人电话||'|'||承运人车牌号||'|'||中转单号||'|'||委托单号 from 发货单 "
+                          "where 运单号='W1'"),
+                     QString("赵师傅|0931-7777|甘A54321|TH02|%1").arg(order));
+            QCOMPARE(column("select 流程 from 货物流程 order by 运单号"),
+                     (QStringList{"正在配载 目的站：西安", "正在配载 目的站：西安"}));
+        }
+        QCOMPARE(invariantBreaks(), QStringList());
     }
 
     // A failure on the second row leaves staging, lines, states and events as they were.

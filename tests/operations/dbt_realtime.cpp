@@ -13,9 +13,18 @@
 #include "operations/realtime.h"
 #include "waybill/orderlock.h"
 #include "waybill/returnstock.h"
+#include "waybill/zhidan_modify.h"
+#include "waybill/zhidan_open.h"
+#include "waybill/U_zhidan.h"
 #include "platform/ui/datagrid.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
 
 using namespace loadtest;
 
@@ -57,6 +66,69 @@ QString snapshot(const QString &waybill, const QString &order)
                        QString::number(number("select 本车收入 from 委托单 where 委托单号=?", {order})),
                        logRows().join(u';')}
         .join(u'|');
+}
+
+// The order's total columns, each with its sum written out over the
+// order's lines: a "发货单" line is the trip's own freight, a "到货单" line
+// (goods arriving from elsewhere) adds only what is collected on delivery.
+const QStringList kTotalColumns{"总票数", "总数量", "总重量", "总体积", "本车收入", "现结总计", "月结总计", "回结总计",
+                                "到付总计", "总提付款", "总货款", "回扣总额", "赔款总额", "总派送费", "总中转费", "保费总计"};
+
+QList<double> linesSummed(const QString &order)
+{
+    const auto own = [](const char *c) {
+        return QStringLiteral("SUM(CASE WHEN TRIM(单据类型)='发货单' THEN COALESCE(%1,0) ELSE 0 END)").arg(QString::fromUtf8(c));
+    };
+    const RowSet rs = db().query(
+        QStringLiteral("SELECT COUNT(*), SUM(已发数量), SUM(总重量), SUM(总体积), %1, %2, %3, %4, %5, SUM(COALESCE(提付,0)), "
+                       "SUM(COALESCE(代收货款,0)), %6, %7, %8, %9, %10 FROM 配载清单 WHERE 委托单号=?")
+            .arg(own("运单总金额"), own("现付"), own("月结"), own("回结"), own("提付"), own("佣金"), own("本单赔款"),
+                 own("派送费"), own("中转费"))
+            .arg(own("保险费")),
+        {order});
+    QList<double> out;
+    for (const QVariant &v : rs.rows[0])
+        out << v.toDouble();
+    return out;
+}
+
+QList<double> storedTotals(const QString &order)
+{
+    const RowSet rs = db().query("SELECT " + kTotalColumns.join(u',') + " FROM 委托单 WHERE 委托单号=?", {order});
+    QList<double> out;
+    for (const QVariant &v : rs.rows[0])
+        out << v.toString().toDouble();
+    return out;
+}
+
+// A waybill stored and stocked at A the way the waybill window leaves it,
+// editable by 修改.
+void editableWaybill(const QString &no)
+{
+    QVariantHash v = zdlisttest::openLedgers();
+    v.insert({{"运单号", no}, {"货物编号", "HH1"}, {"单据类型", "发货单"}, {"单据状态", "在始发仓"}, {"网点编号", "A"},
+              {"网点名称", "恒途物流"}, {"始发站", "广州"}, {"收货网点", "恒途物流"}, {"目的站", "西安"},
+              {"目的网点", "西安"}, {"提送网点", "西安"}, {"托运日期", "2025-03-01"}, {"文本日期", "2025-03-01"},
+              {"发货人", "张三"}, {"收货人", "李四"}, {"品名", "钢材"}, {"总数量", 10.0}, {"已发数量", 0.0},
+              {"库存数量", 10.0}, {"总运费", 100.0}, {"运单总金额", 100.0}, {"提货方式", "自提"}, {"付款方式", "提付"},
+              {"提付标志", 1}, {"提付", 100.0}, {"已收运费", 0.0}, {"应收余额", 100.0}, {"要求回单", "0"},
+              {"Filiale1", "A"}, {"Filiale1N", "恒途物流"}, {"Filiale2", "B"}, {"Filiale2N", "西安"},
+              {"签收标志", "0"}});
+    zdlisttest::insertWith("发货单", v, {});
+    insertRow("发货清单", {{"运单号", no}, {"货号", "HH1"}, {"品名", "钢材"}, {"包装", "纸箱"}, {"数量", 10.0},
+                           {"重量", 20.0}, {"体积", 1.0}, {"单价", 5.0}, {"运费", 100.0}, {"保额", 0.0},
+                           {"保价费", 0.0}});
+    insertRow("库存表", {{"运单号", no}, {"单据类型", "发货单"}, {"单据状态", "在始发仓"}, {"Filiale1", "A"},
+                         {"目的站", "西安"}, {"库存数量", 10.0}, {"已发数量", 0.0}, {"总数量", 10.0}});
+    insertRow("货物信息", {{"运单号", no}, {"状态", "在始发仓"}, {"收货人", "李四"}});
+}
+
+// Sessions of the test's database waiting for a row, as the server sees them now.
+int lockWaiters(DbConnection &c)
+{
+    c.scalar("select pg_stat_clear_snapshot()");
+    return c.scalar("select count(*) from pg_stat_activity where datname=current_database() and wait_event_type='Lock'")
+        .toInt();
 }
 
 } // namespace
@@ -344,13 +416,13 @@ private slots:
     }
 
     // The totals over the lines as they are after 加入: 发货单 lines give the
-    // trip's income and payment parts; 提付 and 代收货款 of both kinds make
-    // 到付总计, 总提付款 and 总货款.
+    // trip's income and payment parts and 到付总计; 提付 and 代收货款 of both
+    // kinds make 总提付款 and 总货款.
     void totalsOverLineKinds_data()
     {
         QTest::addColumn<QString>("otherKind"); // the kind of the line already on the trip
         QTest::addColumn<double>("income");     // 本车收入 and each 发货单-only sum
-        QTest::addColumn<double>("collect");    // 到付总计 = 总提付款, and 总货款
+        QTest::addColumn<double>("collect");    // 总提付款 and 总货款
         QTest::newRow("发货单 beside it") << "发货单" << 10.0 + 1000 << 10.0 + 1000;
         QTest::newRow("到货单 beside it") << "到货单" << 1000.0 << 10.0 + 1000;
     }
@@ -378,7 +450,10 @@ private slots:
             QCOMPARE(r[i].toDouble(), income);
         // 本单赔款: the old line's 10 when it is a 发货单; the new line has none.
         QCOMPARE(r[6].toDouble(), otherKind == "发货单" ? 10.0 : 0.0);
-        for (int i = 7; i < 10; ++i)
+        // 到付总计 is the trip's own 提付, as the order window and the loading
+        // commit store it; 总提付款 and 总货款 take the arrived goods' too.
+        QCOMPARE(r[7].toDouble(), income);
+        for (int i = 8; i < 10; ++i)
             QCOMPARE(r[i].toDouble(), collect);
         QCOMPARE(r[10].toString(), QString("2"));
         QCOMPARE(r[11].toString(), QString("13"));
@@ -386,6 +461,115 @@ private slots:
         QCOMPARE(r[13].toDouble(), 0.5 + 3.25);
         // Only the columns of real-time loading change: the freight stays.
         QCOMPARE(number("select 运费总额 from 委托单 where 委托单号='T1'"), 900.0);
+    }
+
+    // The same goods loaded onto one trip through the loading window's
+    // commit and onto another in real time: every total column of both
+    // orders is the one rule's, the sum over the order's lines.
+    void totalsAlikeBothWays()
+    {
+        clearOrderData();
+        for (const char *o : {"TA", "TB"}) {
+            addOrder(QString::fromUtf8(o), "A", "2024-03-05");
+            db().exec("update 委托单 set 发车类型='同行外包' where 委托单号=?", {QString::fromUtf8(o)});
+        }
+        // Two waybills of A's own and one arrived from elsewhere, per trip,
+        // with the same amounts on both sides.
+        for (const char *side : {"X", "Y"}) {
+            const QString p = QString::fromUtf8(side);
+            stockedWaybill(p + "1", 1, 8);
+            stockedWaybill(p + "2", 2, 5);
+            auto arrived = waybillCopy(p + "3", 3, 6);
+            arrived["单据状态"] = "在目的仓";
+            insertInto("发货单", arrived);
+            arrived["单据类型"] = "到货单";
+            arrived["Filiale1"] = "A";
+            arrived["Filiale2"] = "C";
+            insertInto("库存表", arrived);
+        }
+        const loading::Trip ta = loading::tripOf(db(), "TA");
+        for (const char *no : {"X1", "X2", "X3"})
+            QCOMPARE(loading::addRow(db(), ta, stockId(QString::fromUtf8(no))), loading::Outcome::Done);
+        QCOMPARE(loading::commit(db(), ta, "admin"), 3);
+        for (const char *no : {"Y1", "Y2", "Y3"})
+            QCOMPARE(realtime::add(db(), "TB", stockId(QString::fromUtf8(no)), "admin"), realtime::Outcome::Done);
+
+        const QList<double> a = storedTotals("TA");
+        const QList<double> b = storedTotals("TB");
+        const QList<double> sums = linesSummed("TA");
+        QCOMPARE(linesSummed("TB"), sums);
+        // The arrived goods make the collect-on-delivery sums differ from the trip's own.
+        QVERIFY(sums[kTotalColumns.indexOf("总提付款")] != sums[kTotalColumns.indexOf("到付总计")]);
+        for (int i = 0; i < kTotalColumns.size(); ++i) {
+            QVERIFY2(std::llround(a[i] * 100) == std::llround(sums[i] * 100),
+                     qPrintable(QString("loading commit %1: %2, lines %3").arg(kTotalColumns[i]).arg(a[i]).arg(sums[i])));
+            QVERIFY2(std::llround(b[i] * 100) == std::llround(sums[i] * 100),
+                     qPrintable(QString("real time %1: %2, lines %3").arg(kTotalColumns[i]).arg(b[i]).arg(sums[i])));
+        }
+    }
+
+    // Three workstations: the third holds a waybill's stock row; a real-time
+    // loading of that row waits for it, and then a 修改 of the waybill too.
+    // Both take the waybill before its stock row, so neither holds what the
+    // other waits for: when the third lets go, the loading goes through and
+    // the modify finds the goods loaded and says so; no deadlock, and never
+    // the server's text.
+    void modifyAndRealTimeMeetOnAHeldStockRow()
+    {
+        if (!env->isPostgres())
+            QSKIP("SQLite has one writer: the three run one after another and never wait on each other's rows");
+        editableWaybill("YD9");
+        const QVariant stock = db().scalar("select ID from 库存表 where 运单号='YD9'");
+        std::unique_ptr<TF_zhidan> f(CreateStoredWaybillForm("YD9", true, nullptr));
+        QVERIFY(f);
+        f->Edit13->setText("王五");
+        auto watch = secondConnection(*env);
+        const QString folder = env->folder();
+        const DbIniValues ini = env->ini();
+        std::atomic<int> loaded{-1};
+        QString loadError;
+        bool modified = false;
+        {
+            OtherWorkstation third(*env, [&](DbConnection &c) {
+                c.exec("update 库存表 set 库存数量=库存数量 where ID=?", {stock});
+            }, 2500);
+            std::thread loader([&] {
+                DbConnection c(QStringLiteral("realtime_ws"));
+                QString failed;
+                if (!openSharedDatabase(c, folder, ini, false, &failed)) {
+                    loadError = failed;
+                    return;
+                }
+                try {
+                    loaded = int(realtime::add(c, "T1", stock, "李四"));
+                } catch (const DbError &e) {
+                    loadError = e.message();
+                }
+                c.close();
+            });
+            for (int i = 0; i < 1000 && lockWaiters(*watch) < 1; ++i)
+                QThread::msleep(5);
+            QCOMPARE(lockWaiters(*watch), 1);
+            Msg::clearShown();
+            Msg::scriptAnswers({true});
+            modified = ModifyWaybill(f.get());
+            loader.join();
+            QVERIFY(third.finish());
+        }
+        QVERIFY2(loadError.isEmpty(), qPrintable(loadError));
+        QCOMPARE(loaded.load(), int(realtime::Outcome::Done));
+        for (const Msg::Shown &m : Msg::shown()) {
+            QVERIFY2(m.kind != Msg::Kind::Error, qPrintable(m.text));
+            QVERIFY(!m.text.contains("deadlock") && !m.text.contains("40P01"));
+        }
+        // The loading holds the waybill first: the modify comes second and
+        // finds its goods gone onto the trip.
+        QVERIFY(!modified);
+        QCOMPARE(Msg::lastText(), QString("注意：< YD9 > 单据状态为<正在配载>，货物已经出库，不能修改！"));
+        QCOMPARE(text("select 收货人 from 发货单 where 运单号='YD9'"), QString("李四"));
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号='YD9'"), QString("正在配载"));
+        QCOMPARE(number("select 已发数量 from 配载清单 where 委托单号='T1' and 运单号='YD9'"), 10.0);
+        QCOMPARE(count("select count(*) from 库存表 where 运单号='YD9'"), 0);
     }
 
     void failureLeavesNothing()

@@ -10,7 +10,11 @@
 #include "../waybill/zdlistfixture.h"
 #include "operations/U_yw_shhd.h"
 #include "operations/U_yw_thqs.h"
+#include "operations/loading.h"
+#include "operations/realtime.h"
 #include "operations/signoff.h"
+#include "platform/heldwrite.h"
+#include "support/otherworkstation.h"
 #include "system/docnumber.h"
 #include "platform/ui/amountedit.h"
 
@@ -21,6 +25,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <atomic>
 
 using namespace loadtest;
 
@@ -34,31 +40,33 @@ const QString kReceipt = QStringLiteral("01000001");
 const QString kPhone = QStringLiteral("075586001234");
 const QString kTransfer = QStringLiteral("007315");
 
-// A waybill of A held at B as "到货单" (4 pieces), its 6-piece remainder
-// still at A; receipt says whether it wants a receipt back.
+// A waybill of A held at B as "到货单", all 10 pieces arrived; receipt says
+// whether it wants a receipt back.
 void arrivedWaybill(const QString &no, const QString &receipt, bool cargoRecord = true)
 {
     auto w = waybillCopy(no, 1, 10);
     w["单据状态"] = "在目的仓";
     w["要求回单"] = receipt;
-    w["库存数量"] = 4.0;
+    w["库存数量"] = 10.0;
     insertInto("发货单", w);
     db().exec("update 发货单 set 提货费=5, 回单说明='盖章', 送货单份数=2, 发票份数=1, 中转单号=?, 承运人名称='王师傅', "
               "承运人电话=?, 应收余额=运单总金额 where 运单号=?",
               {kTransfer, kPhone, no});
     if (cargoRecord)
         insertRow("货物信息", {{"运单号", no}, {"货物编号", no + "-H"}, {"状态", "在目的仓"}});
-    auto origin = w;
-    origin["单据状态"] = "在始发仓";
-    origin["库存数量"] = 6.0;
-    origin["已发数量"] = 4.0;
-    insertInto("库存表", origin);
     auto dest = w;
     dest["单据类型"] = "到货单";
     dest["Filiale1"] = "B";
     dest["Filiale2"] = "A";
-    dest["已发数量"] = 4.0;
+    dest["已发数量"] = 10.0;
     insertInto("库存表", dest);
+}
+
+// An open trip of branch B, for goods going on from its stock.
+void onwardTrip(const QString &order)
+{
+    insertRow("委托单", {{"委托单号", order}, {"单位编码", "B"}, {"网点编号", "B"}, {"委托日期", "2024-03-08"},
+                         {"单据状态", "未发车"}, {"发车类型", "同行外包"}, {"目的地", "兰州"}, {"核销标志", "未核销"}});
 }
 
 std::unique_ptr<SignOffDialog> dialogFor(bool receipt, const QString &no)
@@ -108,6 +116,7 @@ private slots:
     void init()
     {
         zdlisttest::resetData();
+        clearOrderData();
         db().exec("delete from 操作日志");
         arrivedWaybill(kSign, "0");
         arrivedWaybill(kReceipt, "1");
@@ -135,7 +144,7 @@ private slots:
         QCOMPARE(d->Edit6->text(), kTransfer);
         QCOMPARE(d->Edit8->text(), kPhone);
         QCOMPARE(d->Edit11->text(), no + "-H");
-        QCOMPARE(d->Edit10->text(), QString("4"));
+        QCOMPARE(d->Edit10->text(), QString("10"));
         QCOMPARE(d->Edit12->text(), QString("2"));
         QCOMPARE(d->Edit13->text(), QString("1"));
         QCOMPARE(d->edit21->value(), 5.0);
@@ -206,11 +215,11 @@ private slots:
         QCOMPARE(e.rows[0][2].toString(), no + "-H");
         QCOMPARE(e.rows[0][3].toString(), FrmQdck->User_Name);
         QCOMPARE(e.rows[0][4].toString(), ServerClock::today());
-        // The destination stock goes, the unshipped remainder at the origin stays.
-        QCOMPARE(column("select 单据类型 from 库存表 where 运单号=?", {no}), QStringList{"发货单"});
+        // The destination stock goes.
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {no}), 0);
         QCOMPARE(logRows(), QStringList{no + (receipt ? "|送货回单|回单|送货回单" : "|提货签收|签收|提货签收")});
         // The other waybill is untouched.
-        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {receipt ? kSign : kReceipt}), 2);
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {receipt ? kSign : kReceipt}), 1);
     }
 
     // What the clerk sees: the sign-off of "000002" painted on the offscreen
@@ -314,9 +323,153 @@ private slots:
         QVERIFY(!d->isVisible());
         QCOMPARE(col(no, "回单签收人"), QString("别人"));
         QCOMPARE(events(no), 0);
-        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {no}), 2);
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {no}), 1);
         QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {no}), QString("在目的仓"));
         QCOMPARE(logRows(), QStringList());
+    }
+
+    // The dialog is open on a waybill in destination stock; another
+    // workstation loads that stock onward, by real-time loading or onto a
+    // trip's staging list, and holds its transaction open while 确定 runs:
+    // the goods have left, so nothing is signed off.
+    void goodsLoadedOnwardMeanwhile_data()
+    {
+        QTest::addColumn<bool>("receipt");
+        QTest::addColumn<bool>("realTime");
+        QTest::newRow("提货签收, 实时配车") << false << true;
+        QTest::newRow("送货回单, 实时配车") << true << true;
+        QTest::newRow("提货签收, 配载加入") << false << false;
+        QTest::newRow("送货回单, 配载加入") << true << false;
+    }
+    void goodsLoadedOnwardMeanwhile()
+    {
+        QFETCH(bool, receipt);
+        QFETCH(bool, realTime);
+        const QString no = receipt ? kReceipt : kSign;
+        onwardTrip("T7");
+        const QVariant stock = db().scalar("select ID from 库存表 where 运单号=? and 单据类型='到货单'", {no});
+        auto d = dialogFor(receipt, no);
+        QVERIFY(d);
+        d->show();
+        d->Edit15->setText("王五");
+        db().exec("delete from 操作日志");
+        Msg::clearShown();
+        bool signedOff = true;
+        std::atomic<int> loaded{-1};
+        {
+            HeldWrite other(*env, [&](DbConnection &c) {
+                loaded = realTime ? int(realtime::add(c, "T7", stock, "李四"))
+                                  : int(loading::addRow(c, loading::tripOf(c, "T7"), stock));
+            });
+            signedOff = d->button1Click();
+            QVERIFY2(other.finish(), qPrintable(other.error()));
+        }
+        QCOMPARE(loaded.load(), 0); // Done
+        QVERIFY(!signedOff);
+        QCOMPARE(Msg::lastText(), QString("该运单已不在目的仓，不能签收！"));
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        QVERIFY(!d->isVisible());
+        // The other workstation's loading stands; nothing of the sign-off is there.
+        QCOMPARE(col(no, "签收标志"), QString("0"));
+        QCOMPARE(col(no, "回单签收人"), QString());
+        QCOMPARE(count("select count(*) from 货物流程 where 运单号=? and 状态='已经提货'", {no}), 0);
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {no}), realTime ? QString("正在配载") : QString("在目的仓"));
+        QCOMPARE(count(realTime ? "select count(*) from 配载清单 where 运单号=? and 委托单号='T7'"
+                                : "select count(*) from 临时_库存表 where 运单号=? and 委托单号='T7'",
+                       {no}),
+                 1);
+        QCOMPARE(logRows(), QStringList());
+    }
+
+    // A split waybill: 4 pieces arrived here, the other 6 still at the
+    // origin, staged, or on a trip that has not arrived, as another
+    // workstation left them after the dialog opened. Signing off the 4 would leave the
+    // 6 without a sign-off ever, so nothing is written; once the 6 have
+    // arrived too, both destination rows go with the sign-off.
+    void splitWaybillWaitsForItsParts_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("at the origin") << "origin" << true;
+        QTest::newRow("staged on a trip") << "staged" << true;
+        QTest::newRow("on a trip not departed") << "未发车" << true;
+        QTest::newRow("on a trip on the way") << "在途中" << true;
+        QTest::newRow("arrived as well") << "到终点" << false;
+    }
+    void splitWaybillWaitsForItsParts()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, refused);
+        const QString no = kSign;
+        db().exec("update 库存表 set 库存数量=4, 已发数量=4 where 运单号=?", {no});
+        db().exec("update 发货单 set 库存数量=4 where 运单号=?", {no});
+        auto part = waybillCopy(no, 1, 10);
+        part["库存数量"] = where == "origin" ? 6.0 : 0.0;
+        part["已发数量"] = where == "origin" ? 4.0 : 6.0;
+        if (where != "origin" && where != "staged") {
+            insertRow("委托单", {{"委托单号", "T8"}, {"单位编码", "A"}, {"网点编号", "A"}, {"单据状态", where},
+                                 {"发车类型", "同行外包"}, {"目的地", "西安"}, {"核销标志", "未核销"}});
+            part["委托单号"] = "T8";
+        }
+        if (where == "staged")
+            part["委托单号"] = "T8";
+        auto d = dialogFor(false, no);
+        QVERIFY(d);
+        d->show();
+        d->Edit15->setText("王五");
+        db().exec("delete from 操作日志");
+        {
+            OtherWorkstation other(*env, [&](DbConnection &c) {
+                const QString table = where == "origin" ? "库存表" : where == "staged" ? "临时_库存表" : "配载清单";
+                QStringList names;
+                QVariantList values;
+                // Staging rows and lines carry the stock row's copy and the trip.
+                const QStringList columns = tableColumnNames("库存表");
+                for (auto it = part.begin(); it != part.end(); ++it)
+                    if (columns.contains(it.key()) || (it.key() == "委托单号" && table != "库存表")) {
+                        names << it.key();
+                        values << it.value();
+                    }
+                c.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(table, names.join(u','), QStringList(names.size(), "?").join(u',')),
+                       values);
+                // The arrived trip left its 6 pieces in stock here as well.
+                if (where == "到终点") {
+                    auto dest = part;
+                    dest["单据类型"] = "到货单";
+                    dest["Filiale1"] = "B";
+                    dest["库存数量"] = 6.0;
+                    const QStringList stockCols = tableColumnNames("库存表");
+                    QStringList n2;
+                    QVariantList v2;
+                    for (auto it = dest.begin(); it != dest.end(); ++it)
+                        if (stockCols.contains(it.key())) {
+                            n2 << it.key();
+                            v2 << it.value();
+                        }
+                    c.exec(QStringLiteral("insert into 库存表 (%1) values (%2)")
+                               .arg(n2.join(u','), QStringList(n2.size(), "?").join(u',')),
+                           v2);
+                }
+            }, 0);
+            QVERIFY(other.finish());
+        }
+        QCOMPARE(d->button1Click(), !refused);
+        if (refused) {
+            QCOMPARE(Msg::lastText(), QString("该运单还有货物未到达，不能签收！"));
+            QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+            QCOMPARE(col(no, "签收标志"), QString("0"));
+            QCOMPARE(col(no, "单据状态"), QString("在目的仓"));
+            QCOMPARE(events(no), 0);
+            QCOMPARE(count("select count(*) from 库存表 where 运单号=? and 单据类型='到货单'", {no}), 1);
+            QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {no}), QString("在目的仓"));
+            QCOMPARE(logRows(), QStringList());
+        } else {
+            QCOMPARE(Msg::lastText(), QString("签收操作成功！"));
+            QCOMPARE(col(no, "签收标志"), QString("1"));
+            QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {no}), 0);
+            QCOMPARE(logRows(), QStringList{no + "|提货签收|签收|提货签收"});
+        }
     }
 
     void failureRolledBack()
@@ -335,7 +488,7 @@ private slots:
         QCOMPARE(col(kSign, "签收标志"), QString("0"));
         QCOMPARE(col(kSign, "单据状态"), QString("在目的仓"));
         QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {kSign}), QString("在目的仓"));
-        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {kSign}), 2);
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {kSign}), 1);
         QCOMPARE(logRows(), QStringList());
         QVERIFY(!Msg::lastText().contains("成功"));
     }
@@ -393,16 +546,19 @@ private slots:
         QCOMPARE(col(no, "签收标志"), QString("1"));
         // The row re-read: its state shown, both commands off.
         if (stockView) {
-            QCOMPARE(zdlisttest::numbers(w->CDS_SQL1).count(no), 1);
-            QCOMPARE(w->CDS_SQL1->trimmed("运单号"), no);
-            QCOMPARE(w->CDS_SQL1->trimmed("单据类型"), QString("发货单"));
+            // Its only stock row went with the sign-off: the list is on the
+            // other waybill, whose own command it offers.
+            QCOMPARE(zdlisttest::numbers(w->CDS_SQL1).count(no), 0);
+            QCOMPARE(w->CDS_SQL1->trimmed("运单号"), receipt ? kSign : kReceipt);
+            QVERIFY(!w->frame->isCommandEnabled(cmd));
+            QVERIFY(w->frame->isCommandEnabled(other));
         } else {
             QCOMPARE(w->CDS_SQL->trimmed("运单号"), no);
             QCOMPARE(w->CDS_SQL->trimmed("单据状态"), QString("已经提货"));
             QCOMPARE(w->CDS_SQL->trimmed("签收标志"), QString("1"));
+            QVERIFY(!w->frame->isCommandEnabled(cmd));
+            QVERIFY(!w->frame->isCommandEnabled(other));
         }
-        QVERIFY(!w->frame->isCommandEnabled(cmd));
-        QVERIFY(!w->frame->isCommandEnabled(other));
     }
 
     void listRefusals()
