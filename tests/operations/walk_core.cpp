@@ -57,10 +57,6 @@ const QList<Walk::KnownFault> &Walk::knownFaults()
     // Each: what it is, who mends it; the steps it follows (a pattern over
     // the step's line); the breaks it explains (a pattern over each).
     static const QList<KnownFault> table{
-        {"sign-off of goods not (all) in the destination stock, being mended in signoff.cpp",
-         "签收|送货回单|签收确定", " signed off \\("},
-        {"real-time loading stores 到付总计 and leaves 总中转费 and 保费总计, being mended in ordertotals.cpp",
-         "实时配载", "^order \\S+ (到付总计|总中转费|保费总计) "},
         {"a claim is saved without its log row (the claim dialog and service)",
          "货物赔款|调整赔款", "log rows written, the commands that wrote log"},
         {"stock-in of a stored waybill writes no log row (zhidan_modify.cpp)",
