@@ -651,7 +651,9 @@ CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QS
                 out.standing << now;
         }
     }
-    writeLog(db, log);
+    // Every document refused: nothing was written, so nothing is logged.
+    if (!out.written.isEmpty())
+        writeLog(db, log);
     tx.commit();
     return out;
 }

@@ -225,7 +225,8 @@ void registerBatchProcedures();
 // each document's amount becomes its commission, amount and balance, paid 0,
 // only where that commission still reads "未核销" (NULL or empty counting so)
 // and nothing of it is paid (at the cent). One transaction with one
-// conditional UPDATE each, prepared once, and the log row. refused names the
+// conditional UPDATE each, prepared once, and the log row (none when no
+// document was written). refused names the
 // documents settled, paid or gone since their copy was made.
 struct CommissionResult {
     QStringList written;

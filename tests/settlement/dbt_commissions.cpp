@@ -417,7 +417,8 @@ private slots:
         QVERIFY(lastShown("业务提成计算成功！", "提示信息"));
         clearLog();
         QVERIFY(calc.bbYesClick());
-        QCOMPARE(logRows(true), (QStringList{"|计算业务提成|计算|计算业务提成", "|退出窗口|退出|计算业务提成"}));
+        // Nothing written, so no log row of a calculation; the window's close is logged.
+        QCOMPARE(logRows(true), (QStringList{"|退出窗口|退出|计算业务提成"}));
         QCOMPARE(group(Ledger::SalesCommission, "Y03"), QString("30|30|0|已核销"));
     }
 
@@ -479,6 +480,53 @@ private slots:
         QCOMPARE(group(other, "M1").section('|', 0, 2), QString("0|0|0"));
         QCOMPARE(logRows(true), (QStringList{"|打开窗口|打开|计算业务提成", "|计算业务提成|计算|计算业务提成",
                                              "|退出窗口|退出|计算业务提成"}));
+    }
+
+    // "确定" when every row was settled on another workstation since the
+    // copy: nothing is written, so no log row says it was.
+    void confirmOverOnlyRefusedRowsLogsNothing_data()
+    {
+        QTest::addColumn<Ledger>("l");
+        QTest::addColumn<bool>("adjust");
+        QTest::newRow("salesman") << Ledger::SalesCommission << false;
+        QTest::newRow("salesman, 调整") << Ledger::SalesCommission << true;
+        QTest::newRow("collection point") << Ledger::PointCommission << false;
+    }
+    void confirmOverOnlyRefusedRowsLogsNothing()
+    {
+        QFETCH(Ledger, l);
+        QFETCH(bool, adjust);
+        auto w = open(l);
+        w->edit3->setCurrentIndex(1);
+        w->frame->date1->setText("2026-05-01");
+        w->frame->date2->setText("2026-05-31");
+        w->Edit4->sub->setChecked(true);
+        for (const char *no : {"R1", "R2"})
+            insertRow("发货单", {{"运单号", u8(no)}, {"托运日期", "2026-05-05"}, {"Filiale1", "A"}, {"业务员", "孙七"},
+                                 {"代收点", "南站"}, {"总数量", 4.0}, {"提成核销标志", "未核销"}});
+        w->edit2->setText(l == Ledger::SalesCommission ? "孙七" : "南站");
+        QVERIFY(w->query());
+        tick(*w, {"R1", "R2"});
+        const ledger::Columns &c = ledger::columns(l);
+        auto second = settletest::secondWorkstation(*env);
+        QVERIFY(second);
+        second->exec("update 发货单 set " + c.flag + "='已核销' where 运单号='R1'");
+        second->exec("update 发货单 set " + c.paid + "=3 where 运单号='R2'");
+        clearLog();
+        std::unique_ptr<CommissionCalculator> calc;
+        const auto mode = adjust ? CommissionCalculator::Mode::Adjust : CommissionCalculator::Mode::Calculate;
+        if (l == Ledger::SalesCommission)
+            calc = std::make_unique<TF_cw_jstc>(w.get(), mode);
+        else
+            calc = std::make_unique<TF_cw_daisdjstc>(w.get(), mode);
+        calc->edita->setEditText("按件");
+        if (!adjust)
+            QVERIFY(calc->bbjisClick());
+        QVERIFY(adjust ? calc->bbtiaozClick() : calc->bbYesClick());
+        QCOMPARE(calc->lastRefused(), (QStringList{"R1", "R2"}));
+        QCOMPARE(group(l, "R2"), QString("0|3|0|未核销"));
+        const QString caption = calc->windowTitle();
+        QCOMPARE(logRows(true), (QStringList{"|打开窗口|打开|" + caption, "|退出窗口|退出|" + caption}));
     }
 
     // A waybill paid in part on another workstation between the copy and
