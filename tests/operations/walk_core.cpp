@@ -56,12 +56,7 @@ const QList<Walk::KnownFault> &Walk::knownFaults()
 {
     // Each: what it is, who mends it; the steps it follows (a pattern over
     // the step's line); the breaks it explains (a pattern over each).
-    static const QList<KnownFault> table{
-        {"a claim is saved without its log row (the claim dialog and service)",
-         "货物赔款|调整赔款", "log rows written, the commands that wrote log"},
-        {"stock-in of a stored waybill writes no log row (zhidan_modify.cpp)",
-         "(?<!开单)入库 \\d", "log rows written, the commands that wrote log"},
-    };
+    static const QList<KnownFault> table{};
     return table;
 }
 

@@ -164,14 +164,15 @@ Action Walk::cmdStockIn()
                         return Did{Msg::lastText(), false};
                     Msg::scriptAnswers({false});
                     const bool ok = StockIn(f.get());
-                    return Did{ok ? QStringLiteral("入库成功") : Msg::lastText(), ok};
+                    // Stock-in keeps no log row of its own.
+                    return Did{ok ? QStringLiteral("入库成功") : Msg::lastText(), ok, {}, {}, 0};
                 }
                 Transaction tx(c);
                 const QString refusal = StockInStored(c, no);
                 if (!refusal.isEmpty())
                     return Did{refusal, false};
                 tx.commit();
-                return Did{QStringLiteral("入库成功"), true};
+                return Did{QStringLiteral("入库成功"), true, {}, {}, 0};
             }, true, {W(no)}};
 }
 
@@ -292,6 +293,7 @@ Action Walk::cmdClaim()
     const double amount = 10 + pick(50000) / 100.0;
     return {QStringLiteral("货物赔款 %1 %2").arg(no, money(amount)), [no, amount](DbConnection &c) {
                 Did d;
+                d.logRows = 0; // the claim dialog logs nothing
                 if (&c == &db()) {
                     d.text = QStringLiteral("no dialog");
                     ModalScript dialog([&](QDialog *dlg) {
@@ -341,6 +343,7 @@ Action Walk::cmdAdjustClaim()
                 if (!lw->window || !lw->rows->locate(QStringLiteral("运单号"), no))
                     return Did{QStringLiteral("row no longer listed"), false};
                 Did d{QStringLiteral("no dialog"), false};
+                d.logRows = 0; // the claim dialog logs nothing
                 double saved = 0;
                 ModalScript dialog([&](QDialog *dlg) {
                     auto *h = qobject_cast<TF_yw_hwpk *>(dlg);
