@@ -1,8 +1,11 @@
 // Arrival of a trip on a real database and the real dialog: the days and
 // mileage, the checks, the question, the order's columns and accumulated
 // mileage (a text that is no number, an order without a plate), the states
-// and events, the destination stock rows and what they hold, a second
-// arrival refused, a failure rolled back, and the order list afterwards.
+// and events, the destination stock rows and what they hold, the waybill
+// states a trip's waybills may arrive from (a signed-off one kept), goods
+// going on from a destination stock to a third branch, the waybills taken
+// in number order against another workstation, a second arrival refused, a
+// failure rolled back, and the order list afterwards.
 // Orders and waybills carry the numbers a fresh installation draws, the
 // carrier's telephone a leading zero.
 #include "loadfixture.h"

@@ -1,5 +1,5 @@
 // Loading a trip on a real database and real widgets: 加入 and 全加 (a driver
-// trip over "到货单" rows, the moved row of a two-row waybill, a row taken
+// trip over "到货单" rows, decided on the order as saved with 分装, the moved row of a two-row waybill, a row taken
 // meanwhile by another workstation), 移出 and 全移 into the right stock row
 // or a re-created one, 查询, the grids' colour of a waybill in parts, 分装
 // with its refusals and money, the commit into the order's lines and the

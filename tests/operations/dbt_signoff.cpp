@@ -2,7 +2,8 @@
 // the twins: the columns written, the checks in order, the receipt's tick, the
 // trimmed signer, a waybill without cargo record, the origin remainder kept
 // while the destination stock goes, a second confirm after another
-// workstation signed, a failure rolled back, and the waybill list's commands
+// workstation signed, fees the user left alone not written back over
+// another workstation's, a failure rolled back, and the waybill list's commands
 // (target, right, row state, the row re-read afterwards). The waybills carry
 // the numbers a fresh installation draws, all digits with leading zeros, and
 // the dialog shows every text as stored.
