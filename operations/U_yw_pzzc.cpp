@@ -317,10 +317,7 @@ void TF_yw_pzzc::bbjiaruClick()
 {
     if (CDS_SQL->isEmpty())
         return;
-    if (m_trip.driverTrip && CDS_SQL->trimmed(QStringLiteral("单据类型")) == QStringLiteral("到货单")) {
-        Msg::information(loading::driverRefusedText(), kInfo, this);
-        return;
-    }
+    // Whether the trip takes arrived goods is the order's, decided in the command.
     const loading::Outcome o = loading::addRow(db(), m_trip, CDS_SQL->value(QStringLiteral("ID")));
     if (orderRefused(o))
         return;
@@ -368,10 +365,8 @@ void TF_yw_pzzc::bbfenzhuangClick()
 {
     if (CDS_SQL->isEmpty())
         return;
-    if (m_trip.driverTrip && CDS_SQL->trimmed(QStringLiteral("单据类型")) == QStringLiteral("到货单")) {
-        Msg::information(loading::driverRefusedText(), kInfo, this);
-        return;
-    }
+    // Whether the trip takes arrived goods is decided by the split, on the
+    // order it takes.
     TF_yw_hwfz dlg(this);
     dlg.fill(*CDS_SQL);
     Modal::exec(&dlg);

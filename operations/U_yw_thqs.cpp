@@ -178,6 +178,14 @@ void SignOffDialog::fill(const RowSet &w)
     huok->setValue(v("代收货款").toDouble());
     edit22->setValue(v("送货费").toDouble());
     edit23->setValue(v("中转费").toDouble());
+    m_fees.keep(fees());
+}
+
+ChangedFields::Values SignOffDialog::fees() const
+{
+    return {{QStringLiteral("提货费"), edit21->value()},
+            {QStringLiteral("送货费"), edit22->value()},
+            {QStringLiteral("中转费"), edit23->value()}};
 }
 
 bool SignOffDialog::button1Click()
@@ -203,9 +211,15 @@ bool SignOffDialog::button1Click()
     in.operatorName = isReceipt() ? Edit26->text().trimmed() : Edit27->text().trimmed();
     if (!isReceipt())
         in.deliverer = Edit26->text().trimmed();
-    in.pickupFee = edit21->value();
-    in.deliveryFee = edit22->value();
-    in.transferFee = edit23->value();
+    // A fee the user left alone keeps what the waybill holds then.
+    for (const auto &[column, value] : m_fees.changed(fees())) {
+        if (column == QStringLiteral("提货费"))
+            in.pickupFee = value.toDouble();
+        else if (column == QStringLiteral("送货费"))
+            in.deliveryFee = value.toDouble();
+        else
+            in.transferFee = value.toDouble();
+    }
     in.returned = Check1 && Check1->isChecked();
     in.userName = signOffUser();
     const signoff::Outcome r = signoff::confirm(DM->ADOAccess, in, [&] {

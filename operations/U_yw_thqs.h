@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/connection.h"
+#include "platform/ui/changedfields.h"
 #include "platform/ui/entrydialog.h"
 
 #include <QPointer>
@@ -65,7 +66,9 @@ protected:
     SignOffDialog(Kind kind, QWidget *parent);
 
 private:
+    ChangedFields::Values fees() const;
     Kind m_kind;
+    ChangedFields m_fees; // the three fees as filled, so only a changed one is written
 };
 
 // "提货签收": the consignee picked the goods up.

@@ -47,7 +47,12 @@ Outcome arrive(DbConnection &db, const Input &in, const std::function<void()> &l
     }
     db.exec(QStringLiteral("UPDATE 委托单 SET 累计里程=? WHERE 委托单号=?"), {QString::number(total, 'g', 15), order});
 
-    const RowSet lines = db.query(QStringLiteral("SELECT * FROM 配载清单 WHERE 委托单号=? ORDER BY ID"), {order});
+    // The trip's waybills after its order, in ascending number, as every
+    // command takes several of them.
+    db.takeRows(QStringLiteral("发货单"),
+                QStringLiteral("运单号 IN (SELECT 运单号 FROM 配载清单 WHERE 委托单号=?) ORDER BY 运单号"), {order});
+    const RowSet lines =
+        db.query(QStringLiteral("SELECT * FROM 配载清单 WHERE 委托单号=? ORDER BY 运单号, ID"), {order});
     db.exec(QStringLiteral("UPDATE 配载清单 SET 单据状态=? WHERE 委托单号=?"), {atDestination, order});
     const auto value = [&](int r, const QString &c) {
         const int i = lines.column(c);
@@ -57,10 +62,15 @@ Outcome arrive(DbConnection &db, const Input &in, const std::function<void()> &l
     for (int r = 0; r < lines.rows.size(); ++r) {
         const QString waybillNo = text(r, QStringLiteral("运单号"));
         const bool transfer = text(r, QStringLiteral("中转标识")) == QStringLiteral("1");
-        db.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=? WHERE 运单号=?"),
-                {transfer ? QStringLiteral("在中转仓") : atDestination, waybillNo});
-        Procedures::call(db, QStringLiteral("P_update_货物信息"),
-                         {{QStringLiteral("状态"), atDestination}, {QStringLiteral("运单号"), waybillNo}});
+        // Only a waybill still on its road moves on: one signed off keeps
+        // "已经提货", and its cargo record with it.
+        if (db.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=? WHERE 运单号=? AND COALESCE(签收标志,'0')<>'1' "
+                                   "AND 单据状态 IN (?,?,?,?)"),
+                    {transfer ? QStringLiteral("在中转仓") : atDestination, waybillNo, QStringLiteral("完全发货"),
+                     QStringLiteral("正在配载"), atDestination, QStringLiteral("在中转仓")})
+            == 1)
+            Procedures::call(db, QStringLiteral("P_update_货物信息"),
+                             {{QStringLiteral("状态"), atDestination}, {QStringLiteral("运单号"), waybillNo}});
         Procedures::call(db, QStringLiteral("P_insert_货物流程"),
                          {{QStringLiteral("货物编号"), text(r, QStringLiteral("货物编号"))},
                           {QStringLiteral("状态"), atDestination},

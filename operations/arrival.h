@@ -8,7 +8,10 @@ class DbConnection;
 // A trip reaches its destination: the order goes "到终点" with its days and
 // mileage, the vehicle's accumulated mileage, the lines and waybills their
 // destination states, one event per line and a "到货单" stock row at the
-// receiving branch. One transaction; a trip arrives once.
+// receiving branch. One transaction; a trip arrives once. The order is taken
+// first, then its waybills in ascending number; a waybill moves on only
+// while it is on its road ("完全发货", "正在配载", "在目的仓", "在中转仓")
+// and not signed off.
 namespace arrival {
 
 // Whole days from a to b (negative when b is earlier); 0 when either is no date.

@@ -257,7 +257,8 @@ Outcome addRow(DbConnection &db, const Trip &trip, const QVariant &stockId)
     const Outcome refused = orderOutcome(orders::takeOpenOrder(db, trip.order));
     if (refused != Outcome::Done)
         return refused;
-    const Outcome o = moveToStaging(db, trip, stockId);
+    // A driver's trip as the order is now, not as the window read it.
+    const Outcome o = moveToStaging(db, takenTrip(db, trip), stockId);
     if (o == Outcome::Done)
         tx.commit();
     return o;
@@ -271,9 +272,10 @@ int addRows(DbConnection &db, const Trip &trip, const QList<QVariant> &stockIds,
         *refused = gate;
     if (gate != Outcome::Done)
         return 0;
+    const Trip taken = takenTrip(db, trip);
     int moved = 0;
     for (const QVariant &id : stockIds)
-        if (moveToStaging(db, trip, id) == Outcome::Done)
+        if (moveToStaging(db, taken, id) == Outcome::Done)
             ++moved;
     tx.commit();
     return moved;
@@ -314,6 +316,7 @@ QString splitMessage(SplitResult r)
     case SplitResult::TooMany: return QStringLiteral("注意：分装件数不能超过库存件数！");
     case SplitResult::All: return QStringLiteral("分装件数不能等于库存件数！");
     case SplitResult::Gone: return goneText();
+    case SplitResult::DriverRefused: return driverRefusedText();
     case SplitResult::Busy:
     case SplitResult::Departed:
     case SplitResult::OrderGone: return orderRefusalText(orderOutcome(r));
@@ -331,9 +334,13 @@ SplitResult split(DbConnection &db, const Trip &trip, const QVariant &stockId, d
     case orders::OrderGate::Gone: return SplitResult::OrderGone;
     case orders::OrderGate::Open: break;
     }
-    const QVariant waybillNo = db.scalar(QStringLiteral("SELECT 运单号 FROM 库存表 WHERE ID=?"), {stockId});
-    if (!waybillNo.isValid())
+    const RowSet kind = db.query(QStringLiteral("SELECT 运单号, 单据类型 FROM 库存表 WHERE ID=?"), {stockId});
+    if (kind.rows.isEmpty())
         return SplitResult::Gone;
+    const QVariant waybillNo = kind.rows[0][0];
+    // A driver's trip, as the order taken here has it, takes no arrived goods.
+    if (kind.rows[0][1].toString().trimmed() == QStringLiteral("到货单") && takenTrip(db, trip).driverTrip)
+        return SplitResult::DriverRefused;
     const QVariantList both{waybillNo.toString().trimmed(), trip.order};
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 配载清单 WHERE 运单号=? AND 委托单号=?"), both).toInt() > 0 ||
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM 临时_库存表 WHERE 运单号=? AND 委托单号=?"), both).toInt() > 0)

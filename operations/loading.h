@@ -16,7 +16,8 @@ class DbConnection;
 // one transaction that reads its rows by ID; a grid only says which rows.
 // What puts goods onto the trip (加入, 全加, 分装, the commit) first takes the
 // order as the server has it (orders::takeOpenOrder) and writes nothing
-// unless it is "未发车". 移出 and 全移 take staged goods back whatever became
+// unless it is "未发车"; whether it is a driver's trip, which takes no
+// "到货单", is read from that order row too, not from the window's Trip. 移出 and 全移 take staged goods back whatever became
 // of the order: staging rows are no lines of the trip, and nothing else
 // would ever return them once it has departed or gone.
 namespace loading {
@@ -96,6 +97,7 @@ enum class SplitResult {
     TooMany,    // more than in stock (also when the row changed meanwhile)
     All,        // all pieces in stock
     Gone,
+    DriverRefused, // a "到货单" row, and the order taken is a "司机发车" trip
     Busy,       // the order, as for Outcome
     Departed,
     OrderGone

@@ -17,10 +17,14 @@ Outcome confirm(DbConnection &db, const Input &in, const std::function<void()> &
     const QString now = ServerClock::timestamp();
 
     QStringList sets{QStringLiteral("回单签收人=?"), QStringLiteral("签收人证件号=?"), QStringLiteral("签收操作员=?"),
-                     QStringLiteral("提货费=?"), QStringLiteral("送货费=?"), QStringLiteral("中转费=?"),
                      QStringLiteral("单据状态=?"), QStringLiteral("签收标志='1'")};
-    QVariantList params{signer, in.idNumber.trimmed(), in.operatorName.trimmed(), in.pickupFee, in.deliveryFee,
-                        in.transferFee, picked};
+    QVariantList params{signer, in.idNumber.trimmed(), in.operatorName.trimmed(), picked};
+    for (const auto &[column, fee] : {std::pair{"提货费", in.pickupFee}, std::pair{"送货费", in.deliveryFee},
+                                      std::pair{"中转费", in.transferFee}})
+        if (fee) {
+            sets << QString::fromUtf8(column) + QStringLiteral("=?");
+            params << *fee;
+        }
     if (in.receipt) {
         sets << QStringLiteral("回单单号=?") << QStringLiteral("回单备注=?") << QStringLiteral("回单日期=?")
              << QStringLiteral("已回单=?");

@@ -1,10 +1,12 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 
 class DbConnection;
 
-// Pick-up sign-off and delivery receipt: the waybill's sign-off columns, its
+// Pick-up sign-off and delivery receipt: the waybill's sign-off columns (and
+// the fees the user changed; no total or balance follows them), its
 // cargo record, one cargo event and the removal of its destination stock, in
 // one transaction. The server's rows decide, taken first (the waybill, then
 // its stock rows): a waybill is signed off once however many workstations
@@ -23,9 +25,11 @@ struct Input {
     QString date;             // 签收日期 / 回单日期 (Edit16)
     QString operatorName;     // 签收操作员
     QString deliverer;        // 送货人, sign-off only
-    double pickupFee = 0;     // 提货费
-    double deliveryFee = 0;   // 送货费
-    double transferFee = 0;   // 中转费
+    // The fees the user changed; one left unset keeps the stored value,
+    // whatever another workstation wrote meanwhile.
+    std::optional<double> pickupFee;   // 提货费
+    std::optional<double> deliveryFee; // 送货费
+    std::optional<double> transferFee; // 中转费
     bool returned = false;    // 已回单, receipt only
     QString userName;         // the event's operator
 };

@@ -1,14 +1,20 @@
 // Arrival of a trip on a real database and the real dialog: the days and
 // mileage, the checks, the question, the order's columns and accumulated
 // mileage (a text that is no number, an order without a plate), the states
-// and events, the destination stock rows and what they hold, a second
-// arrival refused, a failure rolled back, and the order list afterwards.
+// and events, the destination stock rows and what they hold, the waybill
+// states a trip's waybills may arrive from (a signed-off one kept), goods
+// going on from a destination stock to a third branch, the waybills taken
+// in number order against another workstation, a second arrival refused, a
+// failure rolled back, and the order list afterwards.
 // Orders and waybills carry the numbers a fresh installation draws, the
 // carrier's telephone a leading zero.
 #include "loadfixture.h"
 #include "support/otherworkstation.h"
 #include "operations/U_yw_cldd.h"
 #include "operations/arrival.h"
+#include "operations/departure.h"
+#include "operations/realtime.h"
+#include "operations/signoff.h"
 #include "waybill/U_yw_wtdlist.h"
 #include "shell/commands.h"
 #include "shell/DM.h"
@@ -24,6 +30,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace loadtest;
 
@@ -284,6 +294,174 @@ private slots:
         QCOMPARE(events(), 4);
         QCOMPARE(stock(), 3);
         QCOMPARE(logRows().size(), 1);
+    }
+
+    // The state a waybill of the trip has when the trip arrives: one still on
+    // its road moves to the destination; one signed off keeps "已经提货", and
+    // its cargo record with it.
+    void waybillStateOnArrival_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("departed") << "完全发货" << "0" << "在目的仓";
+        QTest::newRow("another part being loaded") << "正在配载" << "0" << "在目的仓";
+        QTest::newRow("another part arrived first") << "在目的仓" << "0" << "在目的仓";
+        QTest::newRow("signed off") << "已经提货" << "1" << "已经提货";
+    }
+    void waybillStateOnArrival()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, flag);
+        QFETCH(QString, after);
+        db().exec("update 发货单 set 单据状态=?, 签收标志=? where 运单号=?", {before, flag, W1});
+        const QString cargoBefore = flag == "1" ? before : QString("在途中");
+        db().exec("update 货物信息 set 状态=? where 运单号=?", {cargoBefore, W1});
+        auto d = dialog(T1);
+        QVERIFY(d);
+        Msg::scriptAnswers({true});
+        QVERIFY(d->bbOKClick());
+        QCOMPARE(Msg::lastText(), QString("到车操作成功！"));
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号=?", {W1}), after);
+        QCOMPARE(text("select 签收标志 from 发货单 where 运单号=?", {W1}), flag);
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {W1}), flag == "1" ? cargoBefore : QString("在目的仓"));
+        // The trip's other waybills as ever.
+        QCOMPARE(column("select 运单号 || ' ' || 单据状态 from 发货单 where 运单号 in (?,?,?) order by 运单号", {W2, W3, W4}),
+                 (QStringList{W3 + " 在中转仓", W4 + " 在目的仓", W2 + " 在目的仓"}));
+    }
+
+    // Goods go on from the destination stock: T1 arrives at B, W1 is loaded
+    // there onto a trip of B for 兰州, which leaves and arrives. W1 arrives
+    // "在目的仓" with a stock row of its pieces; the waybills of T1 that
+    // stayed at B, one of them signed off there meanwhile, are not touched.
+    void onwardTripArrives()
+    {
+        arrival::Input first;
+        first.order = T1;
+        first.arriveDate = "2020-03-05";
+        first.endMileage = "1500";
+        first.runMileage = "500";
+        first.userName = "admin";
+        QCOMPARE(arrival::arrive(db(), first), arrival::Outcome::Done);
+        signoff::Input s;
+        s.waybill = W4;
+        s.signer = "王五";
+        s.date = "2020-03-06";
+        s.operatorName = s.userName = "admin";
+        QCOMPARE(signoff::confirm(db(), s), signoff::Outcome::Done);
+
+        const QString T6 = QStringLiteral("000006");
+        addOrder(T6, "同行外包", "", "未发车");
+        db().exec("update 委托单 set 目的地='兰州', 单位编码='B', 网点编号='B' where 委托单号=?", {T6});
+        const QVariant stock = db().scalar("select ID from 库存表 where 运单号=?", {W1});
+        QVERIFY(stock.isValid());
+        QCOMPARE(realtime::add(db(), T6, stock, "admin"), realtime::Outcome::Done);
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号=?", {W1}), QString("正在配载"));
+        departure::Input dep;
+        dep.order = T6;
+        dep.departDate = "2020-03-07";
+        dep.expectedDate = "2020-03-09";
+        dep.startMileage = "100";
+        dep.userName = "admin";
+        QCOMPARE(departure::depart(db(), dep), departure::Outcome::Done);
+        const QStringList stayed =
+            column("select 运单号 || ' ' || 单据状态 || ' ' || 签收标志 from 发货单 where 运单号<>? order by 运单号", {W1});
+        QCOMPARE(stayed, (QStringList{W3 + " 在中转仓 0", W4 + " 已经提货 1", W5 + " 完全发货 0", W2 + " 在目的仓 0"}));
+
+        arrival::Input onward = first;
+        onward.order = T6;
+        onward.arriveDate = "2020-03-09";
+        onward.endMileage = "300";
+        onward.runMileage = "200";
+        Msg::clearShown();
+        QCOMPARE(arrival::arrive(db(), onward), arrival::Outcome::Done);
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号=?", {W1}), QString("在目的仓"));
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {W1}), QString("在目的仓"));
+        QCOMPARE(column("select 单据类型 || ' ' || 单据状态 from 库存表 where 运单号=?", {W1}),
+                 QStringList{"到货单 在目的仓"});
+        QCOMPARE(number("select 库存数量 from 库存表 where 运单号=?", {W1}), 9.0);
+        QCOMPARE(count("select count(*) from 货物流程 where 运单号=? and 流程 like '到达网点%'", {W1}), 2);
+        QCOMPARE(column("select 运单号 || ' ' || 单据状态 || ' ' || 签收标志 from 发货单 where 运单号<>? order by 运单号",
+                        {W1}),
+                 stayed);
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {W4}), QString("已经提货"));
+    }
+
+    // The trip's waybills are taken in ascending number, the order every
+    // command takes several in, not in the order of its lines: another
+    // workstation that holds 000002 and then takes 01000001 (line 2 of the
+    // trip, last by number) goes on, and so does the arrival, where taking
+    // them line by line would hold 01000001 while waiting for 000002 and
+    // the server would end one of the two as a deadlock.
+    void waybillsTakenInNumberOrder()
+    {
+        QVERIFY(W2 > W3);
+        arrival::Input in;
+        in.order = T1;
+        in.arriveDate = "2020-03-05";
+        in.endMileage = "1500";
+        in.runMileage = "500";
+        in.userName = "admin";
+        const QString folder = env->folder();
+        const DbIniValues ini = env->ini();
+        const bool postgres = env->isPostgres();
+        std::atomic<bool> holding{false};
+        std::atomic<bool> done{false};
+        QString otherError;
+        std::thread other([&] {
+            DbConnection c(QStringLiteral("other_ws"));
+            QString failed;
+            if (!openSharedDatabase(c, folder, ini, false, &failed)) {
+                otherError = failed;
+                holding = true;
+                return;
+            }
+            try {
+                Transaction tx(c);
+                c.takeRows("发货单", "运单号=?", {W3});
+                holding = true;
+                // Until the arrival waits for a row held here.
+                for (int i = 0; i < 1000; ++i) {
+                    if (postgres) {
+                        c.scalar("select pg_stat_clear_snapshot()");
+                        if (c.scalar("select count(*) from pg_stat_activity where datname=current_database() "
+                                     "and wait_event_type='Lock' and pid<>pg_backend_pid()")
+                                .toInt()
+                            > 0)
+                            break;
+                    } else if (i == 40) {
+                        break;
+                    }
+                    QThread::msleep(5);
+                }
+                c.takeRows("发货单", "运单号=?", {W2});
+                c.exec("update 发货单 set 业务备注='另一处' where 运单号 in (?,?)", {W2, W3});
+                tx.commit();
+                done = true;
+            } catch (const DbError &e) {
+                otherError = e.message();
+            }
+            c.close();
+        });
+        while (!holding)
+            QThread::msleep(5);
+        QString error;
+        arrival::Outcome o = arrival::Outcome::Busy;
+        try {
+            o = arrival::arrive(db(), in);
+        } catch (const DbError &e) {
+            error = e.message();
+        }
+        other.join();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(done);
+        QCOMPARE(o, arrival::Outcome::Done);
+        QCOMPARE(state(T1), QString("到终点"));
+        QCOMPARE(column("select 运单号 || ' ' || 单据状态 || ' ' || 业务备注 from 发货单 where 运单号 in (?,?) order by 运单号",
+                        {W2, W3}),
+                 (QStringList{W3 + " 在中转仓 另一处", W2 + " 在目的仓 另一处"}));
+        QCOMPARE(stock(), 3);
     }
 
     // Without a plate the trip's own mileage, not every plateless order's.

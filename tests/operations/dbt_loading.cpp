@@ -1,5 +1,5 @@
 // Loading a trip on a real database and real widgets: 加入 and 全加 (a driver
-// trip over "到货单" rows, the moved row of a two-row waybill, a row taken
+// trip over "到货单" rows, decided on the order as saved with 分装, the moved row of a two-row waybill, a row taken
 // meanwhile by another workstation), 移出 and 全移 into the right stock row
 // or a re-created one, 查询, the grids' colour of a waybill in parts, 分装
 // with its refusals and money, the commit into the order's lines and the
@@ -9,6 +9,7 @@
 // loading window, and Escape in the window.
 #include "loadfixture.h"
 #include "support/otherworkstation.h"
+#include "platform/heldwrite.h"
 #include "operations/U_yw_hwfz.h"
 #include "operations/U_yw_pzzc.h"
 #include "operations/arrival.h"
@@ -185,6 +186,7 @@ private slots:
         splitArrivedWaybill("W3", 3, "0");
         db().exec("update 库存表 set Filiale1='A' where 运单号='W3' and 单据类型='到货单'");
         db().exec("update 库存表 set Filiale1='B' where 运单号='W3' and 单据类型='发货单'");
+        db().exec("update 委托单 set 发车类型='司机发车' where 委托单号='T1'");
         auto w = window(tripNamed("T1", true));
         QVERIFY(w);
         w->bbchaxClick();
@@ -202,6 +204,68 @@ private slots:
         QCOMPARE(stockRows("W2"), QStringList{QString("B 到货单 4/4/%1/%2").arg(amount(2, 0)).arg(amount(2, 15))});
         QCOMPARE(stockRows("W3").size(), 2);
         QVERIFY(w->frame->isCommandEnabled("bbpeizai") && w->frame->isCommandEnabled("bbquanyi"));
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // The loading window read the trip as a peer's trip, or as a driver's;
+    // another workstation then saves it the other way and holds its
+    // transaction open while 加入, 全加 or 分装 runs on W2's arrived part: the
+    // order as saved decides whether the trip takes it, not the window's copy
+    // (全加 passing over it, as over any row the trip refuses).
+    void driverTripAsSaved_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("toDriver");
+        for (const char *c : {"bbjiaru", "bbquanjia", "bbfenzhuang"}) {
+            QTest::addRow("%s, made a driver's trip", c) << QString(c) << true;
+            QTest::addRow("%s, made a peer's trip", c) << QString(c) << false;
+        }
+    }
+    void driverTripAsSaved()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, toDriver);
+        // W2's arrived part held at A as well, so the window lists it.
+        db().exec("update 库存表 set Filiale1='A' where 运单号='W2' and 单据类型='到货单'");
+        if (!toDriver)
+            db().exec("update 委托单 set 发车类型='司机发车' where 委托单号='T1'");
+        auto w = window(tripNamed("T1", !toDriver));
+        QVERIFY(w);
+        w->bbchaxClick();
+        QCOMPARE(listed(w->CDS_SQL), (QStringList{"W1 发货单", "W2 到货单", "W2 发货单"}));
+        QVERIFY(rowOf(w->CDS_SQL, "W2", "到货单").isValid());
+        Msg::clearShown();
+        bool asked = false;
+        ModalScript script([&](QDialog *d) {
+            auto *s = qobject_cast<TF_yw_hwfz *>(d);
+            EXPECT(s);
+            asked = true;
+            s->fzjs->setValue(1);
+            return s->bbOKClick() ? 1 : 0;
+        });
+        {
+            HeldWrite other(*env, [&](DbConnection &c) {
+                c.exec("update 委托单 set 发车类型=? where 委托单号='T1'",
+                       {toDriver ? QString("司机发车") : QString("同行外包")});
+            });
+            w->frame->run(command);
+            QVERIFY2(other.finish(), qPrintable(other.error()));
+        }
+        QCOMPARE(asked, command == "bbfenzhuang");
+        if (toDriver) {
+            // 全加 passes over what the trip refuses.
+            if (command != "bbquanjia") {
+                QCOMPARE(Msg::lastText(), loading::driverRefusedText());
+                QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+            }
+            QCOMPARE(count("select count(*) from 临时_库存表 where 单据类型='到货单'"), 0);
+            QCOMPARE(number("select 库存数量 from 库存表 where 运单号='W2' and 单据类型='到货单'"), 4.0);
+        } else {
+            QVERIFY(Msg::lastText() != loading::driverRefusedText());
+            QCOMPARE(count("select count(*) from 临时_库存表 where 单据类型='到货单'"), 1);
+        }
+        if (command == "bbquanjia")
+            QCOMPARE(count("select count(*) from 临时_库存表 where 单据类型='发货单'"), 2);
         QCOMPARE(invariantBreaks(), QStringList());
     }
 

@@ -2,7 +2,8 @@
 // the twins: the columns written, the checks in order, the receipt's tick, the
 // trimmed signer, a waybill without cargo record, the origin remainder kept
 // while the destination stock goes, a second confirm after another
-// workstation signed, a failure rolled back, and the waybill list's commands
+// workstation signed, fees the user left alone not written back over
+// another workstation's, a failure rolled back, and the waybill list's commands
 // (target, right, row state, the row re-read afterwards). The waybills carry
 // the numbers a fresh installation draws, all digits with leading zeros, and
 // the dialog shows every text as stored.
@@ -326,6 +327,44 @@ private slots:
         QCOMPARE(count("select count(*) from 库存表 where 运单号=?", {no}), 1);
         QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {no}), QString("在目的仓"));
         QCOMPARE(logRows(), QStringList());
+    }
+
+    // The dialog shows the fees as it read them; another workstation then
+    // changes all three and holds its transaction open while 确定 runs, the
+    // user having changed 送货费 alone: that fee is the user's, the other
+    // two stay the other workstation's. No total or balance follows a fee.
+    void feesLeftAloneAreNotWrittenBack_data()
+    {
+        QTest::addColumn<bool>("receipt");
+        QTest::newRow("提货签收") << false;
+        QTest::newRow("送货回单") << true;
+    }
+    void feesLeftAloneAreNotWrittenBack()
+    {
+        QFETCH(bool, receipt);
+        const QString no = receipt ? kReceipt : kSign;
+        auto d = dialogFor(receipt, no);
+        QVERIFY(d);
+        QCOMPARE(d->edit21->value(), 5.0);
+        d->show();
+        d->Edit15->setText("王五");
+        d->edit22->setValue(30);
+        const QString money = "select 运单总金额 || '|' || 应收余额 || '|' || 已收运费 from 发货单 where 运单号=?";
+        const QString before = text(money, {no});
+        bool signedOff = false;
+        {
+            HeldWrite other(*env, [&](DbConnection &c) {
+                c.exec("update 发货单 set 提货费=8, 送货费=9, 中转费=11 where 运单号=?", {no});
+            });
+            signedOff = d->button1Click();
+            QVERIFY2(other.finish(), qPrintable(other.error()));
+        }
+        QVERIFY(signedOff);
+        QCOMPARE(col(no, "签收标志"), QString("1"));
+        QCOMPARE(number("select 提货费 from 发货单 where 运单号=?", {no}), 8.0);
+        QCOMPARE(number("select 送货费 from 发货单 where 运单号=?", {no}), 30.0);
+        QCOMPARE(number("select 中转费 from 发货单 where 运单号=?", {no}), 11.0);
+        QCOMPARE(text(money, {no}), before);
     }
 
     // The dialog is open on a waybill in destination stock; another
