@@ -535,12 +535,15 @@ Action Walk::cmdCommit()
     return loadingCommand("添加到配载稿", [this] {
         // The loading window's opener is the order window it saves the totals through.
         F_yw_wtd = loadingEditor.get();
+        // Nothing staged: the commit has nothing to write, and logs nothing.
+        const QString order = loadingEditor ? loadingEditor->Edit1->text().trimmed() : QString();
+        const bool staged = db().scalar("select count(*) from 临时_库存表 where 委托单号=?", {order}).toInt() > 0;
         Msg::clearShown();
         Msg::scriptAnswers({true});
         const bool ok = loadingWindow->bbpeizaiClick();
         const QString said = Msg::lastText();
         closeLoadingWindow();
-        return Did{ok ? QStringLiteral("committed") : said, ok};
+        return Did{ok ? (staged ? QStringLiteral("committed") : QStringLiteral("nothing staged")) : said, ok && staged};
     });
 }
 
