@@ -543,7 +543,9 @@ Action Walk::cmdCommit()
         const bool ok = loadingWindow->bbpeizaiClick();
         const QString said = Msg::lastText();
         closeLoadingWindow();
-        return Did{ok ? (staged ? QStringLiteral("committed") : QStringLiteral("nothing staged")) : said, ok && staged};
+        // The commit keeps its trail in 货物流程, not in the operation log.
+        return Did{ok ? (staged ? QStringLiteral("committed") : QStringLiteral("nothing staged")) : said, ok && staged,
+                   {}, {}, 0};
     });
 }
 
