@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <memory>
 
 namespace ledger {
 
@@ -624,25 +625,65 @@ BatchResult reverseBatchAsShown(DbConnection &db, Ledger l, const QList<Shown> &
 CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QString, double>> &amounts,
                                 const LogText &log)
 {
+    QList<CommissionEntry> entries;
+    for (const auto &a : amounts)
+        entries.append({a.first, a.second, false});
+    return setCommissions(db, l, entries, {}, log);
+}
+
+CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<CommissionEntry> &entries,
+                                const CommissionScheme &scheme, const LogText &log)
+{
     const Columns &c = columns(l);
     if (l != Ledger::SalesCommission && l != Ledger::PointCommission)
         throw DbError(QStringLiteral("只有提成可以计算"));
+    static const QStringList bases{u("总数量"), u("实际收入"), u("运单总金额"), u("本单毛利")};
+    const QString base = scheme.base.trimmed();
+    if (!base.isEmpty() && !bases.contains(base))
+        throw DbError(QStringLiteral("无效的字段名: %1").arg(base));
     const QString m = money(db);
     const QString amountColumn = c.amount.section(u'(', 1).section(u',', 0, 0);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2=%3, %4=%3, %5=0 WHERE %6=? AND %7=? AND ABS(%8)<%9")
-                            .arg(c.table, amountColumn, m, c.balance, c.paid, c.key, flagSql(c.flag),
-                                 moneySql(c.paid))
-                            .arg(kHalfCent);
+    const QString where = QStringLiteral(" WHERE %1=? AND %2=? AND ABS(%3)<%4")
+                              .arg(c.key, flagSql(c.flag), moneySql(c.paid))
+                              .arg(kHalfCent);
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2=%3, %4=%3, %5=0").arg(c.table, amountColumn, m, c.balance, c.paid) + where;
+    // The scheme on the row the UPDATE takes: its figures as they stand now.
+    QString formula = m;
+    if (!base.isEmpty())
+        formula += QStringLiteral("*COALESCE(%1,0)").arg(base);
+    if (scheme.percent)
+        formula += QStringLiteral("/100.0");
+    const QString byScheme = QStringLiteral("UPDATE %1 SET %2=%3, %4=%3, %5=0").arg(c.table, amountColumn, formula,
+                                                                                    c.balance, c.paid) +
+                             where + QStringLiteral(" RETURNING %1").arg(amountColumn) +
+                             (base.isEmpty() ? QString() : u',' + base);
     CommissionResult out;
     Transaction tx(db);
     PreparedStatement update(db, sql);
+    std::unique_ptr<PreparedStatement> computed;
     QSet<QString> seen;
-    for (const auto &a : amounts) {
-        const QString key = a.first.trimmed();
+    for (const CommissionEntry &e : entries) {
+        const QString key = e.number.trimmed();
         if (key.isEmpty() || seen.contains(key))
             continue;
         seen.insert(key);
-        if (update.exec({a.second, a.second, key, unsettled()}) > 0) {
+        bool written = false;
+        if (e.byScheme) {
+            if (!computed)
+                computed = std::make_unique<PreparedStatement>(db, byScheme);
+            const RowSet rs = computed->query({scheme.rate, scheme.rate, key, unsettled()});
+            if (!rs.rows.isEmpty()) {
+                written = true;
+                out.amounts.insert(key, rs.rows[0].value(0).toDouble());
+                if (!base.isEmpty())
+                    out.bases.insert(key, rs.rows[0].value(1));
+            }
+        } else if (update.exec({e.amount, e.amount, key, unsettled()}) > 0) {
+            written = true;
+            out.amounts.insert(key, e.amount);
+        }
+        if (written) {
             out.written << key;
         } else {
             out.refused << key;
