@@ -222,7 +222,9 @@ private:
     // What 本车毛利 is worked out from besides the lines' 本车收入.
     struct ProfitBase {
         orders::Freight freight;
-        double income = 0; // the 本车收入 the lines' replaces
+        // The 本车收入 the lines' replaces: 本车毛利 is written only when it
+        // differs. None: written always.
+        std::optional<double> income;
         double otherIncome = 0;
         double otherCost = 0;
     };

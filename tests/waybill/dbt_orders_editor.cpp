@@ -12,6 +12,7 @@
 #include "platform/db/dbini.h"
 #include "platform/db/storedproc.h"
 #include "platform/heldwrite.h"
+#include "operations/loading.h"
 #include "platform/report/engine.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
@@ -501,7 +502,8 @@ private slots:
     // read the order (its 修改 writes 本车毛利 along, in a transaction held
     // open while this one acts); 剔除, 清空 and the totals after a loading
     // commit here work 本车毛利 out from the stored figures, not from this
-    // window's older fields.
+    // window's older fields, and write it also where the commit has already
+    // stored the lines' 本车收入.
     void profitFromTheStoredOrder_data()
     {
         QTest::addColumn<int>("step"); // 0 剔除, 1 清空, 2 the totals after a loading commit
@@ -541,8 +543,14 @@ private slots:
             Msg::scriptAnswers({true});
             QVERIFY(e.SpeedButton3Click());
         } else {
+            // The loading window's commit writes 本车收入 without 本车毛利,
+            // then has this editor save its totals.
             addWaybill("W4", 5);
-            addLine(number, "W4", "发货单", 5, 5, 10);
+            addStock("W4", "发货单", "A", 5, 5, 10);
+            const loading::Trip trip = loading::tripOf(db(), number);
+            QCOMPARE(loading::addRow(db(), trip, db().scalar("select ID from 库存表 where 运单号='W4'")),
+                     loading::Outcome::Done);
+            QCOMPARE(loading::commit(db(), trip, "admin"), 1);
             e.saveLineTotals();
         }
         QVERIFY2(other.finish(), qPrintable(other.error()));
