@@ -266,17 +266,19 @@ bool CommissionCalculator::write(bool adjusting)
     {
         Transaction tx(DM->ADOACC);
         const QString base = m_applied ? m_applied->base : QString();
-        PreparedStatement written(DM->ADOACC, QStringLiteral("UPDATE 发货单 SET xz=0, 提成金额=?, 提成余额=?, 已付提成=0 "
-                                                             "WHERE 窗口=? AND 运单号=?"));
-        std::unique_ptr<PreparedStatement> figure;
+        const QString sets = QStringLiteral("xz=0, 提成金额=?, 提成余额=?, 已付提成=0");
+        const QString where = QStringLiteral(" WHERE 窗口=? AND 运单号=?");
+        PreparedStatement written(DM->ADOACC, QStringLiteral("UPDATE 发货单 SET ") + sets + where);
+        std::unique_ptr<PreparedStatement> withFigure;
         if (!base.isEmpty())
-            figure = std::make_unique<PreparedStatement>(
-                DM->ADOACC, QStringLiteral("UPDATE 发货单 SET %1=? WHERE 窗口=? AND 运单号=?").arg(base));
+            withFigure = std::make_unique<PreparedStatement>(
+                DM->ADOACC, QStringLiteral("UPDATE 发货单 SET %1, %2=?").arg(sets, base) + where);
         for (const QString &no : result.written) {
             const double amount = result.amounts.value(no);
-            written.exec({amount, amount, key, no});
-            if (figure && result.bases.contains(no))
-                figure->exec({result.bases.value(no), key, no});
+            if (withFigure && result.bases.contains(no))
+                withFigure->exec({amount, amount, result.bases.value(no), key, no});
+            else
+                written.exec({amount, amount, key, no});
         }
         tx.commit();
     }

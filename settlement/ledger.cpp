@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include <cmath>
-#include <memory>
 
 namespace ledger {
 
@@ -643,48 +642,55 @@ CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<Commissi
         throw DbError(QStringLiteral("无效的字段名: %1").arg(base));
     const QString m = money(db);
     const QString amountColumn = c.amount.section(u'(', 1).section(u',', 0, 0);
-    const QString where = QStringLiteral(" WHERE %1=? AND %2=? AND ABS(%3)<%4")
-                              .arg(c.key, flagSql(c.flag), moneySql(c.paid))
-                              .arg(kHalfCent);
-    const QString sql =
-        QStringLiteral("UPDATE %1 SET %2=%3, %4=%3, %5=0").arg(c.table, amountColumn, m, c.balance, c.paid) + where;
-    // The scheme on the row the UPDATE takes: its figures as they stand now.
-    QString formula = m;
-    if (!base.isEmpty())
-        formula += QStringLiteral("*COALESCE(%1,0)").arg(base);
-    if (scheme.percent)
-        formula += QStringLiteral("/100.0");
-    const QString byScheme = QStringLiteral("UPDATE %1 SET %2=%3, %4=%3, %5=0").arg(c.table, amountColumn, formula,
-                                                                                    c.balance, c.paid) +
-                             where + QStringLiteral(" RETURNING %1").arg(amountColumn) +
-                             (base.isEmpty() ? QString() : u',' + base);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2=%3, %4=%3, %5=0 WHERE %6=? AND %7=? AND ABS(%8)<%9")
+                            .arg(c.table, amountColumn, m, c.balance, c.paid, c.key, flagSql(c.flag),
+                                 moneySql(c.paid))
+                            .arg(kHalfCent);
     CommissionResult out;
     Transaction tx(db);
+    // The figures the scheme works on, from the rows taken for this
+    // transaction: a waybill modified since the window's copy counts, and
+    // none changes before the UPDATE below.
+    QHash<QString, QVariant> figures;
+    if (!base.isEmpty()) {
+        QStringList keys;
+        for (const CommissionEntry &e : entries)
+            if (e.byScheme && !e.number.trimmed().isEmpty())
+                keys << e.number.trimmed();
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        constexpr int kChunk = 500;
+        for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+            const QStringList chunk = keys.mid(from, kChunk);
+            const QVariantList params(chunk.begin(), chunk.end());
+            const QString in = QStringLiteral("%1 IN (%2)").arg(c.key, QStringList(chunk.size(), QStringLiteral("?")).join(u','));
+            db.takeRows(c.table, in, params);
+            for (const auto &r :
+                 db.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(c.key, base, c.table) + in, params).rows)
+                figures.insert(r.value(0).toString().trimmed(), r.value(1));
+        }
+    }
     PreparedStatement update(db, sql);
-    std::unique_ptr<PreparedStatement> computed;
     QSet<QString> seen;
     for (const CommissionEntry &e : entries) {
         const QString key = e.number.trimmed();
         if (key.isEmpty() || seen.contains(key))
             continue;
         seen.insert(key);
-        bool written = false;
+        double amount = e.amount;
         if (e.byScheme) {
-            if (!computed)
-                computed = std::make_unique<PreparedStatement>(db, byScheme);
-            const RowSet rs = computed->query({scheme.rate, scheme.rate, key, unsettled()});
-            if (!rs.rows.isEmpty()) {
-                written = true;
-                out.amounts.insert(key, rs.rows[0].value(0).toDouble());
-                if (!base.isEmpty())
-                    out.bases.insert(key, rs.rows[0].value(1));
-            }
-        } else if (update.exec({e.amount, e.amount, key, unsettled()}) > 0) {
-            written = true;
-            out.amounts.insert(key, e.amount);
+            // As the calculator's own statement works it out, unrounded.
+            amount = scheme.rate;
+            if (!base.isEmpty())
+                amount *= figures.value(key).toDouble();
+            if (scheme.percent)
+                amount /= 100.0;
         }
-        if (written) {
+        if (update.exec({amount, amount, key, unsettled()}) > 0) {
             out.written << key;
+            out.amounts.insert(key, amount);
+            if (e.byScheme && figures.contains(key))
+                out.bases.insert(key, figures.value(key));
         } else {
             out.refused << key;
             const Row now = read(db, l, key);

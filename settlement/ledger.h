@@ -248,8 +248,8 @@ struct CommissionScheme {
     double rate = 0;
 };
 // One document of the write: its amount as typed, or byScheme: worked out
-// on the waybill row as the UPDATE finds it, so a freight or quantity
-// changed since the window's copy counts.
+// on the waybill row the write takes, so a freight or quantity changed
+// since the window's copy counts.
 struct CommissionEntry {
     QString number;
     double amount = 0;
