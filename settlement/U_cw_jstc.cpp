@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 QPointer<CommissionCalculator> F_cw_jstc;
 QPointer<CommissionCalculator> F_cw_daisdjstc;
 
@@ -177,6 +179,16 @@ double CommissionCalculator::rate() const
     return 0;
 }
 
+QString CommissionCalculator::formulaSql(const ledger::CommissionScheme &s)
+{
+    QString amount = QStringLiteral("CAST(? AS REAL)");
+    if (!s.base.isEmpty())
+        amount += QStringLiteral("*COALESCE(%1,0)").arg(s.base);
+    if (s.percent)
+        amount += QStringLiteral("/100.0");
+    return amount;
+}
+
 bool CommissionCalculator::compute()
 {
     const TF_sz_srtc::Method *m = nullptr;
@@ -186,14 +198,11 @@ bool CommissionCalculator::compute()
     if (!m)
         return false;
     // The formula in one statement over the working rows, unrounded.
-    QString amount = QStringLiteral("CAST(? AS REAL)");
-    if (!m->base.isEmpty())
-        amount += QStringLiteral("*COALESCE(%1,0)").arg(m->base);
-    if (m->percent)
-        amount += QStringLiteral("/100.0");
-    const double r = rate();
+    const ledger::CommissionScheme scheme{m->base, m->percent, rate()};
+    const QString amount = formulaSql(scheme);
     DM->ADOACC.exec(QStringLiteral("UPDATE 发货单 SET 提成金额=%1, 提成余额=%1, 已付提成=0").arg(amount) + workingWhere(),
-                    {r, r, windowKey(), ledger::unsettled()});
+                    {scheme.rate, scheme.rate, windowKey(), ledger::unsettled()});
+    m_applied = scheme;
     const int at = working->recNo();
     loadWorking();
     while (at >= working->recordCount() && working->canFetchMore())
@@ -226,28 +235,51 @@ bool CommissionCalculator::write(bool adjusting)
 {
     if (adjusting)
         compute();
-    // The whole working set as the local rows hold it, typed-over amounts included.
+    // The whole working set as the local rows hold it. An amount that is
+    // still the last scheme's on the copy's figures is worked out again on
+    // the server row the write takes (its figures may have changed since the
+    // copy); an amount typed over goes as typed.
     const QString key = windowKey();
-    QList<QPair<QString, double>> amounts;
-    for (const auto &row : DM->ADOACC.query(QStringLiteral("SELECT 运单号, 提成金额 FROM 发货单") + workingWhere()
-                                                 + QStringLiteral(" ORDER BY 运单号, ID"),
-                                             {key, ledger::unsettled()})
+    QString byScheme = QStringLiteral("0");
+    QVariantList params;
+    if (m_applied) {
+        byScheme = QStringLiteral("CASE WHEN ABS(COALESCE(提成金额,0)-(%1))<0.005 THEN 1 ELSE 0 END")
+                       .arg(formulaSql(*m_applied));
+        params << m_applied->rate;
+    }
+    params << key << ledger::unsettled();
+    QList<ledger::CommissionEntry> entries;
+    for (const auto &row : DM->ADOACC.query(QStringLiteral("SELECT 运单号, 提成金额, %1 FROM 发货单").arg(byScheme) +
+                                                 workingWhere() + QStringLiteral(" ORDER BY 运单号, ID"),
+                                             params)
                                .rows)
-        amounts.append({row.value(0).toString(), row.value(1).toDouble()});
+        entries.append({row.value(0).toString(), row.value(1).toDouble(), row.value(2).toInt() == 1});
     const ledger::CommissionResult result = ledger::setCommissions(
-        DM->ADOAccess, m_ledger, amounts,
+        DM->ADOAccess, m_ledger, entries, m_applied.value_or(ledger::CommissionScheme{}),
         {QString(), adjusting ? QStringLiteral("调整业务提成") : QStringLiteral("计算业务提成"),
          adjusting ? QStringLiteral("调整") : QStringLiteral("计算"), windowTitle()});
     m_refused = result.refused;
-    // The written rows take their amounts and leave the working set; those
-    // refused (paid or settled since the copy) stay ticked and show the
-    // server's row, not an amount never saved.
+    // The written rows take the amounts stored (and the figures they stood
+    // on) and leave the working set; those refused (paid or settled since
+    // the copy) stay ticked and show the server's row, not an amount never
+    // saved.
     {
         Transaction tx(DM->ADOACC);
-        PreparedStatement written(DM->ADOACC, QStringLiteral("UPDATE 发货单 SET xz=0, 提成余额=提成金额, 已付提成=0 "
-                                                             "WHERE 窗口=? AND 运单号=?"));
-        for (const QString &no : result.written)
-            written.exec({key, no});
+        const QString base = m_applied ? m_applied->base : QString();
+        const QString sets = QStringLiteral("xz=0, 提成金额=?, 提成余额=?, 已付提成=0");
+        const QString where = QStringLiteral(" WHERE 窗口=? AND 运单号=?");
+        PreparedStatement written(DM->ADOACC, QStringLiteral("UPDATE 发货单 SET ") + sets + where);
+        std::unique_ptr<PreparedStatement> withFigure;
+        if (!base.isEmpty())
+            withFigure = std::make_unique<PreparedStatement>(
+                DM->ADOACC, QStringLiteral("UPDATE 发货单 SET %1, %2=?").arg(sets, base) + where);
+        for (const QString &no : result.written) {
+            const double amount = result.amounts.value(no);
+            if (withFigure && result.bases.contains(no))
+                withFigure->exec({amount, amount, result.bases.value(no), key, no});
+            else
+                written.exec({amount, amount, key, no});
+        }
         tx.commit();
     }
     bbYes->setEnabled(false);

@@ -4,6 +4,7 @@
 #include "platform/ui/entrydialog.h"
 
 #include <QPointer>
+#include <optional>
 
 class AmountEdit;
 class DataGrid;
@@ -78,6 +79,11 @@ private:
     bool compute();
     bool write(bool adjusting);
     void closeQuietly();
+
+    // The scheme the last 计算 applied, for telling its amounts from typed ones.
+    std::optional<ledger::CommissionScheme> m_applied;
+    // The formula of a scheme over the local rows (rate bound first).
+    static QString formulaSql(const ledger::CommissionScheme &s);
 
     ledger::Ledger m_ledger;
     QString m_global;

@@ -624,9 +624,22 @@ BatchResult reverseBatchAsShown(DbConnection &db, Ledger l, const QList<Shown> &
 CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QString, double>> &amounts,
                                 const LogText &log)
 {
+    QList<CommissionEntry> entries;
+    for (const auto &a : amounts)
+        entries.append({a.first, a.second, false});
+    return setCommissions(db, l, entries, {}, log);
+}
+
+CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<CommissionEntry> &entries,
+                                const CommissionScheme &scheme, const LogText &log)
+{
     const Columns &c = columns(l);
     if (l != Ledger::SalesCommission && l != Ledger::PointCommission)
         throw DbError(QStringLiteral("只有提成可以计算"));
+    static const QStringList bases{u("总数量"), u("实际收入"), u("运单总金额"), u("本单毛利")};
+    const QString base = scheme.base.trimmed();
+    if (!base.isEmpty() && !bases.contains(base))
+        throw DbError(QStringLiteral("无效的字段名: %1").arg(base));
     const QString m = money(db);
     const QString amountColumn = c.amount.section(u'(', 1).section(u',', 0, 0);
     const QString sql = QStringLiteral("UPDATE %1 SET %2=%3, %4=%3, %5=0 WHERE %6=? AND %7=? AND ABS(%8)<%9")
@@ -635,15 +648,49 @@ CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QS
                             .arg(kHalfCent);
     CommissionResult out;
     Transaction tx(db);
+    // The figures the scheme works on, from the rows taken for this
+    // transaction: a waybill modified since the window's copy counts, and
+    // none changes before the UPDATE below.
+    QHash<QString, QVariant> figures;
+    if (!base.isEmpty()) {
+        QStringList keys;
+        for (const CommissionEntry &e : entries)
+            if (e.byScheme && !e.number.trimmed().isEmpty())
+                keys << e.number.trimmed();
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        constexpr int kChunk = 500;
+        for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+            const QStringList chunk = keys.mid(from, kChunk);
+            const QVariantList params(chunk.begin(), chunk.end());
+            const QString in = QStringLiteral("%1 IN (%2)").arg(c.key, QStringList(chunk.size(), QStringLiteral("?")).join(u','));
+            db.takeRows(c.table, in, params);
+            for (const auto &r :
+                 db.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(c.key, base, c.table) + in, params).rows)
+                figures.insert(r.value(0).toString().trimmed(), r.value(1));
+        }
+    }
     PreparedStatement update(db, sql);
     QSet<QString> seen;
-    for (const auto &a : amounts) {
-        const QString key = a.first.trimmed();
+    for (const CommissionEntry &e : entries) {
+        const QString key = e.number.trimmed();
         if (key.isEmpty() || seen.contains(key))
             continue;
         seen.insert(key);
-        if (update.exec({a.second, a.second, key, unsettled()}) > 0) {
+        double amount = e.amount;
+        if (e.byScheme) {
+            // As the calculator's own statement works it out, unrounded.
+            amount = scheme.rate;
+            if (!base.isEmpty())
+                amount *= figures.value(key).toDouble();
+            if (scheme.percent)
+                amount /= 100.0;
+        }
+        if (update.exec({amount, amount, key, unsettled()}) > 0) {
             out.written << key;
+            out.amounts.insert(key, amount);
+            if (e.byScheme && figures.contains(key))
+                out.bases.insert(key, figures.value(key));
         } else {
             out.refused << key;
             const Row now = read(db, l, key);

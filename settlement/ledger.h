@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -232,9 +233,31 @@ struct CommissionResult {
     QStringList written;
     QStringList refused;
     QList<Row> standing;   // the refused documents still there, as read then
+    // The written documents: the amount stored, and for those worked out by
+    // the scheme the base figure it stood on (none for a per-waybill rate).
+    QHash<QString, double> amounts;
+    QHash<QString, QVariant> bases;
 };
 CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<QPair<QString, double>> &amounts,
                                 const LogText &log);
+
+// A commission scheme as the calculator applies it: rate × base (÷ 100 for a
+// percentage), or the rate itself when there is no base column.
+struct CommissionScheme {
+    QString base;          // 总数量, 实际收入, 运单总金额 or 本单毛利; empty: per waybill
+    bool percent = false;
+    double rate = 0;
+};
+// One document of the write: its amount as typed, or byScheme: worked out
+// on the waybill row the write takes, so a freight or quantity changed
+// since the window's copy counts.
+struct CommissionEntry {
+    QString number;
+    double amount = 0;
+    bool byScheme = false;
+};
+CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<CommissionEntry> &entries,
+                                const CommissionScheme &scheme, const LogText &log);
 
 // P_update_业务提成 (@运单号, @提成核销标志, @提成核销备注, @提成核销人,
 // @提成付款日期): one waybill's salesman commission settled in full

@@ -733,30 +733,56 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
 
 // The order's columns that its loading lines make, read inside the caller's
 // transaction. 本车收入 may be typed while the order has no lines; with lines
-// it is theirs, and 本车毛利 follows it.
-QHash<QString, QVariant> TF_yw_wtd::lineTotals(const QString &number, bool incomeAlways)
+// it is theirs, and 本车毛利 follows it, worked out from the other figures
+// the write stands on.
+QHash<QString, QVariant> TF_yw_wtd::lineTotals(const QString &number, const ProfitBase &base, bool incomeAlways)
 {
     QHash<QString, QVariant> out = orders::lineTotalColumns(db(), number);
     const QString count = out.value(QStringLiteral("总票数")).toString().trimmed();
     const double income = out.value(QStringLiteral("本车收入")).toDouble();
     if ((count.isEmpty() || count == QStringLiteral("0")) && !incomeAlways)
         out.remove(QStringLiteral("本车收入"));
-    else if (std::llround(income * 100) != std::llround(edit33->value() * 100)) {
-        const auto r = orders::balanceAndProfit({edit21->value(), edit22->value(), edit23->value(), edit24->value(),
-                                                 edit25->value()},
-                                                income, edit34->value(), edit35->value(), FrmQdck->XiaoShu);
-        out.insert(QStringLiteral("本车毛利"),
-                   r ? r->profit : orders::profit(income, edit34->value(), edit21->value(), edit35->value()));
+    else if (!base.income || std::llround(income * 100) != std::llround(*base.income * 100)) {
+        const auto r = orders::balanceAndProfit(base.freight, income, base.otherIncome, base.otherCost, FrmQdck->XiaoShu);
+        out.insert(QStringLiteral("本车毛利"), r ? r->profit
+                                                 : orders::profit(income, base.otherIncome, base.freight.total,
+                                                                  base.otherCost));
     }
     m_writtenTotals = out;
     return out;
+}
+
+// The figures 修改 writes: the window's.
+TF_yw_wtd::ProfitBase TF_yw_wtd::windowProfitBase() const
+{
+    return {{edit21->value(), edit22->value(), edit23->value(), edit24->value(), edit25->value()},
+            edit33->value(),
+            edit34->value(),
+            edit35->value()};
+}
+
+// The figures the order row holds, read in the caller's transaction with the
+// order taken: another workstation's change since this window read the order
+// counts, the window's unsaved fields do not. 本车毛利 is written whatever the
+// stored 本车收入: the loading commit writes that without it.
+TF_yw_wtd::ProfitBase TF_yw_wtd::storedProfitBase(const QString &number) const
+{
+    const RowSet rs = db().query(QStringLiteral("SELECT 运费总额, 预付运费, 客户处提, 分点运费, 扣款金额, 其他收入, "
+                                                "其他成本 FROM 委托单 WHERE 委托单号=?"),
+                                 {number});
+    if (rs.rows.isEmpty())
+        throw DbError(orders::orderGoneText());
+    const auto &r = rs.rows[0];
+    auto n = [&r](int i) { return r.value(i).toDouble(); };
+    return {{n(0), n(1), n(2), n(3), n(4)}, std::nullopt, n(5), n(6)};
 }
 
 // The order's line totals into its row, in the caller's transaction with
 // the order taken; the window then shows them.
 void TF_yw_wtd::writeLineTotals()
 {
-    if (!orders::writeColumns(db(), trimmedText(Edit1), lineTotals(trimmedText(Edit1), true)))
+    const QString number = trimmedText(Edit1);
+    if (!orders::writeColumns(db(), number, lineTotals(number, storedProfitBase(number), true)))
         throw DbError(orders::orderGoneText());
     showWrittenTotals();
 }
@@ -838,7 +864,7 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
                                             "核销标志", "发车标志", "到车标志"};
             // The totals of the lines as they are now: another workstation's
             // loading since this window read them is never undone here.
-            const QHash<QString, QVariant> fromLines = lineTotals(number);
+            const QHash<QString, QVariant> fromLines = lineTotals(number, windowProfitBase());
             QStringList sets;
             QVariantList values;
             for (const Value &v : orderValues(row.rows[0][1].toDouble())) {

@@ -3,6 +3,7 @@
 #include "platform/ui/entrydialog.h"
 #include "platform/ui/picklist.h"
 #include "platform/ui/amountedit.h"
+#include "waybill/ordertotals.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -218,8 +219,19 @@ private:
     bool m_loading = false;
     // What the last change wrote from the lines, for the window to show.
     QHash<QString, QVariant> m_writtenTotals;
+    // What 本车毛利 is worked out from besides the lines' 本车收入.
+    struct ProfitBase {
+        orders::Freight freight;
+        // The 本车收入 the lines' replaces: 本车毛利 is written only when it
+        // differs. None: written always.
+        std::optional<double> income;
+        double otherIncome = 0;
+        double otherCost = 0;
+    };
+    ProfitBase windowProfitBase() const;
+    ProfitBase storedProfitBase(const QString &number) const;
     // incomeAlways: 本车收入 from the lines also when there are none.
-    QHash<QString, QVariant> lineTotals(const QString &number, bool incomeAlways = false);
+    QHash<QString, QVariant> lineTotals(const QString &number, const ProfitBase &base, bool incomeAlways = false);
     void showWrittenTotals();
     void writeLineTotals();
     bool m_inBalance = false;

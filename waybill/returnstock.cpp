@@ -275,6 +275,11 @@ int ReturnOrderForDelete(DbConnection &db, const QString &orderNumber)
     const QVariantList ids = lineIds(db, number);
     for (const QVariant &id : ids)
         returnRead(db, id, ReturnKind::Delete, arrived);
+    // Goods staged for the order and never committed (a loading window that
+    // closed without giving them back): deleted first, so each goes back once.
+    const RowSet staged = db.query(QStringLiteral("DELETE FROM 临时_库存表 WHERE 委托单号=? RETURNING *"), {number});
+    for (int r = 0; r < staged.rows.size(); ++r)
+        PutBackIntoStock(db, LoadingLine{&staged, r});
     // The trip's expense lines would belong to no trip.
     for (const char *table : {"配载清单", "网点往来帐", "委托单网点帐", "单车报销"})
         db.exec(QStringLiteral("DELETE FROM %1 WHERE 委托单号=?").arg(QString::fromUtf8(table)), {number});

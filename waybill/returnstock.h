@@ -73,9 +73,9 @@ DeleteGate takeOrderForDelete(DbConnection &db, const QString &orderNumber);
 QString settledDeleteText();
 
 // The rows of "删除" apart from the order row itself: the order row taken,
-// every line, read by the order's number, returned to stock; the order's
-// lines, branch current accounts, per-branch account and expense lines
-// removed. The caller frames it in the transaction that also deletes the
+// every line, read by the order's number, returned to stock, and so is
+// every staging row left under its number; the order's lines, branch current
+// accounts, per-branch account and expense lines removed. The caller frames it in the transaction that also deletes the
 // order row, with the order's lock held; an order gone is a DbError.
 int ReturnOrderForDelete(DbConnection &db, const QString &orderNumber);
 

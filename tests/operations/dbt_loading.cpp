@@ -1047,8 +1047,9 @@ private slots:
         } else {
             QCOMPARE(count("select count(*) from 配载清单 where 委托单号=?", {order}), 0);
         }
-        // What stays staged still goes back, as the loading window's closing does.
-        QCOMPARE(loading::removeAll(db(), order), command == "配载" ? 0 : 1);
+        // What stays staged still goes back, as the loading window's closing
+        // does; the delete gave it back itself.
+        QCOMPARE(loading::removeAll(db(), order), command == "配载" || !departed ? 0 : 1);
         QCOMPARE(invariantBreaks(), QStringList());
     }
 

@@ -16,6 +16,7 @@
 #include "settlement/U_cw_ywtc.h"
 #include "system/U_sz_srtc.h"
 #include "platform/db/storedproc.h"
+#include "platform/heldwrite.h"
 #include "platform/ui/amountedit.h"
 
 #include <QAction>
@@ -527,6 +528,55 @@ private slots:
         QCOMPARE(group(l, "R2"), QString("0|3|0|未核销"));
         const QString caption = calc->windowTitle();
         QCOMPARE(logRows(true), (QStringList{"|打开窗口|打开|" + caption, "|退出窗口|退出|" + caption}));
+    }
+
+    // Another workstation modifies a waybill's freight and pieces after the
+    // window made its copy and 计算 ran on it, its transaction still open
+    // when "确定" writes: the amount stored is the scheme's on the stored
+    // figures, and the window's row shows it with the figure it stood on. A
+    // typed amount goes as typed whatever the figures.
+    void confirmWorksOutTheStoredFigures_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<double>("copied"); // Y01 on the copy's figures
+        QTest::addColumn<double>("stored"); // on the stored ones
+        QTest::newRow("per piece") << "按件" << "总数量" << 10.5 << 13.5;
+        QTest::newRow("of the income") << "收入" << "实际收入" << 10.0 << 31.25;
+        QTest::newRow("of the total") << "总额" << "运单总金额" << 10.0 << 30.0;
+        QTest::newRow("of the profit") << "毛利" << "本单毛利" << 15.0 << 45.0;
+        QTest::newRow("per waybill") << "按票" << "" << 8.0 << 8.0;
+    }
+    void confirmWorksOutTheStoredFigures()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, base);
+        QFETCH(double, copied);
+        QFETCH(double, stored);
+        TF_cw_ywtc w;
+        QVERIFY(listMay(w));
+        tick(w, {"Y01", "Y07"});
+        TF_cw_jstc calc(&w, CommissionCalculator::Mode::Calculate);
+        calc.edita->setEditText(scheme);
+        QVERIFY(calc.bbjisClick());
+        QVERIFY(calc.working->locate("运单号", "Y01"));
+        QCOMPARE(calc.working->number("提成金额"), copied);
+        QVERIFY(calc.working->locate("运单号", "Y07"));
+        QVERIFY(calc.MainGrid->editCell(calc.working->recNo(), "提成金额", "7.25"));
+        HeldWrite modify(*env, [](DbConnection &c) {
+            c.exec("update 发货单 set 总数量=9, 运单总金额=300, 实际收入=250, 本单毛利=90 where 运单号 in ('Y01','Y07')");
+        });
+        QVERIFY(calc.bbYesClick());
+        QVERIFY2(modify.finish(), qPrintable(modify.error()));
+        QCOMPARE(modify.waited(), env->isPostgres());
+        QCOMPARE(group(Ledger::SalesCommission, "Y01"), QString("%1|0|%1|未核销").arg(stored));
+        QCOMPARE(group(Ledger::SalesCommission, "Y07"), QString("7.25|0|7.25|未核销"));
+        QCOMPARE(local(w, "Y01"), QString("%1|0|%1|未核销").arg(stored));
+        QCOMPARE(local(w, "Y07"), QString("7.25|0|7.25|未核销"));
+        if (!base.isEmpty())
+            QCOMPARE(w.pager()->localRow("Y01").value(base).toDouble(),
+                     db().scalar("select " + base + " from 发货单 where 运单号='Y01'").toDouble());
+        QCOMPARE(ticked(w), QStringList{});
     }
 
     // A waybill paid in part on another workstation between the copy and

@@ -11,6 +11,8 @@
 #include "waybill/U_yw_wtdlist.h"
 #include "platform/db/dbini.h"
 #include "platform/db/storedproc.h"
+#include "platform/heldwrite.h"
+#include "operations/loading.h"
 #include "platform/report/engine.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
@@ -494,6 +496,68 @@ private slots:
         QVERIFY(Msg::shown().size() == 2 && Msg::shown().last().text == "数据清除成功！");
         QCOMPARE(rowText(number, {"总票数", "总数量", "总重量", "总体积", "本车收入", "总提付款", "现结总计"}),
                  QString("0||||0|0|0"));
+    }
+
+    // Another workstation changes the order's 其他成本 after this editor
+    // read the order (its 修改 writes 本车毛利 along, in a transaction held
+    // open while this one acts); 剔除, 清空 and the totals after a loading
+    // commit here work 本车毛利 out from the stored figures, not from this
+    // window's older fields, and write it also where the commit has already
+    // stored the lines' 本车收入.
+    void profitFromTheStoredOrder_data()
+    {
+        QTest::addColumn<int>("step"); // 0 剔除, 1 清空, 2 the totals after a loading commit
+        QTest::addColumn<double>("income");
+        QTest::newRow("剔除") << 0 << 20.0;
+        QTest::newRow("清空") << 1 << 0.0;
+        QTest::newRow("after a loading commit") << 2 << 40.0;
+    }
+    void profitFromTheStoredOrder()
+    {
+        QFETCH(int, step);
+        QFETCH(double, income);
+        const QString number = orderWithThreeLines();
+        {
+            TF_yw_wtd first;
+            openForEditing(first, number);
+            first.CClick();
+            first.BClick();
+        }
+        QCOMPARE(rowText(number, {"运费总额", "本车收入", "其他成本", "本车毛利"}), QString("1000|30|0|-970"));
+        DataSet row(&DM->ADOAccess);
+        row.open("SELECT * FROM 委托单 WHERE 委托单号=?", {number});
+        TF_yw_wtd e;
+        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        e.loadOrder(row);
+        e.openLines();
+        QCOMPARE(e.edit35->value(), 0.0);
+        HeldWrite other(*env, [number](DbConnection &c) {
+            c.exec("update 委托单 set 其他成本=200, 本车毛利=-1170 where 委托单号=?", {number});
+        });
+        Msg::clearShown();
+        if (step == 0) {
+            e.ADOStoredProc1->moveTo(1);
+            Msg::scriptAnswers({true});
+            QVERIFY(e.SpeedButton2Click());
+        } else if (step == 1) {
+            Msg::scriptAnswers({true});
+            QVERIFY(e.SpeedButton3Click());
+        } else {
+            // The loading window's commit writes 本车收入 without 本车毛利,
+            // then has this editor save its totals.
+            addWaybill("W4", 5);
+            addStock("W4", "发货单", "A", 5, 5, 10);
+            const loading::Trip trip = loading::tripOf(db(), number);
+            QCOMPARE(loading::addRow(db(), trip, db().scalar("select ID from 库存表 where 运单号='W4'")),
+                     loading::Outcome::Done);
+            QCOMPARE(loading::commit(db(), trip, "admin"), 1);
+            e.saveLineTotals();
+        }
+        QVERIFY2(other.finish(), qPrintable(other.error()));
+        QCOMPARE(other.waited(), env->isPostgres());
+        const QString profit = QString::number(income - 1000 - 200);
+        QCOMPARE(rowText(number, {"本车收入", "其他成本", "本车毛利"}), QString("%1|200|%2").arg(income).arg(profit));
+        QCOMPARE(e.edit36->value(), income - 1200);
     }
 
     // The goods and the order's totals go back together or not at all.

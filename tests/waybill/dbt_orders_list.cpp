@@ -5,6 +5,8 @@
 // editor's change rule reaching back into the list.
 #include "orderfixture.h"
 #include "support/otherworkstation.h"
+#include "platform/heldwrite.h"
+#include "operations/loading.h"
 #include "shell/U_report.h"
 #include "shell/commands.h"
 #include "waybill/U_yw_wtd.h"
@@ -65,6 +67,19 @@ QStringList listed(const TF_yw_wtdlist &w)
     QStringList out;
     for (int r = 0; r < w.CDS_SQL->recordCount(); ++r)
         out << w.CDS_SQL->valueAt(r, "委托单号").toString();
+    return out;
+}
+
+// Each row as "a|b|c", numbers as %g.
+QStringList rowsText(const QString &sql)
+{
+    QStringList out;
+    for (const auto &r : db().query(sql).rows) {
+        QStringList parts;
+        for (const QVariant &v : r)
+            parts << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString().trimmed());
+        out << parts.join(u'|');
+    }
     return out;
 }
 
@@ -441,6 +456,88 @@ private slots:
         QCOMPARE(count("select count(*) from 配载清单 where 委托单号='O1'"), 1);
         QCOMPARE(count("select count(*) from 库存表"), 0);
         orders::unlockOrder(other, "O1");
+    }
+
+    // Goods a loading window staged for the order and never gave back (its
+    // workstation went down with the window open, the lock going with its
+    // session): the delete puts them back into stock once. Meanwhile another
+    // workstation splits the same waybill's stock row onto another trip, its
+    // transaction held open: both counts stand.
+    void deleteReturnsStagedGoods()
+    {
+        addWaybill("W1", 10);
+        addWaybill("W2", 4);
+        addStock("W1", "发货单", "A", 10, 10, 10);
+        addStock("W2", "发货单", "A", 4, 4, 20);
+        const QVariant w1 = db().scalar("select ID from 库存表 where 运单号='W1'");
+        const QVariant w2 = db().scalar("select ID from 库存表 where 运单号='W2'");
+        {
+            DbConnection gone(QStringLiteral("gone_ws"));
+            QString error;
+            QVERIFY2(openSharedDatabase(gone, env->folder(), env->ini(), false, &error), qPrintable(error));
+            QVERIFY(orders::lockOrder(gone, "O1"));
+            const loading::Trip trip = loading::tripOf(gone, "O1");
+            QCOMPARE(loading::split(gone, trip, w1, 10, 4), loading::SplitResult::Done);
+            QCOMPARE(loading::addRow(gone, trip, w2), loading::Outcome::Done);
+            gone.close();
+        }
+        QCOMPARE(count("select count(*) from 临时_库存表 where 委托单号='O1'"), 2);
+        TF_yw_wtdlist &w = window();
+        QVERIFY(w.query(Q::Unsent));
+        QCOMPARE(w.CDS_SQL->trimmed("委托单号"), QString("O1"));
+        db().exec("delete from 操作日志");
+        HeldWrite other(*env, [w1](DbConnection &c) {
+            if (loading::split(c, loading::tripOf(c, "O4"), w1, 6, 2) != loading::SplitResult::Done)
+                throw DbError("split refused");
+        });
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        w.frame->run("bbshanchu");
+        QVERIFY2(other.finish(), qPrintable(other.error()));
+        QCOMPARE(other.waited(), env->isPostgres());
+        QCOMPARE(Msg::lastText(), QString("此委托单已删除！"));
+        QCOMPARE(count("select count(*) from 委托单 where 委托单号='O1'"), 0);
+        QCOMPARE(count("select count(*) from 临时_库存表 where 委托单号='O1'"), 0);
+        // W1: 8 at home with its money, 2 staged for O4; W2 whole again.
+        QCOMPARE(rowsText("select 运单号, 库存数量, 已发数量, 总运费, 代收货款 from 库存表 order by 运单号"),
+                 (QStringList{"W1|8|2|10|10", "W2|4|4|20|20"}));
+        QCOMPARE(number("select 已发数量 from 临时_库存表 where 委托单号='O4' and 运单号='W1'"), 2.0);
+        QCOMPARE(logRows(), QStringList{"O1|删除委托单|删除|配载发货"});
+    }
+
+    // A loading window still open on the order at another workstation keeps
+    // its staged goods: PostgreSQL refuses the delete while its lock is held;
+    // SQLite (one workstation) deletes, and the window's closing then finds
+    // nothing left to give back. Either way the goods are in stock once.
+    void deleteWhileAWindowHoldsStagedGoods()
+    {
+        addWaybill("W1", 4);
+        addStock("W1", "发货单", "A", 4, 4, 10);
+        DbConnection other(QStringLiteral("other_ws"));
+        QString error;
+        QVERIFY2(openSharedDatabase(other, env->folder(), env->ini(), false, &error), qPrintable(error));
+        QVERIFY(orders::lockOrder(other, "O1"));
+        QCOMPARE(loading::addRow(other, loading::tripOf(other, "O1"), db().scalar("select ID from 库存表")),
+                 loading::Outcome::Done);
+        TF_yw_wtdlist &w = window();
+        QVERIFY(w.query(Q::Unsent));
+        QCOMPARE(w.CDS_SQL->trimmed("委托单号"), QString("O1"));
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        w.frame->run("bbshanchu");
+        if (env->isPostgres()) {
+            QCOMPARE(Msg::lastText(), orders::orderBusyText());
+            QCOMPARE(count("select count(*) from 委托单 where 委托单号='O1'"), 1);
+            QCOMPARE(count("select count(*) from 临时_库存表 where 委托单号='O1'"), 1);
+            QCOMPARE(count("select count(*) from 库存表"), 0);
+            QCOMPARE(loading::removeAll(other, "O1"), 1);
+        } else {
+            QCOMPARE(Msg::lastText(), QString("此委托单已删除！"));
+            QCOMPARE(loading::removeAll(other, "O1"), 0);
+        }
+        orders::unlockOrder(other, "O1");
+        QCOMPARE(count("select count(*) from 临时_库存表"), 0);
+        QCOMPARE(rowsText("select 运单号, 库存数量, 总运费 from 库存表"), QStringList{"W1|4|10"});
     }
 
     // The driver is paid at another workstation while the question is on
