@@ -167,8 +167,8 @@ Trip tripOf(DbConnection &db, const QString &orderNumber)
 {
     Trip t;
     t.order = orderNumber.trimmed();
-    const RowSet rs = db.query(QStringLiteral("SELECT 目的地, 承运人名称, 承运人电话, 车牌号码, 同行单号, 发车类型 "
-                                              "FROM 委托单 WHERE 委托单号=?"),
+    const RowSet rs = db.query(QStringLiteral("SELECT 目的地, 承运人名称, 承运人电话, 车牌号码, 同行单号, 发车类型, "
+                                              "目的网点编码, 目的网点 FROM 委托单 WHERE 委托单号=?"),
                                {t.order});
     if (rs.rows.isEmpty())
         return t;
@@ -179,7 +179,18 @@ Trip tripOf(DbConnection &db, const QString &orderNumber)
     t.plate = r[3].toString().trimmed();
     t.peerNumber = r[4].toString().trimmed();
     t.driverTrip = r[5].toString().trimmed() == QStringLiteral("司机发车");
+    t.receiver = r[6].toString().trimmed();
+    t.receiverName = r[7].toString().trimmed();
     return t;
+}
+
+void sendOnward(ProcParams &line, const Trip &taken)
+{
+    if (taken.receiver.isEmpty() ||
+        line.value(QStringLiteral("单据类型")).toString().trimmed() != QStringLiteral("到货单"))
+        return;
+    line.insert(QStringLiteral("Filiale2"), taken.receiver);
+    line.insert(QStringLiteral("Filiale2N"), taken.receiverName);
 }
 
 QStringList copyColumns()
@@ -429,7 +440,9 @@ int commit(DbConnection &db, const Trip &trip, const QString &userName, Outcome 
             }
     for (int r = 0; r < rs.rows.size(); ++r) {
         const QString waybillNo = text(rs, r, QStringLiteral("运单号"));
-        addToLine(db, copyOf(rs, r, order));
+        ProcParams line = copyOf(rs, r, order);
+        sendOnward(line, taken);
+        addToLine(db, line);
         if (text(rs, r, QStringLiteral("单据类型")) == QStringLiteral("发货单"))
             Procedures::call(db, QStringLiteral("P_update_发货单_配车"),
                              {{QStringLiteral("单据状态"), state},

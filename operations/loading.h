@@ -31,10 +31,17 @@ struct Trip {
     QString plate;          // 车牌号码
     QString peerNumber;     // 同行单号
     bool driverTrip = false; // 司机发车
+    QString receiver;       // 目的网点编码
+    QString receiverName;   // 目的网点
 };
 
 // The stored order's fields, for an opening without the order window.
 Trip tripOf(DbConnection &db, const QString &orderNumber);
+
+// A line made from a "到货单" row goes on to the trip's receiving branch:
+// the row names the branch it came from, which the arrival would make its
+// holder again. A trip naming no receiving branch keeps the row's pair.
+void sendOnward(ProcParams &line, const Trip &taken);
 
 // The columns of the waybill copy, and its eighteen money columns.
 QStringList copyColumns();

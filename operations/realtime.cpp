@@ -92,13 +92,15 @@ Outcome add(DbConnection &db, const QString &order, const QVariant &stockId, con
     line.insert(QStringLiteral("委托单号"), number);
     line.insert(QStringLiteral("库存数量"), 0.0);
     line.insert(QStringLiteral("已发数量"), rs.rows[0][qty].toDouble());
+    // The order as taken above.
+    const loading::Trip trip = loading::tripOf(db, number);
+    loading::sendOnward(line, trip);
     loading::addToLine(db, line);
 
     const QString waybill = line.value(QStringLiteral("运单号")).toString().trimmed();
     if (line.value(QStringLiteral("单据类型")).toString().trimmed() == QStringLiteral("发货单")) {
         // The waybill names the trip its part is on, as the loading commit
         // writes it: a part taken off again finds which trip still carries one.
-        const loading::Trip trip = loading::tripOf(db, number);
         Procedures::call(db, QStringLiteral("P_update_发货单_配车"),
                          {{QStringLiteral("单据状态"), state},
                           {QStringLiteral("承运人名称"), trip.carrier},

@@ -16,6 +16,7 @@
 #include "operations/realtime.h"
 #include "operations/signoff.h"
 #include "waybill/U_yw_wtdlist.h"
+#include "waybill/returnstock.h"
 #include "shell/commands.h"
 #include "shell/DM.h"
 #include "shell/U_report.h"
@@ -125,6 +126,7 @@ private slots:
         QVERIFY2(env->ok(), qPrintable(env->error()));
         QVERIFY(env->loginAdmin());
         addBranches();
+        db().exec("insert into 单位设置 (单位编码, 单位名称) values ('C', '兰州')");
         RegisterOperationsCommands();
     }
     void cleanupTestCase() { env.reset(); }
@@ -334,8 +336,21 @@ private slots:
     // there onto a trip of B for 兰州, which leaves and arrives. W1 arrives
     // "在目的仓" with a stock row of its pieces; the waybills of T1 that
     // stayed at B, one of them signed off there meanwhile, are not touched.
+    // Goods sent on from B's stock to a third branch C: loaded in real time
+    // or through the loading window (a part split off, the rest added, the
+    // staging committed), the line names C, so its arrival leaves them in C's
+    // stock and in no other. A line taken off before the departure puts them
+    // back into B's. The window's copy of the trip names no receiving branch:
+    // the order row decides.
+    void onwardTripArrives_data()
+    {
+        QTest::addColumn<bool>("realTime");
+        QTest::newRow("real-time loading") << true;
+        QTest::newRow("loading window") << false;
+    }
     void onwardTripArrives()
     {
+        QFETCH(bool, realTime);
         arrival::Input first;
         first.order = T1;
         first.arriveDate = "2020-03-05";
@@ -349,14 +364,46 @@ private slots:
         s.date = "2020-03-06";
         s.operatorName = s.userName = "admin";
         QCOMPARE(signoff::confirm(db(), s), signoff::Outcome::Done);
+        const auto holders = [&] {
+            return column("select Filiale1 || ' ' || Filiale1N || ' ' || Filiale2 || ' ' || Filiale2N || ' ' || 单据类型 "
+                          "from 库存表 where 运单号=? order by ID",
+                          {W1});
+        };
+        QCOMPARE(holders(), QStringList{"B 西安 A 恒途物流 到货单"});
 
         const QString T6 = QStringLiteral("000006");
         addOrder(T6, "同行外包", "", "未发车");
-        db().exec("update 委托单 set 目的地='兰州', 单位编码='B', 网点编号='B' where 委托单号=?", {T6});
-        const QVariant stock = db().scalar("select ID from 库存表 where 运单号=?", {W1});
-        QVERIFY(stock.isValid());
-        QCOMPARE(realtime::add(db(), T6, stock, "admin"), realtime::Outcome::Done);
-        QCOMPARE(text("select 单据状态 from 发货单 where 运单号=?", {W1}), QString("正在配载"));
+        db().exec("update 委托单 set 目的地='兰州', 单位编码='B', 网点编号='B', 发车网点编码='B', 发车网点='西安', "
+                  "目的网点编码='C', 目的网点='兰州' where 委托单号=?",
+                  {T6});
+        loading::Trip shown;
+        shown.order = T6;
+        const auto load = [&] {
+            const QVariant stock = db().scalar("select ID from 库存表 where 运单号=? and Filiale1='B'", {W1});
+            QVERIFY(stock.isValid());
+            if (realTime) {
+                QCOMPARE(realtime::add(db(), T6, stock, "admin"), realtime::Outcome::Done);
+                return;
+            }
+            QCOMPARE(loading::split(db(), shown, stock, 9, 4), loading::SplitResult::Done);
+            QCOMPARE(loading::addRow(db(), shown, stock), loading::Outcome::Done);
+            QCOMPARE(loading::commit(db(), shown, "admin"), 2);
+        };
+        load();
+        QCOMPARE(column("select Filiale1 || ' ' || Filiale2 || ' ' || Filiale2N from 配载清单 where 委托单号=?", {T6}),
+                 QStringList{"B C 兰州"});
+        QCOMPARE(number("select 已发数量 from 配载清单 where 委托单号=?", {T6}), 9.0);
+        QCOMPARE(holders(), QStringList());
+        {
+            Transaction tx(db());
+            QVERIFY(orders::ReturnLineToStock(
+                db(), db().scalar("select ID from 配载清单 where 委托单号=?", {T6}), orders::ReturnKind::Remove));
+            tx.commit();
+        }
+        QCOMPARE(column("select Filiale1 || ' ' || 单据类型 from 库存表 where 运单号=?", {W1}), QStringList{"B 到货单"});
+        QCOMPARE(number("select 库存数量 from 库存表 where 运单号=?", {W1}), 9.0);
+        load();
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {W1}), QString("正在配载"));
         departure::Input dep;
         dep.order = T6;
         dep.departDate = "2020-03-07";
@@ -377,14 +424,36 @@ private slots:
         QCOMPARE(arrival::arrive(db(), onward), arrival::Outcome::Done);
         QCOMPARE(text("select 单据状态 from 发货单 where 运单号=?", {W1}), QString("在目的仓"));
         QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {W1}), QString("在目的仓"));
-        QCOMPARE(column("select 单据类型 || ' ' || 单据状态 from 库存表 where 运单号=?", {W1}),
-                 QStringList{"到货单 在目的仓"});
+        QCOMPARE(column("select Filiale1 || ' ' || Filiale1N || ' ' || Filiale2 || ' ' || Filiale2N || ' ' || 单据类型 "
+                        "|| ' ' || 单据状态 from 库存表 where 运单号=?",
+                        {W1}),
+                 QStringList{"C 兰州 B 西安 到货单 在目的仓"});
         QCOMPARE(number("select 库存数量 from 库存表 where 运单号=?", {W1}), 9.0);
+        QCOMPARE(count("select count(*) from 库存表 where 运单号=? and Filiale1 in ('A','B')", {W1}), 0);
         QCOMPARE(count("select count(*) from 货物流程 where 运单号=? and 流程 like '到达网点%'", {W1}), 2);
         QCOMPARE(column("select 运单号 || ' ' || 单据状态 || ' ' || 签收标志 from 发货单 where 运单号<>? order by 运单号",
                         {W1}),
                  stayed);
         QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {W4}), QString("已经提货"));
+    }
+
+    // A trip whose order names no receiving branch keeps the stock row's pair.
+    void onwardTripWithoutReceiver()
+    {
+        arrival::Input first;
+        first.order = T1;
+        first.arriveDate = "2020-03-05";
+        first.endMileage = "1500";
+        first.runMileage = "500";
+        first.userName = "admin";
+        QCOMPARE(arrival::arrive(db(), first), arrival::Outcome::Done);
+        const QString T6 = QStringLiteral("000006");
+        addOrder(T6, "同行外包", "", "未发车");
+        db().exec("update 委托单 set 单位编码='B', 网点编号='B', 目的网点编码='', 目的网点='' where 委托单号=?", {T6});
+        const QVariant stock = db().scalar("select ID from 库存表 where 运单号=? and Filiale1='B'", {W1});
+        QCOMPARE(realtime::add(db(), T6, stock, "admin"), realtime::Outcome::Done);
+        QCOMPARE(column("select Filiale1 || ' ' || Filiale2 || ' ' || Filiale2N from 配载清单 where 委托单号=?", {T6}),
+                 QStringList{"B A 恒途物流"});
     }
 
     // The trip's waybills are taken in ascending number, the order every
