@@ -568,7 +568,10 @@ Action Walk::cmdCommission()
                     auto *calc = qobject_cast<CommissionCalculator *>(dlg);
                     if (!calc)
                         return int(QDialog::Rejected);
-                    calc->edita->setEditText(QStringLiteral("按件"));
+                    // 调整 with a scheme named works every amount out again,
+                    // typed ones too; without one the amounts go as they stand.
+                    if (!adjust)
+                        calc->edita->setEditText(QStringLiteral("按件"));
                     Msg::clearShown();
                     if (!adjust && !calc->bbjisClick()) {
                         d.text = Msg::lastText();
