@@ -620,7 +620,8 @@ Action Walk::cmdRemoveLine()
         Msg::clearShown();
         Msg::scriptAnswers({true});
         const bool ok = editor->SpeedButton2Click();
-        return Did{what + " -> " + (ok ? QStringLiteral("ok") : Msg::lastText()), ok};
+        // 剔除 and 清空 keep no operation-log row.
+        return Did{what + " -> " + (ok ? QStringLiteral("ok") : Msg::lastText()), ok, {}, {}, 0};
     });
 }
 
@@ -630,7 +631,7 @@ Action Walk::cmdClearLines()
         Msg::clearShown();
         Msg::scriptAnswers({true});
         const bool ok = editor->SpeedButton3Click();
-        return Did{ok ? QStringLiteral("ok") : Msg::lastText(), ok};
+        return Did{ok ? QStringLiteral("ok") : Msg::lastText(), ok, {}, {}, 0};
     });
 }
 
