@@ -77,6 +77,12 @@ Outcome depart(DbConnection &db, const Input &in, const std::function<void()> &l
                      in.departDate, waybillNo});
             Procedures::call(db, QStringLiteral("P_update_货物信息"),
                              {{QStringLiteral("状态"), onTheWay}, {QStringLiteral("运单号"), waybillNo}});
+        } else {
+            // Real-time loading marked it "正在配载" for this onward leg: it
+            // leaves with the trip, as an origin waybill does.
+            db.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=? WHERE 运单号=? AND TRIM(单据状态)='正在配载' "
+                                   "AND COALESCE(签收标志,'0')<>'1'"),
+                    {sent, waybillNo});
         }
         Procedures::call(db, QStringLiteral("P_insert_货物流程"),
                          {{QStringLiteral("货物编号"), text(lines, r, QStringLiteral("货物编号"))},

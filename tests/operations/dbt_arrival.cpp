@@ -411,6 +411,9 @@ private slots:
         dep.startMileage = "100";
         dep.userName = "admin";
         QCOMPARE(departure::depart(db(), dep), departure::Outcome::Done);
+        // Real-time loading marks the waybill as loading; it leaves with its trip.
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号=?", {W1}),
+                 realTime ? QString("完全发货") : QString("在目的仓"));
         const QStringList stayed =
             column("select 运单号 || ' ' || 单据状态 || ' ' || 签收标志 from 发货单 where 运单号<>? order by 运单号", {W1});
         QCOMPARE(stayed, (QStringList{W3 + " 在中转仓 0", W4 + " 已经提货 1", W5 + " 完全发货 0", W2 + " 在目的仓 0"}));
