@@ -56,11 +56,7 @@ const QList<Walk::KnownFault> &Walk::knownFaults()
 {
     // Each: what it is, who mends it; the steps it follows (a pattern over
     // the step's line); the breaks it explains (a pattern over each).
-    static const QList<KnownFault> table{
-        {"goods sent on from a destination stock by real-time loading leave their waybill \"正在配载\" once the "
-         "trip departs: departure moves only origin lines' waybills to \"完全发货\"",
-         ".", "state 正在配载 with goods in stock 0, staged 0, lines 0/0/"},
-    };
+    static const QList<KnownFault> table{};
     return table;
 }
 
