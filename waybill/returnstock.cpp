@@ -124,6 +124,32 @@ void putWaybillBack(DbConnection &db, const QString &waybillNo, const QString &r
                       {QStringLiteral("运单号"), waybillNo}});
 }
 
+// A "到货单" part taken off an onward trip: real-time loading marked the
+// waybill "正在配载"; with no other onward part still loading it is back
+// where its first leg left it.
+void putOnwardBack(DbConnection &db, const QString &waybillNo)
+{
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 配载清单 l JOIN 委托单 o ON o.委托单号=l.委托单号 "
+                                 "WHERE l.运单号=? AND l.单据类型=? AND TRIM(o.单据状态)='未发车'"),
+                  {waybillNo, QStringLiteral("到货单")})
+            .toInt()
+        > 0)
+        return;
+    const RowSet first = db.query(
+        QStringLiteral("SELECT l.中转标识 FROM 配载清单 l JOIN 委托单 o ON o.委托单号=l.委托单号 "
+                       "WHERE l.运单号=? AND l.单据类型=? AND TRIM(o.单据状态)='到终点' ORDER BY l.ID DESC") +
+            db.dialect().limit(1),
+        {waybillNo, QStringLiteral("发货单")});
+    const QString state = stateOnTrip(QStringLiteral("到终点"), !first.rows.isEmpty() &&
+                                                                  first.rows[0][0].toString().trimmed() == QStringLiteral("1"));
+    if (db.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=? WHERE 运单号=? AND TRIM(单据状态)='正在配载' "
+                               "AND COALESCE(签收标志,'0')<>'1'"),
+                {state, waybillNo})
+        == 1)
+        Procedures::call(db, QStringLiteral("P_update_货物信息"),
+                         {{QStringLiteral("状态"), state}, {QStringLiteral("运单号"), waybillNo}});
+}
+
 } // namespace
 
 namespace {
@@ -183,6 +209,8 @@ bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind
 
     if (type == QStringLiteral("发货单"))
         putWaybillBack(db, waybillNo, line.text(QStringLiteral("委托单号")));
+    else
+        putOnwardBack(db, waybillNo);
     return true;
 }
 

@@ -402,6 +402,8 @@ private slots:
         }
         QCOMPARE(column("select Filiale1 || ' ' || 单据类型 from 库存表 where 运单号=?", {W1}), QStringList{"B 到货单"});
         QCOMPARE(number("select 库存数量 from 库存表 where 运单号=?", {W1}), 9.0);
+        // Back where the first leg left it, whichever way it was loaded.
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号=?", {W1}), QString("在目的仓"));
         load();
         QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {W1}), QString("正在配载"));
         departure::Input dep;
