@@ -129,9 +129,11 @@ void putWaybillBack(DbConnection &db, const QString &waybillNo, const QString &r
 // where its first leg left it.
 void putOnwardBack(DbConnection &db, const QString &waybillNo)
 {
+    // Another part still being loaded, or still on its first leg, keeps the waybill's state.
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 配载清单 l JOIN 委托单 o ON o.委托单号=l.委托单号 "
-                                 "WHERE l.运单号=? AND l.单据类型=? AND TRIM(o.单据状态)='未发车'"),
-                  {waybillNo, QStringLiteral("到货单")})
+                                 "WHERE l.运单号=? AND ((l.单据类型=? AND TRIM(o.单据状态)='未发车') "
+                                 "OR (l.单据类型=? AND TRIM(o.单据状态)<>'到终点'))"),
+                  {waybillNo, QStringLiteral("到货单"), QStringLiteral("发货单")})
             .toInt()
         > 0)
         return;
@@ -140,8 +142,9 @@ void putOnwardBack(DbConnection &db, const QString &waybillNo)
                        "WHERE l.运单号=? AND l.单据类型=? AND TRIM(o.单据状态)='到终点' ORDER BY l.ID DESC") +
             db.dialect().limit(1),
         {waybillNo, QStringLiteral("发货单")});
-    const QString state = stateOnTrip(QStringLiteral("到终点"), !first.rows.isEmpty() &&
-                                                                  first.rows[0][0].toString().trimmed() == QStringLiteral("1"));
+    if (first.rows.isEmpty())
+        return;
+    const QString state = stateOnTrip(QStringLiteral("到终点"), first.rows[0][0].toString().trimmed() == QStringLiteral("1"));
     if (db.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=? WHERE 运单号=? AND TRIM(单据状态)='正在配载' "
                                "AND COALESCE(签收标志,'0')<>'1'"),
                 {state, waybillNo})
