@@ -288,7 +288,7 @@ bool TF_cw_orderpay::batchPayClick()
         ledger::settleBatch(DM->ADOAccess, m_config.ledgerKind, keys, ServerClock::today(), m_config.batchRemark, user,
                             {QString(), m_config.batchLog, zhp("核销"), windowTitle()});
     FinishBatch(this, m_pager, r, m_config.batchDone);
-    return true;
+    return !r.rows.isEmpty();
 }
 
 bool TF_cw_orderpay::batchReverseClick()
@@ -309,7 +309,7 @@ bool TF_cw_orderpay::batchReverseClick()
         return false;
     FinishBatch(this, m_pager, r, m_config.batchReverseDone,
                 [l](const ledger::Row &row) { return CopyAfterBatchReversal(l, row).values; });
-    return true;
+    return !r.rows.isEmpty();
 }
 
 RowSet TF_cw_orderpay::printRows() const

@@ -289,7 +289,7 @@ bool CommissionWindow::settleBatchClick()
                             user, {QString(), QStringLiteral("批量核销提成付款"), QStringLiteral("核销"), windowTitle()});
     FinishBatch(this, m_pager, r, QStringLiteral("提成付款批量核销成功！"),
                 [this](const ledger::Row &row) { return localValues(row); });
-    return true;
+    return !r.rows.isEmpty();
 }
 
 bool CommissionWindow::reverseBatchClick()
@@ -312,7 +312,7 @@ bool CommissionWindow::reverseBatchClick()
     FinishBatch(this, m_pager, r, QStringLiteral("提成付款批量取消核销成功！"), [this](const ledger::Row &row) {
         return localValues(CopyAfterBatchReversal(m_kind.ledger, row));
     });
-    return true;
+    return !r.rows.isEmpty();
 }
 
 void CommissionWindow::printList()

@@ -250,6 +250,7 @@ struct Model {
     QHash<QString, double> expenses;    // 单车报销 per trip
     QHash<QString, bool> audited;       // 已审核 per waybill
     QHash<QString, double> commission;  // 提成金额 per waybill, as the calculator wrote it
+    QHash<QString, double> pointCommission; // 代收点提成金额 per waybill
     QStringList faults;                 // what a command did that it must not
 
     static QString key(ledger::Ledger l, const QString &number);
@@ -275,7 +276,14 @@ struct LedgerWindow {
     std::function<void(ledger::Ledger)> settle;
     std::function<bool(ledger::Ledger)> reverse;
     class TF_cw_payout *payout = nullptr; // the rebates' or claims' window
-    class CommissionWindow *commission = nullptr; // the salesman commission window
+    class CommissionWindow *commission = nullptr; // a commission window
+    // The local column of the paid amount (the collection point's window
+    // keeps its ledger in the salesman's columns).
+    QString paidField;
+    QString paid(ledger::Ledger l) const { return paidField.isEmpty() ? ledger::columns(l).paid : paidField; }
+    // 确认核销(批量) and 取消核销(批量) of the ticked rows, where the window has them.
+    LedgerPager *pager = nullptr;
+    std::function<bool()> batchSettle, batchReverse;
 };
 
 // What a command did: its text for the step log, and whether it wrote
@@ -480,6 +488,7 @@ public:
     Action cmdOpenLedgerWindow();
     Action cmdWindowSettle();
     Action cmdWindowReverse();
+    Action cmdWindowBatch();
     Action cmdSettle();
     Action cmdSettleInFull();
     Action cmdReverse();

@@ -118,6 +118,7 @@ const QList<Walk::Command> &Walk::commands()
         {"打开结算窗口", 3, &Walk::cmdOpenLedgerWindow},
         {"窗口核销", 4, &Walk::cmdWindowSettle},
         {"窗口反核销", 2, &Walk::cmdWindowReverse},
+        {"窗口批量", 2, &Walk::cmdWindowBatch},
         {"核销", 2, &Walk::cmdSettle},
         {"全额核销", 1, &Walk::cmdSettleInFull},
         {"反核销", 1, &Walk::cmdReverse},

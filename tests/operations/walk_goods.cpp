@@ -71,8 +71,13 @@ Did Walk::newWaybill(bool withStock)
               .arg(money(cod), money(cash),
                    r == TF_zhidan::SaveResult::Saved ? QStringLiteral("saved") : Msg::lastText()),
           r == TF_zhidan::SaveResult::Saved};
-    if (d.wrote)
+    if (d.wrote) {
         d.money << [number, cash](Model &m) { m.setPaid(ledger::Ledger::FreightReceipt, number, cash); };
+        // No window writes 代收点: half the waybills get one as data brought
+        // in from outside would, so the collection point's window lists them.
+        if (chance(50))
+            db().exec("update 发货单 set 代收点='城东代收点' where 运单号=?", {number});
+    }
     return d;
 }
 

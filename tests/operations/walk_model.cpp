@@ -101,11 +101,13 @@ QStringList Model::compare()
         if (!near(r[1].toDouble(), claim.value(no)))
             out << QStringLiteral("%1 本单赔款 %2, the claims recorded %3").arg(no, money(r[1].toDouble()), money(claim.value(no)));
     }
-    // The salesman commissions as the calculator wrote them.
-    for (const auto &r : db().query("select 运单号, COALESCE(提成金额,0) from 发货单 order by 运单号").rows) {
+    // The commissions as the calculators wrote them.
+    for (const auto &r : db().query("select 运单号, COALESCE(提成金额,0), COALESCE(代收点提成金额,0) from 发货单 order by 运单号").rows) {
         const QString no = r[0].toString().trimmed();
         if (!near(r[1].toDouble(), commission.value(no)))
             out << QStringLiteral("%1 提成金额 %2, the calculator wrote %3").arg(no, money(r[1].toDouble()), money(commission.value(no)));
+        if (!near(r[2].toDouble(), pointCommission.value(no)))
+            out << QStringLiteral("%1 代收点提成金额 %2, the calculator wrote %3").arg(no, money(r[2].toDouble()), money(pointCommission.value(no)));
     }
     // The audit mark as the walk set it.
     for (const auto &r : db().query("select 运单号, COALESCE(已审核,0) from 发货单 order by 运单号").rows) {

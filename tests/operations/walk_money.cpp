@@ -354,6 +354,9 @@ std::optional<LedgerWindow> Walk::openLedgerWindow(const QString &name)
         w->view(TF_cw_khsk::View::Query);
         lw.settle = [w](L) { w->settleOneClick(); };
         lw.reverse = [w](L) { return w->reverseOneClick(); };
+        lw.pager = w->pager;
+        lw.batchSettle = [w] { return w->settleBatchClick(); };
+        lw.batchReverse = [w] { return w->reverseBatchClick(); };
     } else if (name == QStringLiteral("代收货款")) {
         auto *w = scoped(new TF_cw_dshk);
         lw.window.reset(w);
@@ -386,6 +389,9 @@ std::optional<LedgerWindow> Walk::openLedgerWindow(const QString &name)
         w->view(TF_cw_orderpay::View::Query);
         lw.settle = [w](L) { w->payClick(); };
         lw.reverse = [w](L) { return w->reverseClick(); };
+        lw.pager = w->pager();
+        lw.batchSettle = [w] { return w->batchPayClick(); };
+        lw.batchReverse = [w] { return w->batchReverseClick(); };
     } else if (name == QStringLiteral("分点对帐")) {
         auto *w = scoped(new TF_cw_fddz);
         lw.window.reset(w);
@@ -394,15 +400,21 @@ std::optional<LedgerWindow> Walk::openLedgerWindow(const QString &name)
         w->view(TF_cw_fddz::View::Query);
         lw.settle = [w](L l) { l == L::BranchReceipt ? w->receiveClick() : w->payClick(); };
         lw.reverse = [w](L l) { return l == L::BranchReceipt ? w->reverseReceiptClick() : w->reversePaymentClick(); };
-    } else if (name == QStringLiteral("业务提成")) {
-        auto *w = scoped(new TF_cw_ywtc);
+    } else if (name == QStringLiteral("业务提成") || name == QStringLiteral("代收点提成")) {
+        CommissionWindow *w = name == QStringLiteral("业务提成") ? static_cast<CommissionWindow *>(new TF_cw_ywtc)
+                                                              : static_cast<CommissionWindow *>(new TF_cw_daisdtc);
+        scoped(w);
         lw.window.reset(w);
         lw.rows = w->CDS_SQL;
-        lw.ledgers = {L::SalesCommission};
+        lw.ledgers = {w->kind().ledger};
+        lw.paidField = QStringLiteral("已付提成");
         w->edit3->setCurrentIndex(0);
         w->query();
         lw.settle = [w](L) { w->payClick(); };
         lw.reverse = [w](L) { return w->reverseClick(); };
+        lw.pager = w->pager();
+        lw.batchSettle = [w] { return w->settleBatchClick(); };
+        lw.batchReverse = [w] { return w->reverseBatchClick(); };
         lw.commission = w;
     } else {
         return std::nullopt;
@@ -412,7 +424,8 @@ std::optional<LedgerWindow> Walk::openLedgerWindow(const QString &name)
 
 const QStringList &Walk::ledgerWindowNames()
 {
-    static const QStringList names{"客户收款", "代收货款", "回扣管理", "赔款处理", "司机付款", "同行付款", "分点对帐", "业务提成"};
+    static const QStringList names{"客户收款", "代收货款", "回扣管理", "赔款处理", "司机付款",
+                                   "同行付款", "分点对帐", "业务提成", "代收点提成"};
     return names;
 }
 
@@ -521,7 +534,7 @@ Action Walk::cmdWindowReverse()
                 DataSet *ds = r->window->rows;
                 if (!ds->locate(c.key, no))
                     return Did{QStringLiteral("row no longer listed"), false};
-                const double shown = ds->value(c.paid).toDouble();
+                const double shown = ds->value(r->window->paid(r->l)).toDouble();
                 Msg::clearShown();
                 Msg::scriptAnswers({true, true});
                 const bool ok = r->window->reverse(r->l);
@@ -541,21 +554,88 @@ Action Walk::cmdWindowReverse()
             false, {ledgerDoc(r->l, no)}};
 }
 
+// 确认核销(批量) or 取消核销(批量) in an open window, on several of the rows it
+// listed ticked. The window rewrites the ticked rows with what the batch
+// committed: a settlement is recorded as the window then shows it; a
+// reversal acts on what the window showed before, so the walk checks that
+// against its record.
+Action Walk::cmdWindowBatch()
+{
+    QList<std::shared_ptr<LedgerWindow>> open;
+    for (const auto &lw : std::as_const(ledgerWindows))
+        if (lw->window && lw->batchSettle && !lw->rows->isEmpty())
+            open << lw;
+    if (open.isEmpty())
+        return none();
+    const auto lw = any(open);
+    const ledger::Ledger l = lw->ledgers.first();
+    const QString key = lw->pager->config().key;
+    QStringList ticks;
+    for (int r = 0; r < lw->rows->recordCount(); ++r)
+        if (chance(50))
+            ticks << lw->rows->valueAt(r, key).toString().trimmed();
+    if (ticks.isEmpty())
+        ticks << lw->rows->valueAt(pick(lw->rows->recordCount()), key).toString().trimmed();
+    const bool reverse = chance(45);
+    return {QStringLiteral("%1%2(批量) %3").arg(lw->name, reverse ? "取消核销" : "确认核销", ticks.join(u',')),
+            [lw, l, key, ticks, reverse](DbConnection &) {
+                if (!lw->window)
+                    return Did{QStringLiteral("window closed"), false};
+                const QString table = lw->pager->config().table;
+                const QString windowKey = lw->pager->windowKey();
+                DM->ADOACC.exec(QStringLiteral("update %1 set xz=0 where 窗口=?").arg(table), {windowKey});
+                for (const QString &no : ticks)
+                    DM->ADOACC.exec(QStringLiteral("update %1 set xz=1 where 窗口=? and %2=?").arg(table, key),
+                                    {windowKey, no});
+                lw->pager->refresh();
+                DataSet *ds = lw->rows;
+                QHash<QString, double> shown;
+                for (const QString &no : ticks)
+                    if (ds->locate(key, no))
+                        shown.insert(no, ds->value(lw->paid(l)).toDouble());
+                Msg::clearShown();
+                Msg::scriptAnswers({true});
+                const bool ok = reverse ? lw->batchReverse() : lw->batchSettle();
+                Did d{QStringLiteral("%1 ticked -> %2").arg(shown.size()).arg(Msg::shown().isEmpty() ? QStringLiteral("-") : Msg::lastText()), ok};
+                if (!ok)
+                    return d;
+                for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+                    const QString no = it.key();
+                    const double before = it.value();
+                    if (reverse) {
+                        d.money << [l, no, before](Model &m) {
+                            const double had = m.paid.value(Model::key(l, no));
+                            if (!cents(had, before))
+                                m.faults << QStringLiteral("%1 of %2 reversed in a batch with %3 paid, its window showed %4")
+                                                .arg(ledger::columns(l).paid, no, money(had), money(before));
+                            m.reversed(l, no);
+                        };
+                    } else if (ds->locate(key, no)) {
+                        const double after = ds->value(lw->paid(l)).toDouble();
+                        d.money << [l, no, after](Model &m) { m.setPaid(l, no, after); };
+                    }
+                }
+                return d;
+            },
+            false, ledgerDocs(l, ticks)};
+}
+
 // 计算 or 调整 in the salesman commission window: some of its rows ticked,
 // the calculator's scheme applied, at times one amount typed over, 确定.
 Action Walk::cmdCommission()
 {
-    const auto lw = ledgerWindows.value(QStringLiteral("业务提成"));
+    const auto lw = ledgerWindows.value(chance(50) ? QStringLiteral("业务提成") : QStringLiteral("代收点提成"));
     if (!lw || !lw->window || lw->rows->isEmpty())
         return none();
+    const bool point = lw->ledgers.first() == ledger::Ledger::PointCommission;
     QStringList ticks;
     for (int r = 0; r < lw->rows->recordCount(); ++r)
         if (chance(60))
             ticks << lw->rows->valueAt(r, QStringLiteral("运单号")).toString().trimmed();
     const bool adjust = chance(40);
     const double typed = chance(50) ? 1 + pick(5000) / 100.0 : -1;
-    return {QStringLiteral("业务提成%1 %2").arg(adjust ? "调整" : "计算", ticks.join(u',')),
-            [lw, ticks, adjust, typed](DbConnection &) {
+    return {QStringLiteral("%1%2 %3").arg(lw->name, adjust ? "调整" : "计算", ticks.join(u',')),
+            [lw, ticks, adjust, typed, point](DbConnection &) {
                 if (!lw->window)
                     return Did{QStringLiteral("window closed"), false};
                 CommissionWindow *w = lw->commission;
@@ -598,7 +678,7 @@ Action Walk::cmdCommission()
                                  .arg(Msg::shown().isEmpty() ? QStringLiteral("-") : Msg::lastText());
                     for (const QString &no : written) {
                         const double a = amounts.value(no);
-                        d.money << [no, a](Model &m) { m.commission[no] = a; };
+                        d.money << [no, a, point](Model &m) { (point ? m.pointCommission : m.commission)[no] = a; };
                     }
                     return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
                 });
