@@ -667,6 +667,23 @@ QList<TF_yw_wtd::Value> TF_yw_wtd::orderValues(double paid) const
     };
 }
 
+ChangedFields::Values TF_yw_wtd::comparedValues() const
+{
+    // State, flags and payments belong to later steps; the lines' totals, the
+    // payment's balance, 回付金额 and 本车毛利 are worked out at the write.
+    static const QSet<QString> notCompared{"单据类型", "单据状态", "已付运费", "提付收款标志", "代收收款标志",
+                                           "核销标志", "发车标志",  "到车标志", "应付余额",     "回付金额",
+                                           "本车毛利", "本车支出",  "应付款"};
+    static const QStringList fromLines = orders::lineTotalColumnNames();
+    ChangedFields::Values out;
+    for (const Value &v : orderValues(0)) {
+        const QString column = QString::fromUtf8(v.column);
+        if (!notCompared.contains(column) && (column == QStringLiteral("本车收入") || !fromLines.contains(column)))
+            out << qMakePair(column, v.value);
+    }
+    return out;
+}
+
 bool TF_yw_wtd::numberExists(const QString &number) const
 {
     return db().scalar(QStringLiteral("SELECT COUNT(*) FROM 委托单 WHERE 委托单号=?"), {number}).toInt() > 0;
@@ -728,6 +745,7 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
     }
     Edit1->setEnabled(false);
     bbSave->setEnabled(false);
+    m_read.keep(comparedValues());
     return SaveResult::Saved;
 }
 
@@ -848,31 +866,71 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
                        {number});
         if (row.rows.isEmpty())
             return ChangeResult::NoOrder;
+        const ChangedFields::Values typed = m_read.changed(comparedValues());
+        bool freightTyped = false;
+        for (const auto &v : typed)
+            freightTyped = freightTyped || v.first == QStringLiteral("运费总额");
         // A departure or arrival since this window read the order wrote
         // dates, mileage and remark that its fields do not hold.
         if (row.rows[0][2].toString().trimmed() != m_state) {
             result = ChangeResult::Stale;
-        } else if (std::llround(row.rows[0][4].toDouble() * 100) != std::llround(edit21->value() * 100) &&
+        } else if (freightTyped &&
+                   std::llround(row.rows[0][4].toDouble() * 100) != std::llround(edit21->value() * 100) &&
                    !freightAgreesWithFlag(row.rows[0][3].toString().trimmed(), edit21->value(),
                                           row.rows[0][1].toDouble())) {
             // Paid meanwhile: a new freight may not leave the payment's flag wrong.
             result = ChangeResult::Refused;
         } else {
-            // State, departure and arrival flags, payments and settlements belong
-            // to later steps: the change rule leaves them as they are.
-            static const QSet<QString> kept{"单据类型", "单据状态", "已付运费", "提付收款标志", "代收收款标志",
-                                            "核销标志", "发车标志", "到车标志"};
+            // Only the fields this user changed are written: another
+            // workstation's change to any other column stands.
+            QHash<QString, QVariant> write;
+            for (const auto &v : typed)
+                write.insert(v.first, v.second);
+            auto changed = [&write](const char *column) { return write.contains(QString::fromUtf8(column)); };
+            // The profit's figures as the row holds them, with those typed here.
+            ProfitBase base = storedProfitBase(number);
+            const std::pair<const char *, double *> figures[] = {
+                {"运费总额", &base.freight.total},     {"预付运费", &base.freight.prepaid},
+                {"客户处提", &base.freight.collected}, {"分点运费", &base.freight.branchPaid},
+                {"扣款金额", &base.freight.deduction}, {"其他收入", &base.otherIncome},
+                {"其他成本", &base.otherCost}};
+            bool figuresChanged = changed("本车收入");
+            for (const auto &[column, value] : figures)
+                if (changed(column)) {
+                    *value = write.value(QString::fromUtf8(column)).toDouble();
+                    figuresChanged = true;
+                }
+            if (changed("运费总额")) {
+                write.insert(QStringLiteral("应付余额"), base.freight.total - row.rows[0][1].toDouble());
+                write.insert(QStringLiteral("本车支出"), base.freight.total);
+                write.insert(QStringLiteral("应付款"), base.freight.total);
+            }
             // The totals of the lines as they are now: another workstation's
             // loading since this window read them is never undone here.
-            const QHash<QString, QVariant> fromLines = lineTotals(number, windowProfitBase());
+            const QHash<QString, QVariant> fromLines = lineTotals(number, base);
+            for (auto it = fromLines.cbegin(); it != fromLines.cend(); ++it)
+                write.insert(it.key(), it.value());
+            if (figuresChanged) {
+                // 回付金额 and, without lines, 本车毛利 follow the figures.
+                const double income = fromLines.contains(QStringLiteral("本车收入"))
+                                          ? fromLines.value(QStringLiteral("本车收入")).toDouble()
+                                      : changed("本车收入")
+                                          ? write.value(QStringLiteral("本车收入")).toDouble()
+                                          : db().scalar(QStringLiteral("SELECT 本车收入 FROM 委托单 WHERE ID=?"),
+                                                        {row.rows[0][0]})
+                                                .toDouble();
+                if (const auto r = orders::balanceAndProfit(base.freight, income, base.otherIncome, base.otherCost,
+                                                            FrmQdck->XiaoShu)) {
+                    write.insert(QStringLiteral("回付金额"), r->balance);
+                    if (!fromLines.contains(QStringLiteral("本车毛利")))
+                        write.insert(QStringLiteral("本车毛利"), r->profit);
+                }
+            }
             QStringList sets;
             QVariantList values;
-            for (const Value &v : orderValues(row.rows[0][1].toDouble())) {
-                const QString column = QString::fromUtf8(v.column);
-                if (kept.contains(column))
-                    continue;
-                sets << column + QStringLiteral("=?");
-                values << fromLines.value(column, v.value);
+            for (auto it = write.cbegin(); it != write.cend(); ++it) {
+                sets << it.key() + QStringLiteral("=?");
+                values << it.value();
             }
             values << row.rows[0][0];
             db().exec(QStringLiteral("UPDATE 委托单 SET %1 WHERE ID=?").arg(sets.join(u',')), values);
@@ -891,6 +949,7 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
         return result;
     }
     showWrittenTotals();
+    m_read.keep(comparedValues());
     bbxiugai->setEnabled(false);
     if (F_yw_wtdlist)
         F_yw_wtdlist->CDS_SQL->reopen();
@@ -1254,6 +1313,7 @@ void TF_yw_wtd::loadOrder(const DataSet &row)
     // The agreement prints the stored freight in capitals.
     EClick();
     FClick();
+    m_read.keep(comparedValues());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/ui/entrydialog.h"
 #include "platform/ui/picklist.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/changedfields.h"
 #include "waybill/ordertotals.h"
 
 #include <QLineEdit>
@@ -209,6 +210,10 @@ private:
         QVariant value;
     };
     QList<Value> orderValues(double paid) const;
+    // The columns 修改 compares with what the window read: every one but
+    // those later steps own and those it works out itself.
+    ChangedFields::Values comparedValues() const;
+    ChangedFields m_read;
     bool numberExists(const QString &number) const;
     void applyTripLayout();
     void lookupBranchCode(QComboBox *name, QLineEdit *code);

@@ -77,6 +77,18 @@ QHash<QString, QVariant> lineTotalColumns(DbConnection &db, const QString &order
             {"总派送费", m.delivery},   {"总中转费", m.transfer},   {"保费总计", m.premium},  {"本车收入", m.income}};
 }
 
+const QStringList &lineTotalColumnNames()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const char *c : {"总票数", "总数量", "总重量", "总体积", "现结总计", "月结总计", "回结总计", "到付总计",
+                              "总提付款", "总货款", "回扣总额", "赔款总额", "总派送费", "总中转费", "保费总计", "本车收入"})
+            n << QString::fromUtf8(c);
+        return n;
+    }();
+    return names;
+}
+
 bool writeColumns(DbConnection &db, const QString &orderNumber, const QHash<QString, QVariant> &columns)
 {
     QStringList sets;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <QColor>
 #include <QHash>
 #include <QVariant>
@@ -48,6 +49,8 @@ MoneyTotals moneyTotals(DbConnection &db, const QString &orderNumber);
 // The order's columns its loading lines make, as CClick and BClick show
 // them (本车收入 among them), read in the caller's transaction.
 QHash<QString, QVariant> lineTotalColumns(DbConnection &db, const QString &orderNumber);
+// The names of those columns.
+const QStringList &lineTotalColumnNames();
 // The columns written into the order row; false when no order has the number.
 bool writeColumns(DbConnection &db, const QString &orderNumber, const QHash<QString, QVariant> &columns);
 

@@ -394,6 +394,43 @@ private slots:
         QCOMPARE(rowText(number, {"单据状态", "发车日期"}), QString("在途中|2024-03-11"));
     }
 
+    // The window read the order; another workstation then changed other
+    // fields of it (its transaction open while this 修改 waits, on the
+    // server). 修改 writes only what this user changed: the other's phone,
+    // remark, 其他收入 and owning branch stand, and 回付金额 and 本车毛利
+    // follow the stored figures with the freight typed here.
+    void changeWritesOnlyWhatItsUserChanged()
+    {
+        const QString number = savedOrder();
+        TF_yw_wtd e;
+        {
+            DataSet row(&DM->ADOAccess);
+            row.open(QStringLiteral("SELECT * FROM 委托单 WHERE 委托单号=?"), {number});
+            e.setOpening(TF_yw_wtd::Opening::Editable, row.trimmed(QStringLiteral("单据状态")));
+            e.loadOrder(row);
+            e.openLines();
+        }
+        e.edit4->setText("赵师傅");
+        e.edit21->setValue(1200);
+        const QString update = "update 委托单 set 承运人电话='029-7777', 业务备注='早班', 其他收入=100, "
+                               "网点编号='B', 网点名称='西安' where 委托单号=?";
+        {
+            HeldWrite held(*env, [&](DbConnection &c) { c.exec(update, {number}); });
+            QCOMPARE(e.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+            QVERIFY2(held.finish(), qPrintable(held.error()));
+            if (env->isPostgres())
+                QVERIFY(held.waited());
+        }
+        QCOMPARE(rowText(number, {"承运人名称", "运费总额", "应付款", "本车支出", "应付余额", "回付金额", "本车毛利",
+                                  "承运人电话", "业务备注", "其他收入", "网点编号", "网点名称", "预付运费"}),
+                 QString("赵师傅|1200|1200|1200|1200|1000|-1100|029-7777|早班|100|B|西安|200"));
+        // A second 修改 from the same window writes what changed since the first.
+        db().exec("update 委托单 set 承运人名称='钱师傅' where 委托单号=?", {number});
+        e.edit17->setText("轻放");
+        QCOMPARE(e.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+        QCOMPARE(rowText(number, {"承运人名称", "业务备注", "运费总额"}), QString("钱师傅|轻放|1200"));
+    }
+
     // --- Balance, profit, capitals and totals in the fields -----------------------------
 
     void balanceAndProfitFields_data()
