@@ -55,6 +55,7 @@
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_yw_wtdlist.h"
 #include "waybill/U_zhidan.h"
+#include "waybill/U_yw_zdlist.h"
 #include "waybill/orderlock.h"
 #include "waybill/ordertotals.h"
 #include "waybill/waybill_void.h"
@@ -358,6 +359,7 @@ public:
     std::unique_ptr<TF_yw_wtd> editor;         // an order editor on its lines
     std::unique_ptr<TF_yw_wtdlist> orderList;
     std::unique_ptr<TF_zhidan> waybillForm;    // a stored waybill opened for modification
+    std::unique_ptr<TF_yw_zdlist> waybillList; // the waybill register, its batch audit acting later
 
     // --- Random choices ------------------------------------------------------------------
 
@@ -413,6 +415,8 @@ public:
     Action cmdVoidWaybill();
     Action cmdClaim();
     Action cmdAudit();
+    Action cmdOpenWaybillList();
+    Action cmdAuditAll();
     Action cmdAdjustClaim();
 
     Action cmdNewOrder();

@@ -92,6 +92,8 @@ const QList<Walk::Command> &Walk::commands()
         {"作废", 1, &Walk::cmdVoidWaybill},
         {"货物赔款", 2, &Walk::cmdClaim},
         {"审核", 2, &Walk::cmdAudit},
+        {"收货开单列表", 1, &Walk::cmdOpenWaybillList},
+        {"批量审核", 1, &Walk::cmdAuditAll},
         {"调整赔款", 3, &Walk::cmdAdjustClaim},
         {"新委托单", 4, &Walk::cmdNewOrder},
         {"配载窗口", 5, &Walk::cmdOpenLoading},

@@ -130,6 +130,7 @@ void Walk::closeWindows()
     closeLoadingWindow();
     editor.reset();
     waybillForm.reset();
+    waybillList.reset();
     signOffDialog.reset();
     delete orderList.release();
     for (const auto &w : std::as_const(ledgerWindows))
@@ -285,6 +286,49 @@ Action Walk::cmdAudit()
                 return d;
             },
             false, {W(no)}};
+}
+
+// The waybill register opened now on every waybill; its 确认审核(全部) and
+// 取消审核(全部) act later on the waybills it listed then.
+Action Walk::cmdOpenWaybillList()
+{
+    if (waybills().isEmpty())
+        return none();
+    return {QStringLiteral("收货开单列表"), [this](DbConnection &) {
+                waybillList = std::make_unique<TF_yw_zdlist>();
+                Msg::scriptAnswers({true});
+                waybillList->runQuery(TF_yw_zdlist::Query::All);
+                return Did{QStringLiteral("%1 rows").arg(waybillList->CDS_SQL->recordCount()), false};
+            },
+            false};
+}
+
+Action Walk::cmdAuditAll()
+{
+    if (!waybillList || waybillList->CDS_SQL->isEmpty())
+        return none();
+    QStringList listed;
+    for (int r = 0; r < waybillList->CDS_SQL->recordCount(); ++r)
+        listed << waybillList->CDS_SQL->valueAt(r, QStringLiteral("运单号")).toString().trimmed();
+    const bool confirm = chance(60);
+    return {QStringLiteral("%1(全部) %2").arg(confirm ? "确认审核" : "取消审核", listed.join(u',')),
+            [this, listed, confirm](DbConnection &) {
+                if (!waybillList)
+                    return Did{QStringLiteral("window closed"), false};
+                Msg::clearShown();
+                Msg::scriptAnswers({true});
+                const bool ok = waybillList->auditAll(confirm);
+                Did d{ok ? Msg::lastText() : QStringLiteral("refused"), ok};
+                for (const QString &no : listed)
+                    d.money << [no, confirm](Model &m) { m.audited[no] = confirm; };
+                return d;
+            },
+            false, [&] {
+                QStringList docs;
+                for (const QString &no : listed)
+                    docs << W(no);
+                return docs;
+            }()};
 }
 
 // 货物赔款: a claim recorded on a waybill, from the waybill register (the
