@@ -3,14 +3,16 @@
 // sequences of the commands that move goods or money over a few waybills and
 // trips, each through the program's own window or the service its window
 // calls: waybill save (every money field filled), stock-in, modify (money
-// columns too), audit and void; claims and their 调整; the loading window's
+// columns too), audit (single, and the register's batch) and void; claims
+// and their 调整; the loading window's
 // 加入, 全加, 分装, 移出, 全移 and commit; real-time loading, from the head
 // office's stock and onward from a destination stock; the order editor's
 // 剔除, 清空 and 修改 and the order list's 删除; departure, arrival, sign-off
 // and delivery receipt with the fees changed in the dialog; the settlement
-// windows' 核销 and 反核销 through their dialogs, the services' settlements,
-// reversals and batches, the trip batches; the salesman commission's 计算
-// and 调整; trip expenses; customer and partner top-ups. At random one
+// windows' 核销 and 反核销 through their dialogs, their 确认核销(批量) and
+// 取消核销(批量) on several ticked rows, the services' settlements, reversals
+// and batches, the trip batches; the salesman and collection-point
+// commissions' 计算 and 调整; trip expenses; customer and partner top-ups. At random one
 // workstation holds its transaction open while the other acts; windows and
 // dialogs opened at one step act at a later one on what they read then, and
 // the second workstation at times runs a command prepared steps before.
