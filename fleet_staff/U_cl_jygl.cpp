@@ -160,15 +160,23 @@ void TF_cl_jygl::bbDelClick()
     if (CDS_SQL->trimmed(QStringLiteral("ID")).isEmpty())
         return;
     const QString card = CDS_SQL->trimmed(QStringLiteral("加油卡号"));
-    bool refused = false, gone = false;
+    const double shownAmount = CDS_SQL->number(QStringLiteral("金额"));
+    const QVariant shownBalance = CDS_SQL->value(QStringLiteral("余额"));
+    bool refused = false, gone = false, changed = false;
     try {
         Transaction tx(db);
         Fuel::Stored s;
         if (Fuel::stored(db, id, &s) && s.payment == Fuel::byCard())
             Fuel::lockCard(db, s.card);
+        db.takeRows(QStringLiteral("车辆加油"), QStringLiteral("ID=?"), {id});
         // Another workstation may have written to the card since the check.
         refused = !Fuel::changeable(db, id);
-        if (!refused) {
+        // The delete gives the card back what the window showed, so a row
+        // changed since then stays.
+        if (!refused && Fuel::stored(db, id, &s))
+            changed = Fuel::cents(s.amount) != Fuel::cents(shownAmount) || s.balance.isNull() != shownBalance.isNull() ||
+                      Fuel::cents(s.balance.toDouble()) != Fuel::cents(shownBalance.toDouble());
+        if (!refused && !changed) {
             gone = CDS_SQL->remove() != 1;
             if (!gone) {
                 UiServices::log(card, QStringLiteral("删除加油"), QStringLiteral("删除"), windowTitle());
@@ -181,6 +189,8 @@ void TF_cl_jygl::bbDelClick()
     }
     if (refused)
         Msg::information(kDeleteRefused, TitleInfo(), this);
+    else if (changed)
+        Msg::information(QStringLiteral("该记录已被其他用户修改，请刷新后再操作！"), TitleInfo(), this);
     else if (gone)
         Msg::information(UiServices::rowGoneText(), TitleSystem(), this);
     followRow();

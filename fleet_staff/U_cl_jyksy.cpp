@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 QPointer<TF_cl_jyksy> F_cl_jyksy;
@@ -213,30 +214,38 @@ QString TF_cl_jyksy::changeInside(DbConnection &db, DataSet *ds, const Fuel::Ref
     }
     if (!Fuel::changeable(db, id))
         return QStringLiteral("只能修改最后一次加油记录，如要修改本条加油记录，请删除本条之后的数据！");
+    // Only the fields the clerk changed from what the window showed are
+    // written, so another workstation's change of the others stays.
+    struct Field {
+        QString name;
+        QVariant value;
+        bool number;
+    };
+    const QList<Field> fields{{QStringLiteral("日期"), r.date, false},          {QStringLiteral("车牌号"), r.plate, false},
+                              {QStringLiteral("油量"), r.litres, true},         {QStringLiteral("单价"), r.price, true},
+                              {QStringLiteral("金额"), r.amount, true},         {QStringLiteral("上次里程"), r.lastReading, true},
+                              {QStringLiteral("当前里程"), r.currentReading, true}, {QStringLiteral("运行里程"), r.distance, true},
+                              {QStringLiteral("油耗"), r.consumption, true},    {QStringLiteral("备注"), r.remark, false},
+                              {QStringLiteral("操作员"), r.operatorName, false}};
+    QList<Field> changed;
+    for (const Field &f : fields)
+        if (f.number ? Fuel::cents(ds->number(f.name)) != Fuel::cents(f.value.toDouble())
+                     : ds->trimmed(f.name) != f.value.toString().trimmed())
+            changed << f;
+    const bool amountChanged = std::any_of(changed.cbegin(), changed.cend(),
+                                           [](const Field &f) { return f.name == QStringLiteral("金额"); });
     double after = 0;
-    if (card) {
+    if (card && amountChanged) {
         after = s.balance.toDouble() + s.amount - r.amount;
         if (Fuel::cents(after) < 0)
             return QStringLiteral("加油卡 %1 余额不足，请先冲值后再加油").arg(s.card);
     }
     ds->edit();
     try {
-        ds->setValue(QStringLiteral("加油卡号"), s.card);
-        ds->setValue(QStringLiteral("付款方式"), s.payment);
-        ds->setValue(QStringLiteral("使用类型"), Fuel::refuel());
-        ds->setValue(QStringLiteral("日期"), r.date);
-        ds->setValue(QStringLiteral("车牌号"), r.plate);
-        ds->setValue(QStringLiteral("油量"), r.litres);
-        ds->setValue(QStringLiteral("单价"), r.price);
-        if (card)
+        if (card && amountChanged)
             ds->setValue(QStringLiteral("余额"), after);
-        ds->setValue(QStringLiteral("金额"), r.amount);
-        ds->setValue(QStringLiteral("上次里程"), r.lastReading);
-        ds->setValue(QStringLiteral("当前里程"), r.currentReading);
-        ds->setValue(QStringLiteral("运行里程"), r.distance);
-        ds->setValue(QStringLiteral("油耗"), r.consumption);
-        ds->setValue(QStringLiteral("备注"), r.remark);
-        ds->setValue(QStringLiteral("操作员"), r.operatorName);
+        for (const Field &f : std::as_const(changed))
+            ds->setValue(f.name, f.value);
         ds->post();
         logAction(s.card, QStringLiteral("加油"), QStringLiteral("加油"));
     } catch (...) {

@@ -315,6 +315,116 @@ private slots:
         QCOMPARE(logRows().filter("删除加油"), QStringList{"K002|删除加油|删除|加油管理"});
     }
 
+    // 删除 gives the card back what the window showed: a refuel another
+    // workstation changed after the window listed it stays, whether that
+    // change committed before the delete or is held open while it runs.
+    void deleteRefusesARowChangedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("cash");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("card, committed before") << false << false;
+        QTest::newRow("card, held open") << false << true;
+        QTest::newRow("cash, committed before") << true << false;
+        QTest::newRow("cash, held open") << true << true;
+    }
+    void deleteRefusesARowChangedMeanwhile()
+    {
+        QFETCH(bool, cash);
+        QFETCH(bool, held);
+        recharge("K001", 130);
+        QVERIFY(refuelWith(cash ? "" : "K001", "陕A111", 100, cash ? "现金" : ""));
+        const qint64 id = lastId();
+        TF_cl_jygl w;
+        w.frame->run("dxBarLargeButton4");
+        QVERIFY(w.CDS_SQL->locate("ID", id));
+        clearLog();
+        // The change as the refuel dialog writes it: 100 to 120 under the card's lock.
+        const auto change = [id, cash](DbConnection &c) {
+            if (!cash)
+                Fuel::lockCard(c, "K001");
+            c.exec(cash ? "update 车辆加油 set 金额=120 where ID=?" : "update 车辆加油 set 金额=120, 余额=10 where ID=?", {id});
+        };
+        Msg::scriptAnswers({true});
+        if (held) {
+            HeldWrite other(*env, change);
+            w.frame->run("bbDel");
+            QVERIFY2(other.finish(), qPrintable(other.error()));
+            QCOMPARE(other.waited(), env->isPostgres());
+        } else {
+            OtherWorkstation other(*env, change, 0);
+            QVERIFY(other.finish());
+            w.frame->run("bbDel");
+        }
+        QVERIFY2(lastShown("该记录已被其他用户修改，请刷新后再操作！", "提示信息"), qPrintable(Msg::lastText()));
+        QCOMPARE(db().scalar("select 金额 from 车辆加油 where ID=?", {id}).toDouble(), 120.0);
+        if (!cash)
+            QCOMPARE(balanceOf(id).toDouble(), 10.0);
+        QCOMPARE(logRows(), QStringList{});
+    }
+
+    // 修改 writes only what its clerk changed: another workstation changed
+    // the amount (100 to 120) after the window listed the refuel, this clerk
+    // moves only 当前里程; the amount and the card's balance stay the other's.
+    void changeKeepsAnotherWorkstationsAmount_data()
+    {
+        QTest::addColumn<bool>("cash");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("card, committed before") << false << false;
+        QTest::newRow("card, held open") << false << true;
+        QTest::newRow("cash, committed before") << true << false;
+        QTest::newRow("cash, held open") << true << true;
+    }
+    void changeKeepsAnotherWorkstationsAmount()
+    {
+        QFETCH(bool, cash);
+        QFETCH(bool, held);
+        recharge("K001", 130);
+        QVERIFY(refuelWith(cash ? "" : "K001", "陕A111", 100, cash ? "现金" : "", 0, 1000));
+        const qint64 id = lastId();
+        TF_cl_jygl w;
+        w.frame->run("dxBarLargeButton4");
+        QVERIFY(w.CDS_SQL->locate("ID", id));
+        const auto change = [id, cash](DbConnection &c) {
+            if (!cash)
+                Fuel::lockCard(c, "K001");
+            c.exec(cash ? "update 车辆加油 set 金额=120 where ID=?" : "update 车辆加油 set 金额=120, 余额=10 where ID=?", {id});
+        };
+        bool saved = false, waited = false, committed = false;
+        QString error;
+        ModalScript script([&](QDialog *dlg) {
+            auto *d = qobject_cast<TF_cl_jyksy *>(dlg);
+            EXPECT(d);
+            if (!d)
+                return int(QDialog::Rejected);
+            d->Edit7->setValue(1100);
+            if (held) {
+                HeldWrite other(*env, change);
+                saved = d->bbxiugaiClick();
+                committed = other.finish();
+                waited = other.waited();
+                error = other.error();
+            } else {
+                OtherWorkstation other(*env, change, 0);
+                committed = other.finish();
+                saved = d->bbxiugaiClick();
+            }
+            return int(saved ? QDialog::Accepted : QDialog::Rejected);
+        });
+        w.frame->run("bbxiugai");
+        QVERIFY2(committed, qPrintable(error));
+        if (held)
+            QCOMPARE(waited, env->isPostgres());
+        QVERIFY2(saved, qPrintable(Msg::lastText()));
+        const auto r = db().query("select 金额, 余额, 当前里程, 运行里程 from 车辆加油 where ID=?", {id}).rows.first();
+        QCOMPARE(r.value(0).toDouble(), 120.0);
+        if (cash)
+            QVERIFY(r.value(1).isNull());
+        else
+            QCOMPARE(r.value(1).toDouble(), 10.0);
+        QCOMPARE(r.value(2).toDouble(), 1100.0);
+        QCOMPARE(r.value(3).toDouble(), 1100.0);
+    }
+
     // 修改 and 删除 are off on a recharge row after a query, a click and a
     // keyboard move.
     void rechargeRowsDisableChanges()

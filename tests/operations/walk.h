@@ -16,6 +16,9 @@
 // workstation holds its transaction open while the other acts; windows and
 // dialogs opened at one step act at a later one on what they read then, and
 // the second workstation at times runs a command prepared steps before.
+// The fuel-card ledger beside them: recharges and refuels by card and by
+// cash through the dialogs or their services, and two 加油管理 windows whose
+// 修改 and 删除 act later on the row they listed.
 //
 // After every step the checker reads where every waybill's goods and money
 // are (stock, staging, each leg's lines, the destination), the trip totals
@@ -32,6 +35,7 @@
 // every break and goes on from fresh data.
 #include "loadfixture.h"
 #include "customers/U_dw_rzcz.h"
+#include "fleet_staff/U_cl_jygl.h"
 #include "operations/U_yw_hwfz.h"
 #include "operations/U_yw_hwpk.h"
 #include "operations/U_dd_dcfybx.h"
@@ -255,6 +259,20 @@ struct Model {
     QHash<QString, double> commission;  // 提成金额 per waybill, as the calculator wrote it
     QHash<QString, double> pointCommission; // 代收点提成金额 per waybill
     QStringList faults;                 // what a command did that it must not
+    // The fuel-card ledger: each row by the tag its command wrote into 备注,
+    // in the order the commands ran. A refuel's last is the plate's newest
+    // 当前里程 when it was written.
+    struct FuelRow {
+        QString card, plate;
+        bool recharge = false;
+        double amount = 0, reading = 0, last = 0;
+    };
+    QHash<QString, FuelRow> fuel;
+    QStringList fuelOrder;
+    double fuelReading(const QString &plate) const;
+    double fuelBalance(const QString &card) const;
+    void fuelAdded(const QString &tag, const FuelRow &row);
+    QStringList compareFuel();
 
     static QString key(ledger::Ledger l, const QString &number);
     void settled(ledger::Ledger l, const QString &number, double amount) { paid[key(l, number)] += amount; }
@@ -515,6 +533,28 @@ public:
     Action cmdTopUp();
     Action cmdCommission();
     Action cmdTripExpense();
+
+    // --- Fuel cards (walk_fuel.cpp) ----------------------------------------------------------------
+    std::array<std::unique_ptr<TF_cl_jygl>, 2> fuelWindows; // 加油管理 as two clerks keep it open
+    int fuelTags = 0;
+    QString fuelTag() { return QStringLiteral("F%1").arg(++fuelTags); }
+    void setUpFuel();
+    void resetFuel();
+    void closeFuelWindows();
+    struct FuelPick {
+        int window = 0;
+        qint64 id = 0;
+        QString tag, card, plate;
+        double amount = 0, balance = 0, last = 0, reading = 0;
+    };
+    std::optional<FuelPick> pickFuelRow();
+    Action cmdRecharge();
+    Action cmdRechargeService();
+    Action cmdRefuel();
+    Action cmdRefuelService();
+    Action cmdOpenFuelWindow();
+    Action cmdFuelChange();
+    Action cmdFuelDelete();
 
     const QList<Command> &commands();
 

@@ -19,6 +19,7 @@ void Walk::setUp()
             db().exec("insert into 通用资料 (分类, 编码, 名称, 停用) values (?, ?, ?, '0')",
                       {l[0], l[1] + "9", l[2]});
     db().exec("insert into 客户 (客户编码, 客户名称, 启用信用度, 帐户余额) values ('C001', '张记', 1, 0)");
+    setUpFuel();
 
 }
 
@@ -129,6 +130,13 @@ const QList<Walk::Command> &Walk::commands()
         {"入帐", 2, &Walk::cmdTopUp},
         {"单车报销", 2, &Walk::cmdTripExpense},
         {"业务提成", 3, &Walk::cmdCommission},
+        {"加油卡冲值", 2, &Walk::cmdRecharge},
+        {"冲值服务", 1, &Walk::cmdRechargeService},
+        {"加油卡使用", 2, &Walk::cmdRefuel},
+        {"加油服务", 1, &Walk::cmdRefuelService},
+        {"加油管理", 2, &Walk::cmdOpenFuelWindow},
+        {"加油修改", 2, &Walk::cmdFuelChange},
+        {"加油删除", 2, &Walk::cmdFuelDelete},
     };
     return table;
 }
@@ -207,6 +215,7 @@ void Walk::reset()
     for (const char *s : {"过路费", "油费"})
         db().exec("insert into 通用资料 (分类, 编码, 名称, 停用) values ('报销科目', ?, ?, '0')",
                   {QStringLiteral("9%1").arg(QString::fromUtf8(s).size()), QString::fromUtf8(s)});
+    resetFuel();
     stocked.clear();
     delivered.clear();
     kept.clear();

@@ -136,6 +136,7 @@ void Walk::closeWindows()
     for (const auto &w : std::as_const(ledgerWindows))
         w->window.reset();
     ledgerWindows.clear();
+    closeFuelWindows();
 }
 
 // The loading window keeps its order locked; a window that closed itself

@@ -163,6 +163,7 @@ QStringList Model::compare()
             count(QStringLiteral("select count(*) from %1 where %2=?").arg(table, keyCol), {no}) == 0)
             out << QStringLiteral("%1 gone with %2 paid").arg(it.key(), money(it.value()));
     }
+    out << compareFuel();
     return out;
 }
 
