@@ -165,10 +165,10 @@ enum class Arrival { None, Held, Moved };
 Arrival arrivalRowOf(DbConnection &db, const LoadingLine &line, QVariant *id)
 {
     const QString receiver = line.text(QStringLiteral("Filiale2"));
-    // Goods for the driver from another branch were never stocked.
-    if (receiver == line.text(QStringLiteral("Filiale1")) ||
-        (line.text(QStringLiteral("目的网点")) == QStringLiteral("<司机>") &&
-         line.text(QStringLiteral("单据类型")) == QStringLiteral("到货单")))
+    // Goods for the driver from another branch were never stocked; any other
+    // line was, by its receiver, also one that names the branch it left.
+    if (line.text(QStringLiteral("目的网点")) == QStringLiteral("<司机>") &&
+        line.text(QStringLiteral("单据类型")) == QStringLiteral("到货单"))
         return Arrival::None;
     *id = db.scalar(QStringLiteral("SELECT ID FROM 库存表 WHERE 运单号=? AND 单据类型=? AND Filiale1=? "
                                    "AND ABS(COALESCE(库存数量,0)-?)<0.005 "

@@ -588,6 +588,7 @@ public:
 
     QList<Did> *stepDids = nullptr;
     void count_(const Action &a, const Did &d);
+    QString rowsOf(const QStringList &found);
 
     QString failureText;
     Model model; // the walk's own record of the money

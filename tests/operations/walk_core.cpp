@@ -368,10 +368,41 @@ bool Walk::step()
             steps = {QStringLiteral("-- fresh data after step %1 (a known fault)").arg(at)};
             return true;
         }
-        failureText = stepLog() + QStringLiteral("\nbroken:\n") + found.join(u'\n');
+        failureText = stepLog() + QStringLiteral("\nbroken:\n") + found.join(u'\n') + rowsOf(found);
         return false;
     }
     return true;
+}
+
+// The rows of the waybills a break names, for reading the failure.
+QString Walk::rowsOf(const QStringList &found)
+{
+    QStringList numbers;
+    for (const QString &b : found) {
+        const QString no = b.section(u' ', 0, 0);
+        if (no.size() == 6 && no.toInt() > 0 && !numbers.contains(no))
+            numbers << no;
+    }
+    QString out;
+    auto dump = [&out](const QString &title, const RowSet &rs) {
+        out += QStringLiteral("\n") + title + QStringLiteral(":");
+        for (const auto &r : rs.rows) {
+            QStringList cells;
+            for (const QVariant &v : r)
+                cells << v.toString().trimmed();
+            out += QStringLiteral("\n  ") + cells.join(u'|');
+        }
+    };
+    for (const QString &no : numbers) {
+        dump(QStringLiteral("发货单 %1 (状态|签收|总数量|委托单号)").arg(no),
+             db().query("select 单据状态, 签收标志, 总数量, 委托单号 from 发货单 where 运单号=?", {no}));
+        dump(QStringLiteral("库存表 (ID|单据类型|Filiale1|Filiale2|库存数量|已发数量)"),
+             db().query("select ID, 单据类型, Filiale1, Filiale2, 库存数量, 已发数量 from 库存表 where 运单号=? order by ID", {no}));
+        dump(QStringLiteral("配载清单 (ID|委托单号|单据类型|Filiale1|Filiale2|已发数量|委托单状态)"),
+             db().query("select l.ID, l.委托单号, l.单据类型, l.Filiale1, l.Filiale2, l.已发数量, o.单据状态 from 配载清单 l "
+                        "left join 委托单 o on o.委托单号=l.委托单号 where l.运单号=? order by l.ID", {no}));
+    }
+    return out;
 }
 
 void Walk::count_(const Action &a, const Did &d)

@@ -547,6 +547,44 @@ private slots:
         QCOMPARE(count("select count(*) from 配载清单 where 委托单号='WT1'"), refused ? 1 : 0);
     }
 
+    // Goods B held, loaded onto a trip that goes to B itself: its arrival
+    // stocked them at B again, and the delete of that arrived trip takes that
+    // row back with it (once), or is refused when they were signed off.
+    void deleteOfATripBackToTheHoldingBranch_data()
+    {
+        QTest::addColumn<bool>("signedOff");
+        QTest::newRow("still in B's stock") << false;
+        QTest::newRow("signed off at B: refused") << true;
+    }
+    void deleteOfATripBackToTheHoldingBranch()
+    {
+        QFETCH(bool, signedOff);
+        addOrder("WT1", "到终点");
+        db().exec("update 委托单 set 核销标志='未核销' where 委托单号='WT1'");
+        addWaybill("W1", 4);
+        addLine("WT1", "W1", "到货单", 4, 4, 3, "B");
+        db().exec("update 配载清单 set Filiale2='B' where 委托单号='WT1'");
+        if (!signedOff) {
+            addStock("W1", "到货单", "B", 4, 4, 3);
+            db().exec("update 库存表 set Filiale2='B' where 运单号='W1'");
+        }
+        {
+            Transaction tx(db());
+            QCOMPARE(orders::takeOrderForDelete(db(), "WT1"),
+                     signedOff ? orders::DeleteGate::Moved : orders::DeleteGate::Open);
+        }
+        bool threw = false;
+        try {
+            orders::ReturnOrderForDelete(db(), "WT1");
+        } catch (const DbError &e) {
+            threw = true;
+            QCOMPARE(e.message(), orders::arrivedGoodsMovedText());
+        }
+        QCOMPARE(threw, signedOff);
+        QCOMPARE(number("select COALESCE(sum(库存数量),0) from 库存表 where 运单号='W1'"), signedOff ? 0.0 : 4.0);
+        QCOMPARE(count("select count(*) from 配载清单 where 委托单号='WT1'"), signedOff ? 1 : 0);
+    }
+
     // The delete's gate on the order's 网点往来帐 row: open while nothing of it
     // is received or paid and both flags read "未核销" (NULL counting so).
     void deleteGateOnTheBranchAccount_data()
