@@ -120,7 +120,7 @@ QStringList Walk::breaks()
             // Every piece once over the places of both legs: the origin,
             // staged, the first leg's trips, 西安's stock, staged there, the
             // onward trips, 兰州's stock; signed off, none of them.
-            if (!stocked.contains(no) || (signedOff && i > 0))
+            if (!stocked.contains(no))
                 continue;
             double places = origin[i] + staged[i] + loaded[i] + travelling[i] + stagedOnward[i] + onward[i];
             for (const Holder &h : holders)
