@@ -339,6 +339,30 @@ inline QString today() { return ServerClock::today(); }
 
 inline QString userName() { return FrmQdck->User_Name.trimmed(); }
 
+// The destination branch (西安) and the third branch goods go on to (兰州).
+inline const QString kDest = QStringLiteral("B"), kThird = QStringLiteral("C");
+
+// A clerk of another branch at the first workstation: the login's branch
+// while a window of theirs is made or acts; empty leaves the login's own.
+struct AsClerkOf {
+    explicit AsClerkOf(const QString &code)
+        : id(FrmQdck->Filiale1ID), name(FrmQdck->Filiale1)
+    {
+        if (code.isEmpty())
+            return;
+        FrmQdck->Filiale1ID = code;
+        FrmQdck->Filiale1 = DM->ADOAccess.scalar(QStringLiteral("select 单位名称 from 单位设置 where 单位编码=?"), {code})
+                                .toString()
+                                .trimmed();
+    }
+    ~AsClerkOf()
+    {
+        FrmQdck->Filiale1ID = id;
+        FrmQdck->Filiale1 = name;
+    }
+    QString id, name;
+};
+
 inline QString realtimeRefusal(realtime::Outcome o)
 {
     switch (o) {
@@ -405,6 +429,10 @@ public:
     Did newWaybill(bool withStock);
 
     Did newOrder(bool driver);
+    Did newOnwardOrder(bool driver); // a clerk at 西安 sends goods on to 兰州
+    QStringList ordersOf(const QString &branch, const QString &state);
+    // The branch whose clerk opened the editor, the loading window, the order list.
+    QString editorBranch, loadingBranch, listBranch;
 
     std::unique_ptr<TF_yw_wtd> openEditor(const QString &order);
 

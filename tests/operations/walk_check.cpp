@@ -31,7 +31,10 @@ QStringList Walk::breaks()
     const QString lineOf = QStringLiteral("配载清单 l JOIN 委托单 o ON o.委托单号=l.委托单号");
     const Sums originAll = sums("库存表", "库存数量", "单据类型='发货单'");
     const Sums destinationAll = sums("库存表", "库存数量", "单据类型='到货单'");
-    const Sums stagedAll = sums("临时_库存表", "已发数量", "1=1");
+    // Staged by the head office's loading window (its own stock) or by
+    // 西安's (what arrived there).
+    const Sums stagedAll = sums("临时_库存表", "已发数量", "TRIM(单据类型)='发货单'");
+    const Sums stagedOnwardAll = sums("临时_库存表", "已发数量", "TRIM(单据类型)='到货单'");
     // The first leg carries the waybill's own rows (发货单 lines); an
     // onward trip carries rows taken from a destination stock (到货单 lines).
     const QString first = QStringLiteral(" AND TRIM(l.单据类型)='发货单'");
@@ -40,6 +43,20 @@ QStringList Walk::breaks()
     const Sums arrivedAll = sums(lineOf, "l.已发数量", "TRIM(o.单据状态)='到终点'" + first, "l.");
     const Sums onwardAll = sums(lineOf, "l.已发数量", "TRIM(l.单据类型)='到货单' AND TRIM(o.单据状态)<>'到终点'", "l.");
     const Sums onwardLoadedAll = sums(lineOf, "l.已发数量", "TRIM(l.单据类型)='到货单' AND TRIM(o.单据状态)='未发车'", "l.");
+    // Per receiving branch, 西安 and 兰州: what arrived there on any leg,
+    // what went on from there (on a trip, arrived or not, or staged), and
+    // what it holds.
+    struct Holder {
+        QString code;
+        Sums into, taken, staged, held;
+    };
+    QList<Holder> holders;
+    for (const QString &h : {kDest, kThird})
+        holders << Holder{h,
+                          sums(lineOf, "l.已发数量", QStringLiteral("TRIM(o.单据状态)='到终点' AND TRIM(l.Filiale2)='%1'").arg(h), "l."),
+                          sums(lineOf, "l.已发数量", QStringLiteral("TRIM(l.单据类型)='到货单' AND TRIM(l.Filiale1)='%1'").arg(h), "l."),
+                          sums("临时_库存表", "已发数量", QStringLiteral("TRIM(单据类型)='到货单' AND TRIM(Filiale1)='%1'").arg(h)),
+                          sums("库存表", "库存数量", QStringLiteral("单据类型='到货单' AND TRIM(Filiale1)='%1'").arg(h))};
     QStringList waybillCols{"总数量"};
     waybillCols << money;
     for (const auto &w : db().query("select 运单号, COALESCE(签收标志,'0'), 单据状态, " + waybillCols.join(u',') +
@@ -56,6 +73,7 @@ QStringList Walk::breaks()
         const QVector<double> atDestination = of(destinationAll, no);
         const QVector<double> onward = of(onwardAll, no);            // on onward trips not arrived
         const QVector<double> onwardLoaded = of(onwardLoadedAll, no); // of them, not departed
+        const QVector<double> stagedOnward = of(stagedOnwardAll, no);
         // Every piece and every amount once: in the origin stock, staged,
         // on a trip's lines (arrived ones included: what arrived and was
         // signed off has left the destination stock). A waybill saved
@@ -80,14 +98,40 @@ QStringList Walk::breaks()
         for (int i = 0; i <= money.size(); ++i) {
             if (i > 0 && money[i - 1] == QStringLiteral("本单毛利"))
                 continue;
-            // What went on from there is on its trip until that arrives.
-            const double want = signedOff ? 0.0 : arrived[i] - onward[i];
+            // What went on from there is staged or on its trip until that
+            // arrives, at 西安 again or at 兰州.
+            const double want = signedOff ? 0.0 : arrived[i] - onward[i] - stagedOnward[i];
             if (!cents(atDestination[i], want))
-                out << QStringLiteral("%1 %2: destination stock %3, arrived lines %4%5")
+                out << QStringLiteral("%1 %2: destination stock %3, arrived lines %4, onward %5, staged %6%7")
                            .arg(no, i == 0 ? QStringLiteral("件数") : money[i - 1], money_(atDestination[i]),
-                                money_(arrived[i]), signedOff ? QStringLiteral(" (signed off)") : QString());
+                                money_(arrived[i]), money_(onward[i]), money_(stagedOnward[i]),
+                                signedOff ? QStringLiteral(" (signed off)") : QString());
+            // Each branch holds what arrived there less what went on from
+            // there; a sign-off takes what every branch holds.
+            for (const Holder &h : holders) {
+                const double held = of(h.held, no)[i];
+                const double hold = signedOff ? 0.0 : of(h.into, no)[i] - of(h.taken, no)[i] - of(h.staged, no)[i];
+                if (!cents(held, hold))
+                    out << QStringLiteral("%1 %2: stock at %3 %4, arrived there %5, went on %6, staged %7%8")
+                               .arg(no, i == 0 ? QStringLiteral("件数") : money[i - 1], h.code, money_(held),
+                                    money_(of(h.into, no)[i]), money_(of(h.taken, no)[i]), money_(of(h.staged, no)[i]),
+                                    signedOff ? QStringLiteral(" (signed off)") : QString());
+            }
+            // Every piece once over the places of both legs: the origin,
+            // staged, the first leg's trips, 西安's stock, staged there, the
+            // onward trips, 兰州's stock; signed off, none of them.
+            if (!stocked.contains(no))
+                continue;
+            double places = origin[i] + staged[i] + loaded[i] + travelling[i] + stagedOnward[i] + onward[i];
+            for (const Holder &h : holders)
+                places += of(h.held, no)[i];
+            const double total = signedOff ? 0.0 : w[3 + i].toDouble();
+            if (!cents(places, total))
+                out << QStringLiteral("%1 %2: %3 over the places of both legs, of %4%5")
+                           .arg(no, i == 0 ? QStringLiteral("件数") : money[i - 1], money_(places), money_(total),
+                                signedOff ? QStringLiteral(" (signed off)") : QString());
         }
-        if (signedOff && (origin[0] + staged[0] + loaded[0] + travelling[0] + onward[0] > 0.005 || state != QStringLiteral("已经提货") ||
+        if (signedOff && (origin[0] + staged[0] + stagedOnward[0] + loaded[0] + travelling[0] + onward[0] > 0.005 || state != QStringLiteral("已经提货") ||
                           !cents(arrived[0], w[3].toDouble())))
             out << QStringLiteral("%1 signed off (%2) with %7 of %8 pieces arrived, in stock %3, staged %4, on trips %5/%6")
                        .arg(no, state)
@@ -145,6 +189,21 @@ QStringList Walk::breaks()
     for (const QString &o :
          column("select distinct 委托单号 from 配载清单 l where not exists (select 1 from 委托单 o where o.委托单号=l.委托单号)"))
         out << QStringLiteral("lines of order %1 that is gone").arg(o);
+    // Arrived goods are held by 西安 or 兰州 only, the branches trips go to.
+    for (const auto &r : db().query("select 运单号, Filiale1 from 库存表 where 单据类型='到货单' and "
+                                    "COALESCE(TRIM(Filiale1),'') not in (?, ?) order by ID",
+                                    {kDest, kThird})
+                             .rows)
+        out << QStringLiteral("%1 arrived stock held by %2").arg(r[0].toString(), r[1].toString());
+    // An onward line names its trip's receiving branch; a first-leg line the waybill's.
+    for (const auto &r : db().query("select l.运单号, l.委托单号, l.单据类型, l.Filiale2, o.目的网点编码 from 配载清单 l "
+                                    "join 委托单 o on o.委托单号=l.委托单号 where (TRIM(l.单据类型)='到货单' and "
+                                    "COALESCE(TRIM(o.目的网点编码),'')<>'' and TRIM(l.Filiale2)<>TRIM(o.目的网点编码)) "
+                                    "or (TRIM(l.单据类型)='发货单' and COALESCE(TRIM(l.Filiale2),'')<>?) order by l.ID",
+                                    {kDest})
+                             .rows)
+        out << QStringLiteral("%1 %2 line of order %3 goes to %4, the trip to %5")
+                   .arg(r[0].toString(), r[2].toString().trimmed(), r[1].toString(), r[3].toString(), r[4].toString());
     // Staged goods belong to the open loading window only.
     const QString loadingOrder = loadingOpen() ? loadingWindow->trip().order : QString();
     for (const QString &o : column("select distinct 委托单号 from 临时_库存表"))

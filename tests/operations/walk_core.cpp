@@ -7,9 +7,11 @@ namespace walk {
 void Walk::setUp()
 {
     addBranches();
+    // The third branch, where goods arrived at 西安 go on to.
+    db().exec("insert into 单位设置 (单位编码, 单位名称) values (?, '兰州')", {kThird});
     RegisterOperationsCommands();
     ledger::registerBatchProcedures();
-    for (const auto &r : QList<QStringList>{{"西北", "西安"}})
+    for (const auto &r : QList<QStringList>{{"西北", "西安"}, {"西北", "兰州"}})
         db().exec("insert into ZL_线路 (线路, 到达地, 停用) values (?, ?, '0')", {r[0], r[1]});
     for (const auto &l : QList<QStringList>{{"货物名称", "01", "钢材"},
                                             {"包装方式", "01", "纸箱"},
@@ -36,11 +38,11 @@ QStringList Walk::ordersIn(const QString &state)
     return column("select 委托单号 from 委托单 where 单据状态=? order by 委托单号", {state});
 }
 
-// Stock rows of the head office, as the loading and real-time windows list them.
+// Stock rows of the destination, as its loading and real-time windows list them.
 QList<QVariant> Walk::stockIdsArrived()
 {
     QList<QVariant> out;
-    for (const auto &r : db().query("select ID from 库存表 where 单据类型='到货单' order by ID").rows)
+    for (const auto &r : db().query("select ID from 库存表 where 单据类型='到货单' and Filiale1=? order by ID", {kDest}).rows)
         out << r[0];
     return out;
 }

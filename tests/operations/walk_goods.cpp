@@ -99,6 +99,34 @@ Did Walk::newOrder(bool driver)
             r == TF_yw_wtd::SaveResult::Saved};
 }
 
+// The order window of a clerk at 西安: a trip taking goods that arrived
+// there on to 兰州, the branch it names receiving them.
+Did Walk::newOnwardOrder(bool driver)
+{
+    AsClerkOf clerk(kDest);
+    TF_yw_wtd e;
+    e.setTripType(driver ? QStringLiteral("司机发车") : QStringLiteral("同行外包"));
+    e.edit3->setText(QStringLiteral("兰州"));
+    setFieldText(e.mudwd, QStringLiteral("兰州"));
+    e.edit4->setText(QStringLiteral("赵师傅"));
+    e.edit6->setText(QStringLiteral("陕A67890"));
+    e.edit7->setText(QStringLiteral("029-6666"));
+    e.thdh->setText(QStringLiteral("TH02"));
+    e.date2->setText(today());
+    e.edit21->setValue(500 + pick(300));
+    Msg::scriptAnswers({true});
+    const auto r = e.bbSaveClick();
+    return {QStringLiteral("%1 %2 %3→%4 -> %5")
+                .arg(e.Edit1->text(), e.tripType(), e.facbm->text(), e.mudbm->text(),
+                     r == TF_yw_wtd::SaveResult::Saved ? QStringLiteral("saved") : Msg::lastText()),
+            r == TF_yw_wtd::SaveResult::Saved};
+}
+
+QStringList Walk::ordersOf(const QString &branch, const QString &state)
+{
+    return column("select 委托单号 from 委托单 where 单位编码=? and 单据状态=? order by 委托单号", {branch, state});
+}
+
 // An order editor on a stored order, as the order list opens it.
 std::unique_ptr<TF_yw_wtd> Walk::openEditor(const QString &order)
 {
@@ -118,21 +146,25 @@ std::unique_ptr<TF_yw_wtd> Walk::openEditor(const QString &order)
 void Walk::closeLoadingWindow()
 {
     if (loadingWindow) {
+        AsClerkOf clerk(loadingBranch);
         if (loadingWindow->isVisible() || loadingWindow->holdsLock())
             loadingWindow->reject();
         loadingWindow.reset();
     }
     loadingEditor.reset();
+    loadingBranch.clear();
 }
 
 void Walk::closeWindows()
 {
     closeLoadingWindow();
     editor.reset();
+    editorBranch.clear();
     waybillForm.reset();
     waybillList.reset();
     signOffDialog.reset();
     delete orderList.release();
+    listBranch.clear();
     for (const auto &w : std::as_const(ledgerWindows))
         w->window.reset();
     ledgerWindows.clear();
@@ -443,29 +475,44 @@ Action Walk::cmdVoidWaybill()
 
 Action Walk::cmdNewOrder()
 {
-    if (ordersIn(QStringLiteral("未发车")).size() >= 2 || allOrders().size() >= 8)
+    // At times the clerk at 西安 makes one, mostly while goods wait there.
+    const bool onward = chance(stockIdsArrived().isEmpty() ? 15 : 45);
+    const QString branch = onward ? kDest : QStringLiteral("A");
+    if (ordersOf(branch, QStringLiteral("未发车")).size() >= 2 ||
+        count("select count(*) from 委托单 where 单位编码=?", {branch}) >= (onward ? 5 : 8))
         return none();
-    const bool driver = chance(60);
+    const bool driver = chance(onward ? 35 : 60);
+    if (onward)
+        return {"新委托单(西安→兰州)", [this, driver](DbConnection &) { return newOnwardOrder(driver); }, false};
     return {"新委托单", [this, driver](DbConnection &) { return newOrder(driver); }, false};
 }
 
 // 配载: the order window on an open order, and the loading window from it.
 Action Walk::cmdOpenLoading()
 {
-    const QStringList open = ordersIn(QStringLiteral("未发车"));
-    if (open.isEmpty() || loadingOpen() || stockIdsAtA().isEmpty())
+    // The head office loads its own stock; the clerk at 西安 what arrived there.
+    const bool onward = !stockIdsArrived().isEmpty() && !ordersOf(kDest, QStringLiteral("未发车")).isEmpty() && chance(70);
+    const QStringList open = ordersOf(onward ? kDest : QStringLiteral("A"), QStringLiteral("未发车"));
+    if (open.isEmpty() || loadingOpen() || (!onward && stockIdsAtA().isEmpty()))
         return none();
     const QString order = any(open);
-    return {"配载窗口 " + order, [this, order](DbConnection &) {
+    const QString branch = onward ? kDest : QString();
+    return {QStringLiteral("配载窗口%1 %2").arg(onward ? "(西安)" : "", order), [this, order, branch](DbConnection &) {
+                AsClerkOf clerk(branch);
                 loadingEditor = openEditor(order);
                 if (!loadingEditor)
                     return Did{QStringLiteral("order gone"), false};
+                loadingBranch = branch;
                 loadingWindow = std::make_unique<TF_yw_pzzc>();
                 if (!loadingWindow->start(loading::tripOf(db(), order))) {
                     const QString refusal = Msg::lastText();
                     closeLoadingWindow();
                     return Did{refusal, false};
                 }
+                // The opening lists the stock for the trip's own destination:
+                // what arrived here is for 西安, so the clerk queries it all.
+                if (!branch.isEmpty())
+                    loadingWindow->frame->run("bbchax");
                 return Did{QStringLiteral("opened, %1 listed").arg(loadingWindow->CDS_SQL->recordCount()), false};
             },
             false, {O(order)}};
@@ -479,11 +526,12 @@ Action Walk::loadingCommand(const QString &name, const std::function<Did()> &run
     // Staging moves goods between the stock and the window's work rows; it
     // writes no log row, and the walk sees by those rows whether it moved any.
     const bool staging = name != QStringLiteral("添加到配载稿");
-    return {name + " " + loadingWindow->trip().order, [this, run, staging](DbConnection &) {
+    return {name + (loadingBranch.isEmpty() ? QString() : QStringLiteral("(西安)")) + " " + loadingWindow->trip().order, [this, run, staging](DbConnection &) {
                 const auto fingerprint = [] {
                     return db().query("select count(*), COALESCE(SUM(已发数量),0) from 临时_库存表").rows.value(0);
                 };
                 const auto before = fingerprint();
+                AsClerkOf clerk(loadingBranch);
                 Did d = run();
                 if (staging) {
                     d.wrote = fingerprint() != before;
@@ -611,19 +659,24 @@ Action Walk::cmdLeaveLoading()
 
 Action Walk::cmdRealtime()
 {
-    const QStringList open = ordersIn(QStringLiteral("未发车"));
-    // Mostly the head office's stock; at times goods that arrived, loaded
-    // on from the destination's stock.
+    // Mostly the head office's stock onto its trips; at times goods that
+    // arrived, loaded on from the destination's stock: onto a trip of the
+    // head office, or, as the clerk at 西安 does, onto one of 西安's for 兰州.
+    QStringList open = ordersOf(QStringLiteral("A"), QStringLiteral("未发车"));
     QList<QVariant> ids = stockIdsAtA();
     const QList<QVariant> arrived = stockIdsArrived();
-    const bool onward = !arrived.isEmpty() && chance(35);
+    const QStringList third = ordersOf(kDest, QStringLiteral("未发车"));
+    const bool onward = !arrived.isEmpty() && chance(third.isEmpty() ? 35 : 50);
+    const bool toThird = onward && !third.isEmpty() && chance(75);
     if (onward)
         ids = arrived;
+    if (toThird)
+        open = third;
     if (open.isEmpty() || ids.isEmpty())
         return none();
     const QString order = any(open);
     const QVariant id = any(ids);
-    return {QStringLiteral("实时配载%1 %2 %3").arg(onward ? "(到货)" : "", order, waybillOfStock(id)), [order, id](DbConnection &c) {
+    return {QStringLiteral("实时配载%1 %2 %3").arg(toThird ? "(西安→兰州)" : onward ? "(到货)" : "", order, waybillOfStock(id)), [order, id](DbConnection &c) {
                 const auto o = realtime::add(c, order, id, userName(),
                                              logOn(c, order, QStringLiteral("实时配载"), QStringLiteral("配载"),
                                                    QStringLiteral("实时配载")));
@@ -644,6 +697,10 @@ Action Walk::cmdOpenEditor()
         return none();
     const QString order = any(o);
     return {"打开委托单 " + order, [this, order](DbConnection &) {
+                // The clerk of the branch the order belongs to.
+                const QString branch = text("select 单位编码 from 委托单 where 委托单号=?", {order}).trimmed();
+                editorBranch = branch == QStringLiteral("A") ? QString() : branch;
+                AsClerkOf clerk(editorBranch);
                 editor = openEditor(order);
                 return Did{editor ? QStringLiteral("%1 lines").arg(editor->ADOStoredProc1->recordCount())
                                   : QStringLiteral("gone"),
@@ -656,7 +713,10 @@ Action Walk::editorCommand(const QString &name, const std::function<Did()> &run)
 {
     if (!editor)
         return none();
-    return {name + " " + editor->Edit1->text(), [run](DbConnection &) { return run(); }, false, {O(editor->Edit1->text())}};
+    return {name + " " + editor->Edit1->text(), [this, run](DbConnection &) {
+                AsClerkOf clerk(editorBranch);
+                return run();
+            }, false, {O(editor->Edit1->text())}};
 }
 
 Action Walk::cmdRemoveLine()
@@ -707,9 +767,15 @@ Action Walk::cmdOpenList()
 {
     using Q = TF_yw_wtdlist::Query;
     const Q q = any(QList<Q>{Q::Unsent, Q::OnTheWay, Q::Arrived});
-    return {"委托单列表", [this, q](DbConnection &) {
+    // The clerk at 西安 lists 西安's orders at times.
+    const QString branch = count("select count(*) from 委托单 where 单位编码=?", {kDest}) > 0 && chance(35) ? kDest : QString();
+    return {branch.isEmpty() ? QStringLiteral("委托单列表") : QStringLiteral("委托单列表(西安)"), [this, q, branch](DbConnection &) {
+                AsClerkOf clerk(branch);
+                if (orderList && listBranch != branch)
+                    delete orderList.release();
                 if (!orderList)
                     orderList.reset(new TF_yw_wtdlist);
+                listBranch = branch;
                 const bool found = orderList->query(q);
                 return Did{QStringLiteral("%1 rows").arg(found ? orderList->CDS_SQL->recordCount() : 0), false};
             },
@@ -723,7 +789,8 @@ Action Walk::cmdDeleteOrder()
     DataSet *ds = orderList->CDS_SQL;
     ds->moveTo(pick(ds->recordCount()));
     const QString number = ds->trimmed(QStringLiteral("委托单号"));
-    return {"删除委托单 " + number, [this, number](DbConnection &) {
+    return {QStringLiteral("删除委托单%1 %2").arg(listBranch.isEmpty() ? "" : "(西安)", number), [this, number](DbConnection &) {
+                AsClerkOf clerk(listBranch);
                 Msg::clearShown();
                 Msg::scriptAnswers({true});
                 if (!orderList->frame->run("bbshanchu"))
@@ -741,7 +808,11 @@ Action Walk::cmdDepart()
     if (open.isEmpty())
         return none();
     const QString order = any(open);
-    return {"发车 " + order, [order](DbConnection &c) {
+    const bool onward = count("select count(*) from 委托单 where 委托单号=? and 单位编码=?", {order, kDest}) > 0;
+    // 西安's clerk mostly waits for goods to go on before the trip leaves.
+    if (onward && count("select count(*) from 配载清单 where 委托单号=?", {order}) == 0 && chance(80))
+        return none();
+    return {QStringLiteral("发车%1 %2").arg(onward ? "(西安→兰州)" : "", order), [order](DbConnection &c) {
                 departure::Input in{order, today(), today(), QStringLiteral("1000"), QStringLiteral("发车"),
                                     userName()};
                 const auto o = departure::depart(c, in, logOn(c, order, QStringLiteral("发车"),
@@ -757,7 +828,8 @@ Action Walk::cmdArrive()
     if (onTheWay.isEmpty())
         return none();
     const QString order = any(onTheWay);
-    return {"到车 " + order, [order](DbConnection &c) {
+    const bool onward = count("select count(*) from 委托单 where 委托单号=? and 目的网点编码=?", {order, kThird}) > 0;
+    return {QStringLiteral("到车%1 %2").arg(onward ? "(兰州)" : "", order), [order](DbConnection &c) {
                 arrival::Input in;
                 in.order = order;
                 in.arriveDate = today();
@@ -795,17 +867,22 @@ std::function<void(Model &)> Walk::signedEffect(const QString &no, const std::ar
 Action Walk::cmdSignOff()
 {
     QStringList w = column("select distinct 运单号 from 库存表 where 单据类型='到货单' order by 运单号");
+    // The goods that went on to 兰州 are signed off there.
+    const QStringList third = column("select distinct 运单号 from 库存表 where 单据类型='到货单' and Filiale1=? order by 运单号", {kThird});
+    if (!third.isEmpty() && chance(50))
+        w = third;
     if (w.isEmpty() || chance(15))
         w = waybills();
     if (w.isEmpty())
         return none();
     const QString no = any(w);
+    const QString there = third.contains(no) ? QStringLiteral("(兰州)") : QString();
     const bool receipt = chance(30);
     const RowSet shown = db().query("select COALESCE(提货费,0), COALESCE(送货费,0), COALESCE(中转费,0) from 发货单 where 运单号=?", {no});
     const auto row = shown.rows.value(0, QVector<QVariant>(3));
     const std::array<double, 3> fees = signOffFees({row[0].toDouble(), row[1].toDouble(), row[2].toDouble()});
     return {QStringLiteral("%1%2 费 %3/%4/%5")
-                .arg(receipt ? "送货回单 " : "提货签收 ", no, money(fees[0]), money(fees[1]), money(fees[2])),
+                .arg(QStringLiteral("%1%2 ").arg(receipt ? "送货回单" : "提货签收", there), no, money(fees[0]), money(fees[1]), money(fees[2])),
             [no, receipt, fees](DbConnection &c) {
                 signoff::Input in;
                 in.receipt = receipt;
@@ -835,13 +912,16 @@ Action Walk::cmdSignOff()
 Action Walk::cmdOpenSignOff()
 {
     QStringList w = column("select distinct 运单号 from 库存表 where 单据类型='到货单' order by 运单号");
+    const QStringList third = column("select distinct 运单号 from 库存表 where 单据类型='到货单' and Filiale1=? order by 运单号", {kThird});
+    if (!third.isEmpty() && chance(50))
+        w = third;
     if (w.isEmpty() || chance(15))
         w = waybills();
     if (w.isEmpty())
         return none();
     const QString no = any(w);
     const bool receipt = chance(30);
-    return {QStringLiteral("%1 %2").arg(receipt ? "打开送货回单" : "打开提货签收", no), [this, no, receipt](DbConnection &) {
+    return {QStringLiteral("%1%2 %3").arg(receipt ? "打开送货回单" : "打开提货签收", third.contains(no) ? "(兰州)" : "", no), [this, no, receipt](DbConnection &) {
                 signOffDialog.reset();
                 Msg::clearShown();
                 const RowSet row = SignOffDialog::waybillToSign(db(), no);
@@ -864,7 +944,8 @@ Action Walk::cmdConfirmSignOff()
     const QString no = signOffDialog->Edit1->text().trimmed();
     const std::array<double, 3> fees = signOffFees(
         {signOffDialog->edit21->value(), signOffDialog->edit22->value(), signOffDialog->edit23->value()});
-    return {QStringLiteral("签收确定 %1 费 %2/%3/%4").arg(no, money(fees[0]), money(fees[1]), money(fees[2])),
+    const bool there = count("select count(*) from 库存表 where 运单号=? and 单据类型='到货单' and Filiale1=?", {no, kThird}) > 0;
+    return {QStringLiteral("签收确定%1 %2 费 %3/%4/%5").arg(there ? "(兰州)" : "", no, money(fees[0]), money(fees[1]), money(fees[2])),
             [this, no, fees](DbConnection &) {
                 std::unique_ptr<SignOffDialog> d = std::move(signOffDialog);
                 d->edit21->setValue(fees[0]);
