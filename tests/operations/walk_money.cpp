@@ -644,6 +644,7 @@ Action Walk::cmdCommission()
                     DM->ADOACC.exec("update 发货单 set xz=1 where 窗口=? and 运单号=?", {w->pager()->windowKey(), no});
                 w->pager()->refresh();
                 Did d{QStringLiteral("no calculator"), false};
+                QStringList writtenNos;
                 ModalScript dialog([&](QDialog *dlg) {
                     auto *calc = qobject_cast<CommissionCalculator *>(dlg);
                     if (!calc)
@@ -676,14 +677,19 @@ Action Walk::cmdCommission()
                                  .arg(written.size())
                                  .arg(refused.size())
                                  .arg(Msg::shown().isEmpty() ? QStringLiteral("-") : Msg::lastText());
-                    for (const QString &no : written) {
-                        const double a = amounts.value(no);
-                        d.money << [no, a, point](Model &m) { (point ? m.pointCommission : m.commission)[no] = a; };
-                    }
+                    writtenNos = written;
                     return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
                 });
                 Msg::clearShown();
                 w->calculateClick(adjust);
+                // The amounts are worked out again on the rows the write takes,
+                // and the window shows what it wrote.
+                for (const QString &no : std::as_const(writtenNos)) {
+                    if (!lw->rows->locate(QStringLiteral("运单号"), no))
+                        continue;
+                    const double a = lw->rows->value(QStringLiteral("提成金额")).toDouble();
+                    d.money << [no, a, point](Model &m) { (point ? m.pointCommission : m.commission)[no] = a; };
+                }
                 if (d.text == QStringLiteral("no calculator") && !Msg::shown().isEmpty())
                     d.text = Msg::lastText();
                 return d;
