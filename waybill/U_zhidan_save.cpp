@@ -98,6 +98,8 @@ bool TF_zhidan::bbcuowuClick()
         return checkFailed(QStringLiteral("注意：选择中转方式后中转网点不能为空！"), nullptr);
     if (!waybill::splitMatchesTotal(split, total()))
         return checkFailed(QStringLiteral("注意：付费金额与总金额不匹配！"), nullptr);
+    if (waybill::splitHasNegativePart(split, total()))
+        return checkFailed(QStringLiteral("注意：付费金额不能小于0！"), nullptr);
     if (trimmedText(pinm[0]).isEmpty())
         return checkFailed(QStringLiteral("注意：必须输入一种货物！"), pinm[0]);
     if (!waybill::anyModeTicked(split))

@@ -197,6 +197,16 @@ bool splitMatchesTotal(const PaymentSplit &split, double total)
     return sameCents(sum, total);
 }
 
+bool splitHasNegativePart(const PaymentSplit &split, double total)
+{
+    if (std::llround(total * 100) < 0)
+        return false;
+    for (double a : split.amount)
+        if (std::llround(a * 100) < 0)
+            return true;
+    return false;
+}
+
 bool anyModeTicked(const PaymentSplit &split)
 {
     for (bool t : split.ticked)

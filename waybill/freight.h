@@ -113,6 +113,9 @@ QString paymentText(const PaymentSplit &split);
 // least one mode is ticked.
 bool splitMatchesTotal(const PaymentSplit &split, double total);
 bool anyModeTicked(const PaymentSplit &split);
+// A part of a total not below 0 that is below 0 (to the cent): the counter
+// payment would be more than the waybill owes.
+bool splitHasNegativePart(const PaymentSplit &split, double total);
 
 // 现付标志 and its siblings: 1 when the amount is above 0 (to the cent).
 int paymentFlag(double amount);

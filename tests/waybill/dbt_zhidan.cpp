@@ -823,6 +823,10 @@ private slots:
                                                      << "注意：选择中转方式后中转网点不能为空！" << "";
         QTest::newRow("split short of the total") << Setup([](TF_zhidan *f) { f->xianf->setValue(61.49); })
                                                   << "注意：付费金额与总金额不匹配！" << "";
+        QTest::newRow("a payment part below 0") << Setup([](TF_zhidan *f) {
+            f->xianf->setValue(f->feiyzj->value() + 10);
+            f->CheckBox2->setChecked(true);
+        }) << "注意：付费金额不能小于0！" << "";
         QTest::newRow("no goods in line 1") << Setup([](TF_zhidan *f) { f->pinm[0]->setEditText(" "); })
                                             << "注意：必须输入一种货物！" << "pinm1";
         QTest::newRow("no payment mode") << Setup([](TF_zhidan *f) {
