@@ -89,8 +89,10 @@ QString refusalOf(const RowSet &rs, const QString &number)
         if (value(l.column).toString().trimmed() != kOpen)
             return settledText(number, l.name);
     // The freight receipt is rewritten from the 现付 tick: allowed while what
-    // was received is just the counter payment the waybill itself recorded.
-    if (!waybill::sameCents(value("已收运费").toDouble(), value("现付").toDouble()))
+    // was received is just the counter payment the waybill itself recorded,
+    // or nothing (a counter payment reversed in the settlement windows).
+    const double received = value("已收运费").toDouble();
+    if (!waybill::sameCents(received, value("现付").toDouble()) && !waybill::sameCents(received, 0))
         return settledText(number, "运费");
     const QString state = value("单据状态").toString().trimmed();
     if (state != QStringLiteral("在始发仓"))
@@ -450,9 +452,16 @@ bool ModifyWaybill(TF_zhidan *f)
             QStringList kept;
             if (!rebate)
                 kept << QStringLiteral("佣金");
-            // A receipt from the settlement windows is kept as it stands.
+            // A receipt from the settlement windows is kept as it stands; so
+            // is the tick's own while the clerk left the counter payment and
+            // the total alone (a reversal of it in the windows stays).
             const bool counter = counterReceipt(guard);
-            if (!counter)
+            const auto stored = [&](const char *name) {
+                return guard.rows.first().value(guard.column(QString::fromUtf8(name))).toDouble();
+            };
+            const bool receiptTyped = !waybill::sameCents(stored("现付"), f->xianf->value())
+                                      || !waybill::sameCents(stored("运单总金额"), total);
+            if (!counter || !receiptTyped)
                 kept << QStringLiteral("已收运费") << QStringLiteral("应收余额") << QStringLiteral("核销标志")
                      << QStringLiteral("运单核销标志") << QStringLiteral("核销备注") << QStringLiteral("核销人")
                      << QStringLiteral("收款日期");
@@ -461,7 +470,8 @@ bool ModifyWaybill(TF_zhidan *f)
             // Written only while still as checked: not loaded or settled meanwhile.
             QVariantList params = write.values;
             params << number << QStringLiteral("在始发仓");
-            QString where = QStringLiteral("运单号=? and TRIM(单据状态)=? and ABS(已收运费-现付)<0.005");
+            QString where = QStringLiteral("运单号=? and TRIM(单据状态)=? "
+                                           "and (ABS(已收运费-现付)<0.005 or ABS(COALESCE(已收运费,0))<0.005)");
             for (const Ledger &l : kLedgers) {
                 where += QStringLiteral(" and TRIM(%1)=?").arg(QString::fromUtf8(l.column));
                 params << kOpen;

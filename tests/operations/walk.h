@@ -256,6 +256,9 @@ struct Model {
     double partnerTopUps = 0;           // the partner's
     QHash<QString, double> expenses;    // 单车报销 per trip
     QHash<QString, bool> audited;       // 已审核 per waybill
+    // 现付 and 运单总金额 per waybill as last saved: a modify rewrites the
+    // counter receipt only when it changes either.
+    QHash<QString, std::pair<double, double>> counter;
     QHash<QString, double> commission;  // 提成金额 per waybill, as the calculator wrote it
     QHash<QString, double> pointCommission; // 代收点提成金额 per waybill
     QStringList faults;                 // what a command did that it must not

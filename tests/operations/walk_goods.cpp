@@ -72,7 +72,11 @@ Did Walk::newWaybill(bool withStock)
                    r == TF_zhidan::SaveResult::Saved ? QStringLiteral("saved") : Msg::lastText()),
           r == TF_zhidan::SaveResult::Saved};
     if (d.wrote) {
-        d.money << [number, cash](Model &m) { m.setPaid(ledger::Ledger::FreightReceipt, number, cash); };
+        const double total = f->feiyzj->value();
+        d.money << [number, cash, total](Model &m) {
+            m.setPaid(ledger::Ledger::FreightReceipt, number, cash);
+            m.counter[number] = {cash, total};
+        };
         // No window writes 代收点: half the waybills get one as data brought
         // in from outside would, so the collection point's window lists them.
         if (chance(50))
@@ -282,14 +286,20 @@ Action Walk::cmdModifyWaybill()
                 if (detail.isEmpty())
                     detail = money(change == 3 ? amount / 10 : amount);
                 const double cash = f->CheckBox1->isChecked() ? f->xianf->value() : 0.0;
+                const double total = f->feiyzj->value();
                 Msg::scriptAnswers({true});
                 const bool ok = ModifyWaybill(f.get());
                 Did d{detail + " -> " + (ok ? QStringLiteral("修改成功") : Msg::lastText()), ok};
                 // The freight receipt follows the counter payment; the COD
                 // ledgers start again (a modify is refused once they moved).
                 if (ok)
-                    d.money << [no, cash](Model &m) {
-                        m.setPaid(ledger::Ledger::FreightReceipt, no, cash);
+                    d.money << [no, cash, total](Model &m) {
+                        // Rewritten from the tick only when the counter
+                        // payment or the total changed: a reversal stays.
+                        const auto was = m.counter.value(no, {-1.0, -1.0});
+                        if (!cents(was.first, cash) || !cents(was.second, total))
+                            m.setPaid(ledger::Ledger::FreightReceipt, no, cash);
+                        m.counter[no] = {cash, total};
                         m.reversed(ledger::Ledger::CodReceipt, no);
                         m.audited[no] = false; // the modify writes the waybill unaudited
                     };

@@ -441,6 +441,54 @@ private slots:
         QCOMPARE(ledgerBreaks(), QStringList{});
     }
 
+    // The counter payment reversed in the settlement windows: nothing is
+    // received, and a modify goes on. The receipt stays reversed while the
+    // clerk leaves the counter payment and the total alone; a new counter
+    // payment typed is received from the tick. More than the counter payment
+    // received in the windows still refuses the modify.
+    void modifyAfterTheCounterPayment_data()
+    {
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("counter");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("ledger");
+        QTest::newRow("reversed, consignee only") << true << 500.0 << "修改成功" << "2000.00/0.00/2000.00/未核销";
+        QTest::newRow("reversed, counter payment 300") << true << 300.0 << "修改成功" << "2000.00/300.00/1700.00/部分核销";
+        QTest::newRow("300 more received") << false << 500.0 << kFreightSettled << "2000.00/800.00/1200.00/部分核销";
+    }
+    void modifyAfterTheCounterPayment()
+    {
+        QFETCH(bool, reverse);
+        QFETCH(double, counter);
+        QFETCH(QString, message);
+        QFETCH(QString, ledger);
+        const auto f = storedForm();
+        f->Edit13->setText(QStringLiteral("王五"));
+        f->xianf->setValue(counter);
+        f->tif->setValue(f->feiyzj->value() - counter);
+        if (reverse) {
+            ledger::Shown shown;
+            shown.number = kNo;
+            shown.paid = 500;
+            shown.flag = ledger::partial();
+            QVERIFY(ledger::reverseBatchAsShown(db(), ledger::Ledger::FreightReceipt, {shown}, QStringLiteral("2024-03-09"),
+                                                QStringLiteral("运费批量反核销"), QStringLiteral("会计"), {})
+                        .changed.isEmpty());
+        } else {
+            ledger::Settlement p;
+            p.number = kNo;
+            p.amount = 300;
+            p.date = QStringLiteral("2024-03-09");
+            p.user = QStringLiteral("会计");
+            QVERIFY(ledger::settle(db(), ledger::Ledger::FreightReceipt, p, {}).done());
+        }
+        QCOMPARE(modify(f.get()), message);
+        QCOMPARE(text("select 收货人 from 发货单 where 运单号=?", {kNo}),
+                 message == QStringLiteral("修改成功") ? QStringLiteral("王五") : QStringLiteral("李四"));
+        QCOMPARE(ledgerOf("运单总金额", "已收运费", "应收余额", "核销标志"), ledger);
+        QCOMPARE(ledgerBreaks(), QStringList{});
+    }
+
     // A counter payment a modify added is unmarked (the modify leaves the
     // remark, settler and date as they are), and still the tick's own: the
     // next modify rewrites it from the tick.
