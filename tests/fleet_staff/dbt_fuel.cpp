@@ -61,6 +61,19 @@ bool refuelWith(const QString &card, const QString &plate, double amount, const 
     d.Edit7->setValue(current);
     return d.bbSaveClick();
 }
+
+// The other workstation's change on a card or a cash refuel, committed
+// before this one acts or held open while it does.
+void cardOrCashCommittedOrHeld()
+{
+    QTest::addColumn<bool>("cash");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("card, committed before") << false << false;
+    QTest::newRow("card, held open") << false << true;
+    QTest::newRow("cash, committed before") << true << false;
+    QTest::newRow("cash, held open") << true << true;
+}
+
 } // namespace
 
 class FuelTest : public QObject {
@@ -318,15 +331,7 @@ private slots:
     // 删除 gives the card back what the window showed: a refuel another
     // workstation changed after the window listed it stays, whether that
     // change committed before the delete or is held open while it runs.
-    void deleteRefusesARowChangedMeanwhile_data()
-    {
-        QTest::addColumn<bool>("cash");
-        QTest::addColumn<bool>("held");
-        QTest::newRow("card, committed before") << false << false;
-        QTest::newRow("card, held open") << false << true;
-        QTest::newRow("cash, committed before") << true << false;
-        QTest::newRow("cash, held open") << true << true;
-    }
+    void deleteRefusesARowChangedMeanwhile_data() { cardOrCashCommittedOrHeld(); }
     void deleteRefusesARowChangedMeanwhile()
     {
         QFETCH(bool, cash);
@@ -365,15 +370,7 @@ private slots:
     // 修改 writes only what its clerk changed: another workstation changed
     // the amount (100 to 120) after the window listed the refuel, this clerk
     // moves only 当前里程; the amount and the card's balance stay the other's.
-    void changeKeepsAnotherWorkstationsAmount_data()
-    {
-        QTest::addColumn<bool>("cash");
-        QTest::addColumn<bool>("held");
-        QTest::newRow("card, committed before") << false << false;
-        QTest::newRow("card, held open") << false << true;
-        QTest::newRow("cash, committed before") << true << false;
-        QTest::newRow("cash, held open") << true << true;
-    }
+    void changeKeepsAnotherWorkstationsAmount_data() { cardOrCashCommittedOrHeld(); }
     void changeKeepsAnotherWorkstationsAmount()
     {
         QFETCH(bool, cash);

@@ -431,8 +431,7 @@ public:
 
     Did newWaybill(bool withStock);
 
-    Did newOrder(bool driver);
-    Did newOnwardOrder(bool driver); // a clerk at 西安 sends goods on to 兰州
+    Did newOrder(bool driver, bool onward); // onward: a clerk at 西安 sends goods on to 兰州
     QStringList ordersOf(const QString &branch, const QString &state);
     // The branch whose clerk opened the editor, the loading window, the order list.
     QString editorBranch, loadingBranch, listBranch;

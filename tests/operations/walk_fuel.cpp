@@ -24,6 +24,17 @@ const QStringList &plates()
 QString cardDoc(const QString &card) { return QStringLiteral("加油卡 ") + card; }
 QString plateDoc(const QString &plate) { return QStringLiteral("车辆 ") + plate; }
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
+// What a recharge that wrote its row did to the walk's record.
+std::function<void(Model &)> recharged(const QString &tag, const QString &card, double amount)
+{
+    return [tag, card, amount](Model &m) {
+        Model::FuelRow r;
+        r.card = card;
+        r.recharge = true;
+        r.amount = amount;
+        m.fuelAdded(tag, r);
+    };
+}
 } // namespace
 
 // --- The walk's record ---------------------------------------------------------------------------
@@ -214,13 +225,7 @@ Action Walk::cmdRecharge()
                 const bool ok = d.bbSaveClick();
                 Did did{Msg::lastText(), ok};
                 if (ok)
-                    did.money << [tag, card, amount](Model &m) {
-                        Model::FuelRow r;
-                        r.card = card;
-                        r.recharge = true;
-                        r.amount = amount;
-                        m.fuelAdded(tag, r);
-                    };
+                    did.money << recharged(tag, card, amount);
                 return did;
             },
             false, {cardDoc(card)}};
@@ -241,13 +246,7 @@ Action Walk::cmdRechargeService()
                 tx.commit();
                 Did did{QStringLiteral("余额 %1").arg(money(after)), true};
                 did.logRows = 0;
-                did.money << [tag, card, amount](Model &m) {
-                    Model::FuelRow r;
-                    r.card = card;
-                    r.recharge = true;
-                    r.amount = amount;
-                    m.fuelAdded(tag, r);
-                };
+                did.money << recharged(tag, card, amount);
                 return did;
             },
             true, {cardDoc(card)}};

@@ -85,39 +85,23 @@ Did Walk::newWaybill(bool withStock)
     return d;
 }
 
-Did Walk::newOrder(bool driver)
+// The order window of a clerk: at the head office a trip to 西安, at 西安
+// a trip taking goods that arrived there on to 兰州 (the branch it names
+// receives them).
+Did Walk::newOrder(bool driver, bool onward)
 {
+    AsClerkOf clerk(onward ? kDest : QString());
+    const QString to = onward ? QStringLiteral("兰州") : QStringLiteral("西安");
     TF_yw_wtd e;
     e.setTripType(driver ? QStringLiteral("司机发车") : QStringLiteral("同行外包"));
-    e.edit3->setText(QStringLiteral("西安"));
-    setFieldText(e.mudwd, QStringLiteral("西安"));
-    e.edit4->setText(QStringLiteral("王师傅"));
-    e.edit6->setText(QStringLiteral("陕A12345"));
-    e.edit7->setText(QStringLiteral("029-8888"));
-    e.thdh->setText(QStringLiteral("TH01"));
+    e.edit3->setText(to);
+    setFieldText(e.mudwd, to);
+    e.edit4->setText(onward ? QStringLiteral("赵师傅") : QStringLiteral("王师傅"));
+    e.edit6->setText(onward ? QStringLiteral("陕A67890") : QStringLiteral("陕A12345"));
+    e.edit7->setText(onward ? QStringLiteral("029-6666") : QStringLiteral("029-8888"));
+    e.thdh->setText(onward ? QStringLiteral("TH02") : QStringLiteral("TH01"));
     e.date2->setText(today());
-    e.edit21->setValue(800 + pick(400));
-    Msg::scriptAnswers({true});
-    const auto r = e.bbSaveClick();
-    return {QStringLiteral("%1 %2 -> %3").arg(e.Edit1->text(), e.tripType(), r == TF_yw_wtd::SaveResult::Saved ? QStringLiteral("saved") : Msg::lastText()),
-            r == TF_yw_wtd::SaveResult::Saved};
-}
-
-// The order window of a clerk at 西安: a trip taking goods that arrived
-// there on to 兰州, the branch it names receiving them.
-Did Walk::newOnwardOrder(bool driver)
-{
-    AsClerkOf clerk(kDest);
-    TF_yw_wtd e;
-    e.setTripType(driver ? QStringLiteral("司机发车") : QStringLiteral("同行外包"));
-    e.edit3->setText(QStringLiteral("兰州"));
-    setFieldText(e.mudwd, QStringLiteral("兰州"));
-    e.edit4->setText(QStringLiteral("赵师傅"));
-    e.edit6->setText(QStringLiteral("陕A67890"));
-    e.edit7->setText(QStringLiteral("029-6666"));
-    e.thdh->setText(QStringLiteral("TH02"));
-    e.date2->setText(today());
-    e.edit21->setValue(500 + pick(300));
+    e.edit21->setValue(onward ? 500 + pick(300) : 800 + pick(400));
     Msg::scriptAnswers({true});
     const auto r = e.bbSaveClick();
     return {QStringLiteral("%1 %2 %3→%4 -> %5")
@@ -493,8 +477,8 @@ Action Walk::cmdNewOrder()
         return none();
     const bool driver = chance(onward ? 35 : 60);
     if (onward)
-        return {"新委托单(西安→兰州)", [this, driver](DbConnection &) { return newOnwardOrder(driver); }, false};
-    return {"新委托单", [this, driver](DbConnection &) { return newOrder(driver); }, false};
+        return {"新委托单(西安→兰州)", [this, driver](DbConnection &) { return newOrder(driver, true); }, false};
+    return {"新委托单", [this, driver](DbConnection &) { return newOrder(driver, false); }, false};
 }
 
 // 配载: the order window on an open order, and the loading window from it.
