@@ -66,6 +66,24 @@ class OrdersTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
 
+    // The delete's gate and the delete of an order: "open|deleted", or
+    // "moved|refused" with the moved goods' message.
+    static QString deleteOutcome(const QString &order)
+    {
+        QString gate;
+        {
+            Transaction tx(db());
+            const orders::DeleteGate g = orders::takeOrderForDelete(db(), order);
+            gate = g == orders::DeleteGate::Open ? "open" : g == orders::DeleteGate::Moved ? "moved" : "other";
+        }
+        try {
+            orders::ReturnOrderForDelete(db(), order);
+        } catch (const DbError &e) {
+            return gate + (e.message() == orders::arrivedGoodsMovedText() ? "|refused" : "|" + e.message());
+        }
+        return gate + "|deleted";
+    }
+
 private slots:
     void initTestCase()
     {
@@ -529,19 +547,7 @@ private slots:
             addStock("W1", "到货单", "B", atDestination, atDestination);
         addLine("WT1", "W1", "发货单", 4, 10, 1);
         const bool refused = state == "到终点" && atDestination != 4.0;
-        {
-            Transaction tx(db());
-            QCOMPARE(orders::takeOrderForDelete(db(), "WT1"),
-                     refused ? orders::DeleteGate::Moved : orders::DeleteGate::Open);
-        }
-        bool threw = false;
-        try {
-            orders::ReturnOrderForDelete(db(), "WT1");
-        } catch (const DbError &e) {
-            threw = true;
-            QCOMPARE(e.message(), orders::arrivedGoodsMovedText());
-        }
-        QCOMPARE(threw, refused);
+        QCOMPARE(deleteOutcome("WT1"), QString(refused ? "moved|refused" : "open|deleted"));
         QCOMPARE(stockOf("W1", "发货单", "A"), QString(refused ? "3/7/10/10" : "7/3/11/11"));
         QCOMPARE(stockOf("W1", "到货单", "B"), destinationLeft);
         QCOMPARE(count("select count(*) from 配载清单 where 委托单号='WT1'"), refused ? 1 : 0);
@@ -568,19 +574,7 @@ private slots:
             addStock("W1", "到货单", "B", 4, 4, 3);
             db().exec("update 库存表 set Filiale2='B' where 运单号='W1'");
         }
-        {
-            Transaction tx(db());
-            QCOMPARE(orders::takeOrderForDelete(db(), "WT1"),
-                     signedOff ? orders::DeleteGate::Moved : orders::DeleteGate::Open);
-        }
-        bool threw = false;
-        try {
-            orders::ReturnOrderForDelete(db(), "WT1");
-        } catch (const DbError &e) {
-            threw = true;
-            QCOMPARE(e.message(), orders::arrivedGoodsMovedText());
-        }
-        QCOMPARE(threw, signedOff);
+        QCOMPARE(deleteOutcome("WT1"), QString(signedOff ? "moved|refused" : "open|deleted"));
         QCOMPARE(number("select COALESCE(sum(库存数量),0) from 库存表 where 运单号='W1'"), signedOff ? 0.0 : 4.0);
         QCOMPARE(count("select count(*) from 配载清单 where 委托单号='WT1'"), signedOff ? 1 : 0);
     }
