@@ -1,6 +1,6 @@
 // The random walk over the goods and money model (walk.h says what it plays
 // and checks). Fixed seeds in the suite; HENGTU_WALK_SEED and
-// HENGTU_WALK_STEPS run one long walk instead.
+// HENGTU_WALK_STEPS run one long walk instead, HENGTU_WALK_RUNS several.
 #include "walk.h"
 
 using namespace walk;
@@ -42,8 +42,14 @@ private slots:
         const QByteArray seedEnv = qgetenv("HENGTU_WALK_SEED");
         const int length = qEnvironmentVariableIsSet("HENGTU_WALK_STEPS") ? qEnvironmentVariableIntValue("HENGTU_WALK_STEPS") : 100;
         QList<quint64> seeds{1, 2, 3, 4};
-        if (!seedEnv.isEmpty())
-            seeds = {seedEnv.toULongLong()};
+        // HENGTU_WALK_RUNS walks from that seed on, each from fresh data:
+        // goods keep flowing, where one long walk fills its few trips.
+        if (!seedEnv.isEmpty()) {
+            seeds.clear();
+            const int runs = std::max(1, qEnvironmentVariableIntValue("HENGTU_WALK_RUNS"));
+            for (int i = 0; i < runs; ++i)
+                seeds << seedEnv.toULongLong() + quint64(i);
+        }
         QElapsedTimer t;
         t.start();
         int total = 0;

@@ -29,7 +29,8 @@
 // error fails the walk; every command that wrote leaves its log row.
 //
 // HENGTU_WALK_SEED and HENGTU_WALK_STEPS run one long walk instead of the
-// fixed seeds; a failure prints the seed and every step that led to it.
+// fixed seeds (HENGTU_WALK_RUNS: that many, from the seed on); a failure
+// prints the seed and every step that led to it.
 // HENGTU_WALK_STRICT fails on the known faults too; HENGTU_WALK_VERBOSE
 // prints every walk and what each command did; HENGTU_WALK_SURVEY notes
 // every break and goes on from fresh data.
