@@ -391,14 +391,18 @@ SplitResult split(DbConnection &db, const Trip &trip, const QVariant &stockId, d
 void addToLine(DbConnection &db, const ProcParams &line)
 {
     const QString order = line.value(QStringLiteral("委托单号")).toString().trimmed();
-    const QVariant id = db.scalar(QStringLiteral("SELECT ID FROM 配载清单 WHERE 委托单号=? AND 运单号=? ORDER BY ID") +
+    const auto text = [&line](const char *c) { return line.value(QString::fromUtf8(c)).toString().trimmed(); };
+    // A part from the origin and one going on from where it arrived are two
+    // legs: each keeps its own line, so each goes back to its own stock.
+    const QVariant id = db.scalar(QStringLiteral("SELECT ID FROM 配载清单 WHERE 委托单号=? AND 运单号=? "
+                                                 "AND TRIM(单据类型)=? AND TRIM(COALESCE(Filiale1,''))=? ORDER BY ID") +
                                       db.dialect().limit(1),
-                                  {order, line.value(QStringLiteral("运单号")).toString().trimmed()});
+                                  {order, text("运单号"), text("单据类型"), text("Filiale1")});
     if (!id.isValid()) {
         Procedures::call(db, QStringLiteral("P_INSERT_配载清单"), line);
         return;
     }
-    // One line per waybill and trip: a second part is added into it.
+    // One line per waybill, trip and leg: a second part is added into it.
     QStringList sets{QStringLiteral("库存数量=0"), QStringLiteral("已发数量=COALESCE(已发数量,0)+?")};
     QVariantList params{line.value(QStringLiteral("已发数量")).toDouble()};
     for (const QString &c : moneyColumns()) {

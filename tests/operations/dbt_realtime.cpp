@@ -415,6 +415,42 @@ private slots:
         QCOMPARE(loadtest::invariantBreaks(), QStringList());
     }
 
+    // A part already on the trip that went on from 西安's stock (a 到货单
+    // line) is another leg: the part loaded from the origin gets its own
+    // line, and neither line takes the other's pieces or money.
+    void partsOfTwoLegsStayApart()
+    {
+        auto w6 = waybillCopy("WM", 3, 10);
+        insertInto("发货单", w6);
+        insertRow("货物信息", {{"运单号", "WM"}, {"状态", "在目的仓"}});
+        auto line = w6;
+        line["委托单号"] = "T1";
+        line["单据类型"] = "到货单";
+        line["Filiale1"] = "B";
+        line["已发数量"] = 4.0;
+        line["库存数量"] = 0.0;
+        QStringList lineColumns{"委托单号"};
+        lineColumns << tableColumnNames("库存表");
+        QHash<QString, QVariant> lv;
+        for (const QString &c : lineColumns)
+            if (line.contains(c))
+                lv.insert(c, line.value(c));
+        insertRow("配载清单", lv);
+        auto rest = w6;
+        rest["库存数量"] = 6.0;
+        rest["已发数量"] = 4.0;
+        for (const QString &c : moneyColumns())
+            rest[c] = 0.0;
+        insertInto("库存表", rest);
+        auto w = window("WM");
+        QVERIFY(w->CDS_SQL1->locate("委托单号", "T1"));
+        Msg::scriptAnswers({true});
+        QVERIFY(w->bbjiaruClick());
+        QCOMPARE(column("select TRIM(单据类型) || ' ' || TRIM(Filiale1) || ' ' || CAST(已发数量 AS INTEGER) || ' ' || "
+                        "CAST(ROUND(总运费) AS INTEGER) from 配载清单 where 运单号='WM' order by ID"),
+                 (QStringList{QStringLiteral("到货单 B 4 %1").arg(std::lround(amount(3, 0))), "发货单 A 6 0"}));
+    }
+
     // The totals over the lines as they are after 加入: 发货单 lines give the
     // trip's income and payment parts and 到付总计; 提付 and 代收货款 of both
     // kinds make 总提付款 and 总货款.

@@ -99,7 +99,7 @@ const QList<Walk::Command> &Walk::commands()
         {"批量审核", 1, &Walk::cmdAuditAll},
         {"调整赔款", 3, &Walk::cmdAdjustClaim},
         {"新委托单", 4, &Walk::cmdNewOrder},
-        {"配载窗口", 5, &Walk::cmdOpenLoading},
+        {"配载窗口", 8, &Walk::cmdOpenLoading},
         {"加入", 8, &Walk::cmdAdd},
         {"全加", 2, &Walk::cmdAddAll},
         {"分装", 6, &Walk::cmdSplit},
@@ -146,14 +146,19 @@ const QList<Walk::Command> &Walk::commands()
 // A command drawn by weight that has something to act on.
 Action Walk::draw(bool secondOnly)
 {
+    // An open loading window is worked at, as a clerk does, before its
+    // stock is gone to other trips.
+    static const QSet<QString> loadingCommands{"加入", "全加", "分装", "移出", "全移", "查询", "添加到配载稿", "退出配载"};
+    const bool atLoading = !secondOnly && loadingWindow && chance(35);
     const QList<Command> &t = commands();
+    auto counts = [&](const Command &c) { return !atLoading || loadingCommands.contains(QString::fromUtf8(c.name)); };
     int total = 0;
     for (const Command &c : t)
-        total += c.weight;
+        total += counts(c) ? c.weight : 0;
     for (int tries = 0; tries < 50; ++tries) {
         int r = pick(total);
         for (const Command &c : t) {
-            if ((r -= c.weight) >= 0)
+            if (!counts(c) || (r -= c.weight) >= 0)
                 continue;
             Action a = (this->*c.make)();
             if (a.run && (!secondOnly || a.secondOk))
