@@ -624,6 +624,11 @@ Action Walk::cmdRequery()
 
 Action Walk::cmdCommit()
 {
+    // A clerk commits what he staged: with nothing staged, mostly not yet.
+    if (loadingEditor &&
+        count("select count(*) from 临时_库存表 where 委托单号=?", {loadingEditor->Edit1->text().trimmed()}) == 0 &&
+        chance(80))
+        return none();
     return loadingCommand("添加到配载稿", [this] {
         // The loading window's opener is the order window it saves the totals through.
         F_yw_wtd = loadingEditor.get();
@@ -805,6 +810,9 @@ Action Walk::cmdDepart()
     const bool onward = count("select count(*) from 委托单 where 委托单号=? and 单位编码=?", {order, kDest}) > 0;
     // 西安's clerk mostly waits for goods to go on before the trip leaves.
     if (onward && count("select count(*) from 配载清单 where 委托单号=?", {order}) == 0 && chance(80))
+        return none();
+    // The trip a loading window is open on mostly leaves once its loading is done.
+    if (loadingOpen() && loadingEditor && loadingEditor->Edit1->text().trimmed() == order && chance(85))
         return none();
     return {QStringLiteral("发车%1 %2").arg(onward ? "(西安→兰州)" : "", order), [order](DbConnection &c) {
                 departure::Input in{order, today(), today(), QStringLiteral("1000"), QStringLiteral("发车"),
