@@ -125,15 +125,15 @@ void putWaybillBack(DbConnection &db, const QString &waybillNo, const QString &r
 }
 
 // A "到货单" part taken off an onward trip: real-time loading marked the
-// waybill "正在配载"; with no other onward part still loading it is back
-// where its first leg left it.
+// waybill "正在配载", and the trip's departure "完全发货"; with no other part
+// still on a trip that has not arrived, it is back where its first leg left it.
 void putOnwardBack(DbConnection &db, const QString &waybillNo)
 {
-    // Another part still being loaded, or still on its first leg, keeps the waybill's state.
+    // Another part still being loaded or on the road, on its first leg or
+    // going on, keeps the waybill's state.
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 配载清单 l JOIN 委托单 o ON o.委托单号=l.委托单号 "
-                                 "WHERE l.运单号=? AND ((l.单据类型=? AND TRIM(o.单据状态)='未发车') "
-                                 "OR (l.单据类型=? AND TRIM(o.单据状态)<>'到终点'))"),
-                  {waybillNo, QStringLiteral("到货单"), QStringLiteral("发货单")})
+                                 "WHERE l.运单号=? AND TRIM(o.单据状态)<>'到终点'"),
+                  {waybillNo})
             .toInt()
         > 0)
         return;
@@ -145,7 +145,7 @@ void putOnwardBack(DbConnection &db, const QString &waybillNo)
     if (first.rows.isEmpty())
         return;
     const QString state = stateOnTrip(QStringLiteral("到终点"), first.rows[0][0].toString().trimmed() == QStringLiteral("1"));
-    if (db.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=? WHERE 运单号=? AND TRIM(单据状态)='正在配载' "
+    if (db.exec(QStringLiteral("UPDATE 发货单 SET 单据状态=? WHERE 运单号=? AND TRIM(单据状态) IN ('正在配载','完全发货') "
                                "AND COALESCE(签收标志,'0')<>'1'"),
                 {state, waybillNo})
         == 1)

@@ -579,6 +579,38 @@ private slots:
         QCOMPARE(count("select count(*) from 配载清单 where 委托单号='WT1'"), signedOff ? 1 : 0);
     }
 
+    // Goods that arrived at 西安 on the first leg went on to 兰州 on a trip
+    // that has left: deleting that trip gives them back to 西安's stock, and
+    // the waybill is back where its first leg left it, unless another part
+    // is still on an onward trip.
+    void deleteOfADepartedOnwardTrip_data()
+    {
+        QTest::addColumn<bool>("otherPartOnTheRoad");
+        QTest::newRow("the whole waybill") << false;
+        QTest::newRow("another part still on the road") << true;
+    }
+    void deleteOfADepartedOnwardTrip()
+    {
+        QFETCH(bool, otherPartOnTheRoad);
+        addOrder("WT1", "到终点");
+        addOrder("WT2", "在途中");
+        addWaybill("W1", 6);
+        db().exec("update 发货单 set 单据状态='完全发货' where 运单号='W1'");
+        addLine("WT1", "W1", "发货单", 6, 6, 3);
+        addLine("WT2", "W1", "到货单", otherPartOnTheRoad ? 4 : 6, 6, 3, "B");
+        db().exec("update 配载清单 set Filiale2='C' where 委托单号='WT2'");
+        if (otherPartOnTheRoad) {
+            addOrder("WT3", "在途中");
+            addLine("WT3", "W1", "到货单", 2, 6, 0, "B");
+            db().exec("update 配载清单 set Filiale2='C' where 委托单号='WT3'");
+        }
+        QCOMPARE(deleteOutcome("WT2"), QString("open|deleted"));
+        QCOMPARE(number("select COALESCE(sum(库存数量),0) from 库存表 where 运单号='W1' and Filiale1='B'"),
+                 otherPartOnTheRoad ? 4.0 : 6.0);
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号='W1'"),
+                 QString(otherPartOnTheRoad ? "完全发货" : "在目的仓"));
+    }
+
     // The delete's gate on the order's 网点往来帐 row: open while nothing of it
     // is received or paid and both flags read "未核销" (NULL counting so).
     void deleteGateOnTheBranchAccount_data()
