@@ -145,6 +145,39 @@ class RealTimeTest : public QObject {
         return w;
     }
 
+    // Waybill WM of 10 pieces: 4 of them, with all the money, already on T1
+    // in a line of this kind held by this branch; the other 6 in the origin
+    // stock. 加入 then loads those 6 onto T1 in real time.
+    void addRestOfASplitWaybill(const QString &lineKind, const QString &holder, const QString &state)
+    {
+        auto w6 = waybillCopy("WM", 3, 10);
+        insertInto("发货单", w6);
+        insertRow("货物信息", {{"运单号", "WM"}, {"状态", state}});
+        auto line = w6;
+        line["委托单号"] = "T1";
+        line["单据类型"] = lineKind;
+        line["Filiale1"] = holder;
+        line["已发数量"] = 4.0;
+        line["库存数量"] = lineKind == "发货单" ? 6.0 : 0.0;
+        QStringList lineColumns{"委托单号"};
+        lineColumns << tableColumnNames("库存表");
+        QHash<QString, QVariant> lv;
+        for (const QString &c : lineColumns)
+            if (line.contains(c))
+                lv.insert(c, line.value(c));
+        insertRow("配载清单", lv);
+        auto rest = w6;
+        rest["库存数量"] = 6.0;
+        rest["已发数量"] = 4.0;
+        for (const QString &c : moneyColumns())
+            rest[c] = 0.0;
+        insertInto("库存表", rest);
+        auto w = window("WM");
+        QVERIFY(w->CDS_SQL1->locate("委托单号", "T1"));
+        Msg::scriptAnswers({true});
+        QVERIFY(w->bbjiaruClick());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -377,34 +410,13 @@ private slots:
         QCOMPARE(breaks, QStringList());
     }
 
+    // The first 4 pieces of a split waybill are on the trip with all the
+    // money; the remaining 6 go into that line.
     void mergeIntoTheLine()
     {
-        // The first 4 pieces of a split waybill are on the trip with all the
-        // money; the remaining 6 come by real-time loading.
-        auto w6 = waybillCopy("WM", 3, 10);
-        insertInto("发货单", w6);
-        insertRow("货物信息", {{"运单号", "WM"}, {"状态", "正在配载"}});
-        auto line = w6;
-        line["委托单号"] = "T1";
-        line["已发数量"] = 4.0;
-        line["库存数量"] = 6.0;
-        QStringList lineColumns{"委托单号"};
-        lineColumns << tableColumnNames("库存表");
-        QHash<QString, QVariant> lv;
-        for (const QString &c : lineColumns)
-            if (line.contains(c))
-                lv.insert(c, line.value(c));
-        insertRow("配载清单", lv);
-        auto rest = w6;
-        rest["库存数量"] = 6.0;
-        rest["已发数量"] = 4.0;
-        for (const QString &c : moneyColumns())
-            rest[c] = 0.0;
-        insertInto("库存表", rest);
-        auto w = window("WM");
-        QVERIFY(w->CDS_SQL1->locate("委托单号", "T1"));
-        Msg::scriptAnswers({true});
-        QVERIFY(w->bbjiaruClick());
+        addRestOfASplitWaybill("发货单", "A", "正在配载");
+        if (QTest::currentTestFailed())
+            return;
         const RowSet l = db().query("select 已发数量, 库存数量, 总运费, 代收货款 from 配载清单 where 运单号='WM'");
         QCOMPARE(l.rows.size(), 1);
         QCOMPARE(l.rows[0][0].toDouble(), 10.0);
@@ -420,32 +432,9 @@ private slots:
     // line, and neither line takes the other's pieces or money.
     void partsOfTwoLegsStayApart()
     {
-        auto w6 = waybillCopy("WM", 3, 10);
-        insertInto("发货单", w6);
-        insertRow("货物信息", {{"运单号", "WM"}, {"状态", "在目的仓"}});
-        auto line = w6;
-        line["委托单号"] = "T1";
-        line["单据类型"] = "到货单";
-        line["Filiale1"] = "B";
-        line["已发数量"] = 4.0;
-        line["库存数量"] = 0.0;
-        QStringList lineColumns{"委托单号"};
-        lineColumns << tableColumnNames("库存表");
-        QHash<QString, QVariant> lv;
-        for (const QString &c : lineColumns)
-            if (line.contains(c))
-                lv.insert(c, line.value(c));
-        insertRow("配载清单", lv);
-        auto rest = w6;
-        rest["库存数量"] = 6.0;
-        rest["已发数量"] = 4.0;
-        for (const QString &c : moneyColumns())
-            rest[c] = 0.0;
-        insertInto("库存表", rest);
-        auto w = window("WM");
-        QVERIFY(w->CDS_SQL1->locate("委托单号", "T1"));
-        Msg::scriptAnswers({true});
-        QVERIFY(w->bbjiaruClick());
+        addRestOfASplitWaybill("到货单", "B", "在目的仓");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(column("select TRIM(单据类型) || ' ' || TRIM(Filiale1) || ' ' || CAST(已发数量 AS INTEGER) || ' ' || "
                         "CAST(ROUND(总运费) AS INTEGER) from 配载清单 where 运单号='WM' order by ID"),
                  (QStringList{QStringLiteral("到货单 B 4 %1").arg(std::lround(amount(3, 0))), "发货单 A 6 0"}));

@@ -466,23 +466,33 @@ private slots:
         f->Edit13->setText(QStringLiteral("王五"));
         f->xianf->setValue(counter);
         f->tif->setValue(f->feiyzj->value() - counter);
-        if (reverse) {
-            ledger::Shown shown;
-            shown.number = kNo;
-            shown.paid = 500;
-            shown.flag = ledger::partial();
-            QVERIFY(ledger::reverseBatchAsShown(db(), ledger::Ledger::FreightReceipt, {shown}, QStringLiteral("2024-03-09"),
-                                                QStringLiteral("运费批量反核销"), QStringLiteral("会计"), {})
-                        .changed.isEmpty());
-        } else {
-            ledger::Settlement p;
-            p.number = kNo;
-            p.amount = 300;
-            p.date = QStringLiteral("2024-03-09");
-            p.user = QStringLiteral("会计");
-            QVERIFY(ledger::settle(db(), ledger::Ledger::FreightReceipt, p, {}).done());
+        // The windows' settlement on another workstation, held open while
+        // 修改 runs here.
+        bool done = false;
+        {
+            OtherWorkstation ws(*env, [&](DbConnection &c) {
+                if (reverse) {
+                    ledger::Shown shown;
+                    shown.number = kNo;
+                    shown.paid = 500;
+                    shown.flag = ledger::partial();
+                    done = ledger::reverseBatchAsShown(c, ledger::Ledger::FreightReceipt, {shown},
+                                                       QStringLiteral("2024-03-09"), QStringLiteral("运费批量反核销"),
+                                                       QStringLiteral("会计"), {})
+                               .changed.isEmpty();
+                } else {
+                    ledger::Settlement p;
+                    p.number = kNo;
+                    p.amount = 300;
+                    p.date = QStringLiteral("2024-03-09");
+                    p.user = QStringLiteral("会计");
+                    done = ledger::settle(c, ledger::Ledger::FreightReceipt, p, {}).done();
+                }
+            });
+            QCOMPARE(modify(f.get()), message);
+            QVERIFY(ws.finish());
         }
-        QCOMPARE(modify(f.get()), message);
+        QVERIFY(done);
         QCOMPARE(text("select 收货人 from 发货单 where 运单号=?", {kNo}),
                  message == QStringLiteral("修改成功") ? QStringLiteral("王五") : QStringLiteral("李四"));
         QCOMPARE(ledgerOf("运单总金额", "已收运费", "应收余额", "核销标志"), ledger);
