@@ -176,7 +176,7 @@ bool BalanceWindow::bbDanjuClick()
         else
             DrillIntoDriverPayments(c);
     } catch (const DbError &e) {
-        Msg::error(e.message(), this);
+        Msg::failure(e, this);
         return false;
     }
     return true;

@@ -196,7 +196,7 @@ bool MatrixView::build(const ServerStatement &rows, const PeriodMatrix::Amounts 
         }
         ds->close();
         m_frame->setRowCommandsEnabled(false);
-        Msg::error(e.message(), m_frame->owner());
+        Msg::failure(e, m_frame->owner());
         return false;
     }
     return m_frame->checkRows(int(work.size()));

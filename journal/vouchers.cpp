@@ -38,7 +38,7 @@ bool moveRow(const QString &from, const QString &to, qint64 id, QString *number,
     const QString cols = VoucherColumns().join(u',');
     db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 where ID=?").arg(to, cols, from), {id});
     if (db.exec(QStringLiteral("delete from %1 where ID=?").arg(from), {id}) != 1)
-        throw DbError(RowGoneMessage());
+        throw DbError::refusal(RowGoneMessage());
     if (number)
         *number = n.toString().trimmed();
     if (newId)

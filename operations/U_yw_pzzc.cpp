@@ -444,7 +444,7 @@ void TF_yw_pzzc::closeDown()
     try {
         loading::removeAll(db(), m_trip.order);
     } catch (const DbError &e) {
-        Msg::error(e.message(), this);
+        Msg::failure(e, this);
     }
     release();
 }

@@ -80,7 +80,7 @@ bool holdStockRow(DbConnection &db, const QVariant &stockId)
 void deleteOne(DbConnection &db, const QString &table, const QVariant &id)
 {
     if (db.exec(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(table), {id}) != 1)
-        throw DbError(goneText());
+        throw DbError::refusal(goneText());
 }
 
 Outcome moveToStaging(DbConnection &db, const Trip &trip, const QVariant &stockId)

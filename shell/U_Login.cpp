@@ -274,7 +274,7 @@ bool TFrmLogin::btnOKClick()
         StatusPanels::set(11, QStringLiteral("技术支持：恒途软件"));
     } catch (const DbError &e) {
         previous.applyTo(q);
-        Msg::error(e.message(), this);
+        Msg::failure(e, this);
         return false;
     }
     Edit2 = QStringLiteral("1");
@@ -306,7 +306,7 @@ bool TFrmLogin::Run(QWidget *parent, const QString &mode)
             Modal::exec(&setup);
         }
     } catch (const DbError &e) {
-        Msg::error(e.message(), parent);
+        Msg::failure(e, parent);
     }
     TFrmLogin login(parent);
     login.Edit2 = mode;

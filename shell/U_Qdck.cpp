@@ -23,7 +23,7 @@ TFrmQdck::TFrmQdck(QObject *parent) : QObject(parent)
         } catch (const DbError &e) {
             // One box per failure: the next poll waits the normal interval.
             Timer2.setInterval(1000000);
-            Msg::error(e.message());
+            Msg::failure(e);
         }
     });
     // The mail notice comes up from the bottom and stays 10 s, for every later notice too.

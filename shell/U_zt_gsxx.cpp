@@ -111,7 +111,7 @@ bool TF_zt_gsxx::save()
         // The same row the set-up tool writes for a new database.
         schema::insertHeadOffice(DM->ADOAccess, h);
     } catch (const DbError &e) {
-        Msg::error(e.message(), this);
+        Msg::failure(e, this);
         return false;
     }
     Msg::information(QStringLiteral("保存成功"), QStringLiteral("提示信息"), this);

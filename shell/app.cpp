@@ -20,7 +20,7 @@ bool HengtuApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {
-        Msg::error(e.message());
+        Msg::failure(e);
     } catch (const std::exception &e) {
         Msg::error(QString::fromLocal8Bit(e.what()));
     }

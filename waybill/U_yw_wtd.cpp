@@ -789,7 +789,7 @@ TF_yw_wtd::ProfitBase TF_yw_wtd::storedProfitBase(const QString &number) const
                                                 "其他成本 FROM 委托单 WHERE 委托单号=?"),
                                  {number});
     if (rs.rows.isEmpty())
-        throw DbError(orders::orderGoneText());
+        throw DbError::refusal(orders::orderGoneText());
     const auto &r = rs.rows[0];
     auto n = [&r](int i) { return r.value(i).toDouble(); };
     return {{n(0), n(1), n(2), n(3), n(4)}, std::nullopt, n(5), n(6)};
@@ -801,7 +801,7 @@ void TF_yw_wtd::writeLineTotals()
 {
     const QString number = trimmedText(Edit1);
     if (!orders::writeColumns(db(), number, lineTotals(number, storedProfitBase(number), true)))
-        throw DbError(orders::orderGoneText());
+        throw DbError::refusal(orders::orderGoneText());
     showWrittenTotals();
 }
 
@@ -1074,7 +1074,7 @@ bool TF_yw_wtd::returnWithTotals(const std::function<bool()> &giveBack)
         openLines();
         fillLineFilters();
         bbxiugai->setEnabled(true);
-        Msg::error(e.message(), this);
+        Msg::failure(e, this);
         return false;
     }
     if (!refusal.isEmpty()) {

@@ -167,7 +167,7 @@ TF_zhidan::SaveResult TF_zhidan::bbSaveClick(WithStock stock)
             {trimmedText(Edit5), trimmedText(Edit7), trimmedText(Edit8), trimmedText(Edit11), trimmedText(Edit6)},
             {trimmedText(Edit13), trimmedText(Edit15), trimmedText(Edit16), trimmedText(Edit19), trimmedText(Edit14)});
     } catch (const DbError &e) {
-        Msg::error(e.message(), this);
+        Msg::failure(e, this);
     }
     if (Msg::question(QStringLiteral("录入成功，是否打印发货单？"), kAsk, this, Msg::Icon::None))
         printFullClick();
@@ -293,7 +293,7 @@ TF_zhidan::SaveResult TF_zhidan::SClick(WithStock stock)
             Msg::information(kDuplicate, kInfo, this);
             return SaveResult::Duplicate;
         }
-        Msg::error(e.message(), this);
+        Msg::failure(e, this);
         return SaveResult::Failed;
     }
     if (!refusal.isEmpty()) {

@@ -205,7 +205,7 @@ bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind
             (a == Arrival::Held &&
              db.exec(QStringLiteral("DELETE FROM 库存表 WHERE ID=? AND ABS(COALESCE(库存数量,0)-?)<0.005"),
                      {arrived, line.number(QStringLiteral("已发数量"))}) != 1))
-            throw DbError(arrivedGoodsMovedText());
+            throw DbError::refusal(arrivedGoodsMovedText());
     }
 
     PutBackIntoStock(db, line);
@@ -231,7 +231,7 @@ QVariantList lineIds(DbConnection &db, const QString &orderNumber)
 void returnRead(DbConnection &db, const QVariant &id, ReturnKind kind, bool orderArrived = false)
 {
     if (!ReturnLineToStock(db, id, kind, orderArrived))
-        throw DbError(orderGoneText());
+        throw DbError::refusal(orderGoneText());
 }
 }
 
@@ -298,7 +298,7 @@ int ReturnOrderForDelete(DbConnection &db, const QString &orderNumber)
     Transaction tx(db);
     // The row taken first: an arrival committing meanwhile is read here.
     if (db.takeRows(QStringLiteral("委托单"), QStringLiteral("委托单号=?"), {number}) == 0)
-        throw DbError(orderGoneText());
+        throw DbError::refusal(orderGoneText());
     const bool arrived = db.scalar(QStringLiteral("SELECT 单据状态 FROM 委托单 WHERE 委托单号=?"), {number})
                              .toString()
                              .trimmed()

@@ -126,7 +126,7 @@ QString voidWaybill(DbConnection &db, const QString &number, const std::function
     }
     const int n = db.exec(QStringLiteral("delete from 发货单 where ") + guard, params);
     if (n != 1)
-        throw DbError(QStringLiteral("运单 %1 已被其他用户更改，请刷新后再作废").arg(number));
+        throw DbError::refusal(QStringLiteral("运单 %1 已被其他用户更改，请刷新后再作废").arg(number));
     if (log)
         log();
     tx.commit();

@@ -483,7 +483,7 @@ bool ModifyWaybill(TF_zhidan *f)
                 params << waybill::kCounterReceiptRemark;
             }
             if (db.exec(QStringLiteral("update 发货单 set %1 where %2").arg(write.sets(), where), params) != 1)
-                throw DbError(QStringLiteral("运单 %1 已被其他用户更改，请重新打开后再修改").arg(number));
+                throw DbError::refusal(QStringLiteral("运单 %1 已被其他用户更改，请重新打开后再修改").arg(number));
             for (int i = 0; i < 3; ++i) {
                 if (text(f->pinm[i]).isEmpty())
                     continue;
@@ -507,7 +507,7 @@ bool ModifyWaybill(TF_zhidan *f)
             tx.commit();
         }
     } catch (const DbError &e) {
-        Msg::error(e.message(), f);
+        Msg::failure(e, f);
         return false;
     }
     if (!refusal.isEmpty()) {
@@ -568,7 +568,7 @@ bool StockIn(TF_zhidan *f)
         if (refusal.isEmpty())
             tx.commit();
     } catch (const DbError &e) {
-        Msg::error(e.message(), f);
+        Msg::failure(e, f);
         return false;
     }
     if (!refusal.isEmpty()) {

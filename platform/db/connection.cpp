@@ -282,20 +282,45 @@ bool DbConnection::serverGone(const QSqlError &error) const
     return !conn || PQstatus(conn) == CONNECTION_BAD;
 }
 
-QString DbConnection::errorText(const QSqlError &error) const
+namespace {
+// A unique or primary key met: SQLite's extended codes, or its text where
+// the driver reports only the primary code.
+bool liteKeyMet(int code, const QString &text)
+{
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return true;
+    return code == SQLITE_CONSTRAINT
+           && (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")));
+}
+} // namespace
+
+DbError::Kind DbConnection::errorKind(const QSqlError &error) const
 {
     const QString code = error.nativeErrorCode();
     if (m_kind == Kind::Postgres) {
         // deadlock_detected, serialization_failure
         if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
-            return kDataBusyMessage;
+            return DbError::Kind::Busy;
+        if (code == QLatin1String("23505")) // unique_violation
+            return DbError::Kind::NumberTaken;
     } else if (m_kind == Kind::SQLite) {
         bool ok = false;
-        const int primary = code.toInt(&ok) & 0xff;
-        if (ok && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
-            return kDataBusyMessage;
+        const int extended = code.toInt(&ok);
+        if (ok && ((extended & 0xff) == SQLITE_BUSY || (extended & 0xff) == SQLITE_LOCKED))
+            return DbError::Kind::Busy;
+        if (ok && liteKeyMet(extended, error.databaseText()))
+            return DbError::Kind::NumberTaken;
     }
-    return error.text();
+    return DbError::Kind::Failure;
+}
+
+DbError DbConnection::failureOf(const QSqlError &error)
+{
+    const DbError::Kind kind = errorKind(error);
+    m_lastError = kind == DbError::Kind::Busy          ? kDataBusyMessage
+                  : kind == DbError::Kind::NumberTaken ? numberTakenMessage()
+                                                       : error.text();
+    return DbError(m_lastError, kind);
 }
 
 // The server session is gone: whatever the open transaction did is lost with
@@ -327,9 +352,10 @@ QSqlQuery DbConnection::run(const QString &sql, const QVariantList &params, bool
         if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
             throw DbError(kInvalidTextMessage);
     if (m_lostInTransaction)
-        throw DbError(kConnectionLostMessage);
+        throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
     if (!isOpen() && (m_kind != Kind::Postgres || !reopen()))
-        throw DbError(m_kind == Kind::Postgres ? kConnectionLostMessage : QStringLiteral("数据库连接未打开"));
+        throw m_kind == Kind::Postgres ? DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost)
+                                       : DbError(QStringLiteral("数据库连接未打开"));
     // A read outside a transaction is repeated once on a new connection; a
     // write may have been done before the connection broke, so it is not.
     const bool mayRepeat = repeatable && m_depth == 0 && startsAsRead(sql);
@@ -338,12 +364,12 @@ QSqlQuery DbConnection::run(const QString &sql, const QVariantList &params, bool
         q.setForwardOnly(true);
         if (execute(q, sql, params))
             return q;
-        m_lastError = errorText(q.lastError());
+        const DbError failure = failureOf(q.lastError());
         if (!serverGone(q.lastError()))
-            throw DbError(m_lastError);
+            throw failure;
         connectionLost();
         if (!mayRepeat || attempt > 0 || !isOpen())
-            throw DbError(kConnectionLostMessage);
+            throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
     }
 }
 
@@ -420,7 +446,7 @@ bool DbConnection::control(const QString &statement)
     QSqlQuery q(database());
     if (q.exec(statement))
         return true;
-    m_lastError = errorText(q.lastError());
+    m_lastFailure = failureOf(q.lastError()).kind();
     m_lastGone = serverGone(q.lastError());
     return false;
 }
@@ -436,16 +462,19 @@ void DbConnection::begin()
     for (int attempt = 0;; ++attempt) {
         if (!isOpen() && (m_kind != Kind::Postgres || !reopen())) {
             m_depth = 0;
-            throw DbError(m_kind == Kind::Postgres ? kConnectionLostMessage : QStringLiteral("数据库连接未打开"));
+            throw m_kind == Kind::Postgres ? DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost)
+                                       : DbError(QStringLiteral("数据库连接未打开"));
         }
         QSqlQuery q(database());
         if (q.exec(statement))
             return;
-        m_lastError = errorText(q.lastError());
+        const DbError failure = failureOf(q.lastError());
         const bool gone = serverGone(q.lastError());
         if (!gone || attempt > 0) {
             m_depth = 0;
-            throw DbError(gone ? kConnectionLostMessage : m_lastError);
+            if (gone)
+                throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
+            throw failure;
         }
         reopen();
     }
@@ -459,7 +488,7 @@ void DbConnection::commit()
         return;
     if (m_lostInTransaction) {
         m_lostInTransaction = false;
-        throw DbError(kConnectionLostMessage);
+        throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
     }
     if (m_rollbackOnly) {
         if (!control(QStringLiteral("ROLLBACK")) && m_lastGone)
@@ -468,14 +497,14 @@ void DbConnection::commit()
     }
     if (control(QStringLiteral("COMMIT")))
         return;
-    const QString error = m_lastError;
+    const DbError failure(m_lastError, m_lastFailure);
     if (m_lastGone) {
         reopen();
-        throw DbError(kConnectionLostMessage);
+        throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
     }
     if (!control(QStringLiteral("ROLLBACK")) && m_lastGone)
         reopen();
-    throw DbError(error);
+    throw failure;
 }
 
 void DbConnection::rollback()
@@ -696,14 +725,16 @@ QVariant sqliteValue(sqlite3_stmt *st, int i)
     }
 }
 
-// SQLite's message of the handle's last failure; contention reads as the
-// server's does.
-QString liteErrorText(sqlite3 *h)
+// The handle's last failure; contention and a key met read as the server's do.
+DbError liteFailure(sqlite3 *h)
 {
-    const int primary = sqlite3_errcode(h) & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return kDataBusyMessage;
-    return QString::fromUtf8(sqlite3_errmsg(h));
+    const int code = sqlite3_extended_errcode(h);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return DbError(kDataBusyMessage, DbError::Kind::Busy);
+    if (liteKeyMet(code, text))
+        return DbError(numberTakenMessage(), DbError::Kind::NumberTaken);
+    return DbError(text);
 }
 
 } // namespace
@@ -722,9 +753,9 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
             throw DbError(QStringLiteral("数据库连接未打开"));
         return false;
     }
-    auto fail = [&](const QString &message) {
-        m_lastError = message;
-        throw DbError(message);
+    auto fail = [&](const DbError &failure) {
+        m_lastError = failure.message();
+        throw failure;
     };
     sqlite3_stmt *st = m_lite->statements.value(sql);
     if (!st) {
@@ -732,14 +763,14 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
         const char *tail = nullptr;
         if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
             sqlite3_finalize(st);
-            fail(liteErrorText(h));
+            fail(liteFailure(h));
         }
         if (tail && !QByteArray(tail).replace(';', ' ').trimmed().isEmpty()) {
             sqlite3_finalize(st);
-            fail(QStringLiteral("Unable to execute multiple statements at a time"));
+            fail(DbError(QStringLiteral("Unable to execute multiple statements at a time")));
         }
         if (!st)
-            fail(QStringLiteral("空语句"));
+            fail(DbError(QStringLiteral("空语句")));
         if (m_lite->order.size() >= kKeptStatements)
             sqlite3_finalize(m_lite->statements.take(m_lite->order.takeFirst()));
         m_lite->statements.insert(sql, st);
@@ -762,7 +793,7 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
     keep.reserve(params.size());
     for (int i = 0; i < params.size(); ++i)
         if (bindSqlite(st, i + 1, params.at(i), keep) != SQLITE_OK)
-            fail(liteErrorText(h));
+            fail(liteFailure(h));
     // The first step may prepare the statement again after a change of
     // schema (a column added): its columns are read after it.
     int rc = sqlite3_step(st);
@@ -783,7 +814,7 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
         out.rows.append(std::move(row));
     }
     if (rc != SQLITE_DONE)
-        fail(liteErrorText(h));
+        fail(liteFailure(h));
     if (changed)
         *changed = sqlite3_changes(h);
     if (rows)
@@ -806,13 +837,12 @@ void PreparedStatement::run(const QVariantList &params)
         if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
             throw DbError(kInvalidTextMessage);
     if (m_c.m_lostInTransaction || !m_c.isOpen())
-        throw DbError(kConnectionLostMessage);
+        throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
     if (!m_d->prepared) {
         m_d->q = QSqlQuery(m_c.database());
         m_d->q.setForwardOnly(true);
         if (!m_d->q.prepare(m_sql)) {
-            m_c.m_lastError = m_c.errorText(m_d->q.lastError());
-            throw DbError(m_c.m_lastError);
+            throw m_c.failureOf(m_d->q.lastError());
         }
         m_d->prepared = true;
     }
@@ -821,12 +851,12 @@ void PreparedStatement::run(const QVariantList &params)
     if (m_d->q.exec())
         return;
     const QSqlError e = m_d->q.lastError();
-    m_c.m_lastError = m_c.errorText(e);
+    const DbError failure = m_c.failureOf(e);
     if (m_c.serverGone(e)) {
         m_c.connectionLost();
-        throw DbError(kConnectionLostMessage);
+        throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
     }
-    throw DbError(m_c.m_lastError);
+    throw failure;
 }
 
 int PreparedStatement::exec(const QVariantList &params)

@@ -108,14 +108,17 @@ private:
     bool execute(QSqlQuery &q, const QString &sql, const QVariantList &params);
     bool control(const QString &statement);
     bool serverGone(const QSqlError &error) const;
-    // What the user reads of a failed statement: the server's own text,
-    // except for contention, which reads kDataBusyMessage.
-    QString errorText(const QSqlError &error) const;
+    // What a failed statement was, and what the user reads of it: the
+    // server's own text, except for contention (kDataBusyMessage) and a
+    // unique key met (numberTakenMessage()). Sets m_lastError.
+    DbError::Kind errorKind(const QSqlError &error) const;
+    DbError failureOf(const QSqlError &error);
     bool reopen();
     void connectionLost();
     QString m_name;
     Dialect m_dialect;
     QString m_lastError;
+    DbError::Kind m_lastFailure = DbError::Kind::Failure;
     int m_depth = 0;
     bool m_rollbackOnly = false;
     bool m_lostInTransaction = false;
@@ -157,6 +160,27 @@ private:
     DbConnection &m_c;
     bool m_done = false;
 };
+
+// Runs a save that inserts a row under a unique key (a number typed or
+// drawn) with its own check of the number and its own transaction, outside
+// any other. Where another workstation saved the same number at the same
+// instant, the key is met and the save rolls back; it then runs once more,
+// so its own check finds the number, now committed, and answers as it does
+// when it finds it (its message, or the next number drawn). A key met again
+// reaches the caller as DbError::Kind::NumberTaken.
+template <typename Save>
+auto saveUnderKey(DbConnection &c, Save &&save) -> decltype(save())
+{
+    if (c.transactionDepth() == 0) {
+        try {
+            return save();
+        } catch (const DbError &e) {
+            if (!e.numberTaken())
+                throw;
+        }
+    }
+    return save();
+}
 
 // True when text is a plain identifier (letters incl. Chinese, digits, _):
 // column and table names built into SQL must pass this.

@@ -3,12 +3,31 @@
 #include <stdexcept>
 
 // A database or conversion error. It stops the action that raised it; the
-// application's event handler shows its text in the standard error box.
+// application's event handler shows it: a refusal and a number taken in an
+// information box, anything else in the standard error box.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    // What went wrong, so a window can answer it as its own check would and
+    // no server text reaches a clerk.
+    enum class Kind {
+        Failure,        // anything else: a fault, a bad statement
+        NumberTaken,    // a unique key met: another workstation has the number
+        Busy,           // a deadlock, a serialisation failure, SQLite busy
+        ConnectionLost, // the server session went away
+        Refusal,        // the program's own refusal, signalled by a service
+    };
+    explicit DbError(const QString &message, Kind kind = Kind::Failure)
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
+    static DbError refusal(const QString &text) { return DbError(text, Kind::Refusal); }
     QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
+    bool numberTaken() const { return m_kind == Kind::NumberTaken; }
+    // Shown as information: what the program refuses, not a failure.
+    bool informs() const { return m_kind == Kind::Refusal || m_kind == Kind::NumberTaken; }
 private:
     QString m_message;
+    Kind m_kind;
 };
+
+// The text of a unique key met where no window answers it in its own words.
+inline QString numberTakenMessage() { return QStringLiteral("该编号已被其他电脑使用，请重新输入！"); }

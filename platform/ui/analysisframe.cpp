@@ -248,7 +248,7 @@ int AnalysisFrame::runTableCycle(const QString &name, DataSet *ds, const std::fu
             ds->open(select);
         } catch (const DbError &) {
         }
-        Msg::error(e.message(), owner());
+        Msg::failure(e, owner());
         return -1;
     }
 }
@@ -311,7 +311,7 @@ bool AnalysisFrame::runCycle(const Compute &compute, const QStringList &tables)
         } catch (const DbError &) {
         }
         setRowCommandsEnabled(false);
-        Msg::error(e.message(), owner());
+        Msg::failure(e, owner());
         return false;
     }
     m_lastChecked = fill.checkedRows;

@@ -2226,7 +2226,7 @@ bool DataGrid::writeCell(int row, const QString &field, const QString &text)
         m_ds->post();
     } catch (const DbError &e) {
         m_ds->cancel();
-        Msg::error(e.message(), this);
+        Msg::failure(e, this);
         return false;
     }
     return true;

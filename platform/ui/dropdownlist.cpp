@@ -410,7 +410,7 @@ void TMHDropDownList::DropDownClosed(Outcome outcome, int code, int pickedKey, c
                         applyKey(newId);
                     } catch (const DbError &e) {
                         restore();
-                        Msg::error(e.message(), this);
+                        Msg::failure(e, this);
                     }
                 } else if (Style == ddlsCheckBox) {
                     setSelectedKeys(m_selectedKeys + QStringList{QString::number(newId)});

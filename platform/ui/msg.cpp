@@ -1,4 +1,5 @@
 #include "platform/ui/msg.h"
+#include "platform/db/dberror.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -75,6 +76,14 @@ void notice(const QString &text, QWidget *parent)
 void error(const QString &text, QWidget *parent)
 {
     tell(Kind::Error, Icon::Critical, QStringLiteral("错误"), text, parent);
+}
+
+void failure(const DbError &e, QWidget *parent)
+{
+    if (e.informs())
+        information(e.message(), QStringLiteral("提示信息"), parent);
+    else
+        error(e.message(), parent);
 }
 
 void startScript() { g_script = true; g_answers.clear(); g_shown.clear(); }

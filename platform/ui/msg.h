@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 
+class DbError;
 class QWidget;
 class QDialog;
 class QMessageBox;
@@ -32,6 +33,9 @@ bool question(const QString &text, const QString &title, QWidget *parent = nullp
 void notice(const QString &text, QWidget *parent = nullptr);
 // Error box for database and conversion errors the user must see.
 void error(const QString &text, QWidget *parent = nullptr);
+// What stopped an action: a refusal or a number taken is information
+// ("提示信息"), anything else an error box.
+void failure(const DbError &e, QWidget *parent = nullptr);
 
 // Test hooks. While scripting is on, nothing is shown: every box is recorded,
 // and questions take the next scripted answer (No when none is left).

@@ -6,6 +6,7 @@
 #include "shell/DM.h"
 #include "platform/db/dbini.h"
 #include "platform/ui/msg.h"
+#include "support/otherworkstation.h"
 
 #include <QThread>
 #include <QtTest>
@@ -99,7 +100,7 @@ private slots:
         } catch (const DbError &e) {
             mine = e.message();
             // What the application's error box shows of it.
-            Msg::error(e.message());
+            Msg::failure(e);
         }
         other.join();
 
@@ -123,6 +124,70 @@ private slots:
             tx.commit();
             QCOMPARE(db().scalar("SELECT COUNT(*) FROM 测试_争用 WHERE 名称='丙'").toInt(), 1);
         }
+    }
+
+    // A number another workstation saves at the same instant: the key met
+    // reads as the number taken, in the system's words and as information,
+    // whether the other one committed first or still holds its transaction.
+    // Its own statement rolls back with the rest, and the connection goes on.
+    void uniqueKeyReadsAsNumberTaken_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("primaryKey");
+        QTest::newRow("committed before, unique index") << false << false;
+        QTest::newRow("held open meanwhile, unique index") << true << false;
+        QTest::newRow("held open meanwhile, primary key") << true << true;
+    }
+    void uniqueKeyReadsAsNumberTaken()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, primaryKey);
+        if (primaryKey)
+            db().exec("CREATE TABLE 测试_编号 (编号 VARCHAR(20) PRIMARY KEY, 备注 TEXT)");
+        else {
+            db().exec("CREATE TABLE 测试_编号 (" + db().dialect().identityColumn() + ", 编号 VARCHAR(20), 备注 TEXT)");
+            db().exec("CREATE UNIQUE INDEX ux_测试_编号 ON 测试_编号 (编号)");
+        }
+        auto takeIt = [](DbConnection &c) {
+            c.exec(QStringLiteral("INSERT INTO 测试_编号 (编号, 备注) VALUES ('000001', '别的电脑')"));
+        };
+        std::unique_ptr<OtherWorkstation> other;
+        if (held)
+            other = std::make_unique<OtherWorkstation>(*env, takeIt);
+        else
+            takeIt(db());
+        DbError::Kind kind = DbError::Kind::Failure;
+        try {
+            Transaction tx(db());
+            db().exec("UPDATE 测试_争用 SET 金额=金额+5 WHERE 名称='甲'");
+            db().exec("INSERT INTO 测试_编号 (编号, 备注) VALUES ('000001', '本机')");
+            tx.commit();
+        } catch (const DbError &e) {
+            kind = e.kind();
+            QCOMPARE(e.message(), QString("该编号已被其他电脑使用，请重新输入！"));
+            Msg::failure(e);
+        }
+        if (other)
+            QVERIFY(other->finish());
+        QCOMPARE(kind, DbError::Kind::NumberTaken);
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+        QCOMPARE(Msg::lastText(), QString("该编号已被其他电脑使用，请重新输入！"));
+        QCOMPARE(db().scalar("SELECT 备注 FROM 测试_编号").toString(), QString("别的电脑"));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM 测试_编号").toInt(), 1);
+        QCOMPARE(db().scalar("SELECT 金额 FROM 测试_争用 WHERE 名称='甲'").toDouble(), 1.0);
+        db().exec("INSERT INTO 测试_编号 (编号, 备注) VALUES ('000002', '本机')");
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM 测试_编号").toInt(), 2);
+    }
+
+    // A service's refusal is information; a failure stays an error box.
+    void refusalIsInformation()
+    {
+        Msg::failure(DbError::refusal(QStringLiteral("该委托单的货物已在目的地签收或转运，不能删除！")));
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+        QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        Msg::failure(DbError(QStringLiteral("磁盘已满")));
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Error);
     }
 };
 
