@@ -173,7 +173,9 @@ bool TF_xt_dwsznew::SeSkinButton3Click()
         return false;
     const QString code = Edit1->text();
     DbConnection &db = SystemDb();
-    {
+    // A code another workstation saves at the same instant is found by the
+    // check when the save runs again.
+    const bool saved = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 单位设置 where 单位编码=?"), {code}).toInt() > 0)
             return refuse(QStringLiteral("本单位编码已经存在，请输入新的单位编码！"), Edit1);
@@ -185,7 +187,10 @@ bool TF_xt_dwsznew::SeSkinButton3Click()
         own.post();
         logAction(code, QStringLiteral("新增单位"), QStringLiteral("新增"));
         tx.commit();
-    }
+        return true;
+    });
+    if (!saved)
+        return false;
     Msg::information(QStringLiteral("操作成功！"), TitleSystem(), this);
     if (listData)
         listData->reopen();

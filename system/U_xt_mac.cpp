@@ -231,22 +231,32 @@ QVariantList TF_xt_mac::entryValues() const
 bool TF_xt_mac::bbsaveClick()
 {
     DbConnection &db = SystemDb();
+    const auto refuseTaken = [this] {
+        Msg::information(QStringLiteral("本MAC地址已经存在，请输入新的MAC地址！"), TitleSystem(), this);
+        Edit7->setFocus();
+        return false;
+    };
     if (m_mode == Mode::New) {
         if (!UiServices::checkRight(QStringLiteral("新增权限")))
             return false;
         if (!checkAddress())
             return false;
-        Transaction tx(db);
-        if (db.scalar(QStringLiteral("select count(*) from MAC where MAC地址=?"), {address()}).toInt() > 0) {
-            Msg::information(QStringLiteral("本MAC地址已经存在，请输入新的MAC地址！"), TitleSystem(), this);
-            Edit7->setFocus();
+        // An address another workstation saves at the same instant is found
+        // by the check when the save runs again.
+        const bool saved = saveUnderKey(db, [&] {
+            Transaction tx(db);
+            if (db.scalar(QStringLiteral("select count(*) from MAC where MAC地址=?"), {address()}).toInt() > 0)
+                return refuseTaken();
+            db.exec(QStringLiteral("insert into MAC (单位编码, 岗位名称, 使用人员, MAC地址, 资产编号, 区域, 单位名称, "
+                                   "备注, 机器名称, IP地址, 上次登陆时间, 登陆次数) "
+                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    entryValues());
+            UiServices::log(QString(), QStringLiteral("新增MAC网卡地址资料"), QStringLiteral("新增"), kMacCaption);
+            tx.commit();
+            return true;
+        });
+        if (!saved)
             return false;
-        }
-        db.exec(QStringLiteral("insert into MAC (单位编码, 岗位名称, 使用人员, MAC地址, 资产编号, 区域, 单位名称, 备注, "
-                               "机器名称, IP地址, 上次登陆时间, 登陆次数) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                entryValues());
-        UiServices::log(QString(), QStringLiteral("新增MAC网卡地址资料"), QStringLiteral("新增"), kMacCaption);
-        tx.commit();
         Msg::information(QStringLiteral("操作成功！"), TitleSystem(), this);
         reloadList();
         frame->setCommandEnabled(QStringLiteral("bbsave"), false);
@@ -270,15 +280,13 @@ bool TF_xt_mac::bbsaveClick()
         return refuseGone();
     if (!UiServices::checkRight(QStringLiteral("修改权限")))
         return false;
-    {
+    // Also an address another workstation gives a row at the same instant.
+    const bool saved = saveUnderKey(db, [&] {
         Transaction tx(db);
         // One address, one row: the login stamps every row of its address.
         if (db.scalar(QStringLiteral("select count(*) from MAC where MAC地址=? and ID<>?"), {address(), id}).toInt()
-            > 0) {
-            Msg::information(QStringLiteral("本MAC地址已经存在，请输入新的MAC地址！"), TitleSystem(), this);
-            Edit7->setFocus();
-            return false;
-        }
+            > 0)
+            return refuseTaken();
         QVariantList values = entryValues();
         values << id;
         // Deleted at another workstation since the check: nothing written, nothing logged.
@@ -289,7 +297,10 @@ bool TF_xt_mac::bbsaveClick()
             return refuseGone();
         UiServices::log(QString(), QStringLiteral("修改MAC网卡地址资料"), QStringLiteral("修改"), kMacCaption);
         tx.commit();
-    }
+        return true;
+    });
+    if (!saved)
+        return false;
     Msg::information(QStringLiteral("操作成功！"), TitleSystem(), this);
     reloadList();
     frame->setCommandEnabled(QStringLiteral("bbsave"), false);

@@ -93,7 +93,9 @@ bool TF_xt_xzyhgl::addUser()
     // The password is what was typed, blanks included; so is its confirmation.
     if (edit4->text() != edit3->text())
         return refuse(QStringLiteral("两次输入的密码不相同，请重新确认密码！"), edit4);
-    {
+    // An id another workstation saves at the same instant is found by the
+    // check when the save runs again.
+    const bool saved = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from Tab_User where User_Id=?"), {id}).toInt() > 0)
             return refuse(QStringLiteral("本用户工号已经存在，请输入新的用户工号！"), Edit1);
@@ -115,7 +117,10 @@ bool TF_xt_xzyhgl::addUser()
         own.post();
         logAction(id, QStringLiteral("新增用户"), QStringLiteral("新增"));
         tx.commit();
-    }
+        return true;
+    });
+    if (!saved)
+        return false;
     Msg::information(QStringLiteral("用户保存成功！"), TitleSystem(), this);
     accept();
     if (listData)
