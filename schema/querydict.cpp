@@ -80,19 +80,23 @@ QList<QueryField> queryDictionary()
 
 int insertQueryDictionary(DbConnection &c)
 {
-    int added = 0;
-    Transaction tx(c);
-    for (const QueryField &f : queryDictionary()) {
-        // Rows already there (an older set-up, or a second run) stay as they are.
-        if (c.scalar(QStringLiteral("select count(*) from 万能查询表1 where 表名=? and 字段名=?"), {f.table, f.field})
-                .toInt() > 0)
-            continue;
-        c.exec(QStringLiteral("insert into 万能查询表1 (表名, 字段名, 类型, 备注) values (?, ?, ?, ?)"),
-               {f.table, f.field, f.type, f.remark});
-        ++added;
-    }
-    tx.commit();
-    return added;
+    // A set-up run elsewhere at the same instant meets the key; run again,
+    // the check skips the rows it wrote.
+    return saveUnderKey(c, [&] {
+        int added = 0;
+        Transaction tx(c);
+        for (const QueryField &f : queryDictionary()) {
+            // Rows already there (an older set-up, or a second run) stay as they are.
+            if (c.scalar(QStringLiteral("select count(*) from 万能查询表1 where 表名=? and 字段名=?"), {f.table, f.field})
+                    .toInt() > 0)
+                continue;
+            c.exec(QStringLiteral("insert into 万能查询表1 (表名, 字段名, 类型, 备注) values (?, ?, ?, ?)"),
+                   {f.table, f.field, f.type, f.remark});
+            ++added;
+        }
+        tx.commit();
+        return added;
+    });
 }
 
 } // namespace schema

@@ -223,18 +223,22 @@ bool buildCondition(DbConnection &c, const QString &table, const QList<Condition
 QString addCondition(DbConnection &c, const QString &table, const QString &scheme, bool newScheme,
                      const Condition &k)
 {
-    Transaction tx(c);
-    const bool exists =
-        c.scalar(QStringLiteral("select count(*) from 方案表 where 表名=? and 方案名称=?"), {table, scheme}).toInt() > 0;
-    if (newScheme && exists)
-        return QStringLiteral("该查询方案已经存在！");
-    if (!exists)
-        c.exec(QStringLiteral("insert into 方案表 (表名, 方案名称, sql语句) values (?, ?, ?)"), {table, scheme, QString()});
-    c.exec(QStringLiteral("insert into 万能查询2 (表名, 方案名称, 数据项名称, 比较关系, 比较内容, 并或关系, sql语法) "
-                          "values (?, ?, ?, ?, ?, ?, ?)"),
-           {table, scheme, k.field, k.comparison, k.value, k.connector, QString()});
-    tx.commit();
-    return QString();
+    // A scheme another workstation named at the same instant meets the key;
+    // the check run again finds it.
+    return saveUnderKey(c, [&] {
+        Transaction tx(c);
+        const bool exists =
+            c.scalar(QStringLiteral("select count(*) from 方案表 where 表名=? and 方案名称=?"), {table, scheme}).toInt() > 0;
+        if (newScheme && exists)
+            return QStringLiteral("该查询方案已经存在！");
+        if (!exists)
+            c.exec(QStringLiteral("insert into 方案表 (表名, 方案名称, sql语句) values (?, ?, ?)"), {table, scheme, QString()});
+        c.exec(QStringLiteral("insert into 万能查询2 (表名, 方案名称, 数据项名称, 比较关系, 比较内容, 并或关系, sql语法) "
+                              "values (?, ?, ?, ?, ?, ?, ?)"),
+               {table, scheme, k.field, k.comparison, k.value, k.connector, QString()});
+        tx.commit();
+        return QString();
+    });
 }
 
 QString updateCondition(DbConnection &c, const QString &table, Condition *k)

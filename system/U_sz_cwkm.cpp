@@ -98,7 +98,9 @@ bool TF_sz_cwkm::addSubject()
     if (edit4->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("收支类型不能为空"), edit4, TitleInfo());
     DbConnection &db = SystemDb();
-    {
+    // A code another workstation saved at the same instant meets the key;
+    // the check run again finds it.
+    const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 财务科目 where 编码=?"), {code}).toInt() > 0)
             return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
@@ -106,7 +108,10 @@ bool TF_sz_cwkm::addSubject()
                 values());
         logAction(code, QStringLiteral("新增财务科目"), QStringLiteral("新增"));
         tx.commit();
-    }
+        return true;
+    });
+    if (!stored)
+        return false;
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (ListCaller *c = caller())
         c->reload();
@@ -126,7 +131,7 @@ bool TF_sz_cwkm::changeSubject()
     if (code.isEmpty())
         return refuse(QStringLiteral("编号不能为空"), Edit1, TitleInfo());
     DbConnection &db = SystemDb();
-    {
+    const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 财务科目 where 编码=? and ID<>?"),
                       {code, subjects->value(QStringLiteral("ID"))}).toInt() > 0)
@@ -145,7 +150,10 @@ bool TF_sz_cwkm::changeSubject()
             throw;
         }
         tx.commit();
-    }
+        return true;
+    });
+    if (!stored)
+        return false;
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     c->showChanged();
     accept();

@@ -89,9 +89,9 @@ bool TF_sz_jbzl::addRow()
     if (code.isEmpty())
         return refuse(QStringLiteral("编号不能为空"), Edit1, TitleInfo());
     DbConnection &db = SystemDb();
-    {
-        // The checks and the insert together, so a second workstation cannot
-        // slip a duplicate in between.
+    // The checks and the insert together; a code another workstation saved
+    // at the same instant meets the key, and the checks run again find it.
+    const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 通用资料 where 分类=? and 编码=?"), {category, code}).toInt() > 0)
             return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
@@ -111,7 +111,10 @@ bool TF_sz_jbzl::addRow()
         logAction(code, edita == QStringLiteral("角色选择") ? QStringLiteral("新增角色定义") : QStringLiteral("新增") + category,
                   QStringLiteral("新增"));
         tx.commit();
-    }
+        return true;
+    });
+    if (!stored)
+        return false;
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (callerData)
         callerData->reopen();
@@ -136,24 +139,36 @@ bool TF_sz_jbzl::changeRow(bool writeCode, bool role, const QString &remark)
     DbConnection &db = SystemDb();
     const QVariant id = callerData->value(QStringLiteral("ID"));
     const QString category = callerData->trimmed(QStringLiteral("分类"));
-    Transaction tx(db);
-    if (writeCode
-        && db.scalar(QStringLiteral("select count(*) from 通用资料 where 分类=? and 编码=? and ID<>?"), {category, code, id}).toInt() > 0)
-        return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
-    if (role
-        && db.scalar(QStringLiteral("select count(*) from 通用资料 where 分类=? and 名称=? and ID<>?"), {category, name, id}).toInt() > 0)
-        return refuse(QStringLiteral("该角色名称重复！"), Edit2, TitleInfo());
-    // Where the code is not written, the log names the row's own code.
-    const QString logCode = writeCode ? code : callerData->trimmed(QStringLiteral("编码"));
-    callerData->edit();
-    if (writeCode)
-        callerData->setValue(QStringLiteral("编码"), code);
-    callerData->setValue(QStringLiteral("名称"), name);
-    callerData->setValue(QStringLiteral("备注"), Edit3->text().trimmed());
-    callerData->setValue(QStringLiteral("停用"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    callerData->post();
-    logAction(logCode, remark, QStringLiteral("修改"));
-    tx.commit();
+    // A code another workstation saved at the same instant meets the key;
+    // the checks run again find it.
+    const bool stored = saveUnderKey(db, [&] {
+        Transaction tx(db);
+        if (writeCode
+            && db.scalar(QStringLiteral("select count(*) from 通用资料 where 分类=? and 编码=? and ID<>?"), {category, code, id}).toInt() > 0)
+            return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
+        if (role
+            && db.scalar(QStringLiteral("select count(*) from 通用资料 where 分类=? and 名称=? and ID<>?"), {category, name, id}).toInt() > 0)
+            return refuse(QStringLiteral("该角色名称重复！"), Edit2, TitleInfo());
+        // Where the code is not written, the log names the row's own code.
+        const QString logCode = writeCode ? code : callerData->trimmed(QStringLiteral("编码"));
+        callerData->edit();
+        if (writeCode)
+            callerData->setValue(QStringLiteral("编码"), code);
+        callerData->setValue(QStringLiteral("名称"), name);
+        callerData->setValue(QStringLiteral("备注"), Edit3->text().trimmed());
+        callerData->setValue(QStringLiteral("停用"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        try {
+            callerData->post();
+            logAction(logCode, remark, QStringLiteral("修改"));
+        } catch (...) {
+            callerData->cancel();
+            throw;
+        }
+        tx.commit();
+        return true;
+    });
+    if (!stored)
+        return false;
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     accept();
     return true;

@@ -201,7 +201,9 @@ bool TF_sz_srtc::addScheme()
     const QString code = Edit1->text().trimmed();
     const QString name = Edit2->text().trimmed();
     DbConnection &db = SystemDb();
-    {
+    // A code or name another workstation saved at the same instant meets its
+    // key; the checks run again find it.
+    const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 业务提成资料 where 编码=?"), {code}).toInt() > 0)
             return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
@@ -214,7 +216,10 @@ bool TF_sz_srtc::addScheme()
                     + methodValues());
         logAction(code, QStringLiteral("新增业务提成方案"), QStringLiteral("新增"));
         tx.commit();
-    }
+        return true;
+    });
+    if (!stored)
+        return false;
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (edita == kListAdd && F_sz_ywtc)
         F_sz_ywtc->reload();
@@ -233,7 +238,9 @@ bool TF_sz_srtc::changeListRow()
     const QString name = Edit2->text().trimmed();
     const QVariant id = schemes->value(QStringLiteral("ID"));
     DbConnection &db = SystemDb();
-    {
+    // A name another workstation saved at the same instant meets its key;
+    // the check run again finds it.
+    const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         // Taken, so a delete at another workstation cannot slip in before the write.
         if (db.takeRows(QStringLiteral("业务提成资料"), QStringLiteral("ID=?"), {id}) == 0) {
@@ -260,7 +267,10 @@ bool TF_sz_srtc::changeListRow()
             throw;
         }
         tx.commit();
-    }
+        return true;
+    });
+    if (!stored)
+        return false;
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     accept();
     return true;
@@ -271,7 +281,7 @@ bool TF_sz_srtc::changeByCode()
     const QString code = Edit1->text().trimmed();
     const QString name = Edit2->text().trimmed();
     DbConnection &db = SystemDb();
-    {
+    const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 业务提成资料 where 方案名称=? and 编码<>?"), {name, code})
                 .toInt()
@@ -288,7 +298,10 @@ bool TF_sz_srtc::changeByCode()
         }
         logAction(code, QStringLiteral("修改业务提成方案"), QStringLiteral("修改"));
         tx.commit();
-    }
+        return true;
+    });
+    if (!stored)
+        return false;
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     // A calculator closed meanwhile is left alone.
     if (SchemeCalculator *c = calculator())

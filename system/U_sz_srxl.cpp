@@ -94,8 +94,9 @@ bool TF_sz_srxl::addRoute()
     if (code.isEmpty())
         return refuse(QStringLiteral("编号不能为空"), edit2, TitleInfo());
     DbConnection &db = SystemDb();
-    {
-        // Check and insert together; the unique key catches what still slips in.
+    // Check and insert together; a code another workstation saved at the
+    // same instant meets the key, and the check run again finds it.
+    const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from ZL_线路 where 编码=?"), {code}).toInt() > 0)
             return refuse(QStringLiteral("该编码重复！"), edit2, TitleInfo());
@@ -104,7 +105,10 @@ bool TF_sz_srxl::addRoute()
                  Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
         logAction(code, QStringLiteral("新增线路资料"), QStringLiteral("新增"));
         tx.commit();
-    }
+        return true;
+    });
+    if (!stored)
+        return false;
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (RouteCaller *c = caller())
         c->reload();
@@ -125,7 +129,7 @@ bool TF_sz_srxl::changeRoute()
     if (code.isEmpty())
         return refuse(QStringLiteral("编号不能为空"), edit2, TitleInfo());
     DbConnection &db = SystemDb();
-    {
+    const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from ZL_线路 where 编码=? and ID<>?"),
                       {code, routes->value(QStringLiteral("ID"))}).toInt() > 0)
@@ -144,7 +148,10 @@ bool TF_sz_srxl::changeRoute()
             throw;
         }
         tx.commit();
-    }
+        return true;
+    });
+    if (!stored)
+        return false;
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     c->showChanged();
     accept();
