@@ -197,26 +197,27 @@ bool TF_cw_jzpz::bbSaveClick()
     const QString number = Edit1->text().trimmed();
     const QString date = date1->text().trimmed();
     DbConnection &db = JournalDb();
-    bool taken = false;
-    {
+    // Where another workstation saves the same number at the same instant,
+    // the save runs once more and its check then finds the number.
+    const bool taken = saveUnderKey(db, [&] {
         // The number check, the insert, the counter and the log: all or nothing.
         Transaction tx(db);
-        taken = VoucherNumberTaken(number);
-        if (!taken) {
-            db.exec(QStringLiteral("insert into 收支表 (凭证编号, 制单日期, 文本日期, 摘要, 科目名称, 收支类型, 结算方式, "
-                                   "附单张数, 收入金额, 支出金额, 经手人, 添加时间, 制单人, 备注, 修改时间, 修改人员, "
-                                   "单位编码, 单位名称) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    {number, date, date, Edit2->text().trimmed(), Edit3->text().trimmed(), Edit4->text().trimmed(),
-                     Edit5->currentText().trimmed(), QString::number(Edit6->value()), incomeToStore(),
-                     expenseToStore(), edit9->text().trimmed(), MinuteStamp(), Edit10->text().trimmed(),
-                     Edit11->text().trimmed(), QString(), QString(), branchCode(), danwmc.trimmed()});
-            AdvanceDocumentCounter(QStringLiteral("记帐凭证"));
-            UiServices::log(number, QStringLiteral("新增记帐凭证"), QStringLiteral("新增"), kVoucherCaption);
-            tx.commit();
-        }
-    }
+        if (VoucherNumberTaken(number))
+            return true;
+        db.exec(QStringLiteral("insert into 收支表 (凭证编号, 制单日期, 文本日期, 摘要, 科目名称, 收支类型, 结算方式, "
+                               "附单张数, 收入金额, 支出金额, 经手人, 添加时间, 制单人, 备注, 修改时间, 修改人员, "
+                               "单位编码, 单位名称) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {number, date, date, Edit2->text().trimmed(), Edit3->text().trimmed(), Edit4->text().trimmed(),
+                 Edit5->currentText().trimmed(), QString::number(Edit6->value()), incomeToStore(), expenseToStore(),
+                 edit9->text().trimmed(), MinuteStamp(), Edit10->text().trimmed(), Edit11->text().trimmed(), QString(),
+                 QString(), branchCode(), danwmc.trimmed()});
+        AdvanceDocumentCounter(QStringLiteral("记帐凭证"));
+        UiServices::log(number, QStringLiteral("新增记帐凭证"), QStringLiteral("新增"), kVoucherCaption);
+        tx.commit();
+        return false;
+    });
     if (taken)
-        return refuse(QStringLiteral("该凭证编号已经存在！"), Edit1, JournalTitleInfo());
+        return refuse(VoucherNumberExistsMessage(), Edit1, JournalTitleInfo());
     Msg::information(QStringLiteral("记帐凭证录入成功"), JournalTitleInfo(), this);
     accept();
     if (m_list)
@@ -270,9 +271,15 @@ bool TF_cw_jzpz::zuofeiClick()
     if (!Msg::question(QStringLiteral("注意：是否确定作废此凭证？"), JournalTitleAsk(), this, Msg::Icon::None))
         return false;
     // The stored row the list loaded moves, whatever the fields now show.
-    if (!VoidVoucher(m_id, kVoucherCaption)) {
+    switch (VoidVoucher(m_id, kVoucherCaption)) {
+    case VoucherMove::Gone:
         Msg::information(RowGoneMessage(), JournalTitleInfo(), this);
         return false;
+    case VoucherMove::NumberTaken:
+        Msg::information(VoucherNumberExistsMessage(), JournalTitleInfo(), this);
+        return false;
+    case VoucherMove::Moved:
+        break;
     }
     Msg::information(QStringLiteral("该凭证作废成功"), JournalTitleInfo(), this);
     accept();

@@ -230,9 +230,15 @@ bool TF_cw_szmx::dxBarButton19Click()
     if (!Msg::question(QStringLiteral("注意：是否确定作废此凭证？"), JournalTitleAsk(), this, Msg::Icon::None))
         return false;
     const qint64 id = CDS_SQL->value(QStringLiteral("ID")).toLongLong();
-    if (!VoidVoucher(id, windowTitle())) {
+    switch (VoidVoucher(id, windowTitle())) {
+    case VoucherMove::Gone:
         Msg::information(RowGoneMessage(), JournalTitleInfo(), this);
         return false;
+    case VoucherMove::NumberTaken:
+        Msg::information(VoucherNumberExistsMessage(), JournalTitleInfo(), this);
+        return false;
+    case VoucherMove::Moved:
+        break;
     }
     // The row left the table: it leaves the snapshot too, the next one current.
     const int row = CDS_SQL->recNo();
@@ -254,13 +260,13 @@ bool TF_cw_szmx::dxBarButton20Click()
     QString number;
     qint64 restored = -1;
     switch (RestoreVoucher(id, windowTitle(), &number, &restored)) {
-    case RestoreResult::Gone:
+    case VoucherMove::Gone:
         Msg::information(RowGoneMessage(), JournalTitleInfo(), this);
         return false;
-    case RestoreResult::NumberTaken:
-        Msg::information(QStringLiteral("该凭证编号已经存在！"), JournalTitleInfo(), this);
+    case VoucherMove::NumberTaken:
+        Msg::information(VoucherNumberExistsMessage(), JournalTitleInfo(), this);
         return false;
-    case RestoreResult::Restored:
+    case VoucherMove::Moved:
         break;
     }
     // The grid shows the restored voucher; restoring again waits for the

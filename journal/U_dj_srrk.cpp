@@ -196,26 +196,27 @@ bool TF_dj_srrk::bbSaveClick()
     const QString number = edit1->text().trimmed();
     const QString entry = Edit8->text().trimmed();
     DbConnection &db = JournalDb();
-    enum { Saved, Duplicate, EntryTaken } outcome = Saved;
-    {
+    enum Outcome { Saved, Duplicate, EntryTaken };
+    // Where another workstation saves the same cheque or entry number at the
+    // same instant, the save runs once more and its checks then find it.
+    const Outcome outcome = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 支票接收 where 支票号码=?"), {number}).toLongLong() > 0)
-            outcome = Duplicate;
-        else if (db.scalar(QStringLiteral("select count(*) from 支票接收 where 入库编号=?"), {entry}).toLongLong() > 0)
-            outcome = EntryTaken;
-        else {
-            db.exec(QStringLiteral("insert into 支票接收 (入库编号, 入库时间, 入库日期, 支票号码, 单据状态, 支票类型, 支票金额, "
-                                   "支票摘要, 开出银行, 开出单位, 开出单位编码, 接收单位, 接收单位编码, 开出日期, 接收人, "
-                                   "入帐标识, 入帐日期, 单位编码, 单位名称) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    {entry, ServerClock::timestamp(), date1->text().trimmed(), number, kReceived,
-                     Edit14->currentText().trimmed(), edit2->value(), edit7->text().trimmed(), Edit6->text().trimmed(),
-                     edit3->text().trimmed(), edit13->text().trimmed(), edit4->branchCode().trimmed(),
-                     edit12->text().trimmed(), Date2->text().trimmed(), Edit5->text().trimmed(), 0, QString(),
-                     FrmQdck->Filiale1ID.trimmed(), FrmQdck->Filiale1.trimmed()});
-            UiServices::log(number, QStringLiteral("支票收入入库"), QStringLiteral("入库"), kEntryCaption);
-            tx.commit();
-        }
-    }
+            return Duplicate;
+        if (db.scalar(QStringLiteral("select count(*) from 支票接收 where 入库编号=?"), {entry}).toLongLong() > 0)
+            return EntryTaken;
+        db.exec(QStringLiteral("insert into 支票接收 (入库编号, 入库时间, 入库日期, 支票号码, 单据状态, 支票类型, 支票金额, "
+                               "支票摘要, 开出银行, 开出单位, 开出单位编码, 接收单位, 接收单位编码, 开出日期, 接收人, "
+                               "入帐标识, 入帐日期, 单位编码, 单位名称) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {entry, ServerClock::timestamp(), date1->text().trimmed(), number, kReceived,
+                 Edit14->currentText().trimmed(), edit2->value(), edit7->text().trimmed(), Edit6->text().trimmed(),
+                 edit3->text().trimmed(), edit13->text().trimmed(), edit4->branchCode().trimmed(),
+                 edit12->text().trimmed(), Date2->text().trimmed(), Edit5->text().trimmed(), 0, QString(),
+                 FrmQdck->Filiale1ID.trimmed(), FrmQdck->Filiale1.trimmed()});
+        UiServices::log(number, QStringLiteral("支票收入入库"), QStringLiteral("入库"), kEntryCaption);
+        tx.commit();
+        return Saved;
+    });
     if (outcome == Duplicate)
         return refuse(kDuplicate, edit1, title);
     if (outcome == EntryTaken)
@@ -234,28 +235,28 @@ bool TF_dj_srrk::bbDanjuClick()
     const QString title = JournalTitleSystem();
     const QString number = edit1->text().trimmed();
     DbConnection &db = JournalDb();
-    enum { Saved, Duplicate, Booked } outcome = Saved;
-    {
+    enum Outcome { Saved, Duplicate, Booked };
+    // A cheque number another workstation saves at the same instant: the
+    // change runs once more and its check then finds it.
+    const Outcome outcome = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 支票接收 where 支票号码=? and ID<>?"), {number, m_id})
                 .toLongLong()
-            > 0) {
-            outcome = Duplicate;
-        } else if (db.exec(QStringLiteral("update 支票接收 set 入库日期=?, 支票号码=?, 支票类型=?, 支票金额=?, 支票摘要=?, "
-                                          "开出银行=?, 开出单位=?, 开出单位编码=?, 接收单位=?, 接收单位编码=?, 开出日期=?, "
-                                          "接收人=? where ID=? and 单据状态=?"),
-                           {date1->text().trimmed(), number, Edit14->currentText().trimmed(), edit2->value(),
-                            edit7->text().trimmed(), Edit6->text().trimmed(), edit3->text().trimmed(),
-                            edit13->text().trimmed(), edit4->branchCode().trimmed(), edit12->text().trimmed(),
-                            Date2->text().trimmed(), Edit5->text().trimmed(), m_id, kReceived})
-                   != 1) {
-            // Booked (or gone) on the server since the list read it.
-            outcome = Booked;
-        } else {
-            UiServices::log(number, QStringLiteral("修改支票收入入库"), QStringLiteral("修改"), kEntryCaption);
-            tx.commit();
-        }
-    }
+            > 0)
+            return Duplicate;
+        if (db.exec(QStringLiteral("update 支票接收 set 入库日期=?, 支票号码=?, 支票类型=?, 支票金额=?, 支票摘要=?, "
+                                   "开出银行=?, 开出单位=?, 开出单位编码=?, 接收单位=?, 接收单位编码=?, 开出日期=?, "
+                                   "接收人=? where ID=? and 单据状态=?"),
+                    {date1->text().trimmed(), number, Edit14->currentText().trimmed(), edit2->value(),
+                     edit7->text().trimmed(), Edit6->text().trimmed(), edit3->text().trimmed(), edit13->text().trimmed(),
+                     edit4->branchCode().trimmed(), edit12->text().trimmed(), Date2->text().trimmed(),
+                     Edit5->text().trimmed(), m_id, kReceived})
+            != 1)
+            return Booked; // booked (or gone) on the server since the list read it
+        UiServices::log(number, QStringLiteral("修改支票收入入库"), QStringLiteral("修改"), kEntryCaption);
+        tx.commit();
+        return Saved;
+    });
     if (outcome == Duplicate)
         return refuse(kDuplicate, edit1, title);
     if (outcome == Booked)

@@ -24,17 +24,20 @@ bool VoucherNumberTaken(const QString &number)
 
 namespace {
 
-// Moves one row by ID between the two tables: copy, then delete.
-bool moveRow(const QString &from, const QString &to, qint64 id, QString *number, qint64 *newId)
+// Moves one row by ID between the two tables: copy, then delete. A number
+// is unique in each table, so a row whose number the other table holds
+// stays where it is.
+VoucherMove moveRow(DbConnection &db, const QString &from, const QString &to, qint64 id, QString *number, qint64 *newId)
 {
-    DbConnection &db = JournalDb();
     // Taken first: a change another workstation is saving lands before the
     // copy is read, and of two moves of one row the second finds it gone.
     if (db.takeRows(from, QStringLiteral("ID=?"), {id}) != 1)
-        return false;
+        return VoucherMove::Gone;
     const QVariant n = db.scalar(QStringLiteral("select 凭证编号 from %1 where ID=?").arg(from), {id});
     if (!n.isValid())
-        return false;
+        return VoucherMove::Gone;
+    if (db.scalar(QStringLiteral("select count(*) from %1 where 凭证编号=?").arg(to), {n}).toLongLong() > 0)
+        return VoucherMove::NumberTaken;
     const QString cols = VoucherColumns().join(u',');
     db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 where ID=?").arg(to, cols, from), {id});
     if (db.exec(QStringLiteral("delete from %1 where ID=?").arg(from), {id}) != 1)
@@ -43,42 +46,40 @@ bool moveRow(const QString &from, const QString &to, qint64 id, QString *number,
         *number = n.toString().trimmed();
     if (newId)
         *newId = db.scalar(QStringLiteral("select ID from %1 where 凭证编号=?").arg(to), {n}).toLongLong();
-    return true;
+    return VoucherMove::Moved;
+}
+
+// The move and its log row in one transaction. Where another workstation
+// writes the number into the other table at the same instant, the move runs
+// once more and then finds it there.
+VoucherMove move(const QString &from, const QString &to, qint64 id, const QString &remark, const QString &caption,
+                 QString *number, qint64 *newId)
+{
+    DbConnection &db = JournalDb();
+    return saveUnderKey(db, [&] {
+        Transaction tx(db);
+        QString n;
+        const VoucherMove m = moveRow(db, from, to, id, &n, newId);
+        if (m != VoucherMove::Moved)
+            return m;
+        UiServices::log(n, remark, QStringLiteral("作废"), caption);
+        tx.commit();
+        if (number)
+            *number = n;
+        return m;
+    });
 }
 
 } // namespace
 
-bool VoidVoucher(qint64 id, const QString &caption, QString *number)
+VoucherMove VoidVoucher(qint64 id, const QString &caption, QString *number)
 {
-    DbConnection &db = JournalDb();
-    Transaction tx(db);
-    QString n;
-    if (!moveRow(QStringLiteral("收支表"), QStringLiteral("收支作废"), id, &n, nullptr))
-        return false;
-    UiServices::log(n, QStringLiteral("作废记帐凭证"), QStringLiteral("作废"), caption);
-    tx.commit();
-    if (number)
-        *number = n;
-    return true;
+    return move(QStringLiteral("收支表"), QStringLiteral("收支作废"), id, QStringLiteral("作废记帐凭证"), caption, number,
+                nullptr);
 }
 
-RestoreResult RestoreVoucher(qint64 id, const QString &caption, QString *number, qint64 *newId)
+VoucherMove RestoreVoucher(qint64 id, const QString &caption, QString *number, qint64 *newId)
 {
-    DbConnection &db = JournalDb();
-    Transaction tx(db);
-    if (db.takeRows(QStringLiteral("收支作废"), QStringLiteral("ID=?"), {id}) != 1)
-        return RestoreResult::Gone;
-    const QVariant n = db.scalar(QStringLiteral("select 凭证编号 from 收支作废 where ID=?"), {id});
-    if (!n.isValid())
-        return RestoreResult::Gone;
-    if (db.scalar(QStringLiteral("select count(*) from 收支表 where 凭证编号=?"), {n}).toLongLong() > 0)
-        return RestoreResult::NumberTaken;
-    QString moved;
-    if (!moveRow(QStringLiteral("收支作废"), QStringLiteral("收支表"), id, &moved, newId))
-        return RestoreResult::Gone;
-    UiServices::log(moved, QStringLiteral("取消作废凭证"), QStringLiteral("作废"), caption);
-    tx.commit();
-    if (number)
-        *number = moved;
-    return RestoreResult::Restored;
+    return move(QStringLiteral("收支作废"), QStringLiteral("收支表"), id, QStringLiteral("取消作废凭证"), caption, number,
+                newId);
 }
