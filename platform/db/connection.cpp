@@ -218,6 +218,7 @@ bool DbConnection::reopen()
 {
     if (m_kind != Kind::Postgres)
         return isOpen();
+    m_failedInTransaction.clear();
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                     : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     if (db.isOpen())
@@ -245,6 +246,7 @@ bool DbConnection::reopen()
 
 void DbConnection::close()
 {
+    m_failedInTransaction.clear();
     // Kept statements would keep SQLite from closing the file.
     if (m_lite)
         m_lite->clear();
@@ -365,8 +367,11 @@ QSqlQuery DbConnection::run(const QString &sql, const QVariantList &params, bool
         if (execute(q, sql, params))
             return q;
         const DbError failure = failureOf(q.lastError());
-        if (!serverGone(q.lastError()))
+        if (!serverGone(q.lastError())) {
+            if (m_depth > 0 && m_kind == Kind::Postgres)
+                m_failedInTransaction.push_back(std::move(q));
             throw failure;
+        }
         connectionLost();
         if (!mayRepeat || attempt > 0 || !isOpen())
             throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
@@ -444,7 +449,9 @@ QVariant DbConnection::scalar(const QString &sql, const QVariantList &params)
 bool DbConnection::control(const QString &statement)
 {
     QSqlQuery q(database());
-    if (q.exec(statement))
+    const bool done = q.exec(statement);
+    m_failedInTransaction.clear();
+    if (done)
         return true;
     m_lastFailure = failureOf(q.lastError()).kind();
     m_lastGone = serverGone(q.lastError());

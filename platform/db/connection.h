@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -119,6 +120,9 @@ private:
     Dialect m_dialect;
     QString m_lastError;
     DbError::Kind m_lastFailure = DbError::Kind::Failure;
+    // Statements that failed inside a PostgreSQL transaction: the server
+    // frees a prepared statement only once the transaction is over.
+    std::vector<QSqlQuery> m_failedInTransaction;
     int m_depth = 0;
     bool m_rollbackOnly = false;
     bool m_lostInTransaction = false;
