@@ -693,13 +693,18 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
 {
     if (!checkFields())
         return SaveResult::Refused;
-    QString number = trimmedText(Edit1);
-    if (number.isEmpty()) {
+    const QString proposed = trimmedText(Edit1);
+    if (proposed.isEmpty()) {
         refuse(QStringLiteral("注意：委托单号不能为空！"), Edit1, kInfo);
         return SaveResult::Refused;
     }
+    QString number;
     bool taken = false;
-    {
+    // A number another workstation saves at the same instant meets the key:
+    // the save runs again from the proposed number, and its loop finds it.
+    saveUnderKey(db(), [&] {
+        number = proposed;
+        taken = false;
         Transaction tx(db());
         // Another workstation may have taken the number: move the counter and
         // draw again, until a draw repeats itself (rules that do not count).
@@ -737,7 +742,7 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
             AdvanceDocumentCounter(kOrderKind);
             tx.commit();
         }
-    }
+    });
     if (taken) {
         // Shown after the rollback, so no lock is held while the user reads it.
         refuse(QStringLiteral("注意：委托单号 < %1 > 已经存在，请重新输入！").arg(number), Edit1, kInfo);

@@ -283,16 +283,6 @@ TF_zhidan::SaveResult TF_zhidan::SClick(WithStock stock)
         else if (outcome == waybill::StoreOutcome::Refused)
             refusedAs = SaveResult::Refused;
     } catch (const DbError &e) {
-        // Another workstation may have stored the number between the test and the insert.
-        bool taken = false;
-        try {
-            taken = db.scalar(QStringLiteral("select count(*) from 发货单 where 运单号=?"), {number}).toInt() > 0;
-        } catch (const DbError &) {
-        }
-        if (taken) {
-            Msg::information(kDuplicate, kInfo, this);
-            return SaveResult::Duplicate;
-        }
         Msg::failure(e, this);
         return SaveResult::Failed;
     }

@@ -10,8 +10,10 @@ void Row::insertInto(DbConnection &db, const QString &table) const
             values);
 }
 
-StoreOutcome storeNewWaybill(DbConnection &db, const NewWaybill &w, const std::function<void()> &log,
-                             const WithWaybill &with, QString *refusal)
+namespace {
+
+StoreOutcome store(DbConnection &db, const NewWaybill &w, const std::function<void()> &log, const WithWaybill &with,
+                   QString *refusal)
 {
     Transaction tx(db);
     if (db.scalar(QStringLiteral("select count(*) from 发货单 where 运单号=?"), {w.number}).toInt() > 0)
@@ -40,6 +42,16 @@ StoreOutcome storeNewWaybill(DbConnection &db, const NewWaybill &w, const std::f
         log();
     tx.commit();
     return StoreOutcome::Saved;
+}
+
+} // namespace
+
+StoreOutcome storeNewWaybill(DbConnection &db, const NewWaybill &w, const std::function<void()> &log,
+                             const WithWaybill &with, QString *refusal)
+{
+    // Another workstation saving the number at the same instant: the checks,
+    // run again, find its rows.
+    return saveUnderKey(db, [&] { return store(db, w, log, with, refusal); });
 }
 
 } // namespace waybill

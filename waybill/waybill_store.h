@@ -46,8 +46,9 @@ using WithWaybill = std::function<QString()>;
 // Stores the waybill in one transaction on db: the duplicate checks, the
 // rows, the event, the counter of "发货单", then with() and the log row (log
 // runs last, inside the transaction). A duplicate or a refusal of with()
-// writes nothing (the refusal's text in *refusal); a database error rolls
-// everything back and is thrown.
+// writes nothing (the refusal's text in *refusal); so does a number another
+// workstation stored meanwhile (a duplicate, by the checks run once more). A
+// database error rolls everything back and is thrown.
 StoreOutcome storeNewWaybill(DbConnection &db, const NewWaybill &w, const std::function<void()> &log = {},
                              const WithWaybill &with = {}, QString *refusal = nullptr);
 
