@@ -344,9 +344,9 @@ bool TF_sc_tjht::bbSaveClick()
     if (mode != New || !checkRequired())
         return false;
     const QString number = Edit1->text().trimmed();
-    const UniqueNumber unique{QStringLiteral("合同编号"), number, QStringLiteral("该合同编号重复！")};
+    const UniqueNumber unique{QStringLiteral("合同编号"), number, QStringLiteral("该合同编号重复！"), Edit1};
     if (numberTaken(QStringLiteral("合同"), unique.column, number))
-        return refuse(unique.message, Edit1, TitleInfo());
+        return refuse(unique.message, unique.field, TitleInfo());
     QByteArray bytes;
     if (m_size >= 0 && !readAttachment(&bytes))
         return false;
@@ -363,9 +363,9 @@ bool TF_sc_tjht::bbxiugaiClick()
     if (mode != Change || !checkRequired())
         return false;
     const QString number = Edit1->text().trimmed();
-    const UniqueNumber unique{QStringLiteral("合同编号"), number, QStringLiteral("该合同编号重复！")};
+    const UniqueNumber unique{QStringLiteral("合同编号"), number, QStringLiteral("该合同编号重复！"), Edit1};
     if (numberTaken(QStringLiteral("合同"), unique.column, number, rowId()))
-        return refuse(unique.message, Edit1, TitleInfo());
+        return refuse(unique.message, unique.field, TitleInfo());
     QByteArray bytes;
     if (m_size >= 0 && !readAttachment(&bytes))
         return false;

@@ -124,7 +124,9 @@ bool TF_xz_srbj::bbSaveClick()
 bool TF_xz_srbj::addList(const QString &number)
 {
     DbConnection &db = PartyDb();
-    try {
+    // Stored by another workstation at the same instant, the number is found
+    // by the check when the save runs again.
+    const bool saved = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (priceNumberTaken(number))
             return refuse(kPriceNumberTaken, Edit1, TitleInfo());
@@ -136,12 +138,10 @@ bool TF_xz_srbj::addList(const QString &number)
                  Stored(FrmQdck->Filiale1ID)});
         AdvanceDocumentCounter(kPriceCounter);
         tx.commit();
-    } catch (const DbError &) {
-        // Another workstation may have stored the number since the check.
-        if (priceNumberTaken(number))
-            return refuse(kPriceNumberTaken, Edit1, TitleInfo());
-        throw;
-    }
+        return true;
+    });
+    if (!saved)
+        return false;
     Msg::information(QStringLiteral("保存成功！"), TitleSystem(), this);
     if (m_list)
         m_list->listAdded();

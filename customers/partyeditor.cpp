@@ -181,16 +181,10 @@ bool PartyEditor::bbSaveClick()
     if (EA != QStringLiteral("1")) {
         const QString taken = m_kind.customer ? QStringLiteral("本客户编码已经存在，请重新录入客户编码！")
                                               : QStringLiteral("本同行编码已经存在，请重新输入同行编码！");
-        if (codeExists(code))
+        // Stored by another workstation after the check, the code is found
+        // by the check when the save runs again.
+        if (!saveUnderKey(PartyDb(), [&] { return !codeExists(code) && insertRow(code); }))
             return refuse(taken, codeField, TitleSystem());
-        try {
-            insertRow(code);
-        } catch (const DbError &) {
-            // Another workstation stored the code after the check.
-            if (codeExists(code))
-                return refuse(taken, codeField, TitleSystem());
-            throw;
-        }
         Msg::information(m_kind.word + QStringLiteral("档案保存成功！"), TitleSystem(), this);
         contacts->load(code);
         contacts->setCommandsOn(true);

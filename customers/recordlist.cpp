@@ -101,13 +101,13 @@ bool RecordDialog::numberTaken(const QString &table, const QString &column, cons
     return PartyDb().scalar(sql, params).toLongLong() > 0;
 }
 
-bool RecordDialog::refuseTaken(const QString &table, const UniqueNumber *unique, const QVariant &exceptId)
+bool RecordDialog::refuseTaken(const DbError &e, const UniqueNumber *unique)
 {
-    // Asked after the failed statement's rollback: another workstation may
-    // have stored the number between our check and our write.
-    if (!unique || !numberTaken(table, unique->column, unique->value, exceptId))
+    // The number is its table's one unique key: met, it was saved by another
+    // workstation after the caller's own check, which refuses it so.
+    if (!unique || !e.numberTaken())
         return false;
-    Msg::information(unique->message, TitleInfo(), this);
+    refuse(unique->message, unique->field, TitleInfo());
     return true;
 }
 
@@ -134,8 +134,8 @@ bool RecordDialog::insertRecord(const QString &table, const RowValues &values, c
             also(db);
         logAction(logNumber, remark, verb);
         tx.commit();
-    } catch (const DbError &) {
-        if (refuseTaken(table, unique, QVariant()))
+    } catch (const DbError &e) {
+        if (refuseTaken(e, unique))
             return false;
         throw;
     }
@@ -171,8 +171,8 @@ bool RecordDialog::updateRecord(const QString &table, const RowValues &values, c
             logAction(logNumber, remark, verb);
             tx.commit();
         }
-    } catch (const DbError &) {
-        if (refuseTaken(table, unique, m_rowId))
+    } catch (const DbError &e) {
+        if (refuseTaken(e, unique))
             return false;
         throw;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class DbConnection;
+class DbError;
 class QGridLayout;
 class QLineEdit;
 
@@ -65,19 +66,21 @@ public:
     QVariant rowId() const { return m_rowId; }
     RecordList *list() const { return m_list; }
 
-    // A unique number of the table: its column, the value to store and the
-    // refusal shown when another record holds it.
+    // A unique number of the table: its column, the value to store, the
+    // refusal shown when another record holds it and the field it focuses.
     struct UniqueNumber {
         QString column;
         QString value;
         QString message;
+        QWidget *field = nullptr;
     };
     // Whether another record of the table (not the one with exceptId) holds the number.
     static bool numberTaken(const QString &table, const QString &column, const QString &value,
                             const QVariant &exceptId = QVariant());
 
     // Inserts one record, runs also (when given) and writes the log row, in one
-    // transaction. False, nothing stored, when the number is taken.
+    // transaction. False, nothing stored, when the number is taken: the
+    // caller's check found it free, so another workstation saved it meanwhile.
     bool insertRecord(const QString &table, const RowValues &values, const UniqueNumber *unique,
                       const std::function<void(DbConnection &)> &also, const QString &logNumber,
                       const QString &remark, const QString &verb);
@@ -101,7 +104,7 @@ protected:
     QVariant m_rowId;
 
 private:
-    bool refuseTaken(const QString &table, const UniqueNumber *unique, const QVariant &exceptId);
+    bool refuseTaken(const DbError &e, const UniqueNumber *unique);
 };
 
 // A labelled field in a dialog's group box: the label at column pair col,

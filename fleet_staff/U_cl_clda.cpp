@@ -253,8 +253,6 @@ bool TF_cl_clda::bbSaveClick()
     DbConnection &db = FleetDb();
     if (add) {
         const QString number = bianh->text().trimmed();
-        if (numberTaken(number))
-            return refuseOn(kDuplicate, nullptr, false);
         const auto v = values(true);
         QStringList names;
         QVariantList bound;
@@ -262,19 +260,21 @@ bool TF_cl_clda::bbSaveClick()
             names << p.first;
             bound << p.second;
         }
-        try {
+        // Saved by another workstation after the check, the number is found
+        // by the check when the save runs again.
+        const bool saved = saveUnderKey(db, [&] {
+            if (numberTaken(number))
+                return false;
             Transaction tx(db);
             db.exec(QStringLiteral("INSERT INTO 车辆档案 (%1) VALUES (%2)")
                         .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
                     bound);
             logAction(plate, QStringLiteral("新增车辆档案"), QStringLiteral("新增"));
             tx.commit();
-        } catch (const DbError &) {
-            // Another workstation saved the number after the check.
-            if (numberTaken(number))
-                return refuseOn(kDuplicate, nullptr, false);
-            throw;
-        }
+            return true;
+        });
+        if (!saved)
+            return refuseOn(kDuplicate, nullptr, false);
         Msg::information(QStringLiteral("新增成功"), TitleInfo(), this);
         accept();
         if (m_afterAdd)

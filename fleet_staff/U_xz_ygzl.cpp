@@ -275,11 +275,11 @@ bool TF_xz_ygzl::bbSaveClick()
                 bound);
         logAction(number, QStringLiteral("新增员工档案"), QStringLiteral("新增"));
         tx.commit();
-    } catch (const DbError &) {
-        // Another editor saved the number after the check: the unique index.
-        if (duplicate(number))
-            return refuse(kDuplicate, Edit8);
-        throw;
+    } catch (const DbError &e) {
+        // Another workstation saved the number after the check.
+        if (!e.numberTaken())
+            throw;
+        return refuse(kDuplicate, Edit8);
     }
     keepStored();
     Msg::information(QStringLiteral("员工档案保存成功！"), TitleSystem(), this);
