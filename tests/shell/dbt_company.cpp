@@ -3,6 +3,8 @@
 // bar, a saved waybill and its printed header agree; names asked for when not
 // given; a database without a branch still gets the head-office dialog.
 #include "support/testenv.h"
+#include "support/otherworkstation.h"
+#include "schema/schema.h"
 #include "shell/DM.h"
 #include "shell/U_Login.h"
 #include "shell/U_Qdck.h"
@@ -143,6 +145,32 @@ private slots:
         QVERIFY(dialog.save());
         QCOMPARE(row(QStringLiteral("select %1 from 单位设置").arg(columns)), written);
         // Rolled back: the set-up tool's row stays for the tests below.
+    }
+
+    // Two workstations describe the head office of a new database at once: the
+    // later save meets the code the other one wrote, and says so as
+    // information, not in the server's words; one head office stays.
+    void headOfficeSavedElsewhereMeanwhile()
+    {
+        const QStringList before = row("select 单位编码, 公司名称, 单位名称 from 单位设置");
+        db().exec("delete from 单位设置");
+        DbIniValues ini;
+        QVERIFY(readDbIni(folder(), &ini));
+        schema::HeadOffice other;
+        other.fullName = kFull;
+        other.shortName = kShort;
+        other.founded = today();
+        other.code = QStringLiteral("A");
+        OtherWorkstation elsewhere(folder(), ini, [other](DbConnection &c) { schema::insertHeadOffice(c, other); });
+        TF_zt_gsxx dialog;
+        dialog.Edit1->setText(QStringLiteral("另一家公司"));
+        Msg::clearShown();
+        QVERIFY(!dialog.save());
+        QVERIFY(elsewhere.finish());
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+        QCOMPARE(Msg::lastText(), QString("该编号已被其他电脑使用，请重新输入！"));
+        QCOMPARE(row("select 单位编码, 公司名称, 单位名称 from 单位设置"), before);
     }
 
     // The login goes straight to its dialog, and the status bar carries the short name.

@@ -16,9 +16,13 @@
 class OtherWorkstation {
 public:
     OtherWorkstation(const TestEnv &env, std::function<void(DbConnection &)> work, int holdMs = 700)
+        : OtherWorkstation(env.folder(), env.ini(), std::move(work), holdMs)
     {
-        const QString folder = env.folder();
-        const DbIniValues ini = env.ini();
+    }
+    // On the database of a program folder the test laid out itself.
+    OtherWorkstation(const QString &folder, const DbIniValues &ini, std::function<void(DbConnection &)> work,
+                     int holdMs = 700)
+    {
         m_thread = std::thread([this, folder, ini, work = std::move(work), holdMs] {
             {
                 DbConnection c(QStringLiteral("other_workstation"));
