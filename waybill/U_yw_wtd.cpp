@@ -706,11 +706,17 @@ TF_yw_wtd::SaveResult TF_yw_wtd::bbSaveClick()
         number = proposed;
         taken = false;
         Transaction tx(db());
-        // Another workstation may have taken the number: move the counter and
-        // draw again, until a draw repeats itself (rules that do not count).
+        // Another workstation may have taken the number. Its save moved the
+        // counter on, so the next draw is free; a counter it left (a number
+        // typed or brought in) is moved here. A draw that repeats itself
+        // (rules that do not count) leaves the number taken.
         while (numberExists(number)) {
-            AdvanceDocumentCounter(kOrderKind);
-            const NumberProposal p = NextDocumentNumber(kOrderKind, date1->text().trimmed());
+            const QString date = date1->text().trimmed();
+            NumberProposal p = NextDocumentNumber(kOrderKind, date);
+            if (p.outcome != NumberProposal::Propose || p.number.trimmed() == number) {
+                AdvanceDocumentCounter(kOrderKind);
+                p = NextDocumentNumber(kOrderKind, date);
+            }
             if (p.outcome != NumberProposal::Propose || p.number.trimmed() == number) {
                 taken = true;
                 break;

@@ -85,12 +85,16 @@ class TakenNumberTest : public QObject {
 
     // The other workstation writes the number into the table and keeps its
     // transaction open while save() runs.
-    void saveBeside(const QString &table, const QString &number, const std::function<void()> &save)
+    void saveBeside(const QString &table, const QString &number, const std::function<void()> &save,
+                    bool counts = false)
     {
         OtherWorkstation other(
             *env,
-            [table, number](DbConnection &c) {
+            [table, number, counts](DbConnection &c) {
                 c.exec(QStringLiteral("insert into %1 (%2) values (?)").arg(table, keyOf(table)), {number});
+                // As its own save does with a drawn number.
+                if (counts)
+                    c.exec("update 单据资料 set 当前号码=当前号码+1 where 单据名称=?", {table});
             },
             600);
         save();
@@ -132,11 +136,16 @@ private slots:
         QTest::addColumn<QString>("message"); // empty: saved
         QTest::addColumn<QString>("saved");
         QTest::addColumn<int>("counter");
-        QTest::newRow("order: the next number drawn") << "委托单" << "自动加一" << "" << "" << "000002" << 2;
+        QTest::addColumn<bool>("counts"); // the other workstation moves the counter, as its save does
+        QTest::newRow("order: the next number drawn")
+            << "委托单" << "自动加一" << "" << "" << "000002" << 2 << false;
+        QTest::newRow("order: the next number, none skipped")
+            << "委托单" << "自动加一" << "" << "" << "000002" << 2 << true;
         QTest::newRow("order: a typed number refused")
-            << "委托单" << "手工输入" << "WT-9" << "注意：委托单号 < WT-9 > 已经存在，请重新输入！" << "" << 0;
-        QTest::newRow("waybill: the number") << "发货单" << "" << "" << "运单号重复！" << "" << 0;
-        QTest::newRow("waybill: its cargo record") << "货物信息" << "" << "" << "货物信息表运单号重复！" << "" << 0;
+            << "委托单" << "手工输入" << "WT-9" << "注意：委托单号 < WT-9 > 已经存在，请重新输入！" << "" << 0 << false;
+        QTest::newRow("waybill: the number") << "发货单" << "" << "" << "运单号重复！" << "" << 0 << false;
+        QTest::newRow("waybill: its cargo record")
+            << "货物信息" << "" << "" << "货物信息表运单号重复！" << "" << 0 << false;
     }
     void numberSavedMeanwhile()
     {
@@ -146,6 +155,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, saved);
         QFETCH(int, counter);
+        QFETCH(bool, counts);
         if (table == "委托单") {
             db().exec("update 单据资料 set 号码规则=? where 单据名称='委托单'", {rule});
             insertRow("车辆档案", {{"车牌号", "陕A12345"}, {"车辆状态", "空闲"}});
@@ -161,7 +171,7 @@ private slots:
             e.edit21->setValue(1000);
             showActive(&e);
             TF_yw_wtd::SaveResult result = TF_yw_wtd::SaveResult::Refused;
-            saveBeside(table, number, [&] { result = e.bbSaveClick(); });
+            saveBeside(table, number, [&] { result = e.bbSaveClick(); }, counts);
             QCOMPARE(serverTextShown(), QString());
             QCOMPARE(counterOf("委托单").toInt(), counter);
             if (message.isEmpty()) {
