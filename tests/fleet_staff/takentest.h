@@ -114,9 +114,7 @@ inline void run(const TestEnv &env)
     QVERIFY(other->finish());
 
     QVERIFY(!out.saved);
-    for (const Msg::Shown &s : Msg::shown())
-        for (const char *server : {"duplicate", "unique", "error", "23505"})
-            QVERIFY2(!s.text.contains(QLatin1String(server), Qt::CaseInsensitive), qPrintable(s.text));
+    QCOMPARE(serverTextShown(), QString());
     QCOMPARE(Msg::shown().size(), 1);
     QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
     QCOMPARE(Msg::lastText(), message);

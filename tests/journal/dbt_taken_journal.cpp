@@ -281,12 +281,10 @@ private slots:
         QApplication::processEvents();
         QVERIFY(!saved);
         QVERIFY2(lastShown(message, title), qPrintable(Msg::lastText()));
-        for (const Msg::Shown &s : Msg::shown()) {
+        QCOMPARE(serverTextShown(), QString());
+        for (const Msg::Shown &s : Msg::shown())
             if (s.kind != Msg::Kind::Question) // the void's own question
                 QCOMPARE(s.kind, Msg::Kind::Information);
-            for (const char *server : {"duplicate", "UNIQUE", "ERROR", "23505"})
-                QVERIFY2(!s.text.contains(QLatin1String(server), Qt::CaseInsensitive), qPrintable(s.text));
-        }
         if (!focus.isEmpty()) {
             QWidget *f = dialog->findChild<QWidget *>(focus);
             QVERIFY2(f && f->hasFocus(), qPrintable(focus));

@@ -7,6 +7,7 @@
 #include "support/testenv.h"
 #include "platform/db/connection.h"
 #include "platform/db/dbini.h"
+#include "platform/ui/msg.h"
 
 #include <QThread>
 #include <atomic>
@@ -59,3 +60,17 @@ private:
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_ok{false};
 };
+
+// The first box that shows a database failure rather than the program's own
+// words: an error box, or the server's text. Empty when there is none.
+inline QString serverTextShown()
+{
+    for (const Msg::Shown &m : Msg::shown()) {
+        if (m.kind == Msg::Kind::Error)
+            return QStringLiteral("error box: ") + m.text;
+        for (const char *word : {"duplicate", "UNIQUE", "ERROR", "23505"})
+            if (m.text.contains(QLatin1String(word), Qt::CaseInsensitive))
+                return m.text;
+    }
+    return QString();
+}

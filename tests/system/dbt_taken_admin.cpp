@@ -198,11 +198,9 @@ private slots:
         }
         QVERIFY(other);
         QVERIFY(other->finish());
-        for (const Msg::Shown &s : Msg::shown()) {
+        QCOMPARE(serverTextShown(), QString());
+        for (const Msg::Shown &s : Msg::shown())
             QVERIFY2(s.kind == Msg::Kind::Information, qPrintable(s.text));
-            for (const char *server : {"duplicate", "UNIQUE", "ERROR", "23505"})
-                QVERIFY2(!s.text.contains(QLatin1String(server), Qt::CaseInsensitive), qPrintable(s.text));
-        }
         if (message.isEmpty()) {
             QVERIFY(out.saved);
             QVERIFY(Msg::shown().isEmpty());

@@ -262,12 +262,11 @@ private slots:
         QFETCH(QStringList, stored);
         save(QTest::currentDataTag());
         QVERIFY(otherCommitted);
+        QCOMPARE(serverTextShown(), QString());
         QStringList shown;
         for (const Msg::Shown &s : Msg::shown()) {
             shown << s.text;
             QCOMPARE(s.kind, Msg::Kind::Information);
-            for (const char *server : {"duplicate", "UNIQUE", "ERROR", "23505"})
-                QVERIFY2(!s.text.contains(QLatin1String(server), Qt::CaseInsensitive), qPrintable(s.text));
         }
         QCOMPARE(shown, message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(focused, focus);

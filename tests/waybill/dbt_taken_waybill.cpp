@@ -36,19 +36,6 @@ QString keyOf(const QString &table)
     return table == QStringLiteral("委托单") ? QStringLiteral("委托单号") : QStringLiteral("运单号");
 }
 
-// What the clerk was shown, none of it the server's own words nor an error box.
-QString serverTextShown()
-{
-    for (const Msg::Shown &m : Msg::shown()) {
-        if (m.kind == Msg::Kind::Error)
-            return QStringLiteral("error box: ") + m.text;
-        for (const char *word : {"duplicate", "UNIQUE", "ERROR", "23505"})
-            if (m.text.contains(QLatin1String(word), Qt::CaseInsensitive))
-                return m.text;
-    }
-    return QString();
-}
-
 QString vehicle()
 {
     const RowSet rs = db().query("select 车辆状态, 当前委托单 from 车辆档案");
