@@ -146,7 +146,7 @@ ServerStatement AgingWindow::statement() const
 {
     const QDate cut = date1->date();
     if (!cut.isValid())
-        throw DbError(DateEdit::formatMessage());
+        throw DbError::refusal(DateEdit::formatMessage());
     const AgingBounds b = DateClick(cut);
     const QString &d = side.dateColumn;
     auto bucket = [&](const QString &cond, const QString &alias) {

@@ -352,7 +352,7 @@ QSqlQuery DbConnection::run(const QString &sql, const QVariantList &params, bool
 {
     for (const QVariant &v : params)
         if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
-            throw DbError(kInvalidTextMessage);
+            throw DbError::refusal(kInvalidTextMessage);
     if (m_lostInTransaction)
         throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
     if (!isOpen() && (m_kind != Kind::Postgres || !reopen()))
@@ -752,7 +752,7 @@ bool DbConnection::runSqlite(const QString &sql, const QVariantList &params, Row
         return false;
     for (const QVariant &v : params)
         if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
-            throw DbError(kInvalidTextMessage);
+            throw DbError::refusal(kInvalidTextMessage);
     // The handle is taken when the file opens and let go when it closes.
     sqlite3 *h = m_lite ? m_lite->handle : nullptr;
     if (!h) {
@@ -842,7 +842,7 @@ void PreparedStatement::run(const QVariantList &params)
 {
     for (const QVariant &v : params)
         if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
-            throw DbError(kInvalidTextMessage);
+            throw DbError::refusal(kInvalidTextMessage);
     if (m_c.m_lostInTransaction || !m_c.isOpen())
         throw DbError(kConnectionLostMessage, DbError::Kind::ConnectionLost);
     if (!m_d->prepared) {

@@ -34,9 +34,9 @@ SqlClause likeContains(const Dialect &dialect, const QString &column, const QStr
     if (value.isEmpty())
         return {};
     if (value.size() > kMaxFilterLength)
-        throw DbError(QStringLiteral("查询内容不能超过%1个字符！").arg(kMaxFilterLength));
+        throw DbError::refusal(QStringLiteral("查询内容不能超过%1个字符！").arg(kMaxFilterLength));
     if (!isStorableText(value))
-        throw DbError(kInvalidTextMessage);
+        throw DbError::refusal(kInvalidTextMessage);
     return {dialect.likeNoCase(column), {QStringLiteral("%") + likeEscape(value) + u'%'}};
 }
 

@@ -180,12 +180,21 @@ private slots:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM 测试_编号").toInt(), 2);
     }
 
-    // A service's refusal is information; a failure stays an error box.
+    // A service's refusal is information, as is typed text no database can
+    // store; a failure stays an error box.
     void refusalIsInformation()
     {
         Msg::failure(DbError::refusal(QStringLiteral("该委托单的货物已在目的地签收或转运，不能删除！")));
         QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
         QCOMPARE(Msg::shown().last().title, QString("提示信息"));
+        try {
+            db().exec("UPDATE 测试_争用 SET 名称=? WHERE 名称='甲'", {QString(QChar(0xD800))});
+            QFAIL("a lone surrogate was stored");
+        } catch (const DbError &e) {
+            Msg::failure(e);
+        }
+        QCOMPARE(Msg::lastText(), QString("输入内容含有无效字符！"));
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
         Msg::failure(DbError(QStringLiteral("磁盘已满")));
         QCOMPARE(Msg::shown().last().kind, Msg::Kind::Error);
     }
