@@ -129,7 +129,7 @@ bool TF_xz_srbj::addList(const QString &number)
     const bool saved = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (priceNumberTaken(number))
-            return refuse(kPriceNumberTaken, Edit1, TitleInfo());
+            return refuseLater(kPriceNumberTaken, Edit1, TitleInfo());
         db.exec(QStringLiteral("insert into 报价表 (报价表号, 报价表名称, 客户名称, 客户编码, 报价表说明, 类别, 建表日期, "
                                "建表人, 单位名称, 单位编码) values (?,?,?,?,?,?,?,?,?,?)"),
                 {number, Stored(Edit3->text().trimmed()), Stored(edit4->text().trimmed()),
@@ -141,7 +141,7 @@ bool TF_xz_srbj::addList(const QString &number)
         return true;
     });
     if (!saved)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("保存成功！"), TitleSystem(), this);
     if (m_list)
         m_list->listAdded();

@@ -103,7 +103,7 @@ bool TF_sz_cwkm::addSubject()
     const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 财务科目 where 编码=?"), {code}).toInt() > 0)
-            return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
+            return refuseLater(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
         db.exec(QStringLiteral("insert into 财务科目 (编码, 科目名称, 收支类型, 备注, 停用) values (?, ?, ?, ?, ?)"),
                 values());
         logAction(code, QStringLiteral("新增财务科目"), QStringLiteral("新增"));
@@ -111,7 +111,7 @@ bool TF_sz_cwkm::addSubject()
         return true;
     });
     if (!stored)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (ListCaller *c = caller())
         c->reload();
@@ -135,7 +135,7 @@ bool TF_sz_cwkm::changeSubject()
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 财务科目 where 编码=? and ID<>?"),
                       {code, subjects->value(QStringLiteral("ID"))}).toInt() > 0)
-            return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
+            return refuseLater(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
         const QVariantList v = values();
         const QStringList fields{QStringLiteral("编码"), QStringLiteral("科目名称"), QStringLiteral("收支类型"),
                                  QStringLiteral("备注"), QStringLiteral("停用")};
@@ -153,7 +153,7 @@ bool TF_sz_cwkm::changeSubject()
         return true;
     });
     if (!stored)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     c->showChanged();
     accept();

@@ -94,10 +94,10 @@ bool TF_sz_jbzl::addRow()
     const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 通用资料 where 分类=? and 编码=?"), {category, code}).toInt() > 0)
-            return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
+            return refuseLater(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
         if (category == kRoles
             && db.scalar(QStringLiteral("select count(*) from 通用资料 where 分类=? and 名称=?"), {category, name}).toInt() > 0)
-            return refuse(QStringLiteral("该角色名称重复！"), Edit2, TitleInfo());
+            return refuseLater(QStringLiteral("该角色名称重复！"), Edit2, TitleInfo());
         DataSet own(&db);
         own.open(QStringLiteral("select * from 通用资料 where 分类=? and 编码=?"), {category, code});
         own.setTable(QStringLiteral("通用资料"));
@@ -114,7 +114,7 @@ bool TF_sz_jbzl::addRow()
         return true;
     });
     if (!stored)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (callerData)
         callerData->reopen();
@@ -145,10 +145,10 @@ bool TF_sz_jbzl::changeRow(bool writeCode, bool role, const QString &remark)
         Transaction tx(db);
         if (writeCode
             && db.scalar(QStringLiteral("select count(*) from 通用资料 where 分类=? and 编码=? and ID<>?"), {category, code, id}).toInt() > 0)
-            return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
+            return refuseLater(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
         if (role
             && db.scalar(QStringLiteral("select count(*) from 通用资料 where 分类=? and 名称=? and ID<>?"), {category, name, id}).toInt() > 0)
-            return refuse(QStringLiteral("该角色名称重复！"), Edit2, TitleInfo());
+            return refuseLater(QStringLiteral("该角色名称重复！"), Edit2, TitleInfo());
         // Where the code is not written, the log names the row's own code.
         const QString logCode = writeCode ? code : callerData->trimmed(QStringLiteral("编码"));
         callerData->edit();
@@ -168,7 +168,7 @@ bool TF_sz_jbzl::changeRow(bool writeCode, bool role, const QString &remark)
         return true;
     });
     if (!stored)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     accept();
     return true;

@@ -206,9 +206,9 @@ bool TF_sz_srtc::addScheme()
     const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 业务提成资料 where 编码=?"), {code}).toInt() > 0)
-            return refuse(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
+            return refuseLater(QStringLiteral("该编码重复！"), Edit1, TitleInfo());
         if (db.scalar(QStringLiteral("select count(*) from 业务提成资料 where 方案名称=?"), {name}).toInt() > 0)
-            return refuse(QStringLiteral("该方案名称重复！"), Edit2, TitleInfo());
+            return refuseLater(QStringLiteral("该方案名称重复！"), Edit2, TitleInfo());
         db.exec(QStringLiteral("insert into 业务提成资料 (编码, 方案名称, 备注, 停用, 提成名称, 类型, 提成比列) "
                                "values (?, ?, ?, ?, ?, ?, ?)"),
                 QVariantList{code, name, Edit3->text().trimmed(),
@@ -219,7 +219,7 @@ bool TF_sz_srtc::addScheme()
         return true;
     });
     if (!stored)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (edita == kListAdd && F_sz_ywtc)
         F_sz_ywtc->reload();
@@ -243,13 +243,11 @@ bool TF_sz_srtc::changeListRow()
     const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         // Taken, so a delete at another workstation cannot slip in before the write.
-        if (db.takeRows(QStringLiteral("业务提成资料"), QStringLiteral("ID=?"), {id}) == 0) {
-            Msg::information(kRecordGone, TitleInfo(), this);
-            return false;
-        }
+        if (db.takeRows(QStringLiteral("业务提成资料"), QStringLiteral("ID=?"), {id}) == 0)
+            return refuseLater(kRecordGone, nullptr, TitleInfo());
         if (db.scalar(QStringLiteral("select count(*) from 业务提成资料 where 方案名称=? and ID<>?"), {name, id}).toInt()
             > 0)
-            return refuse(QStringLiteral("该方案名称重复！"), Edit2, TitleInfo());
+            return refuseLater(QStringLiteral("该方案名称重复！"), Edit2, TitleInfo());
         const QVariantList v = QVariantList{code, name, Edit3->text().trimmed(),
                                             Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}
                                + methodValues();
@@ -270,7 +268,7 @@ bool TF_sz_srtc::changeListRow()
         return true;
     });
     if (!stored)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     accept();
     return true;
@@ -286,22 +284,20 @@ bool TF_sz_srtc::changeByCode()
         if (db.scalar(QStringLiteral("select count(*) from 业务提成资料 where 方案名称=? and 编码<>?"), {name, code})
                 .toInt()
             > 0)
-            return refuse(QStringLiteral("该方案名称重复！"), Edit2, TitleInfo());
+            return refuseLater(QStringLiteral("该方案名称重复！"), Edit2, TitleInfo());
         const int n = db.exec(QStringLiteral("update 业务提成资料 set 方案名称=?, 备注=?, 停用=?, 提成名称=?, 类型=?, "
                                              "提成比列=? where 编码=?"),
                               QVariantList{name, Edit3->text().trimmed(),
                                            Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}
                                   + methodValues() + QVariantList{code});
-        if (n == 0) {
-            Msg::information(kRecordGone, TitleInfo(), this);
-            return false;
-        }
+        if (n == 0)
+            return refuseLater(kRecordGone, nullptr, TitleInfo());
         logAction(code, QStringLiteral("修改业务提成方案"), QStringLiteral("修改"));
         tx.commit();
         return true;
     });
     if (!stored)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     // A calculator closed meanwhile is left alone.
     if (SchemeCalculator *c = calculator())

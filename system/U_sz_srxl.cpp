@@ -99,7 +99,7 @@ bool TF_sz_srxl::addRoute()
     const bool stored = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from ZL_线路 where 编码=?"), {code}).toInt() > 0)
-            return refuse(QStringLiteral("该编码重复！"), edit2, TitleInfo());
+            return refuseLater(QStringLiteral("该编码重复！"), edit2, TitleInfo());
         db.exec(QStringLiteral("insert into ZL_线路 (编码, 线路, 到达地, 备注, 停用) values (?, ?, ?, ?, ?)"),
                 {code, edit1->currentText().trimmed(), edit3->text().trimmed(), edit4->text().trimmed(),
                  Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
@@ -108,7 +108,7 @@ bool TF_sz_srxl::addRoute()
         return true;
     });
     if (!stored)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("保存成功"), TitleInfo(), this);
     if (RouteCaller *c = caller())
         c->reload();
@@ -133,7 +133,7 @@ bool TF_sz_srxl::changeRoute()
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from ZL_线路 where 编码=? and ID<>?"),
                       {code, routes->value(QStringLiteral("ID"))}).toInt() > 0)
-            return refuse(QStringLiteral("该编码重复！"), edit2, TitleInfo());
+            return refuseLater(QStringLiteral("该编码重复！"), edit2, TitleInfo());
         routes->edit();
         routes->setValue(QStringLiteral("编码"), code);
         routes->setValue(QStringLiteral("线路"), edit1->currentText().trimmed());
@@ -151,7 +151,7 @@ bool TF_sz_srxl::changeRoute()
         return true;
     });
     if (!stored)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("修改成功"), TitleInfo(), this);
     c->showChanged();
     accept();

@@ -111,21 +111,27 @@ bool TF_sz_xtsz::bbSaveClick()
     p.chargingBasis = Edit7->text().trimmed();
     const int scheme = RB1->isChecked() ? 2 : RB2->isChecked() ? 1 : RB4->isChecked() ? 0 : 5;
     DbConnection &db = DM->ADOAccess;
-    // Both shared rows are replaced together or not at all.
-    Transaction tx(db);
-    // Taken first: two saves at once would each delete only the rows they
-    // saw and both insert, leaving two rows.
-    db.takeRows(QStringLiteral("报表页脚"), QStringLiteral("1=1"));
-    db.takeRows(QStringLiteral("系统设置"), QStringLiteral("1=1"));
-    db.exec(QStringLiteral("delete from 报表页脚"));
-    db.exec(QStringLiteral("insert into 报表页脚 (报表页脚) values (?)"), {Memo1->toPlainText()});
-    db.exec(QStringLiteral("delete from 系统设置"));
-    db.exec(QStringLiteral("insert into 系统设置 (小数点) values (?)"), {scheme});
-    if (!WriteSystemParams(DM->programFolder(), p)) {
+    bool written = false;
+    {
+        // Both shared rows are replaced together or not at all.
+        Transaction tx(db);
+        // Taken first: two saves at once would each delete only the rows they
+        // saw and both insert, leaving two rows.
+        db.takeRows(QStringLiteral("报表页脚"), QStringLiteral("1=1"));
+        db.takeRows(QStringLiteral("系统设置"), QStringLiteral("1=1"));
+        db.exec(QStringLiteral("delete from 报表页脚"));
+        db.exec(QStringLiteral("insert into 报表页脚 (报表页脚) values (?)"), {Memo1->toPlainText()});
+        db.exec(QStringLiteral("delete from 系统设置"));
+        db.exec(QStringLiteral("insert into 系统设置 (小数点) values (?)"), {scheme});
+        written = WriteSystemParams(DM->programFolder(), p);
+        if (written)
+            tx.commit();
+    }
+    // Shown once the rows are rolled back: no lock is held while it is read.
+    if (!written) {
         Msg::error(QStringLiteral("无法写入 SYSTEM.ini"), this);
         return false;
     }
-    tx.commit();
     Msg::information(QStringLiteral("系统设置成功！"), QStringLiteral("物流管理系统"), this);
     return true;
 }

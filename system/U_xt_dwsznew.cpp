@@ -178,7 +178,7 @@ bool TF_xt_dwsznew::SeSkinButton3Click()
     const bool saved = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from 单位设置 where 单位编码=?"), {code}).toInt() > 0)
-            return refuse(QStringLiteral("本单位编码已经存在，请输入新的单位编码！"), Edit1);
+            return refuseLater(QStringLiteral("本单位编码已经存在，请输入新的单位编码！"), Edit1);
         DataSet own(&db);
         own.open(QStringLiteral("select * from 单位设置 where 单位编码=?"), {code});
         own.setTable(QStringLiteral("单位设置"));
@@ -190,7 +190,7 @@ bool TF_xt_dwsznew::SeSkinButton3Click()
         return true;
     });
     if (!saved)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("操作成功！"), TitleSystem(), this);
     if (listData)
         listData->reopen();

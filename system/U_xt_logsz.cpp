@@ -57,15 +57,17 @@ bool TF_xt_logsz::Button1Click()
 {
     const QString days = RButton1->isChecked() ? QStringLiteral("0") : QString::number(edit2->value());
     DbConnection &db = SystemDb();
-    Transaction tx(db);
-    const int n = db.exec(QStringLiteral("update 帐套信息 set 日志最大条数=?, 日志删除天数=? "
-                                         "where ID=(select max(ID) from 帐套信息)"),
-                          {QString::number(edit1->value()), days});
-    if (n <= 0) {
-        // Without an account set the login has no limits to read either.
-        return refuse(QStringLiteral("帐套信息不存在，无法保存日志设置！"), edit1, TitleInfo());
+    {
+        Transaction tx(db);
+        const int n = db.exec(QStringLiteral("update 帐套信息 set 日志最大条数=?, 日志删除天数=? "
+                                             "where ID=(select max(ID) from 帐套信息)"),
+                              {QString::number(edit1->value()), days});
+        if (n > 0) {
+            logAction(QString(), QStringLiteral("修改日志设置"), QStringLiteral("修改"));
+            tx.commit();
+            return true;
+        }
     }
-    logAction(QString(), QStringLiteral("修改日志设置"), QStringLiteral("修改"));
-    tx.commit();
-    return true;
+    // Without an account set the login has no limits to read either.
+    return refuse(QStringLiteral("帐套信息不存在，无法保存日志设置！"), edit1, TitleInfo());
 }

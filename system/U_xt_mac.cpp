@@ -231,6 +231,9 @@ QVariantList TF_xt_mac::entryValues() const
 bool TF_xt_mac::bbsaveClick()
 {
     DbConnection &db = SystemDb();
+    // Refusals are shown once the transaction is over: no lock is held while
+    // the clerk reads them.
+    enum Outcome { Saved, Taken, Gone };
     const auto refuseTaken = [this] {
         Msg::information(QStringLiteral("本MAC地址已经存在，请输入新的MAC地址！"), TitleSystem(), this);
         Edit7->setFocus();
@@ -243,20 +246,20 @@ bool TF_xt_mac::bbsaveClick()
             return false;
         // An address another workstation saves at the same instant is found
         // by the check when the save runs again.
-        const bool saved = saveUnderKey(db, [&] {
+        const Outcome outcome = saveUnderKey(db, [&] {
             Transaction tx(db);
             if (db.scalar(QStringLiteral("select count(*) from MAC where MAC地址=?"), {address()}).toInt() > 0)
-                return refuseTaken();
+                return Taken;
             db.exec(QStringLiteral("insert into MAC (单位编码, 岗位名称, 使用人员, MAC地址, 资产编号, 区域, 单位名称, "
                                    "备注, 机器名称, IP地址, 上次登陆时间, 登陆次数) "
                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     entryValues());
             UiServices::log(QString(), QStringLiteral("新增MAC网卡地址资料"), QStringLiteral("新增"), kMacCaption);
             tx.commit();
-            return true;
+            return Saved;
         });
-        if (!saved)
-            return false;
+        if (outcome == Taken)
+            return refuseTaken();
         Msg::information(QStringLiteral("操作成功！"), TitleSystem(), this);
         reloadList();
         frame->setCommandEnabled(QStringLiteral("bbsave"), false);
@@ -281,12 +284,12 @@ bool TF_xt_mac::bbsaveClick()
     if (!UiServices::checkRight(QStringLiteral("修改权限")))
         return false;
     // Also an address another workstation gives a row at the same instant.
-    const bool saved = saveUnderKey(db, [&] {
+    const Outcome outcome = saveUnderKey(db, [&] {
         Transaction tx(db);
         // One address, one row: the login stamps every row of its address.
         if (db.scalar(QStringLiteral("select count(*) from MAC where MAC地址=? and ID<>?"), {address(), id}).toInt()
             > 0)
-            return refuseTaken();
+            return Taken;
         QVariantList values = entryValues();
         values << id;
         // Deleted at another workstation since the check: nothing written, nothing logged.
@@ -294,13 +297,15 @@ bool TF_xt_mac::bbsaveClick()
                                    "单位名称=?, 备注=?, 机器名称=?, IP地址=?, 上次登陆时间=?, 登陆次数=? where ID=?"),
                     values)
             != 1)
-            return refuseGone();
+            return Gone;
         UiServices::log(QString(), QStringLiteral("修改MAC网卡地址资料"), QStringLiteral("修改"), kMacCaption);
         tx.commit();
-        return true;
+        return Saved;
     });
-    if (!saved)
-        return false;
+    if (outcome == Taken)
+        return refuseTaken();
+    if (outcome == Gone)
+        return refuseGone();
     Msg::information(QStringLiteral("操作成功！"), TitleSystem(), this);
     reloadList();
     frame->setCommandEnabled(QStringLiteral("bbsave"), false);

@@ -98,9 +98,9 @@ bool TF_xt_xzyhgl::addUser()
     const bool saved = saveUnderKey(db, [&] {
         Transaction tx(db);
         if (db.scalar(QStringLiteral("select count(*) from Tab_User where User_Id=?"), {id}).toInt() > 0)
-            return refuse(QStringLiteral("本用户工号已经存在，请输入新的用户工号！"), Edit1);
+            return refuseLater(QStringLiteral("本用户工号已经存在，请输入新的用户工号！"), Edit1);
         if (db.scalar(QStringLiteral("select count(*) from Tab_User where User_Name=?"), {name}).toInt() > 0)
-            return refuse(QStringLiteral("本员工姓名已经存在，如是同名员工，请用网点名称给予区分！"), Edit2);
+            return refuseLater(QStringLiteral("本员工姓名已经存在，如是同名员工，请用网点名称给予区分！"), Edit2);
         DataSet own(&db);
         own.open(QStringLiteral("select ID from Tab_User where User_Id=?"), {id});
         own.setTable(QStringLiteral("Tab_User"));
@@ -120,7 +120,7 @@ bool TF_xt_xzyhgl::addUser()
         return true;
     });
     if (!saved)
-        return false;
+        return showRefusal();
     Msg::information(QStringLiteral("用户保存成功！"), TitleSystem(), this);
     accept();
     if (listData)

@@ -1,4 +1,5 @@
 #include "platform/ui/entrydialog.h"
+#include <utility>
 #include "platform/db/dataset.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/editors.h"
@@ -305,6 +306,20 @@ bool EntryDialog::refuse(const QString &text, QWidget *focus, const QString &tit
     if (focus)
         focus->setFocus();
     return false;
+}
+
+bool EntryDialog::refuseLater(const QString &text, QWidget *focus, const QString &title)
+{
+    m_refusal = {text, focus, title};
+    return false;
+}
+
+bool EntryDialog::showRefusal()
+{
+    const Refusal r = std::exchange(m_refusal, Refusal{});
+    if (r.text.isEmpty())
+        return false;
+    return refuse(r.text, r.focus, r.title);
 }
 
 bool EntryDialog::checkInputText(const QString &title)

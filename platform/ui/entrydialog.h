@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QPointer>
 #include <functional>
 
 class DataSet;
@@ -71,6 +72,12 @@ public:
 
     // Shows the refusal, focuses the field and returns false.
     bool refuse(const QString &text, QWidget *focus, const QString &title = QStringLiteral("物流管理系统"));
+    // A refusal found while a transaction is open: kept and returns false;
+    // showRefusal() shows it once the transaction is over, so no lock is
+    // held while the clerk reads it.
+    bool refuseLater(const QString &text, QWidget *focus, const QString &title = QStringLiteral("物流管理系统"));
+    // Shows the refusal kept by refuseLater(), if any; returns false.
+    bool showRefusal();
     // Refuses, before any statement runs, an amount field whose text is no
     // amount (AmountEdit::checkAll) and text no database can store (a NUL,
     // say, pasted in), naming the field where it has a label.
@@ -85,6 +92,11 @@ private:
     // shows lets further clicks through), and a double click is one press.
     std::function<void()> once(std::function<void()> run);
     void oneClickPerPress(QWidget *button);
+    struct Refusal {
+        QString text;
+        QPointer<QWidget> focus;
+        QString title;
+    } m_refusal;
     QToolBar *m_tools = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     EnterNavigator *m_nav = nullptr;

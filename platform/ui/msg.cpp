@@ -10,6 +10,9 @@ QList<bool> g_answers;
 QList<Msg::Shown> g_shown;
 Modal::Runner g_runner;
 Msg::BoxRunner g_boxRunner;
+std::function<bool()> g_lockProbe;
+
+bool locked() { return g_lockProbe && g_lockProbe(); }
 
 QMessageBox::Icon qtIcon(Msg::Icon icon)
 {
@@ -29,7 +32,7 @@ QMessageBox::StandardButton show(Msg::Kind kind, Msg::Icon icon, const QString &
                                  QWidget *parent, QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton, QMessageBox::StandardButton escapeButton)
 {
-    g_shown.append({kind, title, text, icon});
+    g_shown.append({kind, title, text, icon, locked()});
     if (g_script && !g_boxRunner)
         return QMessageBox::NoButton;
     QMessageBox box(qtIcon(icon), title, text, buttons, parent);
@@ -59,7 +62,7 @@ void information(const QString &text, const QString &title, QWidget *parent)
 bool question(const QString &text, const QString &title, QWidget *parent, Icon icon)
 {
     if (g_script && !g_boxRunner) {
-        g_shown.append({Kind::Question, title, text, icon});
+        g_shown.append({Kind::Question, title, text, icon, locked()});
         return g_answers.isEmpty() ? false : g_answers.takeFirst();
     }
     // Yes first and default, as the clerks' boxes always had it.
@@ -86,6 +89,7 @@ void failure(const DbError &e, QWidget *parent)
         error(e.message(), parent);
 }
 
+void setLockProbe(std::function<bool()> probe) { g_lockProbe = std::move(probe); }
 void startScript() { g_script = true; g_answers.clear(); g_shown.clear(); }
 void stopScript() { g_script = false; g_answers.clear(); }
 bool scripting() { return g_script; }

@@ -21,6 +21,7 @@ struct Shown {
     QString title;
     QString text;
     Icon icon = Icon::None;
+    bool whileLocked = false; // shown while the lock probe said a transaction was open
 };
 
 // Information box with the information icon.
@@ -40,6 +41,9 @@ void failure(const DbError &e, QWidget *parent = nullptr);
 // Test hooks. While scripting is on, nothing is shown: every box is recorded,
 // and questions take the next scripted answer (No when none is left).
 void startScript();
+// Asked as each box is shown: whether a transaction is open, so a test can
+// tell a box that keeps other workstations waiting while the clerk reads it.
+void setLockProbe(std::function<bool()> probe);
 void stopScript();
 bool scripting();
 void scriptAnswers(const QList<bool> &answers);

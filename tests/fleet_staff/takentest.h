@@ -114,7 +114,7 @@ inline void run(const TestEnv &env)
     QVERIFY(other->finish());
 
     QVERIFY(!out.saved);
-    QCOMPARE(serverTextShown(), QString());
+    QCOMPARE(wrongBoxShown(), QString());
     QCOMPARE(Msg::shown().size(), 1);
     QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
     QCOMPARE(Msg::lastText(), message);

@@ -281,7 +281,7 @@ private slots:
         QApplication::processEvents();
         QVERIFY(!saved);
         QVERIFY2(lastShown(message, title), qPrintable(Msg::lastText()));
-        QCOMPARE(serverTextShown(), QString());
+        QCOMPARE(wrongBoxShown(), QString());
         for (const Msg::Shown &s : Msg::shown())
             if (s.kind != Msg::Kind::Question) // the void's own question
                 QCOMPARE(s.kind, Msg::Kind::Information);

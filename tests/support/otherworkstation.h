@@ -62,12 +62,16 @@ private:
 };
 
 // The first box that shows a database failure rather than the program's own
-// words: an error box, or the server's text. Empty when there is none.
-inline QString serverTextShown()
+// words (an error box, or the server's text), or that was shown while a
+// transaction was still open, keeping other workstations waiting while the
+// clerk reads it. Empty when there is none.
+inline QString wrongBoxShown()
 {
     for (const Msg::Shown &m : Msg::shown()) {
         if (m.kind == Msg::Kind::Error)
             return QStringLiteral("error box: ") + m.text;
+        if (m.whileLocked)
+            return QStringLiteral("shown inside a transaction: ") + m.text;
         for (const char *word : {"duplicate", "UNIQUE", "ERROR", "23505"})
             if (m.text.contains(QLatin1String(word), Qt::CaseInsensitive))
                 return m.text;

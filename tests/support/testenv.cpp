@@ -277,6 +277,7 @@ int runDbTest(int argc, char **argv, QObject *test)
         return 77;
     }
     Msg::startScript();
+    Msg::setLockProbe([] { return DM && (DM->ADOAccess.transactionDepth() > 0 || DM->ADOACC.transactionDepth() > 0); });
     return QTest::qExec(test, argc, argv);
 }
 

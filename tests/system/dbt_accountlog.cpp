@@ -272,6 +272,27 @@ private slots:
         QCOMPARE(account("日志最大条数 || '|' || 日志删除天数"), stored);
     }
 
+    // Without an account set nothing is saved; the refusal comes once the
+    // transaction is over.
+    void settingsWithoutAnAccountSet()
+    {
+        TF_xt_Log *w = openLog();
+        QVERIFY(w);
+        clearLog();
+        db().exec("delete from 帐套信息");
+        ModalScript s([&](QDialog *d) {
+            auto *dlg = qobject_cast<TF_xt_logsz *>(d);
+            EXPECT(dlg);
+            EXPECT(!dlg->Button1Click());
+            return int(QDialog::Rejected);
+        });
+        w->frame->run("bbAll");
+        QCOMPARE(s.seen, 1);
+        QCOMPARE(Msg::lastText(), QString("帐套信息不存在，无法保存日志设置！"));
+        QVERIFY(!Msg::shown().last().whileLocked);
+        QCOMPARE(logRows(), QStringList{});
+    }
+
     void settingsNeedTheRight()
     {
         TF_xt_Log *w = openLog();

@@ -125,6 +125,21 @@ private slots:
         QCOMPARE(db().scalar("select 报表页脚 from 报表页脚").toString(), QString());
     }
 
+    // The settings file cannot be written: the rows roll back, and the box
+    // comes after, so no lock is held while it is read.
+    void unwritableFileWritesNothing()
+    {
+        QFile::remove(env->folder() + "/SYSTEM.ini");
+        QVERIFY(QDir(env->folder()).mkdir("SYSTEM.ini"));
+        TF_sz_xtsz dlg;
+        dlg.fill();
+        dlg.Memo1->setPlainText("x");
+        QVERIFY(!dlg.bbSaveClick());
+        QCOMPARE(Msg::lastText(), QString("无法写入 SYSTEM.ini"));
+        QVERIFY(!Msg::shown().last().whileLocked);
+        QCOMPARE(db().scalar("select 报表页脚 from 报表页脚").toString(), QString());
+    }
+
     void refusedRightWritesNothing()
     {
         db().exec("delete from 角色权限 where 权限名称=?", {"修改权限"});

@@ -198,7 +198,7 @@ private slots:
         }
         QVERIFY(other);
         QVERIFY(other->finish());
-        QCOMPARE(serverTextShown(), QString());
+        QCOMPARE(wrongBoxShown(), QString());
         for (const Msg::Shown &s : Msg::shown())
             QVERIFY2(s.kind == Msg::Kind::Information, qPrintable(s.text));
         if (message.isEmpty()) {

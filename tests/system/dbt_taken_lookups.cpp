@@ -262,7 +262,7 @@ private slots:
         QFETCH(QStringList, stored);
         save(QTest::currentDataTag());
         QVERIFY(otherCommitted);
-        QCOMPARE(serverTextShown(), QString());
+        QCOMPARE(wrongBoxShown(), QString());
         QStringList shown;
         for (const Msg::Shown &s : Msg::shown()) {
             shown << s.text;

@@ -159,7 +159,7 @@ private slots:
             showActive(&e);
             TF_yw_wtd::SaveResult result = TF_yw_wtd::SaveResult::Refused;
             saveBeside(table, number, [&] { result = e.bbSaveClick(); }, counts);
-            QCOMPARE(serverTextShown(), QString());
+            QCOMPARE(wrongBoxShown(), QString());
             QCOMPARE(counterOf("委托单").toInt(), counter);
             if (message.isEmpty()) {
                 QCOMPARE(result, TF_yw_wtd::SaveResult::Saved);
@@ -198,7 +198,7 @@ private slots:
         Msg::scriptAnswers({true, false, false});
         TF_zhidan::SaveResult result = TF_zhidan::SaveResult::Saved;
         saveBeside(table, number, [&] { result = f.bbSaveClick(); });
-        QCOMPARE(serverTextShown(), QString());
+        QCOMPARE(wrongBoxShown(), QString());
         QCOMPARE(result, TF_zhidan::SaveResult::Duplicate);
         QCOMPARE(Msg::lastText(), message);
         QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
