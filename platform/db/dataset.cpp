@@ -318,7 +318,7 @@ void DataSet::post()
         params << m_rs.rows[m_row][kc];
         // A row another workstation removed meanwhile is not saved as if it were.
         if (m_conn->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_table, sets.join(u','), m_key), params) == 0)
-            throw DbError(QStringLiteral("本记录不存在或已被删除，本次操作无效！"));
+            throw DbError::refusal(QStringLiteral("本记录不存在或已被删除，本次操作无效！"));
         for (const QString &f : std::as_const(m_pendingOrder)) {
             int c = fieldIndex(f);
             if (c < 0)

@@ -86,6 +86,7 @@ private slots:
             QFAIL("posted to a row that is gone");
         } catch (const DbError &e) {
             QCOMPARE(e.message(), QString("本记录不存在或已被删除，本次操作无效！"));
+            QCOMPARE(e.kind(), DbError::Kind::Refusal); // shown as information
         }
         QCOMPARE(db().scalar("select count(*) from 测试表").toInt(), 0);
     }
