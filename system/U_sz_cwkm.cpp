@@ -142,13 +142,7 @@ bool TF_sz_cwkm::changeSubject()
         subjects->edit();
         for (int i = 0; i < fields.size(); ++i)
             subjects->setValue(fields[i], v[i]);
-        try {
-            subjects->post();
-            logAction(code, QStringLiteral("修改财务科目"), QStringLiteral("修改"));
-        } catch (...) {
-            subjects->cancel();
-            throw;
-        }
+        postChange(subjects, code, QStringLiteral("修改财务科目"));
         tx.commit();
         return true;
     });

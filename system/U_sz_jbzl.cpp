@@ -157,13 +157,7 @@ bool TF_sz_jbzl::changeRow(bool writeCode, bool role, const QString &remark)
         callerData->setValue(QStringLiteral("名称"), name);
         callerData->setValue(QStringLiteral("备注"), Edit3->text().trimmed());
         callerData->setValue(QStringLiteral("停用"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        try {
-            callerData->post();
-            logAction(logCode, remark, QStringLiteral("修改"));
-        } catch (...) {
-            callerData->cancel();
-            throw;
-        }
+        postChange(callerData, logCode, remark);
         tx.commit();
         return true;
     });

@@ -257,13 +257,7 @@ bool TF_sz_srtc::changeListRow()
         schemes->edit();
         for (int i = 0; i < fields.size(); ++i)
             schemes->setValue(fields[i], v[i]);
-        try {
-            schemes->post();
-            logAction(code, QStringLiteral("修改业务提成方案"), QStringLiteral("修改"));
-        } catch (...) {
-            schemes->cancel();
-            throw;
-        }
+        postChange(schemes, code, QStringLiteral("修改业务提成方案"));
         tx.commit();
         return true;
     });

@@ -140,13 +140,7 @@ bool TF_sz_srxl::changeRoute()
         routes->setValue(QStringLiteral("到达地"), edit3->text().trimmed());
         routes->setValue(QStringLiteral("备注"), edit4->text().trimmed());
         routes->setValue(QStringLiteral("停用"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        try {
-            routes->post();
-            logAction(code, QStringLiteral("修改线路资料"), QStringLiteral("修改"));
-        } catch (...) {
-            routes->cancel();
-            throw;
-        }
+        postChange(routes, code, QStringLiteral("修改线路资料"));
         tx.commit();
         return true;
     });

@@ -294,6 +294,17 @@ bool liteKeyMet(int code, const QString &text)
     return code == SQLITE_CONSTRAINT
            && (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")));
 }
+
+// What the user reads of a failure of this kind: the system's own words for
+// contention and a key met, else the server's text.
+DbError classified(DbError::Kind kind, const QString &serverText)
+{
+    switch (kind) {
+    case DbError::Kind::Busy: return DbError(kDataBusyMessage, kind);
+    case DbError::Kind::NumberTaken: return DbError(numberTakenMessage(), kind);
+    default: return DbError(serverText, kind);
+    }
+}
 } // namespace
 
 DbError::Kind DbConnection::errorKind(const QSqlError &error) const
@@ -318,11 +329,9 @@ DbError::Kind DbConnection::errorKind(const QSqlError &error) const
 
 DbError DbConnection::failureOf(const QSqlError &error)
 {
-    const DbError::Kind kind = errorKind(error);
-    m_lastError = kind == DbError::Kind::Busy          ? kDataBusyMessage
-                  : kind == DbError::Kind::NumberTaken ? numberTakenMessage()
-                                                       : error.text();
-    return DbError(m_lastError, kind);
+    const DbError failure = classified(errorKind(error), error.text());
+    m_lastError = failure.message();
+    return failure;
 }
 
 // The server session is gone: whatever the open transaction did is lost with
@@ -738,10 +747,8 @@ DbError liteFailure(sqlite3 *h)
     const int code = sqlite3_extended_errcode(h);
     const QString text = QString::fromUtf8(sqlite3_errmsg(h));
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-        return DbError(kDataBusyMessage, DbError::Kind::Busy);
-    if (liteKeyMet(code, text))
-        return DbError(numberTakenMessage(), DbError::Kind::NumberTaken);
-    return DbError(text);
+        return classified(DbError::Kind::Busy, text);
+    return classified(liteKeyMet(code, text) ? DbError::Kind::NumberTaken : DbError::Kind::Failure, text);
 }
 
 } // namespace

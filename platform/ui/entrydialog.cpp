@@ -308,6 +308,17 @@ bool EntryDialog::refuse(const QString &text, QWidget *focus, const QString &tit
     return false;
 }
 
+void EntryDialog::postChange(DataSet *row, const QString &number, const QString &remark)
+{
+    try {
+        row->post();
+        logAction(number, remark, QStringLiteral("修改"));
+    } catch (...) {
+        row->cancel();
+        throw;
+    }
+}
+
 bool EntryDialog::refuseLater(const QString &text, QWidget *focus, const QString &title)
 {
     m_refusal = {text, focus, title};

@@ -84,6 +84,10 @@ public:
     bool checkInputText(const QString &title = QStringLiteral("物流管理系统"));
     // A log row under this dialog's caption.
     void logAction(const QString &number, const QString &remark, const QString &verb);
+    // Posts the edited row of a caller's list and its "修改" log row, in the
+    // caller's transaction; a failure cancels the row's pending edit, so the
+    // list shows what is stored and another try starts clean.
+    void postChange(DataSet *row, const QString &number, const QString &remark);
 
     int showModal();
 
