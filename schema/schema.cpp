@@ -140,20 +140,34 @@ static QStringList addColumnStatements(const Table &t, const QStringList &existi
     return out;
 }
 
-void createTables(DbConnection &c, const QList<Table> &tables)
+void createTables(DbConnection &c, const QList<Table> &tables, QString *doing)
 {
+    // "CREATE UNIQUE INDEX IF NOT EXISTS ux_T_1 ON T (a,b)" → "creating UNIQUE INDEX ux_T_1 ON T (a,b)"
+    auto say = [doing](const QString &what) {
+        if (doing)
+            *doing = what;
+    };
+    auto creating = [](QString sql) {
+        return QStringLiteral("creating ") + sql.remove(QLatin1String("CREATE ")).remove(QLatin1String("IF NOT EXISTS "));
+    };
     Transaction tx(c);
     for (const Table &t : tables) {
         const QStringList create = createStatements(t, c.dialect());
+        say(QStringLiteral("creating TABLE %1").arg(t.name));
         c.exec(create.first());
         // A table from an older version lacks the columns added since; they
         // come before the indexes, which may name them.
         const QStringList existing = c.query(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(t.name)).columns;
-        for (const QString &sql : addColumnStatements(t, existing, c.dialect()))
+        for (const QString &sql : addColumnStatements(t, existing, c.dialect())) {
+            say(QStringLiteral("bringing TABLE %1 up to date: %2").arg(t.name, sql));
             c.exec(sql);
-        for (int i = 1; i < create.size(); ++i)
+        }
+        for (int i = 1; i < create.size(); ++i) {
+            say(creating(create[i]));
             c.exec(create[i]);
+        }
     }
+    say(QStringLiteral("committing the tables"));
     tx.commit();
 }
 

@@ -58,7 +58,9 @@ QList<Table> localTables();
 QStringList createStatements(const Table &t, const Dialect &d);
 // Creates every table that is missing and adds the columns a table lacks;
 // nothing is dropped or retyped, so an older database is brought up to date.
-void createTables(DbConnection &c, const QList<Table> &tables);
+// `doing`, when given, is set to what each statement does before it runs, so
+// a failure can be told with the table or index it met.
+void createTables(DbConnection &c, const QList<Table> &tables, QString *doing = nullptr);
 
 // Per-area lists.
 QList<Table> shellTables();

@@ -51,8 +51,16 @@ QString readPassword(const QString &prompt)
 
 int fail(const QString &text)
 {
-    QTextStream(stderr) << text << "\n";
+    QTextStream err(stderr);
+    err << text << Qt::endl;
     return 1;
+}
+
+// A database failure: what the tool was doing, then the server's own text,
+// which names the table or index it met.
+QString failedWhile(const QString &doing, const DbError &e)
+{
+    return QStringLiteral("hengtu-setup: failed while %1:\n%2").arg(doing, e.serverText());
 }
 
 } // namespace
@@ -118,7 +126,12 @@ int main(int argc, char *argv[])
         DbConnection local(QStringLiteral("setup_local"));
         if (!local.openSqlite(localDatabaseFile(folder), false))
             return fail(local.lastError());
-        schema::createTables(local, schema::localTables());
+        QString doing;
+        try {
+            schema::createTables(local, schema::localTables(), &doing);
+        } catch (const DbError &e) {
+            return fail(failedWhile(QStringLiteral("%1 in the local file %2").arg(doing, localDatabaseFile(folder)), e));
+        }
     }
 
     if (p.isSet(create)) {
@@ -149,17 +162,21 @@ int main(int argc, char *argv[])
             DbConnection c(QStringLiteral("setup_shared"));
             if (!openSharedDatabase(c, folder, v, false, &error))
                 return fail(error);
+            QString doing;
             try {
-                schema::createTables(c, schema::sharedTables());
-                if (c.scalar(QStringLiteral("select count(*) from Tab_User")).toInt() == 0)
+                schema::createTables(c, schema::sharedTables(), &doing);
+                doing = QStringLiteral("counting the users");
+                if (c.scalar(QStringLiteral("select count(*) from Tab_User")).toInt() == 0) {
+                    doing = QStringLiteral("writing the first rows");
                     schema::insertFirstRows(c, rows);
-                else {
+                } else {
                     QTextStream(stdout) << "The database already has users; first rows left as they are.\n";
                     // Tables added since come with the rows they need.
+                    doing = QStringLiteral("writing the query dictionary's rows");
                     schema::insertQueryDictionary(c);
                 }
             } catch (const DbError &e) {
-                error = e.message();
+                error = failedWhile(doing, e);
             }
         }
         if (!error.isEmpty()) {

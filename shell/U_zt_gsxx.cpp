@@ -111,6 +111,12 @@ bool TF_zt_gsxx::save()
         // The same row the set-up tool writes for a new database.
         schema::insertHeadOffice(DM->ADOAccess, h);
     } catch (const DbError &e) {
+        // Another workstation saved the head office meanwhile: a second one
+        // under another code would split the company, so the dialog is done.
+        if (e.numberTaken() && !CompanySetupNeeded()) {
+            Msg::information(QStringLiteral("总公司资料已在其他电脑保存！"), QStringLiteral("提示信息"), this);
+            return true;
+        }
         Msg::failure(e, this);
         return false;
     }

@@ -285,24 +285,42 @@ bool DbConnection::serverGone(const QSqlError &error) const
 }
 
 namespace {
-// A unique or primary key met: SQLite's extended codes, or its text where
-// the driver reports only the primary code.
+// A unique key met on SQLite. Its keys of numbers and codes are unique
+// indexes (SQLITE_CONSTRAINT_UNIQUE); the row ID is the primary key
+// (SQLITE_CONSTRAINT_PRIMARYKEY), whose clash is a fault. Where the driver
+// reports only the primary code, the text names the columns: "表.ID" alone
+// is the row ID.
 bool liteKeyMet(int code, const QString &text)
 {
-    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+    if (code == SQLITE_CONSTRAINT_UNIQUE)
         return true;
-    return code == SQLITE_CONSTRAINT
-           && (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY")));
+    if (code != SQLITE_CONSTRAINT)
+        return false;
+    const QLatin1String failed("UNIQUE constraint failed: ");
+    const int at = text.indexOf(failed);
+    if (at < 0)
+        return false;
+    const QString columns = text.mid(at + failed.size()).section(u'\n', 0, 0).trimmed();
+    return !(columns.count(u',') == 0 && columns.endsWith(QLatin1String(".ID"), Qt::CaseInsensitive));
+}
+
+// A unique violation on PostgreSQL names its constraint in the message's
+// first line (the key's values follow on the next). The keys of numbers and
+// codes are the schema's ux_ indexes; a table's primary key is <table>_pkey.
+bool pgKeyMet(const QString &text)
+{
+    const QString first = text.section(u'\n', 0, 0);
+    return first.contains(QLatin1String("ux_")) && !first.contains(QLatin1String("_pkey"));
 }
 
 // What the user reads of a failure of this kind: the system's own words for
-// contention and a key met, else the server's text.
+// contention and a key met, else the server's text, which is always kept.
 DbError classified(DbError::Kind kind, const QString &serverText)
 {
     switch (kind) {
-    case DbError::Kind::Busy: return DbError(kDataBusyMessage, kind);
-    case DbError::Kind::NumberTaken: return DbError(numberTakenMessage(), kind);
-    default: return DbError(serverText, kind);
+    case DbError::Kind::Busy: return DbError(kDataBusyMessage, kind, serverText);
+    case DbError::Kind::NumberTaken: return DbError(numberTakenMessage(), kind, serverText);
+    default: return DbError(serverText, kind, serverText);
     }
 }
 } // namespace
@@ -314,7 +332,7 @@ DbError::Kind DbConnection::errorKind(const QSqlError &error) const
         // deadlock_detected, serialization_failure
         if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
             return DbError::Kind::Busy;
-        if (code == QLatin1String("23505")) // unique_violation
+        if (code == QLatin1String("23505") && pgKeyMet(error.databaseText())) // unique_violation
             return DbError::Kind::NumberTaken;
     } else if (m_kind == Kind::SQLite) {
         bool ok = false;

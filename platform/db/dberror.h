@@ -11,21 +11,25 @@ public:
     // no server text reaches a clerk.
     enum class Kind {
         Failure,        // anything else: a fault, a bad statement
-        NumberTaken,    // a unique key met: another workstation has the number
+        NumberTaken,    // a number's or code's unique key met: another workstation has it
         Busy,           // a deadlock, a serialisation failure, SQLite busy
         ConnectionLost, // the server session went away
         Refusal,        // the program's own refusal, signalled by a service
     };
-    explicit DbError(const QString &message, Kind kind = Kind::Failure)
-        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
+    explicit DbError(const QString &message, Kind kind = Kind::Failure, const QString &serverText = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_serverText(serverText), m_kind(kind) {}
     static DbError refusal(const QString &text) { return DbError(text, Kind::Refusal); }
     QString message() const { return m_message; }
+    // The database's own words, kept for whoever administers it: they name
+    // the constraint or table a clerk's message leaves out.
+    QString serverText() const { return m_serverText.isEmpty() ? m_message : m_serverText; }
     Kind kind() const { return m_kind; }
     bool numberTaken() const { return m_kind == Kind::NumberTaken; }
     // Shown as information: what the program refuses, not a failure.
     bool informs() const { return m_kind == Kind::Refusal || m_kind == Kind::NumberTaken; }
 private:
     QString m_message;
+    QString m_serverText;
     Kind m_kind;
 };
 

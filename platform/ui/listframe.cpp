@@ -270,7 +270,7 @@ SqlClause FindPanel::condition() const
         return likeContains(field->column(), editz2->text().trimmed());
     } catch (const DbError &e) {
         // Name the field the refused value was typed for.
-        throw DbError(QStringLiteral("%1：%2").arg(field->caption(), e.message()), e.kind());
+        throw DbError(QStringLiteral("%1：%2").arg(field->caption(), e.message()), e.kind(), e.serverText());
     }
 }
 

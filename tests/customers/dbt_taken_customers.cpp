@@ -21,6 +21,35 @@
 using namespace customertest;
 using namespace takentest;
 
+namespace {
+// 报价表 添加 under the number it proposes.
+Outcome priceListAdd(const std::function<void()> &take)
+{
+    TF_xz_thbj w("0");
+    return modal<TF_xz_srbj>([&] { w.frame->run("bbAdd"); }, [&](TF_xz_srbj &h) {
+        EXPECT_EQ(h.Edit1->text(), QString("000001"));
+        h.Edit3->setText("本机报价");
+        h.Edit3->setFocus();
+        take();
+        return press(&h, [&] { return h.bbSaveClick(); });
+    });
+}
+
+// 合同 新增 under H900.
+Outcome contractAdd(const std::function<void()> &take)
+{
+    TF_sc_htgl w;
+    return modal<TF_sc_tjht>([&] { w.frame->run("bbAdd"); }, [&](TF_sc_tjht &d) {
+        d.Edit1->setText("H900");
+        d.Edit25->setText("本机合同");
+        d.Edit4->setCurrentText("运输合同");
+        d.Edit25->setFocus();
+        take();
+        return press(&d, [&] { return d.bbSaveClick(); });
+    });
+}
+} // namespace
+
 class TakenCustomersTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
@@ -56,29 +85,10 @@ private slots:
     {
         columns();
         QTest::newRow("报价表 添加: the number proposed")
-            << Taken{"报价表", "报价表号", "000001", "报价表名称"} << Drive([](const auto &take) {
-                   TF_xz_thbj w("0");
-                   return modal<TF_xz_srbj>([&] { w.frame->run("bbAdd"); }, [&](TF_xz_srbj &h) {
-                       EXPECT_EQ(h.Edit1->text(), QString("000001"));
-                       h.Edit3->setText("本机报价");
-                       h.Edit3->setFocus();
-                       take();
-                       return press(&h, [&] { return h.bbSaveClick(); });
-                   });
-               })
+            << Taken{"报价表", "报价表号", "000001", "报价表名称"} << Drive(priceListAdd)
             << "报价表号重复,请重新输入报价表号" << "提示信息" << "Edit1" << QString();
         QTest::newRow("合同 新增")
-            << Taken{"合同", "合同编号", "H900", "合同名称"} << Drive([](const auto &take) {
-                   TF_sc_htgl w;
-                   return modal<TF_sc_tjht>([&] { w.frame->run("bbAdd"); }, [&](TF_sc_tjht &d) {
-                       d.Edit1->setText("H900");
-                       d.Edit25->setText("本机合同");
-                       d.Edit4->setCurrentText("运输合同");
-                       d.Edit25->setFocus();
-                       take();
-                       return press(&d, [&] { return d.bbSaveClick(); });
-                   });
-               })
+            << Taken{"合同", "合同编号", "H900", "合同名称"} << Drive(contractAdd)
             << "该合同编号重复！" << "提示信息" << "Edit1" << QString();
         QTest::newRow("合同 修改 to another number")
             << Taken{"合同", "合同编号", "H900", "合同名称"} << Drive([](const auto &take) {
@@ -145,6 +155,40 @@ private slots:
             << "本同行编码已经存在，请重新输入同行编码！" << "物流管理系统" << "edit2" << QString();
     }
     void numberTakenMeanwhile() { run(*env); }
+
+    // The row ID the database hands out is already taken: an identity left
+    // behind its rows after data was loaded with explicit IDs. That is a
+    // fault, not a number taken: the save shows the database's words, which
+    // name the table, in an error box, runs once and writes nothing.
+    void rowIdBehindItsRows_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<Drive>("drive");
+        QTest::newRow("合同 新增") << "合同" << Drive(contractAdd);
+        QTest::newRow("报价表 添加, saved under its key") << "报价表" << Drive(priceListAdd);
+    }
+    void rowIdBehindItsRows()
+    {
+        if (!TestEnv::postgresRequested())
+            QSKIP("SQLite hands out an ID above every row's");
+        QFETCH(QString, table);
+        QFETCH(Drive, drive);
+        const qlonglong loaded =
+            db().scalar(QStringLiteral("select coalesce(max(ID), 0) + 1 from %1").arg(table)).toLongLong();
+        db().exec(QStringLiteral("insert into %1 (ID) values (?)").arg(table), {loaded});
+        db().exec(QStringLiteral("select setval(pg_get_serial_sequence('%1', 'id'), ?, false)").arg(table), {loaded});
+        const int rows = count(QStringLiteral("select count(*) from %1").arg(table));
+        const QStringList counters = rowsOf("select 单据名称, 当前号码 from 单据资料 ORDER BY 单据名称");
+        Msg::clearShown();
+        const Outcome out = drive([] {});
+        QVERIFY(!out.saved);
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Error);
+        QVERIFY2(Msg::lastText().contains(table + "_pkey"), qPrintable(Msg::lastText()));
+        QCOMPARE(count(QStringLiteral("select count(*) from %1").arg(table)), rows);
+        QCOMPARE(logRows(), QStringList{});
+        QCOMPARE(rowsOf("select 单据名称, 当前号码 from 单据资料 ORDER BY 单据名称"), counters);
+    }
 };
 
 HENGTU_DB_TEST_MAIN(TakenCustomersTest)

@@ -277,7 +277,7 @@ private slots:
                 if (c == "本单毛利") {
                     QCOMPARE(s.toDouble(), 0.0);
                 } else if (moneyColumns().contains(c) || c == "已发数量" || c == "总数量") {
-                    QVERIFY2(std::llround(l.toDouble() * 100) == std::llround(s.toDouble() * 100),
+                    QVERIFY2(cents(l.toDouble(), s.toDouble()),
                              qPrintable(no + " " + c));
                 } else {
                     QVERIFY2(l.toString().trimmed() == s.toString().trimmed(), qPrintable(no + " " + c));

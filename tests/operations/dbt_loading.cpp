@@ -1043,7 +1043,7 @@ private slots:
             QCOMPARE(a.rows.size(), 1);
             QCOMPARE(l.rows[0][0].toDouble(), 1.0);
             for (int i = 0; i < 4; ++i)
-                QCOMPARE(std::llround(a.rows[0][i].toDouble() * 100), std::llround(l.rows[0][i].toDouble() * 100));
+                QVERIFY(cents(a.rows[0][i].toDouble(), l.rows[0][i].toDouble()));
         } else {
             QCOMPARE(count("select count(*) from 配载清单 where 委托单号=?", {order}), 0);
         }

@@ -526,9 +526,9 @@ private slots:
         // The arrived goods make the collect-on-delivery sums differ from the trip's own.
         QVERIFY(sums[kTotalColumns.indexOf("总提付款")] != sums[kTotalColumns.indexOf("到付总计")]);
         for (int i = 0; i < kTotalColumns.size(); ++i) {
-            QVERIFY2(std::llround(a[i] * 100) == std::llround(sums[i] * 100),
+            QVERIFY2(cents(a[i], sums[i]),
                      qPrintable(QString("loading commit %1: %2, lines %3").arg(kTotalColumns[i]).arg(a[i]).arg(sums[i])));
-            QVERIFY2(std::llround(b[i] * 100) == std::llround(sums[i] * 100),
+            QVERIFY2(cents(b[i], sums[i]),
                      qPrintable(QString("real time %1: %2, lines %3").arg(kTotalColumns[i]).arg(b[i]).arg(sums[i])));
         }
     }

@@ -6,9 +6,16 @@
 #include "waybill/orderfixture.h"
 #include "operations/loading.h"
 
+#include <cmath>
+
 namespace loadtest {
 
 using namespace ordertest;
+
+// Two amounts of money alike to the cent, as the program's own guards compare
+// them: sums of the same values added in another order may differ in their
+// last bit, so rounding each side could split them at x.xx5.
+inline bool cents(double a, double b) { return std::fabs(a - b) < 0.005; }
 
 // Amount of money column i of a waybill: distinct per column and waybill, in cents.
 inline double amount(int waybill, int i) { return 1000.0 * waybill + 11.11 * (i + 1); }
@@ -135,10 +142,10 @@ inline QStringList invariantBreaks()
         const RowSet s = db().query(QStringLiteral("SELECT %1 FROM (%2) x WHERE 运单号=?").arg(sums.join(u','), parts),
                                     {w[0]});
         const auto &r = s.rows[0];
-        if (std::llround(r[0].toDouble() * 100) != std::llround(w[1].toDouble() * 100))
+        if (!cents(r[0].toDouble(), w[1].toDouble()))
             out << QStringLiteral("%1 pieces %2 of %3").arg(w[0].toString()).arg(r[0].toDouble()).arg(w[1].toDouble());
         for (int i = 0; i < money.size(); ++i)
-            if (std::llround(r[i + 1].toDouble() * 100) != std::llround(w[i + 2].toDouble() * 100))
+            if (!cents(r[i + 1].toDouble(), w[i + 2].toDouble()))
                 out << QStringLiteral("%1 %2 %3 of %4")
                            .arg(w[0].toString(), money[i])
                            .arg(r[i + 1].toDouble())

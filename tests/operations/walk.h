@@ -383,8 +383,6 @@ inline std::function<void()> logOn(DbConnection &c, const QString &number, const
     return [&c, number, remark, verb, caption] { WriteLogRow(c, number, remark, verb, caption); };
 }
 
-inline bool cents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
-
 inline QString money(double v) { return QString::number(std::llround(v * 100) / 100.0, 'f', 2); }
 
 // The walk: its state, the commands it draws, the checker. Its parts live in

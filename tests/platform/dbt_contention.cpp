@@ -130,53 +130,67 @@ private slots:
     // reads as the number taken, in the system's words and as information,
     // whether the other one committed first or still holds its transaction.
     // Its own statement rolls back with the rest, and the connection goes on.
+    // A number's unique key met reads as the number taken, in the system's
+    // words; the row ID met is a fault, shown with the server's text, which
+    // names the table. Either way the server's text is kept and nothing of
+    // the failed transaction stays.
     void uniqueKeyReadsAsNumberTaken_data()
     {
         QTest::addColumn<bool>("held");
-        QTest::addColumn<bool>("primaryKey");
-        QTest::newRow("committed before, unique index") << false << false;
-        QTest::newRow("held open meanwhile, unique index") << true << false;
-        QTest::newRow("held open meanwhile, primary key") << true << true;
+        QTest::addColumn<bool>("rowId");
+        QTest::newRow("committed before, the number") << false << false;
+        QTest::newRow("held open meanwhile, the number") << true << false;
+        QTest::newRow("committed before, the row ID") << false << true;
+        QTest::newRow("held open meanwhile, the row ID") << true << true;
     }
     void uniqueKeyReadsAsNumberTaken()
     {
         QFETCH(bool, held);
-        QFETCH(bool, primaryKey);
-        if (primaryKey)
-            db().exec("CREATE TABLE 测试_编号 (编号 VARCHAR(20) PRIMARY KEY, 备注 TEXT)");
-        else {
-            db().exec("CREATE TABLE 测试_编号 (" + db().dialect().identityColumn() + ", 编号 VARCHAR(20), 备注 TEXT)");
-            db().exec("CREATE UNIQUE INDEX ux_测试_编号 ON 测试_编号 (编号)");
-        }
+        QFETCH(bool, rowId);
+        db().exec("CREATE TABLE 测试_编号 (" + db().dialect().identityColumn() + ", 编号 VARCHAR(20), 备注 TEXT)");
+        db().exec("CREATE UNIQUE INDEX ux_测试_编号_1 ON 测试_编号 (编号)");
         auto takeIt = [](DbConnection &c) {
-            c.exec(QStringLiteral("INSERT INTO 测试_编号 (编号, 备注) VALUES ('000001', '别的电脑')"));
+            c.exec(QStringLiteral("INSERT INTO 测试_编号 (ID, 编号, 备注) VALUES (7, '000001', '别的电脑')"));
         };
         std::unique_ptr<OtherWorkstation> other;
         if (held)
             other = std::make_unique<OtherWorkstation>(*env, takeIt);
         else
             takeIt(db());
-        DbError::Kind kind = DbError::Kind::Failure;
+        DbError::Kind kind = DbError::Kind::Refusal;
+        QString server;
         try {
             Transaction tx(db());
             db().exec("UPDATE 测试_争用 SET 金额=金额+5 WHERE 名称='甲'");
-            db().exec("INSERT INTO 测试_编号 (编号, 备注) VALUES ('000001', '本机')");
+            if (rowId)
+                db().exec("INSERT INTO 测试_编号 (ID, 编号, 备注) VALUES (7, '000002', '本机')");
+            else
+                db().exec("INSERT INTO 测试_编号 (编号, 备注) VALUES ('000001', '本机')");
             tx.commit();
         } catch (const DbError &e) {
             kind = e.kind();
-            QCOMPARE(e.message(), QString("该编号已被其他电脑使用，请重新输入！"));
+            server = e.serverText();
             Msg::failure(e);
         }
         if (other)
             QVERIFY(other->finish());
-        QCOMPARE(kind, DbError::Kind::NumberTaken);
+        QVERIFY(server.contains(QString("测试_编号")));
         QCOMPARE(Msg::shown().size(), 1);
-        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
-        QCOMPARE(Msg::lastText(), QString("该编号已被其他电脑使用，请重新输入！"));
+        if (rowId) {
+            QCOMPARE(kind, DbError::Kind::Failure);
+            QCOMPARE(Msg::shown().last().kind, Msg::Kind::Error);
+            QVERIFY2(Msg::lastText().contains(QString("测试_编号")), qPrintable(Msg::lastText()));
+        } else {
+            QCOMPARE(kind, DbError::Kind::NumberTaken);
+            QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+            QCOMPARE(Msg::lastText(), QString("该编号已被其他电脑使用，请重新输入！"));
+            QVERIFY2(server.contains(QString("ux_测试_编号_1")) || server.contains(QString("测试_编号.编号")),
+                     qPrintable(server));
+        }
         QCOMPARE(db().scalar("SELECT 备注 FROM 测试_编号").toString(), QString("别的电脑"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM 测试_编号").toInt(), 1);
         QCOMPARE(db().scalar("SELECT 金额 FROM 测试_争用 WHERE 名称='甲'").toDouble(), 1.0);
-        db().exec("INSERT INTO 测试_编号 (编号, 备注) VALUES ('000002', '本机')");
+        db().exec("INSERT INTO 测试_编号 (ID, 编号, 备注) VALUES (8, '000002', '本机')");
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM 测试_编号").toInt(), 2);
     }
 

@@ -87,6 +87,7 @@ class CompanyTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     QString pgDb;
+    QStringList setupArgs;
     QString folder() const { return dir.filePath(QStringLiteral("prog")); }
 
 private slots:
@@ -103,6 +104,7 @@ private slots:
             args << "--server" << QStringLiteral("%1:%2").arg(s.host).arg(s.port) << "--user" << s.user
                  << "--database" << pgDb;
         }
+        setupArgs = args;
         const SetupRun r = runSetup(folder(), args);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(CreateShellGlobals(folder()));
@@ -147,9 +149,8 @@ private slots:
         // Rolled back: the set-up tool's row stays for the tests below.
     }
 
-    // Two workstations describe the head office of a new database at once: the
-    // later save meets the code the other one wrote, and says so as
-    // information, not in the server's words; one head office stays.
+    // The head office saved at another workstation under the same code: the
+    // dialog looks again, says so and closes as saved; one head office stays.
     void headOfficeSavedElsewhereMeanwhile()
     {
         const QStringList before = row("select 单位编码, 公司名称, 单位名称 from 单位设置");
@@ -165,12 +166,32 @@ private slots:
         TF_zt_gsxx dialog;
         dialog.Edit1->setText(QStringLiteral("另一家公司"));
         Msg::clearShown();
-        QVERIFY(!dialog.save());
+        QVERIFY(dialog.save());
         QVERIFY(elsewhere.finish());
         QCOMPARE(Msg::shown().size(), 1);
         QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
-        QCOMPARE(Msg::lastText(), QString("该编号已被其他电脑使用，请重新输入！"));
+        QCOMPARE(Msg::lastText(), QString("总公司资料已在其他电脑保存！"));
         QCOMPARE(row("select 单位编码, 公司名称, 单位名称 from 单位设置"), before);
+    }
+
+    // An existing database whose base data repeats a code its unique index
+    // forbids (an older file, or one mended by hand): the set-up tool stops
+    // with a non-zero status, saying which index it was creating and the
+    // database's own words, not a clerk's sentence.
+    void setupNamesTheIndexItCannotCreate()
+    {
+        db().exec("DROP INDEX ux_通用资料_1");
+        db().exec("INSERT INTO 通用资料 (分类, 编码, 名称) VALUES ('测试', '01', '甲'), ('测试', '01', '乙')");
+        const SetupRun r = runSetup(folder(), setupArgs);
+        db().exec("DELETE FROM 通用资料 WHERE 分类='测试'");
+        QVERIFY(r.exitCode != 0);
+        QVERIFY2(r.err.contains(QString("creating UNIQUE INDEX ux_通用资料_1 ON 通用资料 (分类,编码)")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QString("该编号已被其他电脑使用")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QString("通用资料")) && r.err.count(u'\n') >= 2, qPrintable(r.err));
+        // Mended, the tool brings the database up to date again.
+        const SetupRun again = runSetup(folder(), setupArgs);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        QVERIFY_THROWS_EXCEPTION(DbError, db().exec("INSERT INTO 通用资料 (分类, 编码, 名称) VALUES ('测试', '01', '甲'), ('测试', '01', '乙')"));
     }
 
     // The login goes straight to its dialog, and the status bar carries the short name.
