@@ -23,14 +23,14 @@ const QString kInfoTitle = QStringLiteral("提示信息");
 // leaves the previous user's context, and so his rights, as they were.
 struct LoginContext {
     QString User_Id, User_Name, Dept, Role, diqu, Filiale1, Filiale2, Filiale1ID, Filiale2ID, shuzm, Station, IP,
-        DaYin, XiaoShu, gongsmc, gongsjc, MAC, ComputerIP, ComputerName;
+        DaYin, XiaoShu, gongsmc, gongsjc, MAC, ComputerIP, ComputerName, Sub_Name;
 
     static LoginContext of(const TFrmQdck *q)
     {
         return {q->User_Id,  q->User_Name, q->Dept,       q->Role,       q->diqu,
                 q->Filiale1, q->Filiale2,  q->Filiale1ID, q->Filiale2ID, q->shuzm,
                 q->Station,  q->IP,        q->DaYin,      q->XiaoShu,    q->gongsmc,
-                q->gongsjc,  q->MAC,       q->ComputerIP, q->ComputerName};
+                q->gongsjc,  q->MAC,       q->ComputerIP, q->ComputerName, q->Sub_Name};
     }
     void applyTo(TFrmQdck *q) const
     {
@@ -53,6 +53,7 @@ struct LoginContext {
         q->MAC = MAC;
         q->ComputerIP = ComputerIP;
         q->ComputerName = ComputerName;
+        q->Sub_Name = Sub_Name;
     }
 };
 } // namespace
@@ -205,6 +206,8 @@ bool TFrmLogin::btnOKClick()
         next.Filiale1ID = u("单位编码");
         next.Filiale2ID = b("单位编码");
         next.shuzm = b("数字码");
+        // The login record shows the branch's print name; empty without a branch row.
+        next.Sub_Name = b("打印名称");
         next.Station = GetLocalComputerName();
         next.IP = GetLocalIP();
 

@@ -3,6 +3,7 @@
 #include "shell/DM.h"
 #include "shell/rights.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/entrydialog.h"
 #include "platform/ui/msg.h"
 
@@ -103,6 +104,15 @@ bool TF_sz_xtsz::bbSaveClick()
 {
     if (!CheckRight(QStringLiteral("修改权限")))
         return false;
+    // Every waybill line takes the rate as its default: text that is no
+    // number would make every premium 0 without a word. Empty stays 0.
+    const std::optional<double> rate = AmountEdit::number(Edit6->text());
+    if (!rate || *rate < 0) {
+        Msg::information(QStringLiteral("保险费率必须是数字！"), QStringLiteral("物流管理系统"), this);
+        pages->setCurrentIndex(0);
+        Edit6->setFocus();
+        return false;
+    }
     SystemParams p;
     p.startStation = Edit3->text().trimmed();
     p.insuranceRate = Edit6->text().trimmed();

@@ -104,7 +104,7 @@ bool TF_xt_ztxx::bbSaveClick()
     if (!date1->isAcceptable())
         return refuse(DateEdit::formatMessage(), date1, TitleInfo());
     const QString code = Edit4->currentText().trimmed();
-    const QString full = Edit1->text().trimmed();
+    const QString full = Edit1->text().trimmed(), shortName = Edit3->text().trimmed();
     const QString region = Edit14->text().trimmed(), address = Edit2->text().trimmed();
     const QString founded = date1->text();
     const QString phone = Edit6->text().trimmed(), fax = Edit7->text().trimmed(), post = Edit8->text().trimmed();
@@ -125,12 +125,14 @@ bool TF_xt_ztxx::bbSaveClick()
             db.exec(QStringLiteral("update 帐套信息 set MAC=? where ID=") + kNewestAccount,
                     {RButton1->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")});
         // The head office keeps its digit code: its waybill numbers are made from it.
+        // Its branch name stays the short name, as the set-up tool wrote it: users,
+        // employees and every lookup by name carry that one.
         headOffice = db.exec(QStringLiteral("update 单位设置 set 所属省份=?, 单位级别=?, 单位名称=?, 上级单位=?, 打印名称=?, "
                                             "打印电话=?, 单位地址=?, 联系人=?, 公司负责人=?, 对帐人=?, 联系电话=?, 邮编=?, "
                                             "传真=?, 公司名称=?, 提货方式=?, 备注=?, 系统使用=?, 外网标识=?, 成立时间=?, "
                                             "修改时间=? where 单位编码=?"),
-                             {region, QStringLiteral("总公司"), full, kEmptyText, full, phone, address, contact, manager,
-                              reconciler, tel, post, fax, Edit3->text().trimmed(), kEmptyText, remark, 1,
+                             {region, QStringLiteral("总公司"), shortName, kEmptyText, full, phone, address, contact,
+                              manager, reconciler, tel, post, fax, full, kEmptyText, remark, 1,
                               QStringLiteral("否"), founded, kEmptyText, code})
                      > 0;
         logAction(QString(), QStringLiteral("修改帐套信息"), QStringLiteral("修改"));

@@ -11,6 +11,7 @@
 #include "shell/U_report.h"
 #include "shell/U_zt_gsxx.h"
 #include "shell/status.h"
+#include "system/U_xt_ztxx.h"
 #include "system/systemini.h"
 #include "waybill/U_zhidan.h"
 #include "platform/ui/amountedit.h"
@@ -219,6 +220,39 @@ private slots:
         QCOMPARE(panels.value(0), kShort);
         QCOMPARE(panels.value(2), kShort);
         QCOMPARE(FrmQdck->gongsmc, kFull);
+    }
+
+    // The account set saved on this database keeps the head office's names as
+    // the set-up tool wrote them: the branch is still found under the name its
+    // users carry, and the next login agrees with it.
+    void accountSetKeepsTheHeadOfficesNames()
+    {
+        Transaction tx(db());
+        TF_xt_ztxx dialog;
+        dialog.fill();
+        QCOMPARE(dialog.Edit1->text(), kFull);
+        QCOMPARE(dialog.Edit3->text(), kShort);
+        dialog.Edit14->setText(QStringLiteral(" 陕西 "));
+        dialog.Edit2->setText(QStringLiteral("西安路1号"));
+        dialog.Edit6->setText(QStringLiteral("029-1"));
+        dialog.Edit9->setText(QStringLiteral("老王"));
+        dialog.edit13->setPlainText(QStringLiteral("总部"));
+        Msg::clearShown();
+        QVERIFY(dialog.bbSaveClick());
+        QCOMPARE(Msg::lastText(), QStringLiteral("帐套信息修改成功！"));
+        QCOMPARE(row("select 单位名称, 公司名称, 打印名称, 所属省份, 单位地址, 打印电话, 公司负责人, 备注, 单位级别 "
+                     "from 单位设置 where 单位编码=?", {"A"}),
+                 (QStringList{kShort, kFull, kFull, "陕西", "西安路1号", "029-1", "老王", "总部", "总公司"}));
+        QCOMPARE(row("select 公司全称, 公司简称, 打印名称, 所在地区 from 帐套信息"),
+                 (QStringList{kFull, kShort, kFull, "陕西"}));
+        QCOMPARE(row("select s.单位编码 from 单位设置 s join Tab_User u on u.单位名称=s.单位名称 where u.User_Id=?",
+                     {"admin"}),
+                 QStringList{"A"});
+        QVERIFY(LogInAs(QStringLiteral("admin"), QString::fromUtf8(kPassword)));
+        QCOMPARE(FrmQdck->Filiale1, kShort);
+        QCOMPARE(FrmQdck->Filiale2, kShort);
+        QCOMPARE(FrmQdck->Sub_Name, kFull);
+        // Rolled back: the set-up tool's rows stay for the tests below.
     }
 
     // A waybill sent to the head office reads the short name for both branches,

@@ -143,6 +143,43 @@ private slots:
         QCOMPARE(count("select count(*) from 操作日志"), 2);
     }
 
+    // The login record carries the print name of the user's branch; a row
+    // written by an earlier login keeps what it holds.
+    void loginRecordsTheBranchPrintName_data()
+    {
+        QTest::addColumn<QString>("branch");    // the user's branch code
+        QTest::addColumn<QString>("printName"); // 单位设置.打印名称 of A; empty: as the set-up tool left it
+        QTest::addColumn<QString>("earlier");   // 打印名称 of an earlier login row; empty: none
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("fresh installation") << "A" << "" << "" << "" << "";
+        QTest::newRow("branch with a print name") << "A" << " 恒途物流有限公司 " << "" << "恒途物流有限公司"
+                                                  << "恒途物流有限公司";
+        QTest::newRow("branch without a row") << "Z" << "恒途物流有限公司" << "" << "" << "";
+        QTest::newRow("earlier row kept") << "A" << "恒途物流有限公司" << "Label2" << "恒途物流有限公司" << "Label2";
+    }
+    void loginRecordsTheBranchPrintName()
+    {
+        QFETCH(QString, branch);
+        QFETCH(QString, printName);
+        QFETCH(QString, earlier);
+        QFETCH(QString, context);
+        QFETCH(QString, recorded);
+        if (!printName.isEmpty())
+            db().exec("update 单位设置 set 打印名称=? where 单位编码=?", {printName, "A"});
+        db().exec("update Tab_User set 单位编码=? where User_Id=?", {branch, "admin"});
+        if (!earlier.isEmpty())
+            db().exec("insert into 登陆日志 (员工号, 单位编码, 姓名, 单位名称, 打印名称, 登陆次数) "
+                      "values (?, ?, ?, ?, ?, 1)",
+                      {"admin", "A", "系统管理员", "恒途物流", earlier});
+        QVERIFY(attempt("admin", TestEnv::adminPassword()));
+        QCOMPARE(FrmQdck->Sub_Name, context);
+        RowSet log = db().query("select 打印名称, 登陆次数 from 登陆日志 where 员工号=?", {"admin"});
+        QCOMPARE(log.rows.size(), 1);
+        QCOMPARE(log.rows[0][0].toString(), recorded);
+        QCOMPARE(log.rows[0][1].toInt(), earlier.isEmpty() ? 1 : 2);
+    }
+
     void missingSettingRowsLeaveFieldsEmpty()
     {
         db().exec("delete from 报表页脚");

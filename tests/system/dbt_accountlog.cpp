@@ -163,10 +163,11 @@ private slots:
             return;
         }
         QVERIFY(lastShown("帐套信息修改成功！", "提示信息"));
+        // The branch name is the short name, the company name the full one, as the set-up tool writes them.
         QCOMPARE(headOffice("数字码 || '|' || 上级单位 || '|' || 提货方式 || '|' || 修改时间 || '|' || 单位级别 || '|' || "
-                            "系统使用 || '|' || 外网标识 || '|' || 单位名称 || '|' || 公司名称 || '|' || 单位地址 || '|' || "
-                            "所属省份"),
-                 QString("07||||总公司|1|否|恒途物流有限公司|恒途|西安路1号|陕西"));
+                            "系统使用 || '|' || 外网标识 || '|' || 单位名称 || '|' || 公司名称 || '|' || 打印名称 || '|' || "
+                            "单位地址 || '|' || 所属省份"),
+                 QString("07||||总公司|1|否|恒途|恒途物流有限公司|恒途物流有限公司|西安路1号|陕西"));
     }
 
     // The whitelist switch turned at another workstation while the dialog is

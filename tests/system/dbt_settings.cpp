@@ -6,18 +6,35 @@
 #include "shell/U_Qdck.h"
 #include "system/U_sz_xtsz.h"
 #include "system/systemini.h"
+#include "waybill/U_zhidan.h"
+#include "platform/ui/amountedit.h"
 #include "platform/os/gbk.h"
 #include "platform/ui/msg.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
 class SettingsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
     DbConnection &db() { return DM->ADOAccess; }
+    QByteArray settingsFile()
+    {
+        QFile f(env->folder() + "/SYSTEM.ini");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+    // The rate of each goods line of a new waybill.
+    static QList<double> waybillRates()
+    {
+        TF_zhidan form;
+        QList<double> rates;
+        for (AmountEdit *r : form.Baoxfl)
+            rates << r->value();
+        return rates;
+    }
 
 private slots:
     void init() { StartLoggedIn(env); }
@@ -42,6 +59,78 @@ private slots:
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.contains(QString("始发站=深圳").toUtf8()));
         QCOMPARE(ReadSystemParams(env->folder()).deliveryMode, QString("送货上门"));
+    }
+
+    // The default insurance rate is a number from 0 up, or empty (0): anything
+    // else is refused before the file or either shared row is written.
+    void insuranceRate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("lineRate"); // what each goods line of the next waybill takes
+        QTest::newRow("letters") << "abc" << false << "" << 0.0;
+        QTest::newRow("a letter after the digits") << "0.3x" << false << "" << 0.0;
+        QTest::newRow("negative") << "-1" << false << "" << 0.0;
+        QTest::newRow("comma for the point") << "0,4" << false << "" << 0.0;
+        QTest::newRow("a rate") << "0.4" << true << "0.4" << 0.4;
+        QTest::newRow("blanks around") << " 0.4 " << true << "0.4" << 0.4;
+        QTest::newRow("zero") << "0" << true << "0" << 0.0;
+        QTest::newRow("empty") << "" << true << "" << 0.0;
+    }
+    void insuranceRate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, stored);
+        QFETCH(double, lineRate);
+        SystemParams before;
+        before.startStation = "广州";
+        before.insuranceRate = "0.5";
+        QVERIFY(WriteSystemParams(env->folder(), before));
+        const QByteArray file = settingsFile();
+        TF_sz_xtsz dlg;
+        dlg.fill();
+        dlg.Edit3->setText("深圳");
+        dlg.Edit6->setText(typed);
+        dlg.Memo1->setPlainText("新页脚");
+        dlg.RB4->setChecked(true);
+        dlg.pages->setCurrentIndex(1);
+        Msg::clearShown();
+        QCOMPARE(dlg.bbSaveClick(), accepted);
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+        QCOMPARE(Msg::shown().last().title, QString("物流管理系统"));
+        if (!accepted) {
+            QCOMPARE(Msg::lastText(), QString("保险费率必须是数字！"));
+            QCOMPARE(dlg.pages->currentIndex(), 0);
+            QCOMPARE(dlg.focusWidget(), static_cast<QWidget *>(dlg.Edit6));
+            QCOMPARE(settingsFile(), file);
+            QCOMPARE(db().scalar("select 报表页脚 from 报表页脚").toString(), QString());
+            QCOMPARE(db().scalar("select 小数点 from 系统设置").toInt(), 2);
+            return;
+        }
+        QCOMPARE(Msg::lastText(), QString("系统设置成功！"));
+        QCOMPARE(ReadSystemParams(env->folder()).insuranceRate, stored);
+        QCOMPARE(ReadSystemParams(env->folder()).startStation, QString("深圳"));
+        QCOMPARE(db().scalar("select 报表页脚 from 报表页脚").toString(), QString("新页脚"));
+        QCOMPARE(waybillRates(), (QList<double>{lineRate, lineRate, lineRate}));
+    }
+
+    // A file written before rates were checked may hold text that is no
+    // number: it still reads as 0, and the dialog shows it to be corrected.
+    void storedRateThatIsNoNumberReadsAsZero()
+    {
+        QFile f(env->folder() + "/SYSTEM.ini");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[系统参数]\r\n始发站=广州\r\n保险费率=abc\r\n");
+        f.close();
+        QCOMPARE(waybillRates(), (QList<double>{0, 0, 0}));
+        TF_sz_xtsz dlg;
+        dlg.fill();
+        QCOMPARE(dlg.Edit6->text(), QString("abc"));
+        QVERIFY(!dlg.bbSaveClick());
+        QCOMPARE(Msg::lastText(), QString("保险费率必须是数字！"));
     }
 
     void missingFileReadsEmpty()
