@@ -56,14 +56,20 @@ bool TF_cl_jykcz::bbSaveClick()
     if (Fuel::cents(Edit2->value()) == 0)
         return refuse(QStringLiteral("冲值金额不能为0"), Edit2, TitleInfo());
     DbConnection &db = FleetDb();
+    // The balance is the one taken under the card's lock, and a refusal is
+    // shown after the transaction ended, so no refuel waits on the clerk.
+    QString refusal;
     {
         Transaction tx(db);
-        Fuel::lockCard(db, card);
-        Fuel::insertRecharge(db, card, date1->text(), Edit2->value(), Edit4->text().trimmed(),
-                             edit3->text().trimmed(), ServerClock::today());
-        logAction(card, QStringLiteral("加油卡冲值"), QStringLiteral("冲值"));
-        tx.commit();
+        refusal = Fuel::recordRecharge(db, card, date1->text(), Edit2->value(), Edit4->text().trimmed(),
+                                       edit3->text().trimmed(), ServerClock::today());
+        if (refusal.isEmpty()) {
+            logAction(card, QStringLiteral("加油卡冲值"), QStringLiteral("冲值"));
+            tx.commit();
+        }
     }
+    if (!refusal.isEmpty())
+        return refuse(refusal, Edit2, TitleInfo());
     Msg::information(QStringLiteral("加油卡冲值操作成功"), TitleInfo(), this);
     accept();
     return true;

@@ -6,7 +6,7 @@
 class AmountEdit;
 
 // "加油卡冲值": tops up a fuel card. A negative amount is the only way to
-// correct a recharge, so only zero is refused.
+// correct a recharge, so it is taken as long as the card stays at 0 or above.
 class TF_cl_jykcz : public EntryDialog {
     Q_OBJECT
 public:

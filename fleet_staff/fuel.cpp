@@ -74,16 +74,21 @@ QString recordRefuel(DbConnection &db, Refuel &r, bool lastTyped, const QString 
     return {};
 }
 
-double insertRecharge(DbConnection &db, const QString &card, const QString &date, double amount,
-                      const QString &remark, const QString &operatorName, const QString &today)
+QString recordRecharge(DbConnection &db, const QString &card, const QString &date, double amount,
+                       const QString &remark, const QString &operatorName, const QString &today, double *after)
 {
-    const std::optional<double> before = balance(db, card);
-    const double after = before ? *before + amount : amount;
+    lockCard(db, card);
+    const double before = balance(db, card).value_or(0);
+    if (cents(before) + cents(amount) < 0)
+        return QStringLiteral("冲值后加油卡余额不能小于0！");
+    const double balanceAfter = before + amount;
     db.exec(QStringLiteral("insert into 车辆加油 (加油卡号,使用类型,日期,车牌号,付款方式,油量,单价,金额,冲值金额,余额,"
                            "上次里程,当前里程,运行里程,油耗,备注,操作员,操作时间) "
                            "values (?,?,?,'','',0,0,0,?,?,0,0,0,0,?,?,?)"),
-            {card, recharge(), date, amount, after, remark, operatorName, today});
-    return after;
+            {card, recharge(), date, amount, balanceAfter, remark, operatorName, today});
+    if (after)
+        *after = balanceAfter;
+    return {};
 }
 
 QString checkCardPays(DbConnection &db, const Refuel &r, double *balanceBefore)

@@ -45,10 +45,13 @@ bool rebaseReading(Refuel &r, double last);
 // balance for a card refuel, the row. Empty when written, else the refusal.
 QString recordRefuel(DbConnection &db, Refuel &r, bool lastTyped, const QString &today);
 
-// Inserts a recharge; returns the new balance. Inside a transaction holding
-// the card's lock.
-double insertRecharge(DbConnection &db, const QString &card, const QString &date, double amount,
-                      const QString &remark, const QString &operatorName, const QString &today);
+// A new recharge, inside the caller's transaction: the card's lock, its
+// balance read there, the row. A negative amount corrects an earlier
+// recharge but never takes the card below 0, so money never paid in cannot
+// be spent. Empty when written (the new balance in *after), else the refusal.
+QString recordRecharge(DbConnection &db, const QString &card, const QString &date, double amount,
+                       const QString &remark, const QString &operatorName, const QString &today,
+                       double *after = nullptr);
 
 // The checks of a card refuel against the server rows: empty when the card
 // can pay, else the refusal. For a new refuel.

@@ -109,6 +109,11 @@ private slots:
         QTest::newRow("first") << QList<double>{100} << QList<double>{100} << "";
         QTest::newRow("next") << QList<double>{100, 50.5} << QList<double>{100, 150.5} << "";
         QTest::newRow("negative corrects") << QList<double>{100, -50} << QList<double>{100, 50} << "";
+        QTest::newRow("a correction to exactly 0") << QList<double>{100, 30.5, -130.5} << QList<double>{100, 130.5, 0}
+                                                   << "";
+        QTest::newRow("a correction a cent below 0") << QList<double>{100, -100.01} << QList<double>{100}
+                                                     << "冲值后加油卡余额不能小于0！";
+        QTest::newRow("a negative first recharge") << QList<double>{-10} << QList<double>{} << "冲值后加油卡余额不能小于0！";
         QTest::newRow("zero refused") << QList<double>{100, 0} << QList<double>{100} << "冲值金额不能为0";
         QTest::newRow("below a cent is zero") << QList<double>{0.004} << QList<double>{} << "冲值金额不能为0";
     }
@@ -117,8 +122,26 @@ private slots:
         QFETCH(QList<double>, amounts);
         QFETCH(QList<double>, balances);
         QFETCH(QString, refusal);
-        for (double a : amounts)
-            recharge("K001", a);
+        for (qsizetype i = 0; i + 1 < amounts.size(); ++i)
+            QVERIFY(recharge("K001", amounts[i]));
+        // The last one as a clerk types it, the cursor left in 备注.
+        {
+            TF_cl_jykcz d;
+            d.show();
+            QApplication::setActiveWindow(&d);
+            d.Edit1->setEditText("K001");
+            d.Edit2->setValue(amounts.last());
+            d.Edit4->setFocus();
+            QApplication::processEvents();
+            Msg::clearShown();
+            QCOMPARE(d.bbSaveClick(), refusal.isEmpty());
+            QApplication::processEvents();
+            QCOMPARE(Msg::shown().size(), 1);
+            QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+            QVERIFY2(wrongBoxShown().isEmpty(), qPrintable(wrongBoxShown()));
+            if (!refusal.isEmpty())
+                QVERIFY(d.Edit2->hasFocus());
+        }
         QList<double> stored;
         for (const auto &r : db().query("select 余额, 冲值金额, 使用类型, 车牌号, 付款方式, 操作时间, 油量 from 车辆加油 "
                                         "order by ID").rows) {
@@ -562,6 +585,89 @@ private slots:
             // The dialog now shows the reading it was refused on.
             QCOMPARE(shownAfter, 1200.0);
         }
+    }
+
+    // A correction through the dialog and another workstation's refuel of
+    // the same card (100 on it, the refuel 60): the refuel held open in its
+    // transaction while the dialog saves (which waits for it on PostgreSQL),
+    // or made after the correction was saved. The later one reads the
+    // balance the earlier left, so the card never ends below 0, and each
+    // side says what it wrote.
+    void rechargeRacesARefuel_data()
+    {
+        QTest::addColumn<bool>("refuelHeld");
+        QTest::addColumn<double>("correction");
+        QTest::addColumn<QString>("rechargeSays");
+        QTest::addColumn<QString>("refuelSays"); // "" when written
+        QTest::addColumn<double>("balance");
+        const QString stored = "加油卡冲值操作成功", refused = "冲值后加油卡余额不能小于0！";
+        QTest::newRow("refuel held, the correction still fits") << true << -30.0 << stored << "" << 10.0;
+        QTest::newRow("refuel held, the correction to exactly 0") << true << -40.0 << stored << "" << 0.0;
+        QTest::newRow("refuel held, the correction no longer fits") << true << -50.0 << refused << "" << 40.0;
+        QTest::newRow("correction first, both fit") << false << -30.0 << stored << "" << 10.0;
+        QTest::newRow("correction first, the refuel no longer fits")
+            << false << -50.0 << stored << "加油卡 K001 余额不足，请先冲值后再加油" << 50.0;
+    }
+    void rechargeRacesARefuel()
+    {
+        QFETCH(bool, refuelHeld);
+        QFETCH(double, correction);
+        QFETCH(QString, rechargeSays);
+        QFETCH(QString, refuelSays);
+        QFETCH(double, balance);
+        QVERIFY(recharge("K001", 100));
+        clearLog();
+        const auto otherRefuel = [](DbConnection &c) {
+            Fuel::Refuel r;
+            r.card = "K001";
+            r.payment = "加油卡";
+            r.date = "2026-12-14";
+            r.plate = "陕A111";
+            r.amount = 60;
+            r.currentReading = 10;
+            r.distance = 10;
+            const QString refusal = Fuel::recordRefuel(c, r, false, "2026-12-14");
+            if (!refusal.isEmpty())
+                throw DbError::refusal(refusal);
+        };
+        TF_cl_jykcz d;
+        d.Edit1->setEditText("K001");
+        d.Edit2->setValue(correction);
+        Msg::clearShown();
+        bool saved = false, refuelled = false;
+        QString refuelError;
+        if (refuelHeld) {
+            HeldWrite other(*env, otherRefuel);
+            saved = d.bbSaveClick();
+            refuelled = other.finish();
+            refuelError = other.error();
+            QCOMPARE(other.waited(), env->isPostgres());
+        } else {
+            saved = d.bbSaveClick();
+            HeldWrite other(*env, otherRefuel);
+            refuelled = other.finish();
+            refuelError = other.error();
+        }
+        // What each side said.
+        QVERIFY2(lastShown(rechargeSays, "提示信息"), qPrintable(Msg::lastText()));
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+        QVERIFY2(wrongBoxShown().isEmpty(), qPrintable(wrongBoxShown()));
+        QCOMPARE(saved, rechargeSays == "加油卡冲值操作成功");
+        QCOMPARE(refuelError, refuelSays);
+        QCOMPARE(refuelled, refuelSays.isEmpty());
+        // What was written: the rows each side reported and nothing else,
+        // every row's balance the one before it with its own change.
+        QCOMPARE(count("select count(*) from 车辆加油 where 冲值金额<0"), saved ? 1 : 0);
+        QCOMPARE(count("select count(*) from 车辆加油 where 金额=60"), refuelled ? 1 : 0);
+        QCOMPARE(logRows(), saved ? QStringList{"K001|加油卡冲值|冲值|加油卡冲值"} : QStringList{});
+        double running = 0;
+        for (const auto &r : db().query("select 冲值金额, 金额, 余额 from 车辆加油 where 加油卡号='K001' order by ID").rows) {
+            running += r.value(0).toDouble() - r.value(1).toDouble();
+            QCOMPARE(r.value(2).toDouble(), running);
+            QVERIFY(Fuel::cents(running) >= 0);
+        }
+        QCOMPARE(running, balance);
+        QCOMPARE(*Fuel::balance(db(), "K001"), balance);
     }
 
     // Two workstations refuelling one card at once: every row's balance is

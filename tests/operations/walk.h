@@ -577,6 +577,7 @@ public:
         double amount = 0, balance = 0, last = 0, reading = 0;
     };
     std::optional<FuelPick> pickFuelRow();
+    double rechargeAmount(const QString &card);
     Action cmdRecharge();
     Action cmdRechargeService();
     Action cmdRefuel();

@@ -209,11 +209,25 @@ std::optional<Walk::FuelPick> Walk::pickFuelRow()
 
 // --- The commands --------------------------------------------------------------------------------
 
-// 加油卡冲值 through its dialog; now and then 0, which it refuses.
+// A recharge's amount: mostly a top-up, now and then a correction taking
+// back part of the balance the card showed when the command was prepared,
+// or more than it (refused unless a recharge saved meanwhile covers it).
+double Walk::rechargeAmount(const QString &card)
+{
+    if (!chance(20))
+        return 200 + pick(130000) / 100.0;
+    const double balance = Fuel::balance(db(), card).value_or(0);
+    if (chance(50) && balance >= 0.01)
+        return -(0.01 + pick(int(std::llround(balance * 100))) / 100.0);
+    return -(balance + 0.01 + pick(5000) / 100.0);
+}
+
+// 加油卡冲值 through its dialog; now and then 0, which it refuses, or a
+// correction, refused where it would take the card below 0.
 Action Walk::cmdRecharge()
 {
     const QString card = any(cards());
-    const double amount = chance(10) ? 0 : 200 + pick(130000) / 100.0;
+    const double amount = chance(10) ? 0 : rechargeAmount(card);
     const QString tag = fuelTag();
     return {QStringLiteral("加油卡冲值 %1 %2 %3").arg(tag, card, money(amount)),
             [card, amount, tag](DbConnection &) {
@@ -236,13 +250,15 @@ Action Walk::cmdRecharge()
 Action Walk::cmdRechargeService()
 {
     const QString card = any(cards());
-    const double amount = 200 + pick(130000) / 100.0;
+    const double amount = rechargeAmount(card);
     const QString tag = fuelTag(), date = today(), user = userName();
     return {QStringLiteral("冲值服务 %1 %2 %3").arg(tag, card, money(amount)),
             [card, amount, tag, date, user](DbConnection &c) {
                 Transaction tx(c);
-                Fuel::lockCard(c, card);
-                const double after = Fuel::insertRecharge(c, card, date, amount, tag, user, date);
+                double after = 0;
+                const QString refusal = Fuel::recordRecharge(c, card, date, amount, tag, user, date, &after);
+                if (!refusal.isEmpty())
+                    return Did{refusal, false};
                 tx.commit();
                 Did did{QStringLiteral("余额 %1").arg(money(after)), true};
                 did.logRows = 0;
