@@ -142,11 +142,11 @@ static QStringList addColumnStatements(const Table &t, const QStringList &existi
 
 void createTables(DbConnection &c, const QList<Table> &tables, QString *doing)
 {
-    // "CREATE UNIQUE INDEX IF NOT EXISTS ux_T_1 ON T (a,b)" → "creating UNIQUE INDEX ux_T_1 ON T (a,b)"
     auto say = [doing](const QString &what) {
         if (doing)
             *doing = what;
     };
+    // "CREATE UNIQUE INDEX IF NOT EXISTS ux_T_1 ON T (a,b)" → "creating UNIQUE INDEX ux_T_1 ON T (a,b)"
     auto creating = [](QString sql) {
         return QStringLiteral("creating ") + sql.remove(QLatin1String("CREATE ")).remove(QLatin1String("IF NOT EXISTS "));
     };
