@@ -6,8 +6,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSaveFile>
+#include <QSqlDatabase>
 #include <QTextStream>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <termios.h>
@@ -63,6 +66,105 @@ QString failedWhile(const QString &doing, const DbError &e)
     return QStringLiteral("hengtu-setup: failed while %1:\n%2").arg(doing, e.serverText());
 }
 
+// The files and folders a run made, removed again when it fails, so that a
+// failed run leaves the program folder as it found it and the next run
+// starts afresh.
+struct Made {
+    QStringList files, folders;
+
+    void folderTree(const QString &path)
+    {
+        QStringList missing;
+        for (QDir d(path); !d.exists(); d.setPath(QFileInfo(d.absolutePath()).path())) {
+            missing.prepend(d.absolutePath());
+            if (d.isRoot())
+                break;
+        }
+        folders += missing;
+    }
+    void fileIfNew(const QString &path)
+    {
+        if (!QFile::exists(path))
+            files << path;
+    }
+    void takeBack() const
+    {
+        for (const QString &f : files)
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(f + QLatin1String(suffix));
+        for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+            QDir().rmdir(*it); // only an empty one goes
+    }
+};
+
+bool hasUsers(DbConnection &c)
+{
+    const QStringList tables = c.database().tables();
+    const bool there = std::any_of(tables.cbegin(), tables.cend(), [](const QString &t) {
+        return t.compare(QLatin1String("Tab_User"), Qt::CaseInsensitive) == 0;
+    });
+    return there && c.scalar(QStringLiteral("select count(*) from Tab_User")).toInt() > 0;
+}
+
+// Asks for the names and the password the command line left out; the
+// failure, or empty when every answer holds.
+QString askMissing(schema::FirstRows &rows)
+{
+    if (rows.companyFull.isEmpty()) {
+        rows.companyFull = ask(QStringLiteral("Company's full name: ")).trimmed();
+        if (rows.companyFull.isEmpty())
+            return QStringLiteral("the company's full name must not be empty");
+    }
+    if (rows.companyShort.isEmpty()) {
+        rows.companyShort = ask(QStringLiteral("Company's short name: ")).trimmed();
+        if (rows.companyShort.isEmpty())
+            return QStringLiteral("the company's short name must not be empty");
+    }
+    if (rows.adminPassword.isEmpty()) {
+        rows.adminPassword = readPassword(QStringLiteral("Password for %1: ").arg(rows.adminId));
+        if (readPassword(QStringLiteral("Again: ")) != rows.adminPassword)
+            return QStringLiteral("the passwords differ");
+        if (rows.adminPassword.trimmed().isEmpty())
+            return QStringLiteral("the password must not be empty");
+    }
+    return {};
+}
+
+// Brings the shared tables up to date and, on a database without users,
+// writes the first rows. A database that has users is asked nothing: what
+// was given for the first rows is named as not applied. The failure, or
+// empty when done.
+QString fillShared(DbConnection &c, schema::FirstRows rows, const QStringList &given)
+{
+    QTextStream out(stdout);
+    QString doing = QStringLiteral("counting the users");
+    try {
+        // Asked before anything is written, so that a wrong answer changes nothing.
+        if (!hasUsers(c)) {
+            const QString wrong = askMissing(rows);
+            if (!wrong.isEmpty())
+                return wrong;
+        }
+        schema::createTables(c, schema::sharedTables(), &doing);
+        doing = QStringLiteral("counting the users");
+        if (!hasUsers(c)) {
+            doing = QStringLiteral("writing the first rows");
+            schema::insertFirstRows(c, rows);
+            return {};
+        }
+        out << "The database already has users; first rows left as they are.\n";
+        if (!given.isEmpty())
+            out << "Given but not applied: " << given.join(QStringLiteral(", ")) << "\n";
+        out << Qt::flush;
+        // Tables added since come with the rows they need.
+        doing = QStringLiteral("writing the query dictionary's rows");
+        schema::insertQueryDictionary(c);
+    } catch (const DbError &e) {
+        return failedWhile(doing, e);
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -83,7 +185,7 @@ int main(int argc, char *argv[])
                                       QStringLiteral("File holding the database password (first line)."), QStringLiteral("file"));
     QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database name (embedded: the file name in data/)."),
                                 QStringLiteral("name"), QStringLiteral("hengtu"));
-    QCommandLineOption create(QStringLiteral("create"), QStringLiteral("Create the tables and first rows."));
+    QCommandLineOption create(QStringLiteral("create"), QStringLiteral("Create the tables and first rows (a database that already has users keeps its own)."));
     QCommandLineOption adminId(QStringLiteral("admin-id"), QStringLiteral("Login of the first user."), QStringLiteral("id"),
                                QStringLiteral("admin"));
     QCommandLineOption adminPasswordFile(QStringLiteral("admin-password-file"),
@@ -101,7 +203,6 @@ int main(int argc, char *argv[])
     if (!p.isSet(dir))
         return fail(QStringLiteral("--dir is required"));
     const QString folder = QDir(p.value(dir)).absolutePath();
-    QDir().mkpath(folder + QStringLiteral("/data"));
 
     auto firstLine = [](const QString &file, QString *out) {
         QFile f(file);
@@ -111,80 +212,92 @@ int main(int argc, char *argv[])
         return true;
     };
 
+    // Every input is checked before anything is written.
     DbIniValues v;
     v.serverName = p.value(server);
     v.userName = p.value(user);
     v.databaseName = p.value(database);
     if (p.isSet(dbPasswordFile) && !firstLine(p.value(dbPasswordFile), &v.password))
         return fail(QStringLiteral("cannot read %1").arg(p.value(dbPasswordFile)));
-
-    if (!writeDbIni(folder, v))
-        return fail(QStringLiteral("cannot write %1/db.ini").arg(folder));
-
-    // The workstation's local work file always exists beside the program.
-    {
-        DbConnection local(QStringLiteral("setup_local"));
-        if (!local.openSqlite(localDatabaseFile(folder), false))
-            return fail(local.lastError());
-        QString doing;
-        try {
-            schema::createTables(local, schema::localTables(), &doing);
-        } catch (const DbError &e) {
-            return fail(failedWhile(QStringLiteral("%1 in the local file %2").arg(doing, localDatabaseFile(folder)), e));
-        }
-    }
-
+    schema::FirstRows rows;
+    QStringList given; // what a database that already has users leaves unused
     if (p.isSet(create)) {
-        schema::FirstRows rows;
         rows.adminId = p.value(adminId);
-        rows.companyFull = (p.isSet(company) ? p.value(company) : ask(QStringLiteral("Company's full name: "))).trimmed();
-        if (rows.companyFull.isEmpty())
-            return fail(QStringLiteral("the company's full name must not be empty"));
-        rows.companyShort =
-            (p.isSet(shortName) ? p.value(shortName) : ask(QStringLiteral("Company's short name: "))).trimmed();
-        if (rows.companyShort.isEmpty())
-            return fail(QStringLiteral("the company's short name must not be empty"));
+        if (rows.adminId.trimmed().isEmpty())
+            return fail(QStringLiteral("the administrator's login must not be empty"));
+        if (p.isSet(company)) {
+            rows.companyFull = p.value(company).trimmed();
+            if (rows.companyFull.isEmpty())
+                return fail(QStringLiteral("the company's full name must not be empty"));
+            given << QStringLiteral("--company");
+        }
+        if (p.isSet(shortName)) {
+            rows.companyShort = p.value(shortName).trimmed();
+            if (rows.companyShort.isEmpty())
+                return fail(QStringLiteral("the company's short name must not be empty"));
+            given << QStringLiteral("--short");
+        }
+        if (p.isSet(adminId))
+            given << QStringLiteral("--admin-id");
         if (p.isSet(adminPasswordFile)) {
             if (!firstLine(p.value(adminPasswordFile), &rows.adminPassword))
                 return fail(QStringLiteral("cannot read %1").arg(p.value(adminPasswordFile)));
-        } else {
-            rows.adminPassword = readPassword(QStringLiteral("Password for %1: ").arg(rows.adminId));
-            if (readPassword(QStringLiteral("Again: ")) != rows.adminPassword)
-                return fail(QStringLiteral("the passwords differ"));
-        }
-        if (rows.adminPassword.trimmed().isEmpty())
-            return fail(QStringLiteral("the password must not be empty"));
-        // A new embedded file that could not be filled is removed, so that the next run creates it again.
-        const QString embedded = v.serverName.trimmed().isEmpty() ? embeddedDatabaseFile(folder, v) : QString();
-        const bool fresh = !embedded.isEmpty() && !QFile::exists(embedded);
-        QString error;
-        {
-            DbConnection c(QStringLiteral("setup_shared"));
-            if (!openSharedDatabase(c, folder, v, false, &error))
-                return fail(error);
-            QString doing;
-            try {
-                schema::createTables(c, schema::sharedTables(), &doing);
-                doing = QStringLiteral("counting the users");
-                if (c.scalar(QStringLiteral("select count(*) from Tab_User")).toInt() == 0) {
-                    doing = QStringLiteral("writing the first rows");
-                    schema::insertFirstRows(c, rows);
-                } else {
-                    QTextStream(stdout) << "The database already has users; first rows left as they are.\n";
-                    // Tables added since come with the rows they need.
-                    doing = QStringLiteral("writing the query dictionary's rows");
-                    schema::insertQueryDictionary(c);
-                }
-            } catch (const DbError &e) {
-                error = failedWhile(doing, e);
-            }
-        }
-        if (!error.isEmpty()) {
-            if (fresh)
-                QFile::remove(embedded);
-            return fail(error);
+            if (rows.adminPassword.trimmed().isEmpty())
+                return fail(QStringLiteral("the password must not be empty"));
+            given << QStringLiteral("--admin-password-file");
         }
     }
+
+    Made made;
+    auto failed = [&made](const QString &text) {
+        made.takeBack();
+        return fail(text);
+    };
+    made.folderTree(folder + QStringLiteral("/data"));
+    if (!QDir().mkpath(folder + QStringLiteral("/data")))
+        return failed(QStringLiteral("cannot create %1/data").arg(folder));
+    // db.ini is written last, once the run has succeeded; that it can be
+    // written is seen first, so that no first rows are left unnamed.
+    {
+        QSaveFile probe(QDir(folder).filePath(QStringLiteral("db.ini")));
+        if (!probe.open(QIODevice::WriteOnly))
+            return failed(QStringLiteral("cannot write %1/db.ini").arg(folder));
+        probe.cancelWriting();
+    }
+
+    // The workstation's local work file always exists beside the program.
+    QString error;
+    made.fileIfNew(localDatabaseFile(folder));
+    {
+        DbConnection local(QStringLiteral("setup_local"));
+        if (!local.openSqlite(localDatabaseFile(folder), false)) {
+            error = local.lastError();
+        } else {
+            QString doing;
+            try {
+                schema::createTables(local, schema::localTables(), &doing);
+            } catch (const DbError &e) {
+                error = failedWhile(QStringLiteral("%1 in the local file %2").arg(doing, localDatabaseFile(folder)), e);
+            }
+        }
+    }
+    if (!error.isEmpty())
+        return failed(error);
+
+    if (p.isSet(create)) {
+        // A new embedded file that could not be filled is removed, so that the next run creates it again.
+        if (v.serverName.trimmed().isEmpty())
+            made.fileIfNew(embeddedDatabaseFile(folder, v));
+        {
+            DbConnection c(QStringLiteral("setup_shared"));
+            if (openSharedDatabase(c, folder, v, false, &error))
+                error = fillShared(c, rows, given);
+        }
+        if (!error.isEmpty())
+            return failed(error);
+    }
+    if (!writeDbIni(folder, v))
+        return failed(QStringLiteral("cannot write %1/db.ini").arg(folder));
     QTextStream(stdout) << "db.ini written in " << folder << "\n";
     return 0;
 }

@@ -1,7 +1,9 @@
 // The company's names as the set-up tool writes them: one name for the head
 // office, the administrator's branch and the account set, so that the status
 // bar, a saved waybill and its printed header agree; names asked for when not
-// given; a database without a branch still gets the head-office dialog.
+// given; a database without a branch still gets the head-office dialog; a
+// set-up run that fails changes nothing, and one on a database that has
+// users asks nothing.
 #include "support/testenv.h"
 #include "support/otherworkstation.h"
 #include "schema/schema.h"
@@ -20,10 +22,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -45,12 +49,12 @@ struct SetupRun {
     QString out, err;
 };
 
-// Runs hengtu-setup --create on a program folder, feeding its questions from input.
-SetupRun runSetup(const QString &folder, const QStringList &extra, const QByteArray &input = {})
+// Runs hengtu-setup, feeding its questions from input; its standard input is
+// then closed, never a terminal.
+SetupRun runTool(const QStringList &args, const QByteArray &input = {})
 {
     QProcess p;
-    p.start(qEnvironmentVariable("HENGTU_BIN_DIR") + QStringLiteral("/hengtu-setup"),
-            QStringList{"--dir", folder, "--create"} + extra);
+    p.start(qEnvironmentVariable("HENGTU_BIN_DIR") + QStringLiteral("/hengtu-setup"), args);
     p.write(input);
     p.closeWriteChannel();
     SetupRun r;
@@ -62,13 +66,114 @@ SetupRun runSetup(const QString &folder, const QStringList &extra, const QByteAr
     return r;
 }
 
-QString passwordFile(const QTemporaryDir &dir)
+// Runs hengtu-setup --create on a program folder.
+SetupRun runSetup(const QString &folder, const QStringList &extra, const QByteArray &input = {})
 {
-    QFile f(dir.filePath(QStringLiteral("pw.txt")));
+    return runTool(QStringList{"--dir", folder, "--create"} + extra, input);
+}
+
+QString passwordFile(const QTemporaryDir &dir, const QString &name = QStringLiteral("pw.txt"),
+                     const QByteArray &line = kPassword)
+{
+    QFile f(dir.filePath(name));
     f.open(QIODevice::WriteOnly);
-    f.write(QByteArray(kPassword) + '\n');
+    f.write(line + '\n');
     return f.fileName();
 }
+
+// Every file and folder under a folder, by relative path.
+QStringList listing(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// db.ini's bytes, or a null array when there is none.
+QByteArray dbIniBytes(const QString &folder)
+{
+    QFile f(QDir(folder).filePath(QStringLiteral("db.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A port of 127.0.0.1 nothing listens on.
+int deadPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// A database no set-up run has touched: a new database on the test server, or
+// an embedded file (not yet made) of the program folder.
+class FreshDatabase {
+public:
+    explicit FreshDatabase(const QString &folder) : m_folder(folder)
+    {
+        static int made = 0;
+        m_name = QStringLiteral("fresh_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        if (TestEnv::postgresRequested()) {
+            DbConnection admin(m_name + QStringLiteral("_create"));
+            if (admin.openPostgres(pgAdmin()))
+                admin.exec(QStringLiteral("CREATE DATABASE ") + m_name);
+        }
+    }
+    ~FreshDatabase()
+    {
+        if (!TestEnv::postgresRequested())
+            return;
+        DbConnection admin(m_name + QStringLiteral("_drop"));
+        try {
+            if (admin.openPostgres(pgAdmin()))
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+        } catch (const DbError &) {
+            // left for the throwaway cluster to take
+        }
+    }
+    FreshDatabase(const FreshDatabase &) = delete;
+    FreshDatabase &operator=(const FreshDatabase &) = delete;
+
+    QStringList args() const
+    {
+        if (!TestEnv::postgresRequested())
+            return {"--database", m_name};
+        const PgSettings s = pgAdmin();
+        return {"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user, "--database", m_name};
+    }
+    // Opens it as the client would: false for an embedded file never made.
+    bool open(DbConnection &c, bool create = false) const
+    {
+        DbIniValues v;
+        v.databaseName = m_name;
+        if (TestEnv::postgresRequested()) {
+            const PgSettings s = pgAdmin();
+            v.serverName = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+            v.userName = s.user;
+        } else if (create) {
+            QDir().mkpath(m_folder + QStringLiteral("/data"));
+        }
+        return openSharedDatabase(c, m_folder, v, !create, nullptr);
+    }
+    QStringList tables() const
+    {
+        DbConnection c(m_name + QStringLiteral("_look"));
+        return open(c) ? c.database().tables() : QStringList();
+    }
+    // The rows of a table; 0 where the table is not there at all.
+    int rows(const QString &table) const
+    {
+        DbConnection c(m_name + QStringLiteral("_count"));
+        if (!open(c) || !c.database().tables().contains(table, Qt::CaseInsensitive))
+            return 0;
+        return c.scalar(QStringLiteral("select count(*) from ") + table).toInt();
+    }
+
+private:
+    QString m_folder, m_name;
+};
 
 DbConnection &db() { return DM->ADOAccess; }
 
@@ -89,6 +194,7 @@ class CompanyTest : public QObject {
     QTemporaryDir dir;
     QString pgDb;
     QStringList setupArgs;
+    QStringList serverArgs; // the database's own arguments, without names or password
     QString folder() const { return dir.filePath(QStringLiteral("prog")); }
 
 private slots:
@@ -102,13 +208,14 @@ private slots:
             QVERIFY2(admin.openPostgres(pgAdmin()), qPrintable(admin.lastError()));
             admin.exec(QStringLiteral("CREATE DATABASE ") + pgDb);
             const PgSettings s = pgAdmin();
-            args << "--server" << QStringLiteral("%1:%2").arg(s.host).arg(s.port) << "--user" << s.user
-                 << "--database" << pgDb;
+            serverArgs = {"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user,
+                          "--database", pgDb};
         }
-        setupArgs = args;
-        const SetupRun r = runSetup(folder(), args);
+        setupArgs = args + serverArgs;
+        const SetupRun r = runSetup(folder(), setupArgs);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(CreateShellGlobals(folder()));
+        QCOMPARE(db().dialect().isPostgres(), TestEnv::postgresRequested());
         QDir(folder()).mkpath(QStringLiteral("rep/业务"));
         QFile::copy(qEnvironmentVariable("HENGTU_SOURCE_DIR") + QStringLiteral("/rep/业务/运单全打.rmf"),
                     TF_report::templatePath(QStringLiteral("业务"), QStringLiteral("运单全打")));
@@ -193,6 +300,151 @@ private slots:
         const SetupRun again = runSetup(folder(), setupArgs);
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         QVERIFY_THROWS_EXCEPTION(DbError, db().exec("INSERT INTO 通用资料 (分类, 编码, 名称) VALUES ('测试', '01', '甲'), ('测试', '01', '乙')"));
+    }
+
+    // A run that fails, on its input, on the server or on the first rows,
+    // exits non-zero and leaves the program folder as it was: db.ini
+    // byte-identical (or still absent), no file or folder of its own left,
+    // and nothing written in a database it reached. Each case runs on a
+    // folder never set up and on one an earlier run set up for the embedded
+    // database.
+    void failedRunChangesNothing_data()
+    {
+        QTest::addColumn<QStringList>("args"); // @pw: a password file, @empty: an empty one, @none: none there
+        QTest::addColumn<QByteArray>("answers");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("reachable"); // false: a server nothing listens on
+        QTest::addColumn<bool>("firstRowsFail");
+        const QStringList names{"--company", kFull, "--short", kShort};
+        QTest::newRow("admin password file missing")
+            << (QStringList{"--admin-password-file", "@none"} + names) << QByteArray() << "cannot read" << true << false;
+        QTest::newRow("admin password file empty")
+            << (QStringList{"--admin-password-file", "@empty"} + names) << QByteArray() << "password must not be empty"
+            << true << false;
+        QTest::newRow("database password file missing")
+            << (QStringList{"--db-password-file", "@none", "--admin-password-file", "@pw"} + names) << QByteArray()
+            << "cannot read" << true << false;
+        QTest::newRow("empty company name given")
+            << QStringList{"--admin-password-file", "@pw", "--company", " ", "--short", kShort} << QByteArray()
+            << "full name" << true << false;
+        QTest::newRow("empty short name answered")
+            << QStringList{"--admin-password-file", "@pw", "--company", kFull} << QByteArray(" \n") << "short name"
+            << true << false;
+        QTest::newRow("passwords answered differ")
+            << names << QByteArray("口令一\n口令二\n") << "passwords differ" << true << false;
+        QTest::newRow("empty administrator login")
+            << (QStringList{"--admin-id", " ", "--admin-password-file", "@pw"} + names) << QByteArray() << "login"
+            << true << false;
+        QTest::newRow("server unreachable")
+            << (QStringList{"--admin-password-file", "@pw"} + names) << QByteArray() << QString() << false << false;
+        QTest::newRow("first rows cannot be written")
+            << (QStringList{"--admin-password-file", "@pw"} + names) << QByteArray() << "writing the first rows" << true
+            << true;
+    }
+    void failedRunChangesNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, answers);
+        QFETCH(QString, failure);
+        QFETCH(bool, reachable);
+        QFETCH(bool, firstRowsFail);
+        for (const bool setUpBefore : {false, true}) {
+            QTemporaryDir root;
+            const QString prog = root.filePath(QStringLiteral("prog"));
+            QStringList run = args;
+            for (QString &a : run) {
+                if (a == QLatin1String("@pw"))
+                    a = passwordFile(root);
+                else if (a == QLatin1String("@empty"))
+                    a = passwordFile(root, QStringLiteral("empty.txt"), QByteArray());
+                else if (a == QLatin1String("@none"))
+                    a = root.filePath(QStringLiteral("none.txt"));
+            }
+            if (setUpBefore) {
+                const SetupRun before = runTool({"--dir", prog});
+                QVERIFY2(before.exitCode == 0, qPrintable(before.err));
+                QVERIFY(!dbIniBytes(prog).isNull());
+            }
+            FreshDatabase target(prog);
+            if (firstRowsFail) {
+                DbConnection c(QStringLiteral("company_inject"));
+                QVERIFY(target.open(c, true));
+                schema::createTables(c, schema::sharedTables());
+                InjectFailure(c, QStringLiteral("Tab_User"), QStringLiteral("INSERT"));
+            }
+            const QStringList tablesBefore = target.tables();
+            const QStringList filesBefore = listing(root.path());
+            const QByteArray iniBefore = dbIniBytes(prog);
+
+            if (reachable)
+                run += target.args();
+            else
+                run << "--server" << QStringLiteral("127.0.0.1:%1").arg(deadPort()) << "--user" << "postgres";
+            const SetupRun r = runSetup(prog, run, answers);
+
+            const QString what = QStringLiteral("%1, %2: %3")
+                                     .arg(setUpBefore ? "set up before" : "new folder")
+                                     .arg(r.exitCode)
+                                     .arg(r.err);
+            QVERIFY2(r.exitCode != 0 && !r.err.isEmpty(), qPrintable(what));
+            QVERIFY2(r.err.contains(failure), qPrintable(what));
+            QCOMPARE(dbIniBytes(prog), iniBefore);
+            QCOMPARE(dbIniBytes(prog).isNull(), !setUpBefore);
+            QCOMPARE(listing(root.path()), filesBefore);
+            QCOMPARE(target.tables(), tablesBefore);
+            for (const char *table : {"帐套信息", "单位设置", "Tab_User", "单据资料", "万能查询表1"})
+                QVERIFY2(target.rows(QString::fromUtf8(table)) == 0, table);
+        }
+    }
+
+    // --create on a database that already has users asks nothing, also with
+    // no terminal to answer, leaves the first rows as they are, and names
+    // what it was given and did not apply. It still brings the database up
+    // to date: the query dictionary's rows come back.
+    void existingDatabaseAsksNothing_data()
+    {
+        QTest::addColumn<QStringList>("given"); // @pw: another password file
+        QTest::addColumn<QString>("notApplied"); // empty: no such line
+        QTest::newRow("nothing given") << QStringList() << QString();
+        QTest::newRow("names, login and password given")
+            << QStringList{"--company", "别家物流有限公司", "--short", "别家", "--admin-id", "boss", "--admin-password-file", "@pw"}
+            << "Given but not applied: --company, --short, --admin-id, --admin-password-file\n";
+        QTest::newRow("only the password given")
+            << QStringList{"--admin-password-file", "@pw"} << "Given but not applied: --admin-password-file\n";
+        QTest::newRow("only the short name given")
+            << QStringList{"--short", "别家"} << "Given but not applied: --short\n";
+    }
+    void existingDatabaseAsksNothing()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QString, notApplied);
+        QTemporaryDir other;
+        for (QString &a : given)
+            if (a == QLatin1String("@pw"))
+                a = passwordFile(other, QStringLiteral("other.txt"), "另一个口令");
+        auto firstRows = [] {
+            return QStringList{row("select * from Tab_User order by ID").join(u'|'),
+                               row("select * from 单位设置 order by ID").join(u'|'),
+                               row("select * from 帐套信息 order by ID").join(u'|'),
+                               row("select * from 单据资料 order by ID").join(u'|')};
+        };
+        const QStringList before = firstRows();
+        db().exec("delete from 万能查询表1");
+
+        const SetupRun r = runSetup(folder(), serverArgs + given);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(!r.out.contains(QStringLiteral("name: ")) && !r.out.contains(QStringLiteral("Password")) &&
+                     !r.out.contains(QStringLiteral("Again")),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("The database already has users; first rows left as they are.\n")),
+                 qPrintable(r.out));
+        if (notApplied.isEmpty())
+            QVERIFY2(!r.out.contains(QStringLiteral("not applied")), qPrintable(r.out));
+        else
+            QVERIFY2(r.out.contains(notApplied), qPrintable(r.out));
+        QCOMPARE(firstRows(), before);
+        QCOMPARE(db().scalar("select count(*) from 万能查询表1").toInt(), int(schema::queryDictionary().size()));
+        QVERIFY(LogInAs(QStringLiteral("admin"), QString::fromUtf8(kPassword)));
     }
 
     // The login goes straight to its dialog, and the status bar carries the short name.
@@ -299,8 +551,9 @@ private slots:
         QVERIFY2(text.contains(number), qPrintable(text));
     }
 
-    // Names not given are asked for, like the password; an empty answer stops
-    // the tool before a database file exists.
+    // Names not given are asked for, like the password, on a database without
+    // users; an empty answer stops the tool with nothing made: no table in the
+    // database, no program folder.
     void namesAskedWhenMissing_data()
     {
         QTest::addColumn<QByteArray>("answers");
@@ -312,24 +565,24 @@ private slots:
     }
     void namesAskedWhenMissing()
     {
-        if (TestEnv::postgresRequested())
-            QSKIP("the questions come before any database is opened: tried on the embedded one");
         QFETCH(QByteArray, answers);
         QFETCH(QString, failure);
         QTemporaryDir other;
         const QString prog = other.filePath(QStringLiteral("prog"));
-        const SetupRun r = runSetup(prog, {"--admin-password-file", passwordFile(other)}, answers);
+        FreshDatabase target(prog);
+        const SetupRun r =
+            runSetup(prog, QStringList{"--admin-password-file", passwordFile(other)} + target.args(), answers);
         QVERIFY(r.out.contains(QStringLiteral("Company's full name: ")));
-        const QString db = prog + QStringLiteral("/data/hengtu.db");
         if (!failure.isEmpty()) {
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(r.err.contains(failure), qPrintable(r.err));
-            QVERIFY(!QFile::exists(db));
+            QCOMPARE(target.tables(), QStringList());
+            QVERIFY(!QFileInfo::exists(prog));
             return;
         }
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         DbConnection c(QStringLiteral("company_asked"));
-        QVERIFY(c.openSqlite(db, true));
+        QVERIFY(target.open(c));
         QCOMPARE(c.scalar("select 公司全称 from 帐套信息").toString(), QStringLiteral("甲乙物流有限公司"));
         QCOMPARE(c.scalar("select 单位名称 from 单位设置 where 单位编码=?", {"A"}).toString(), QStringLiteral("甲乙物流"));
         QCOMPARE(c.scalar("select 单位名称 from Tab_User").toString(), QStringLiteral("甲乙物流"));
