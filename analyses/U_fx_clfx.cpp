@@ -267,12 +267,16 @@ ServerStatement TF_fx_clfx::detailStatement() const
 
 bool TF_fx_clfx::BitBtn1Click()
 {
+    if (!DateEdit::checkAll(date1->parentWidget(), QStringLiteral("物流管理系统")))
+        return false;
     // The empty check switches the grid.
     return frame->runBlockQuery(mileageQuery());
 }
 
 bool TF_fx_clfx::BitBtn2Click()
 {
+    if (!DateEdit::checkAll(date3->parentWidget(), QStringLiteral("物流管理系统")))
+        return false;
     const ServerStatement s = expenseStatement();
     const QString from = date3->text().trimmed();
     const QString until = date4->text().trimmed();

@@ -229,7 +229,7 @@ ServerStatement TF_fx_srhz::statement() const
 
 bool TF_fx_srhz::bbchaxClick()
 {
-    if (!AmountEdit::checkAll(this, QStringLiteral("物流管理系统")))
+    if (!checkTypedFields(this, QStringLiteral("物流管理系统")))
         return false;
     ADO_A1->close();
     setGridColumns(dimension());

@@ -319,6 +319,10 @@ ServerStatement TF_fx_xlfx::statement(Page page) const
 
 bool TF_fx_xlfx::query(Page page)
 {
+    // The page's own date fields are what its query reads.
+    DateEdit *from = page == Page::Branches ? date1 : page == Page::Routes ? date3 : date5;
+    if (!DateEdit::checkAll(from->parentWidget(), QStringLiteral("物流管理系统")))
+        return false;
     const ServerStatement s = statement(page);
     const int n = analysis->runTableCycle(RouteAnalysis::workTable(page).name, pageData(page), [&] {
         return RouteAnalysis::rows(page, AnalysisDb().query(s.sql, s.params));

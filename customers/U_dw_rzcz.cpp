@@ -43,6 +43,7 @@ TF_dw_rzcz::TF_dw_rzcz(QWidget *parent) : EntryDialog(QStringLiteral("客户入�
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, title);
 
     Date1 = addDate(QStringLiteral("Date1"), QStringLiteral("入帐日期"), 0, 0);
+    Date1->setAllowEmpty(true); // empty has its own refusal
     rzdw = addChoice(QStringLiteral("rzdw"), QStringLiteral("入帐单位"), 1, 0, true);
     edit2 = addLine(QStringLiteral("edit2"), QStringLiteral("客户名称"), 2, 0);
     edit2->setReadOnly(true);

@@ -322,7 +322,7 @@ bool TF_xz_thbjmx::bbSaveClick()
     for (QWidget *w : {static_cast<QWidget *>(Edit2), static_cast<QWidget *>(edit8), static_cast<QWidget *>(Edit16)})
         if (!isStorableText(fieldText(w)))
             return refuse(kInvalidTextMessage, w);
-    if (!AmountEdit::checkAll(Panel1, TitleInfo()))
+    if (!checkTypedFields(Panel1, TitleInfo()))
         return false;
     const QString code = Edit9->currentText().trimmed().left(5).trimmed();
     DbConnection &db = PartyDb();
@@ -369,7 +369,7 @@ bool TF_xz_thbjmx::bbxiugaiClick()
             Msg::information(kInvalidTextMessage, TitleInfo(), this);
             return false;
         }
-    if (!AmountEdit::checkAll(Panel1, TitleInfo()))
+    if (!checkTypedFields(Panel1, TitleInfo()))
         return false;
     const Header h = headerOf(CDS_SQL->trimmed(QStringLiteral("报价表号")));
     if (!h.found) {

@@ -248,7 +248,7 @@ bool TF_cl_clda::bbSaveClick()
         return refuseOn(QStringLiteral("司机姓名不能为空"), edit14, add);
     if (fieldText(Edit5).trimmed().isEmpty())
         return refuseOn(QStringLiteral("车辆类别不能为空"), Edit5, add);
-    if (!AmountEdit::checkAll(this, TitleInfo()))
+    if (!checkTypedFields(this, TitleInfo()))
         return false;
     DbConnection &db = FleetDb();
     if (add) {

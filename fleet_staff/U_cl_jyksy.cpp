@@ -236,7 +236,7 @@ QString TF_cl_jyksy::changeInside(DbConnection &db, DataSet *ds, const Fuel::Ref
                                            [](const Field &f) { return f.name == QStringLiteral("金额"); });
     double after = 0;
     if (card && amountChanged) {
-        after = s.balance.toDouble() + s.amount - r.amount;
+        after = Fuel::wholeCents(Fuel::cents(s.balance.toDouble()) + Fuel::cents(s.amount) - Fuel::cents(r.amount));
         if (Fuel::cents(after) < 0)
             return QStringLiteral("加油卡 %1 余额不足，请先冲值后再加油").arg(s.card);
     }

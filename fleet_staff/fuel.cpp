@@ -8,6 +8,8 @@ namespace Fuel {
 
 qint64 cents(double amount) { return qint64(std::llround(amount * 100.0)); }
 
+double wholeCents(qint64 c) { return double(c) / 100.0; }
+
 void lockCard(DbConnection &db, const QString &card)
 {
     DocLock::waitForTransaction(db, card.trimmed());
@@ -68,7 +70,7 @@ QString recordRefuel(DbConnection &db, Refuel &r, bool lastTyped, const QString 
         const QString refusal = checkCardPays(db, r, &before);
         if (!refusal.isEmpty())
             return refusal;
-        after = before - r.amount;
+        after = wholeCents(cents(before) - cents(r.amount));
     }
     insertRefuel(db, r, after, today);
     return {};
@@ -81,7 +83,7 @@ QString recordRecharge(DbConnection &db, const QString &card, const QString &dat
     const double before = balance(db, card).value_or(0);
     if (cents(before) + cents(amount) < 0)
         return QStringLiteral("冲值后加油卡余额不能小于0！");
-    const double balanceAfter = before + amount;
+    const double balanceAfter = wholeCents(cents(before) + cents(amount));
     db.exec(QStringLiteral("insert into 车辆加油 (加油卡号,使用类型,日期,车牌号,付款方式,油量,单价,金额,冲值金额,余额,"
                            "上次里程,当前里程,运行里程,油耗,备注,操作员,操作时间) "
                            "values (?,?,?,'','',0,0,0,?,?,0,0,0,0,?,?,?)"),

@@ -18,6 +18,8 @@ inline QString byCash() { return QStringLiteral("现金"); }
 
 // Amounts compared at the cent.
 qint64 cents(double amount);
+// A balance as it is stored: whole cents, so a card corrected to 0 holds 0.
+double wholeCents(qint64 cents);
 
 // Holds the card's lock until the current transaction ends.
 void lockCard(DbConnection &db, const QString &card);

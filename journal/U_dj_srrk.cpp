@@ -58,7 +58,9 @@ TF_dj_srrk::TF_dj_srrk(TF_dj_srzp *list, QWidget *parent) : EntryDialog(kEntryCa
 
     edit1 = addLine(QStringLiteral("edit1"), QStringLiteral("支票号码"), 0, 0);
     date1 = addDate(QStringLiteral("date1"), QStringLiteral("入库日期"), 0, 1);
+    date1->setAllowEmpty(true); // empty has its own refusal
     Date2 = addDate(QStringLiteral("Date2"), QStringLiteral("开票日期"), 1, 0);
+    Date2->setAllowEmpty(true); // empty has its own refusal
     edit2 = new AmountEdit(2, this);
     edit2->setObjectName(QStringLiteral("edit2"));
     place(edit2, QStringLiteral("支票金额"), 1, 1);
@@ -282,6 +284,7 @@ TF_dj_zprz::TF_dj_zprz(TF_dj_srzp *list, bool viewOnly, QWidget *parent)
         (*shown[i])->setReadOnly(true);
     }
     Edit11 = addDate(QStringLiteral("Edit11"), QStringLiteral("入帐日期"), 5, 0);
+    Edit11->setAllowEmpty(true); // empty has its own refusal
     Edit10 = addPickLine(QStringLiteral("Edit10"), QStringLiteral("入帐人"), 5, 1, [this] { Edit10ButtonClick(); });
     Edit10->setReadOnly(false);
     Edit12 = addLine(QStringLiteral("Edit12"), QStringLiteral("入帐银行"), 6, 0);

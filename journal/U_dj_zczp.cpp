@@ -306,6 +306,8 @@ bool BoughtRegisterWindow::showResult(DataSet *ds, int tab)
 
 bool BoughtRegisterWindow::batchQuery()
 {
+    if (!DateEdit::checkAll(date1->parentWidget(), JournalTitleSystem()))
+        return false;
     SqlWhere w;
     w.add(QStringLiteral("入库日期 BETWEEN ? AND ?"), {date1->text(), date2->text()})
         .add(likeContainsAsText(QStringLiteral("起始单号"), Edit1->text().trimmed()))
@@ -363,6 +365,8 @@ bool BoughtRegisterWindow::stockQuery()
 
 bool BoughtRegisterWindow::useQuery()
 {
+    if (!DateEdit::checkAll(dated1->parentWidget(), JournalTitleSystem()))
+        return false;
     SqlWhere w;
     w.add(QStringLiteral("支出日期 BETWEEN ? AND ?"), {dated1->text(), dated2->text()})
         .contains(editd2->column(), editd3->text().trimmed())

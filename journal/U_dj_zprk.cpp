@@ -64,6 +64,7 @@ BoughtStockIn::BoughtStockIn(const BoughtRegister &r, QWidget *parent) : EntryDi
     form->addWidget(title, 0, 0, 1, 4);
 
     date1 = addDate(QStringLiteral("date1"), labelFor(r, "date", "入库日期"), 1, 0);
+    date1->setAllowEmpty(true); // empty has its own refusal
     Edit1 = addLine(QStringLiteral("Edit1"), QStringLiteral("入库编号"), 1, 1);
     Edit1->setReadOnly(true);
     edit2 = addLine(QStringLiteral("edit2"), QStringLiteral("起始单号"), 2, 0);

@@ -34,6 +34,7 @@ BoughtUse::BoughtUse(const BoughtRegister &r, BoughtRegisterWindow *reg, QWidget
     bbExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
 
     date1 = addDate(QStringLiteral("date1"), QStringLiteral("使用日期"), 0, 0);
+    date1->setAllowEmpty(true); // empty has its own refusal
     Edit1 = addLine(QStringLiteral("Edit1"), QStringLiteral("使用编号"), 0, 1);
     Edit1->setReadOnly(true);
     edit2 = addLine(QStringLiteral("edit2"), r.usedNumber, 1, 0);

@@ -312,7 +312,7 @@ bool adjustAllowed(QWidget *parent)
 
 bool TF_cw_dztz::bbSaveClick()
 {
-    if (!adjustAllowed(this) || !AmountEdit::checkAll(this, QStringLiteral("提示信息")))
+    if (!adjustAllowed(this) || !checkTypedFields(this, QStringLiteral("提示信息")))
         return false;
     const QString number = edit1->text().trimmed();
     const ledger::BranchFees fees{edit4->value(), edit5->value(), edit6->value(), edit7->value()};

@@ -131,7 +131,7 @@ bool TF_wncx_mx::Button1Click()
     const QString field = edit1->currentText().trimmed();
     if (field.isEmpty() || m_type.isEmpty())
         return refuse(QStringLiteral("请选择数据项名称！"), edit1);
-    if (!AmountEdit::checkAll(this, kTitle))
+    if (!checkTypedFields(this, kTitle))
         return false;
     const QString value = valueText();
     if (m_type == QLatin1String("datetime") && date1->text().trimmed().isEmpty())

@@ -91,6 +91,8 @@ bool TF_zt_gsxx::save()
         Edit1->setFocus();
         return false;
     }
+    if (!DateEdit::checkAll(this, QStringLiteral("提示信息")))
+        return false;
     schema::HeadOffice h;
     h.fullName = Edit1->text().trimmed();
     h.shortName = Edit3->text().trimmed();

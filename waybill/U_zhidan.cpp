@@ -668,11 +668,13 @@ void TF_zhidan::readDefaults()
 {
     const SystemParams p = ReadSystemParams(DM->programFolder());
     shifz->setText(p.startStation.trimmed());
+    // The setting is a percent, as its dialog says; a line's rate is the
+    // fraction the premium multiplies by (0.3 → 0.003).
     for (AmountEdit *r : Baoxfl) {
         if (p.insuranceRate.trimmed().isEmpty())
             r->clearValue();
         else
-            r->setValue(AmountEdit::parse(p.insuranceRate));
+            r->setValue(AmountEdit::parse(p.insuranceRate) / 100.0);
     }
     setFieldText(tuoyfs, p.shippingMode.trimmed());
     setFieldText(tisfs, p.deliveryMode.trimmed());

@@ -80,7 +80,7 @@ bool TF_zhidan::bbcuowuClick()
 {
     bbcuowu->setText(QStringLiteral("错误检查"));
     // The save and the change both come here before reading an amount.
-    if (!AmountEdit::checkAll(this, kInfo))
+    if (!checkTypedFields(this, kInfo))
         return false;
     const waybill::PaymentSplit split = splitOf(this);
     fukfs->setText(waybill::paymentText(split));

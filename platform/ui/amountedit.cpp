@@ -78,18 +78,12 @@ AmountEdit *AmountEdit::firstUnacceptable(const QWidget *root)
 bool AmountEdit::checkAll(const QWidget *root, const QString &title)
 {
     AmountEdit *e = firstUnacceptable(root);
-    if (!e)
-        return true;
-    Msg::information(formatMessage(), title, root->window());
-    // A field on a page behind another is shown first.
-    for (QWidget *p = e; p && p != root; p = p->parentWidget()) {
-        QWidget *stack = p->parentWidget();
-        if (auto *tabs = qobject_cast<QTabWidget *>(stack ? stack->parentWidget() : nullptr))
-            if (const int i = tabs->indexOf(p); i >= 0)
-                tabs->setCurrentIndex(i);
-    }
-    e->setFocus();
-    return false;
+    return !e || refuseField(e, root, formatMessage(), title);
+}
+
+bool checkTypedFields(const QWidget *root, const QString &title)
+{
+    return AmountEdit::checkAll(root, title) && DateEdit::checkAll(root, title);
 }
 
 void AmountEdit::setValue(double v)

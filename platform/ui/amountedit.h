@@ -52,3 +52,9 @@ private:
     QString m_prefix;
     double m_value = 0;
 };
+
+// Before a command reads its fields: every amount field holds an amount and
+// every date field a whole date (or nothing where that is allowed); the first
+// that does not is refused as checkAll does.
+bool checkTypedFields(const QWidget *root, const QString &title);
+

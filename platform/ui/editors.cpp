@@ -1,5 +1,6 @@
 #include "platform/ui/editors.h"
 #include "platform/os/sysinfo.h"
+#include "platform/ui/msg.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextCharFormat>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -156,12 +158,6 @@ DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
     drop->setObjectName(QStringLiteral("calendarButton"));
     drop->setToolTip(QStringLiteral("日历"));
     connect(drop, &QAction::triggered, this, [this] { showCalendar(); });
-    // A text the program puts in is the one a half-typed date goes back to;
-    // a typed one only when it is a date.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
-        if (!isModified() || isAcceptable())
-            m_good = t;
-    });
     selectAllOnFocus(this, false);
 }
 
@@ -188,6 +184,37 @@ bool DateEdit::isAcceptable() const
     if (t.isEmpty())
         return m_allowEmpty;
     return t.size() == 10 && date().isValid();
+}
+
+void DateEdit::complete()
+{
+    QString t = text();
+    const QString was = t;
+    validator()->fixup(t);
+    if (t != was)
+        setText(t);
+}
+
+DateEdit *DateEdit::firstUnacceptable(const QWidget *root)
+{
+    if (!root)
+        return nullptr;
+    for (DateEdit *e : root->findChildren<DateEdit *>()) {
+        // What the program put in (a stored value, a default) goes as it is.
+        if (e->isReadOnly() || e->isHidden() || !e->isEnabled() || !e->isModified())
+            continue;
+        if (!e->isAcceptable())
+            e->complete();
+        if (!e->isAcceptable())
+            return e;
+    }
+    return nullptr;
+}
+
+bool DateEdit::checkAll(const QWidget *root, const QString &title)
+{
+    DateEdit *e = firstUnacceptable(root);
+    return !e || refuseField(e, root, formatMessage(), title);
 }
 
 QDate DateEdit::today() { return ServerClock::now().date(); }
@@ -299,8 +326,23 @@ void DateEdit::focusOutEvent(QFocusEvent *e)
     // Leaving for the calendar or another window is not leaving the field.
     if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason)
         return;
-    if (isModified() && !isAcceptable())
-        setText(m_good);
+    // What was typed stays, so the command that reads it can refuse it.
+    if (!isAcceptable())
+        complete();
+}
+
+bool refuseField(QWidget *field, const QWidget *root, const QString &text, const QString &title)
+{
+    Msg::information(text, title, root->window());
+    // A field on a page behind another is shown first.
+    for (QWidget *p = field; p && p != root; p = p->parentWidget()) {
+        QWidget *stack = p->parentWidget();
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack ? stack->parentWidget() : nullptr))
+            if (const int i = tabs->indexOf(p); i >= 0)
+                tabs->setCurrentIndex(i);
+    }
+    field->setFocus();
+    return false;
 }
 
 void selectAllOnFocus(QWidget *field, bool byMouse)

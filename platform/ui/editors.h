@@ -10,9 +10,11 @@ class QPushButton;
 
 // The date field of every window. It holds a date as "yyyy-MM-dd" or, where
 // the window allows it, nothing: typing is checked as it goes, so letters and
-// impossible dates (2026-02-30) never get in, and a half-typed date that is
-// left goes back to what the field held before. Its drop-down calendar (the
-// button, F4 or Alt+Down) has "今天", taken from the server clock.
+// impossible dates (2026-02-30) never get in. A half-typed date that is left
+// stays as typed (2026-3-5 is completed to 2026-03-05), and every command
+// that reads the field refuses it (checkAll): no date is saved that its clerk
+// did not see. Its drop-down calendar (the button, F4 or Alt+Down) has
+// "今天", taken from the server clock.
 class DateEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -29,6 +31,13 @@ public:
     bool isAcceptable() const;
     // What a form says about a date field that fails isAcceptable().
     static QString formatMessage() { return QStringLiteral("日期格式不正确！"); }
+    // The first date field under root a clerk typed into (shown, enabled,
+    // not read-only) that holds no acceptable date once completed; null when
+    // there is none. A text the program put in is left to the window.
+    static DateEdit *firstUnacceptable(const QWidget *root);
+    // Refuses such a field before a command runs: formatMessage() as
+    // information, its page brought forward, the focus on it.
+    static bool checkAll(const QWidget *root, const QString &title);
     // Today by the server clock the login keeps.
     static QDate today();
 
@@ -50,13 +59,20 @@ private:
     void buildPopup();
     void choose(const QDate &d);
 
+    // 2026-3-5 as 2026-03-05; anything else stays as typed.
+    void complete();
+
     bool m_allowEmpty = false;
-    QString m_good;              // what a half-typed text goes back to
     QFrame *m_popup = nullptr;
     QCalendarWidget *m_calendar = nullptr;
     QPushButton *m_today = nullptr;
     QPushButton *m_clear = nullptr;
 };
+
+// Shows a refusal of one field: the message as information, the page that
+// holds the field (behind a tab under root) brought forward, the focus on it.
+// Returns false.
+bool refuseField(QWidget *field, const QWidget *root, const QString &text, const QString &title);
 
 // Amount and number fields select their whole text when they receive the
 // focus (mouse, Tab or Enter), so typing replaces what they show. Works on a

@@ -335,7 +335,7 @@ bool EntryDialog::showRefusal()
 
 bool EntryDialog::checkInputText(const QString &title)
 {
-    if (!AmountEdit::checkAll(this, title))
+    if (!checkTypedFields(this, title))
         return false;
     for (QWidget *w : findChildren<QWidget *>()) {
         QString text;

@@ -79,8 +79,9 @@ public:
     // Shows the refusal kept by refuseLater(), if any; returns false.
     bool showRefusal();
     // Refuses, before any statement runs, an amount field whose text is no
-    // amount (AmountEdit::checkAll) and text no database can store (a NUL,
-    // say, pasted in), naming the field where it has a label.
+    // amount, a date field that holds no whole date (checkTypedFields), and
+    // text no database can store (a NUL, say, pasted in), naming the field
+    // where it has a label.
     bool checkInputText(const QString &title = QStringLiteral("物流管理系统"));
     // A log row under this dialog's caption.
     void logAction(const QString &number, const QString &remark, const QString &verb);

@@ -346,12 +346,21 @@ QAction *ListFrame::addCommand(const QString &name, const QString &caption, std:
     toolBar->addAction(a);
     m_commands.insert(name, a);
     m_wanted.insert(name, true);
-    connect(a, &QAction::triggered, this, [run = std::move(run), right] {
+    connect(a, &QAction::triggered, this, [this, name, run = std::move(run), right] {
         if (!right.isEmpty() && !UiServices::checkRight(right))
+            return;
+        if (!m_readsNoFilter.contains(name) && !filterDatesAcceptable())
             return;
         run();
     });
     return a;
+}
+
+bool ListFrame::filterDatesAcceptable()
+{
+    // A half-typed date is refused, never read as the date it held before.
+    const QString title = QStringLiteral("物流管理系统");
+    return DateEdit::checkAll(titlePanel, title) && (!findPanel || DateEdit::checkAll(findPanel, title));
 }
 
 void ListFrame::addEditCommands(EditCommand add, EditCommand change, EditCommand remove)
@@ -359,6 +368,7 @@ void ListFrame::addEditCommands(EditCommand add, EditCommand change, EditCommand
     addCommand(add.name, add.caption, std::move(add.run), QStringLiteral("新增权限"));
     addCommand(change.name, change.caption, std::move(change.run), QStringLiteral("修改权限"));
     addCommand(remove.name, remove.caption, std::move(remove.run), QStringLiteral("删除权限"));
+    m_readsNoFilter << add.name << change.name << remove.name;
 }
 
 QAction *ListFrame::command(const QString &name) const { return m_commands.value(name); }
@@ -406,11 +416,13 @@ void ListFrame::setLocked(const QString &name, bool locked)
 
 QAction *ListFrame::addRefresh(const QString &name, const QString &caption)
 {
+    m_readsNoFilter << name;
     return addCommand(name, caption, [this] { refresh(); });
 }
 
 QAction *ListFrame::addColumnFilterToggle(const QString &name, const QString &caption)
 {
+    m_readsNoFilter << name;
     QAction *a = addCommand(name, caption, [this, name] {
         const bool on = !MainGrid->columnFilterEnabled();
         MainGrid->setColumnFilterEnabled(on);
@@ -425,6 +437,7 @@ QAction *ListFrame::addColumnFilterToggle(const QString &name, const QString &ca
 
 QAction *ListFrame::addFindToggle(const QString &name, const QString &caption)
 {
+    m_readsNoFilter << name;
     return addCommand(name, caption, [this] {
         if (findPanel)
             findPanel->setVisible(findPanel->isHidden());
@@ -433,6 +446,7 @@ QAction *ListFrame::addFindToggle(const QString &name, const QString &caption)
 
 QAction *ListFrame::addExit(const QString &name, const QString &caption)
 {
+    m_readsNoFilter << name;
     return addCommand(name, caption, [this] {
         if (m_owner)
             m_owner->close();
@@ -442,6 +456,7 @@ QAction *ListFrame::addExit(const QString &name, const QString &caption)
 QAction *ListFrame::addExport(const QString &name, const QString &caption, const QString &fileName,
                               const QString &remark)
 {
+    m_readsNoFilter << name;
     QAction *a = addCommand(name, caption, [this, fileName, remark] { exportGrid(MainGrid, fileName, remark); });
     setLocked(name, !UiServices::canExport());
     return a;
@@ -471,6 +486,7 @@ QAction *ListFrame::addPrint(const QString &name, const QString &caption, const 
                              const QString &report)
 {
     // The print service asks for "打印权限" and logs the print itself.
+    m_readsNoFilter << name;
     QAction *a = addCommand(name, caption, [this, folder, report] {
         printRows(folder, report, m_printRows ? m_printRows() : MainGrid->flatModel());
     });
@@ -606,7 +622,10 @@ FindPanel *ListFrame::addFindPanel(const QList<FieldChoice> &fields, const QStri
     findPanel->hide();
     if (findPanel->scope)
         findPanel->scope->load();
-    connect(findPanel->Buttonz5, &QPushButton::clicked, this, [onFind = std::move(onFind)] { onFind(); });
+    connect(findPanel->Buttonz5, &QPushButton::clicked, this, [this, onFind = std::move(onFind)] {
+        if (filterDatesAcceptable())
+            onFind();
+    });
     return findPanel;
 }
 

@@ -219,6 +219,11 @@ public:
     QString caption() const;
     QWidget *owner() const { return m_owner; }
 
+    // Every date field of the title and find panels holds a whole date (or
+    // nothing where allowed); otherwise the first is refused and false
+    // returned. Commands other than the standard ones check it first.
+    bool filterDatesAcceptable();
+
 signals:
     void queryStarted();   // the indicator is showing and the query about to run
 
@@ -234,6 +239,8 @@ private:
     QHash<QString, QAction *> m_commands;
     QHash<QString, bool> m_wanted;
     QSet<QString> m_locked;
+    // Commands that read no filter field: they run whatever a date field holds.
+    QSet<QString> m_readsNoFilter;
     QStringList m_rowCommands;
     bool m_gridFollows = false;
     QString m_doubleClick;

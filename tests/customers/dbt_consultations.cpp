@@ -1,6 +1,7 @@
 // Consultations: the dialog's new save and reply with their checks, the list
 // with its filters, delete and export, and the customer picker's callback.
 #include "customertest.h"
+#include "support/halfdate.h"
 #include "customers/U_kh_khzx.h"
 #include "customers/U_kh_tjzx.h"
 #include "customers/U_sc_khxx.h"
@@ -116,6 +117,28 @@ private slots:
         setup(d);
         QVERIFY(!d.bbSaveClick());
         QVERIFY(lastShown(message, "提示信息"));
+        QCOMPARE(count("select count(*) from 客户咨询"), 5);
+        QCOMPARE(logRows(), QStringList{});
+    }
+
+    // 咨询时间 typed half-way, then 保存 clicked (the focus moves to it) or
+    // pressed by its key: refused, nothing written.
+    void newHalfTypedDate_data()
+    {
+        QTest::addColumn<HalfDateLeft>("left");
+        QTest::newRow("focus in the field") << HalfDateLeft::InField;
+        QTest::newRow("focus moved to 保存") << HalfDateLeft::FocusMoved;
+    }
+    void newHalfTypedDate()
+    {
+        QFETCH(HalfDateLeft, left);
+        TF_kh_tjzx d(nullptr);
+        fillNew(d);
+        typeHalfDate(d.zxsj, "2026-1", left, d.bbSave);
+        Msg::clearShown();
+        QVERIFY(!d.bbSaveClick());
+        QString why;
+        QVERIFY2(halfDateRefused(d.zxsj, "2026-1", &why), qPrintable(why));
         QCOMPARE(count("select count(*) from 客户咨询"), 5);
         QCOMPARE(logRows(), QStringList{});
     }

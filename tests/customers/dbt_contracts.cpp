@@ -3,6 +3,7 @@
 // on add and change and between workstations, attachments stored and saved
 // back, delete, export, the customer pick and the menu.
 #include "customertest.h"
+#include "support/halfdate.h"
 #include "customers/U_sc_htgl.h"
 #include "customers/U_sc_khxx.h"
 #include "customers/U_sc_tjht.h"
@@ -268,6 +269,30 @@ private slots:
             fill(d);
             EXPECT(!d.bbSaveClick());
             EXPECT(lastShown(message, "提示信息"));
+        });
+        QCOMPARE(count("select count(*) from 合同"), 6);
+        QCOMPARE(logRows(), QStringList{});
+    }
+
+    // A 合同结束时间 typed half-way is refused by 保存 before anything is
+    // written, with the focus still in the field or moved away.
+    void newHalfTypedDate_data()
+    {
+        QTest::addColumn<HalfDateLeft>("left");
+        QTest::newRow("focus in the field") << HalfDateLeft::InField;
+        QTest::newRow("focus moved") << HalfDateLeft::FocusMoved;
+    }
+    void newHalfTypedDate()
+    {
+        QFETCH(HalfDateLeft, left);
+        TF_sc_htgl w;
+        drive([&] { w.frame->run("bbAdd"); }, [&](TF_sc_tjht &d) {
+            fillNew(d, "H200");
+            typeHalfDate(d.Date2, "2028-0", left, d.Edit7);
+            Msg::clearShown();
+            EXPECT(!d.bbSaveClick());
+            QString why;
+            EXPECT(halfDateRefused(d.Date2, "2028-0", &why));
         });
         QCOMPARE(count("select count(*) from 合同"), 6);
         QCOMPARE(logRows(), QStringList{});

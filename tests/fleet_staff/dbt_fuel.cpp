@@ -26,6 +26,8 @@
 #include <QThread>
 #include <QTreeView>
 
+#include <cmath>
+
 using namespace fleettest;
 
 namespace {
@@ -111,6 +113,8 @@ private slots:
         QTest::newRow("negative corrects") << QList<double>{100, -50} << QList<double>{100, 50} << "";
         QTest::newRow("a correction to exactly 0") << QList<double>{100, 30.5, -130.5} << QList<double>{100, 130.5, 0}
                                                    << "";
+        QTest::newRow("corrected to 0 in whole cents") << QList<double>{100.1, 200.2, -300.3}
+                                                       << QList<double>{100.1, 300.3, 0} << "";
         QTest::newRow("a correction a cent below 0") << QList<double>{100, -100.01} << QList<double>{100}
                                                      << "冲值后加油卡余额不能小于0！";
         QTest::newRow("a negative first recharge") << QList<double>{-10} << QList<double>{} << "冲值后加油卡余额不能小于0！";
@@ -259,6 +263,35 @@ private slots:
         QCOMPARE(d.Edit12->currentText(), QString("现金"));
         d.Edit1->setEditText("K001");
         grab(&d, "refuel_dialog");
+    }
+
+    // A refuel's balance is stored in whole cents too, when saved and when
+    // changed: 0.1 + 0.2 on the card, refuels of 0.3 leave exactly 0.
+    void refuelBalancesInWholeCents()
+    {
+        QVERIFY(recharge("K001", 0.1));
+        QVERIFY(recharge("K001", 0.2));
+        QVERIFY(refuelWith("K001", "陕A111", 0.3));
+        QCOMPARE(balanceOf(lastId()).toDouble(), 0.0);
+        QVERIFY(recharge("K001", 0.1));
+        QVERIFY(recharge("K001", 0.2));
+        QVERIFY(refuelWith("K001", "陕A111", 0.1));
+        TF_cl_jygl w;
+        w.frame->run("dxBarLargeButton4");
+        QVERIFY(w.CDS_SQL->locate("ID", lastId()));
+        ModalScript script([&](QDialog *dlg) {
+            auto *d = qobject_cast<TF_cl_jyksy *>(dlg);
+            d->Edit5->setValue(0.3);
+            return int(d->bbxiugaiClick() ? QDialog::Accepted : QDialog::Rejected);
+        });
+        w.frame->run("bbxiugai");
+        QCOMPARE(db().scalar("select 金额 from 车辆加油 where ID=?", {lastId()}).toDouble(), 0.3);
+        QCOMPARE(balanceOf(lastId()).toDouble(), 0.0);
+        for (const auto &r : db().query("select 余额 from 车辆加油 order by ID").rows) {
+            const double b = r.value(0).toDouble();
+            QCOMPARE(b, std::round(b * 100) / 100);
+        }
+        QCOMPARE(count("select count(*) from 车辆加油 where 余额 < 0"), 0);
     }
 
     // Change of a card refuel through the ledger: 100 → 120 on a stored

@@ -4,6 +4,7 @@
 // user's branches, the payee, the revoke against the server's batch, the
 // register's three queries and views.
 #include "journaltest.h"
+#include "support/halfdate.h"
 #include "journal/U_dj_zczp.h"
 #include "journal/U_dj_zprk.h"
 #include "journal/U_dj_zpzc.h"
@@ -206,7 +207,7 @@ private slots:
         QApplication::setActiveWindow(d.get());
         d->remark->setFocus();
         QApplication::processEvents();
-        if (blank == "date1") // a date left half-typed goes back, so blanked once left
+        if (blank == "date1")
             d->date1->clear();
         QVERIFY(!d->bbSaveClick());
         QApplication::processEvents();
@@ -215,6 +216,36 @@ private slots:
         QVERIFY2(f && f->hasFocus(), qPrintable(focus));
         QCOMPARE(count("select count(*) from " + r.batchTable), 1);
         QCOMPARE(count("select count(*) from " + r.stockTable), 50);
+        QVERIFY(logRows().isEmpty());
+    }
+
+    // A 入库日期 typed half-way is refused before the batch or any stock
+    // row is written, with the focus still in the field or moved away.
+    void stockInHalfTypedDate_data()
+    {
+        QTest::addColumn<bool>("invoice");
+        QTest::addColumn<HalfDateLeft>("left");
+        QTest::newRow("cheque, focus in the field") << false << HalfDateLeft::InField;
+        QTest::newRow("cheque, focus moved") << false << HalfDateLeft::FocusMoved;
+        QTest::newRow("invoice, focus in the field") << true << HalfDateLeft::InField;
+        QTest::newRow("invoice, focus moved") << true << HalfDateLeft::FocusMoved;
+    }
+    void stockInHalfTypedDate()
+    {
+        QFETCH(bool, invoice);
+        QFETCH(HalfDateLeft, left);
+        const BoughtRegister &r = reg(invoice);
+        clearLog();
+        auto d = stockInDialog(invoice);
+        d->edit2->setText("1");
+        d->edit3->setText("10");
+        typeHalfDate(d->date1, "2026-1", left, d->remark);
+        Msg::clearShown();
+        QVERIFY(!d->bbSaveClick());
+        QString why;
+        QVERIFY2(halfDateRefused(d->date1, "2026-1", &why), qPrintable(why));
+        QCOMPARE(count("select count(*) from " + r.batchTable), 0);
+        QCOMPARE(count("select count(*) from " + r.stockTable), 0);
         QVERIFY(logRows().isEmpty());
     }
 

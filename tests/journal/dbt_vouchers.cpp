@@ -4,6 +4,7 @@
 // workstation, the list's queries, questions and command states.
 #include "journaltest.h"
 #include "support/otherworkstation.h"
+#include "support/halfdate.h"
 #include "journal/U_cw_jzpz.h"
 #include "journal/U_cw_szmx.h"
 #include "journal/vouchers.h"
@@ -231,6 +232,57 @@ private slots:
         QCOMPARE(count("select count(*) from 收支表"), 0);
         QCOMPARE(voucherCounter(), 7);
         QVERIFY(Msg::shown().isEmpty());
+    }
+
+    // A 制单日期 typed half-way is refused by 保存 and 修改 before anything
+    // is written, with the focus still in the field or moved away.
+    void halfTypedDateRefused_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<HalfDateLeft>("left");
+        QTest::newRow("new, focus in the field") << false << HalfDateLeft::InField;
+        QTest::newRow("new, focus moved") << false << HalfDateLeft::FocusMoved;
+        QTest::newRow("change, focus in the field") << true << HalfDateLeft::InField;
+        QTest::newRow("change, focus moved") << true << HalfDateLeft::FocusMoved;
+    }
+    void halfTypedDateRefused()
+    {
+        QFETCH(bool, change);
+        QFETCH(HalfDateLeft, left);
+        addVoucher("收支表", "C1", "2026-01-05", "A", "收入", 30);
+        QVERIFY(listQuick());
+        QVERIFY(select("C1"));
+        const QStringList before = rowOf("收支表", "凭证编号=?", {"C1"});
+        const int counter = voucherCounter();
+        auto w = newVoucher();
+        if (change) {
+            w->load(*list->CDS_SQL);
+            w->setMode(TF_cw_jzpz::Modify);
+        } else {
+            pickSubject(w.get(), "运费", "收入");
+        }
+        typeHalfDate(w->date1, "2026-1", left, w->Edit2);
+        Msg::clearShown();
+        QVERIFY(!(change ? w->bbxiugaiClick() : w->bbSaveClick()));
+        QString why;
+        QVERIFY2(halfDateRefused(w->date1, "2026-1", &why), qPrintable(why));
+        QCOMPARE(count("select count(*) from 收支表"), 1);
+        QCOMPARE(rowOf("收支表", "凭证编号=?", {"C1"}), before);
+        QCOMPARE(voucherCounter(), counter);
+        QVERIFY(logRows().isEmpty());
+    }
+
+    // The list's 查询 refuses a filter date typed half-way instead of reading
+    // the date the field held before.
+    void listFilterHalfTypedDateRefused()
+    {
+        addVoucher("收支表", "C1", today(), "A", "收入", 30);
+        typeHalfDate(list->frame->date1, "2026-1", HalfDateLeft::FocusMoved, list->frame->date2);
+        Msg::clearShown();
+        QVERIFY(list->frame->run("bbchax"));
+        QString why;
+        QVERIFY2(halfDateRefused(list->frame->date1, "2026-1", &why), qPrintable(why));
+        QCOMPARE(list->CDS_SQL->recordCount(), 0);
     }
 
     // --- Change and void by ID ----------------------------------------------------------------

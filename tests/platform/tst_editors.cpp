@@ -68,20 +68,21 @@ private slots:
         QTest::addColumn<bool>("allowEmpty");
         QTest::addColumn<QString>("whileTyping");
         QTest::addColumn<QString>("afterLeaving");
-        QTest::newRow("a date") << "2025-11-03" << false << "2025-11-03" << "2025-11-03";
-        QTest::newRow("dashes come by themselves") << "20251103" << false << "2025-11-03" << "2025-11-03";
-        QTest::newRow("impossible day refused") << "2026-02-30" << false << "2026-02-3" << "2026-02-03";
-        QTest::newRow("29 February of a common year") << "20250229" << false << "2025-02-2" << "2025-02-02";
-        QTest::newRow("29 February of a leap year") << "20240229" << false << "2024-02-29" << "2024-02-29";
-        QTest::newRow("month 13 refused") << "2026-13" << false << "2026-1" << "2024-06-01";
-        QTest::newRow("letters refused") << "abc" << false << "" << "2024-06-01";
-        QTest::newRow("letters inside refused") << "2025x-1y1-0z3" << false << "2025-11-03" << "2025-11-03";
-        QTest::newRow("single digits padded") << "2025-3-5" << false << "2025-3-5" << "2025-03-05";
-        QTest::newRow("half a date goes back") << "2025-0" << false << "2025-0" << "2024-06-01";
-        QTest::newRow("required field left empty goes back") << "" << false << "" << "2024-06-01";
-        QTest::newRow("optional field may be left empty") << "" << true << "" << "";
-        // The last date it held was none: the clerk had just emptied it.
-        QTest::newRow("optional field, half a date goes back") << "2025" << true << "2025" << "";
+        QTest::addColumn<bool>("acceptable");
+        QTest::newRow("a date") << "2025-11-03" << false << "2025-11-03" << "2025-11-03" << true;
+        QTest::newRow("dashes come by themselves") << "20251103" << false << "2025-11-03" << "2025-11-03" << true;
+        QTest::newRow("impossible day refused") << "2026-02-30" << false << "2026-02-3" << "2026-02-03" << true;
+        QTest::newRow("29 February of a common year") << "20250229" << false << "2025-02-2" << "2025-02-02" << true;
+        QTest::newRow("29 February of a leap year") << "20240229" << false << "2024-02-29" << "2024-02-29" << true;
+        QTest::newRow("letters inside refused") << "2025x-1y1-0z3" << false << "2025-11-03" << "2025-11-03" << true;
+        QTest::newRow("single digits completed") << "2025-3-5" << false << "2025-3-5" << "2025-03-05" << true;
+        // What was typed stays, never another date: the command refuses it.
+        QTest::newRow("month 13 refused") << "2026-13" << false << "2026-1" << "2026-1" << false;
+        QTest::newRow("letters refused") << "abc" << false << "" << "" << false;
+        QTest::newRow("half a date stays") << "2025-0" << false << "2025-0" << "2025-0" << false;
+        QTest::newRow("required field left empty stays empty") << "" << false << "" << "" << false;
+        QTest::newRow("optional field may be left empty") << "" << true << "" << "" << true;
+        QTest::newRow("optional field, half a date stays") << "2025" << true << "2025" << "2025" << false;
     }
     void dateTyping()
     {
@@ -89,6 +90,7 @@ private slots:
         QFETCH(bool, allowEmpty);
         QFETCH(QString, whileTyping);
         QFETCH(QString, afterLeaving);
+        QFETCH(bool, acceptable);
         auto *d = new DateEdit;
         d->setAllowEmpty(allowEmpty);
         Window win(d);
@@ -101,12 +103,58 @@ private slots:
         QCOMPARE(d->text(), whileTyping);
         win.other->setFocus(Qt::TabFocusReason);
         QCOMPARE(d->text(), afterLeaving);
-        QVERIFY(d->isAcceptable());
+        QCOMPARE(d->isAcceptable(), acceptable);
+    }
+
+    // The check every command runs first: the first field a clerk can
+    // correct that holds no whole date is refused on its page; a date typed
+    // with single digits is completed, not refused.
+    void checkAllRefusesTheFirstHalfTypedDate()
+    {
+        QWidget root;
+        auto *tabs = new QTabWidget(&root);
+        auto *first = new QWidget;
+        auto *second = new QWidget;
+        tabs->addTab(first, QStringLiteral("一"));
+        tabs->addTab(second, QStringLiteral("二"));
+        auto *done = new DateEdit(first);
+        auto *readOnly = new DateEdit(first);
+        auto *disabled = new DateEdit(first);
+        auto *half = new DateEdit(second);
+        auto *stored = new DateEdit(first);
+        root.show();
+        QApplication::setActiveWindow(&root);
+        const auto type = [](DateEdit *d, const QString &text) {
+            d->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(d, text);
+        };
+        type(done, QStringLiteral("2026-3-5"));
+        type(half, QStringLiteral("2026-1"));
+        readOnly->setText(QStringLiteral("2026-1"));
+        readOnly->setReadOnly(true);
+        type(disabled, QStringLiteral("2026-1"));
+        disabled->setEnabled(false);
+        // A stored text that is no date is the window's own to judge.
+        stored->setText(QStringLiteral("2026/1/2"));
+        tabs->setCurrentIndex(0);
+        Msg::clearShown();
+        QVERIFY(!DateEdit::checkAll(&root, QStringLiteral("物流管理系统")));
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+        QCOMPARE(Msg::lastText(), QStringLiteral("日期格式不正确！"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(half->hasFocus());
+        QCOMPARE(half->text(), QStringLiteral("2026-1"));
+        QCOMPARE(done->text(), QStringLiteral("2026-03-05"));
+        QTest::keyClick(half, Qt::Key_End);
+        QTest::keyClicks(half, QStringLiteral("-31"));
+        QVERIFY(DateEdit::checkAll(&root, QStringLiteral("物流管理系统")));
+        QCOMPARE(Msg::shown().size(), 1);
     }
 
     void programTextIsKeptButNotAcceptable()
     {
-        // A stored value that is not a date is shown as stored; the form's save refuses it.
+        // A stored value that is not a date is shown as stored, never changed.
         auto *d = new DateEdit;
         Window win(d);
         for (const QString &bad : {QStringLiteral("abc"), QStringLiteral("2026-02-30"), QStringLiteral("2026/1/2")}) {

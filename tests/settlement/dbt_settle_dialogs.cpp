@@ -5,6 +5,7 @@
 // another workstation received part, the local-copy guard of the commission
 // tags, an opener closed meanwhile, and the COD deduction and fee.
 #include "settlefixture.h"
+#include "support/halfdate.h"
 #include "settlement/U_cw_fkcz.h"
 #include "settlement/U_cw_skcz.h"
 #include "settlement/reversal.h"
@@ -203,6 +204,46 @@ private slots:
         QCOMPARE(now(l, "C1").paid, 0.0);
         QCOMPARE(host.changed, 0);
         QCOMPARE(count("select count(*) from 操作日志 where 操作 in ('收款','核销')"), 0);
+    }
+
+    // 客户收款 → 收款日期 typed half-way, then 确定 (clicked, so the focus
+    // moves, or by its key with the focus in the field): refused, nothing
+    // written, the dialog open with the date as typed.
+    void halfTypedDate_data()
+    {
+        QTest::addColumn<HalfDateLeft>("left");
+        QTest::newRow("focus in the field") << HalfDateLeft::InField;
+        QTest::newRow("focus moved") << HalfDateLeft::FocusMoved;
+    }
+    void halfTypedDate()
+    {
+        QFETCH(HalfDateLeft, left);
+        const SettleTag *t = nullptr;
+        for (const SettleTag &e : TF_cw_skcz::tags())
+            if (QLatin1String(e.tag) == QLatin1String("F_cw_khsk"))
+                t = &e;
+        QVERIFY(t);
+        seed(t->ledger, "C1", 100);
+        StandInHost host;
+        QString why = QStringLiteral("not checked");
+        QCOMPARE(runDialog(true, "F_cw_khsk", "C1", &host,
+                           {[&](SettleDialog *d) {
+                                typeHalfDate(d->date1, "2026-1", left, d->button1);
+                                Msg::clearShown();
+                            },
+                            press(),
+                            [&](SettleDialog *d) {
+                                if (halfDateRefused(d->date1, "2026-1", &why))
+                                    why.clear();
+                                d->button2->click();
+                            }}),
+                 int(QDialog::Rejected));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        const ledger::Row r = now(t->ledger, "C1");
+        QCOMPARE(r.paid, 0.0);
+        QCOMPARE(r.flag, ledger::unsettled());
+        QCOMPARE(host.changed, 0);
+        QCOMPARE(logRowsFor("C1", u8(t->logRemark)), 0);
     }
 
     void typedAmount_data()

@@ -68,13 +68,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<double>("lineRate"); // what each goods line of the next waybill takes
+        QTest::addColumn<double>("lineRate"); // what each goods line of the next waybill takes: the percent as a fraction
         QTest::newRow("letters") << "abc" << false << "" << 0.0;
         QTest::newRow("a letter after the digits") << "0.3x" << false << "" << 0.0;
         QTest::newRow("negative") << "-1" << false << "" << 0.0;
         QTest::newRow("comma for the point") << "0,4" << false << "" << 0.0;
-        QTest::newRow("a rate") << "0.4" << true << "0.4" << 0.4;
-        QTest::newRow("blanks around") << " 0.4 " << true << "0.4" << 0.4;
+        QTest::newRow("a rate") << "0.4" << true << "0.4" << 0.004;
+        QTest::newRow("blanks around") << " 0.4 " << true << "0.4" << 0.004;
         QTest::newRow("zero") << "0" << true << "0" << 0.0;
         QTest::newRow("empty") << "" << true << "" << 0.0;
     }

@@ -62,7 +62,7 @@ static int run(int argc, char **argv)
     return BenchMain(argc, argv, [&](TestEnv &env, DbConnection &db) {
         SystemParams p;
         p.startStation = QStringLiteral("广州");
-        p.insuranceRate = QStringLiteral("0.003");
+        p.insuranceRate = QStringLiteral("0.3"); // percent
         p.deliveryMode = QStringLiteral("送货");
         p.chargingBasis = QStringLiteral("按重量计费");
         WriteSystemParams(env.folder(), p);

@@ -148,11 +148,12 @@ private slots:
         QCOMPARE(f->tydate->text(), QStringLiteral("2026-02-3"));
         QTest::keyClick(f->tydate, Qt::Key_Return);
         QCOMPARE(f->tydate->text(), QStringLiteral("2026-02-03"));
-        // Emptied and left, it goes back to the date it held.
+        // Emptied and left, it stays empty: the save refuses it, never
+        // storing the date it held before.
         f->tydate->setFocus(Qt::TabFocusReason);
         QTest::keyClick(f->tydate, Qt::Key_Delete);
         QTest::keyClick(f->tydate, Qt::Key_Return);
-        QCOMPARE(f->tydate->text(), QStringLiteral("2026-02-03"));
+        QCOMPARE(f->tydate->text(), QString());
         f->tydate->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(f->tydate, "20251103");
         QTest::keyClick(f->tydate, Qt::Key_Return);

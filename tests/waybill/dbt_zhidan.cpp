@@ -4,6 +4,7 @@
 // failed save leaves behind (nothing).
 #include "support/testenv.h"
 #include "support/otherworkstation.h"
+#include "support/halfdate.h"
 #include "schema/schema.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
@@ -233,7 +234,7 @@ private slots:
     {
         SystemParams p;
         p.startStation = QStringLiteral("广州");
-        p.insuranceRate = QStringLiteral("0.003");
+        p.insuranceRate = QStringLiteral("0.3"); // percent
         p.shippingMode = QStringLiteral("汽运");
         p.deliveryMode = QStringLiteral("送货");
         p.chargingBasis = QStringLiteral("按重量计费");
@@ -308,6 +309,20 @@ private slots:
         QCOMPARE(logRows(), (QStringList{"|打开窗口|打开|发货开单"}));
         f->reject();
         QCOMPARE(logRows().last(), QStringLiteral("|退出窗口|退出|发货开单"));
+    }
+
+    // The setting is a percent (SYSTEM.ini holds 0.3): a line takes it as the
+    // fraction its premium multiplies by; a rate typed on the line is used as typed.
+    void insuranceRateSettingIsAPercent()
+    {
+        TF_zhidan *f = open();
+        QTest::keyClicks(f->Baojje[0], QStringLiteral("10000"));
+        QCOMPARE(f->baoxf[0]->value(), 30.0);
+        QTest::keyClicks(f->Baojje[1], QStringLiteral("10000"));
+        f->Baoxfl[1]->selectAll();
+        QTest::keyClicks(f->Baoxfl[1], QStringLiteral("0.005"));
+        QCOMPARE(f->baoxf[1]->value(), 50.0);
+        QCOMPARE(f->Baoxfl[2]->value(), 0.003);
     }
 
     void openingWithoutSettingsLeavesDefaultsEmpty()
@@ -864,6 +879,32 @@ private slots:
         QCOMPARE(localParties(), 0);
         QCOMPARE(counter(), before);
         QVERIFY(f->isVisible());
+    }
+
+    // 托运日期 typed half-way, then 保存 from the tool bar (the focus stays
+    // in the field) or after the focus left it: refused, nothing written.
+    void halfTypedDate_data()
+    {
+        QTest::addColumn<HalfDateLeft>("left");
+        QTest::newRow("focus in the field") << HalfDateLeft::InField;
+        QTest::newRow("focus moved") << HalfDateLeft::FocusMoved;
+    }
+    void halfTypedDate()
+    {
+        QFETCH(HalfDateLeft, left);
+        TF_zhidan *f = openShown();
+        fillValid(f);
+        typeHalfDate(f->tydate, "2026-1", left, f->mudz);
+        Msg::clearShown();
+        Msg::scriptAnswers({true, false, false});
+        const QString before = counter();
+        QCOMPARE(f->bbSaveClick(), TF_zhidan::SaveResult::Refused);
+        QCOMPARE(Msg::shown().last().text, DateEdit::formatMessage());
+        QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
+        QCOMPARE(f->tydate->text(), QStringLiteral("2026-1"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->tydate));
+        QCOMPARE(writtenRows(), 0);
+        QCOMPARE(counter(), before);
     }
 
     void splitComparesToTheCent()
