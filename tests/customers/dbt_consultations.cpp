@@ -123,12 +123,7 @@ private slots:
 
     // 咨询时间 typed half-way, then 保存 clicked (the focus moves to it) or
     // pressed by its key: refused, nothing written.
-    void newHalfTypedDate_data()
-    {
-        QTest::addColumn<HalfDateLeft>("left");
-        QTest::newRow("focus in the field") << HalfDateLeft::InField;
-        QTest::newRow("focus moved to 保存") << HalfDateLeft::FocusMoved;
-    }
+    void newHalfTypedDate_data() { halfDateLeftRows(); }
     void newHalfTypedDate()
     {
         QFETCH(HalfDateLeft, left);

@@ -276,12 +276,7 @@ private slots:
 
     // A 合同结束时间 typed half-way is refused by 保存 before anything is
     // written, with the focus still in the field or moved away.
-    void newHalfTypedDate_data()
-    {
-        QTest::addColumn<HalfDateLeft>("left");
-        QTest::newRow("focus in the field") << HalfDateLeft::InField;
-        QTest::newRow("focus moved") << HalfDateLeft::FocusMoved;
-    }
+    void newHalfTypedDate_data() { halfDateLeftRows(); }
     void newHalfTypedDate()
     {
         QFETCH(HalfDateLeft, left);

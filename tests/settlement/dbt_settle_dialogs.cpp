@@ -209,12 +209,7 @@ private slots:
     // 客户收款 → 收款日期 typed half-way, then 确定 (clicked, so the focus
     // moves, or by its key with the focus in the field): refused, nothing
     // written, the dialog open with the date as typed.
-    void halfTypedDate_data()
-    {
-        QTest::addColumn<HalfDateLeft>("left");
-        QTest::newRow("focus in the field") << HalfDateLeft::InField;
-        QTest::newRow("focus moved") << HalfDateLeft::FocusMoved;
-    }
+    void halfTypedDate_data() { halfDateLeftRows(); }
     void halfTypedDate()
     {
         QFETCH(HalfDateLeft, left);

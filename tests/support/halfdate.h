@@ -11,6 +11,14 @@
 enum class HalfDateLeft { InField, FocusMoved };
 Q_DECLARE_METATYPE(HalfDateLeft)
 
+// The two ways of leaving the field, as a test's rows.
+inline void halfDateLeftRows()
+{
+    QTest::addColumn<HalfDateLeft>("left");
+    QTest::newRow("focus in the field") << HalfDateLeft::InField;
+    QTest::newRow("focus moved") << HalfDateLeft::FocusMoved;
+}
+
 // Shows the field's window, types text over the date and leaves the field
 // as given: to `next` (a button or another field) when the focus moves.
 inline void typeHalfDate(DateEdit *d, const QString &text, HalfDateLeft how, QWidget *next)

@@ -883,12 +883,7 @@ private slots:
 
     // 托运日期 typed half-way, then 保存 from the tool bar (the focus stays
     // in the field) or after the focus left it: refused, nothing written.
-    void halfTypedDate_data()
-    {
-        QTest::addColumn<HalfDateLeft>("left");
-        QTest::newRow("focus in the field") << HalfDateLeft::InField;
-        QTest::newRow("focus moved") << HalfDateLeft::FocusMoved;
-    }
+    void halfTypedDate_data() { halfDateLeftRows(); }
     void halfTypedDate()
     {
         QFETCH(HalfDateLeft, left);
