@@ -243,6 +243,7 @@ bool TF_cw_khsk::reverseOneClick()
         return false;
     if (r.rows.isEmpty()) {
         Msg::information(ledger::refusalText(khLedger, ledger::Outcome::Gone), khSystem, this);
+        ledgerGone(khLedger, number);
         return false;
     }
     pager->rewriteRows(r.rows);
@@ -267,7 +268,7 @@ bool TF_cw_khsk::settleBatchClick()
         ledger::settleBatch(DM->ADOAccess, khLedger, ticked, ServerClock::today(), QStringLiteral("运费批量核销"),
                             FrmQdck->User_Name, {QString(), QStringLiteral("批量核销客户收款"), QStringLiteral("核销"),
                                                  windowTitle()});
-    FinishBatch(this, pager, r, QStringLiteral("运费批量核销成功！"));
+    FinishBatch(this, pager, khLedger, r, QStringLiteral("运费批量核销成功！"));
     return !r.rows.isEmpty();
 }
 
@@ -287,8 +288,7 @@ bool TF_cw_khsk::reverseBatchClick()
         {QString(), QStringLiteral("批量取消核销客户收款"), QStringLiteral("核销"), windowTitle()});
     if (RefuseChangedBatch(this, pager, khLedger, r))
         return false;
-    FinishBatch(this, pager, r, QStringLiteral("运费批量取消核销成功！"),
-                [](const ledger::Row &row) { return CopyAfterBatchReversal(khLedger, row).values; });
+    FinishBatch(this, pager, khLedger, r, QStringLiteral("运费批量取消核销成功！"));
     return !r.rows.isEmpty();
 }
 
@@ -314,5 +314,12 @@ void TF_cw_khsk::rewriteLocalRow(ledger::Ledger l, const QString &number, const 
 void TF_cw_khsk::ledgerChanged(ledger::Ledger l, const QString &number, const ledger::Row &committed)
 {
     Q_UNUSED(l) Q_UNUSED(number) Q_UNUSED(committed)
+    pager->reopenView();
+}
+
+void TF_cw_khsk::ledgerGone(ledger::Ledger l, const QString &number)
+{
+    Q_UNUSED(l)
+    pager->dropRows({number});
     pager->reopenView();
 }

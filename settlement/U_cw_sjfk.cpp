@@ -287,7 +287,7 @@ bool TF_cw_orderpay::batchPayClick()
     const ledger::BatchResult r =
         ledger::settleBatch(DM->ADOAccess, m_config.ledgerKind, keys, ServerClock::today(), m_config.batchRemark, user,
                             {QString(), m_config.batchLog, zhp("核销"), windowTitle()});
-    FinishBatch(this, m_pager, r, m_config.batchDone);
+    FinishBatch(this, m_pager, m_config.ledgerKind, r, m_config.batchDone);
     return !r.rows.isEmpty();
 }
 
@@ -307,8 +307,7 @@ bool TF_cw_orderpay::batchReverseClick()
                                     {QString(), m_config.batchReverseLog, zhp("核销"), windowTitle()});
     if (RefuseChangedBatch(this, m_pager, l, r))
         return false;
-    FinishBatch(this, m_pager, r, m_config.batchReverseDone,
-                [l](const ledger::Row &row) { return CopyAfterBatchReversal(l, row).values; });
+    FinishBatch(this, m_pager, l, r, m_config.batchReverseDone);
     return !r.rows.isEmpty();
 }
 
@@ -351,6 +350,13 @@ void TF_cw_orderpay::ledgerChanged(ledger::Ledger l, const QString &number, cons
     // A reversal forestalled elsewhere passes the row as it stands: show it.
     if (committed.found)
         rewriteLocalRow(l, number, committed);
+    m_pager->reopenView();
+}
+
+void TF_cw_orderpay::ledgerGone(ledger::Ledger l, const QString &number)
+{
+    Q_UNUSED(l)
+    m_pager->dropRows({number});
     m_pager->reopenView();
 }
 

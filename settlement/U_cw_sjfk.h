@@ -91,6 +91,7 @@ public:
     QString localLedgerFlag(ledger::Ledger l, const QString &number) override;
     void rewriteLocalRow(ledger::Ledger l, const QString &number, const ledger::Row &committed) override;
     void ledgerChanged(ledger::Ledger l, const QString &number, const ledger::Row &committed) override;
+    void ledgerGone(ledger::Ledger l, const QString &number) override;
 
 private:
     QString currentNumber() const;

@@ -268,7 +268,7 @@ bool CommissionWindow::reverseClick()
         {number, QStringLiteral("取消核销提成付款"), QStringLiteral("核销"), windowTitle()});
     if (RefuseChangedBatch(this, m_pager, m_kind.ledger, r, [this](const ledger::Row &row) { return localValues(row); }))
         return false;
-    FinishBatch(this, m_pager, r, QStringLiteral("提成取消核销成功！"),
+    FinishBatch(this, m_pager, m_kind.ledger, r, QStringLiteral("提成取消核销成功！"),
                 [this](const ledger::Row &row) { return localValues(row); });
     return !r.rows.isEmpty();
 }
@@ -287,7 +287,7 @@ bool CommissionWindow::settleBatchClick()
     const ledger::BatchResult r =
         ledger::settleBatch(DM->ADOAccess, m_kind.ledger, ticked, ServerClock::today(), QStringLiteral("提成批量核销"),
                             user, {QString(), QStringLiteral("批量核销提成付款"), QStringLiteral("核销"), windowTitle()});
-    FinishBatch(this, m_pager, r, QStringLiteral("提成付款批量核销成功！"),
+    FinishBatch(this, m_pager, m_kind.ledger, r, QStringLiteral("提成付款批量核销成功！"),
                 [this](const ledger::Row &row) { return localValues(row); });
     return !r.rows.isEmpty();
 }
@@ -309,9 +309,8 @@ bool CommissionWindow::reverseBatchClick()
         {QString(), QStringLiteral("批量取消核销提成付款"), QStringLiteral("核销"), windowTitle()});
     if (RefuseChangedBatch(this, m_pager, m_kind.ledger, r, [this](const ledger::Row &row) { return localValues(row); }))
         return false;
-    FinishBatch(this, m_pager, r, QStringLiteral("提成付款批量取消核销成功！"), [this](const ledger::Row &row) {
-        return localValues(CopyAfterBatchReversal(m_kind.ledger, row));
-    });
+    FinishBatch(this, m_pager, m_kind.ledger, r, QStringLiteral("提成付款批量取消核销成功！"),
+                [this](const ledger::Row &row) { return localValues(row); });
     return !r.rows.isEmpty();
 }
 
@@ -359,4 +358,11 @@ void CommissionWindow::ledgerChanged(ledger::Ledger l, const QString &number, co
 {
     Q_UNUSED(l) Q_UNUSED(number) Q_UNUSED(committed)
     m_pager->refresh();
+}
+
+void CommissionWindow::ledgerGone(ledger::Ledger l, const QString &number)
+{
+    Q_UNUSED(l)
+    m_pager->dropRows({number});
+    m_pager->reopenView();
 }

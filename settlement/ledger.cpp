@@ -85,6 +85,14 @@ ReadList readList(const Columns &c)
     };
     add(c.key, c.key);
     add(c.amount + QStringLiteral(" AS amt"), QStringLiteral("amt"));
+    // An amount that is one column is read as stored too: a window's copy of
+    // the row takes it with the paid amount and balance.
+    const QString prefix = QStringLiteral("COALESCE("), suffix = QStringLiteral(",0)");
+    if (c.amount.startsWith(prefix) && c.amount.endsWith(suffix)) {
+        const QString column = c.amount.mid(prefix.size(), c.amount.size() - prefix.size() - suffix.size());
+        if (!column.contains(u'(') && !column.contains(u','))
+            add(column, column);
+    }
     for (const QString &col : {c.paid, c.balance, c.flag, c.date, c.remark, c.user})
         add(col, col);
     if (isCod(c.ledger)) {
@@ -244,6 +252,36 @@ Row read(DbConnection &db, Ledger l, const QString &number)
                  db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
                               .arg(list.sql.join(QStringLiteral(", ")), c.table, c.key),
                           {number.trimmed()}));
+}
+
+QList<Row> readMany(DbConnection &db, Ledger l, const QStringList &numbers)
+{
+    const Columns &c = columns(l);
+    const ReadList list = readList(c);
+    QStringList keys;
+    QSet<QString> seen;
+    for (const QString &raw : numbers) {
+        const QString key = raw.trimmed();
+        if (!key.isEmpty() && !seen.contains(key)) {
+            seen.insert(key);
+            keys << key;
+        }
+    }
+    constexpr int kChunk = 500;
+    QList<Row> out;
+    for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+        const QStringList chunk = keys.mid(from, kChunk);
+        const RowSet rs = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                                       .arg(list.sql.join(QStringLiteral(", ")), c.table, c.key,
+                                            QStringList(chunk.size(), QStringLiteral("?")).join(u',')),
+                                   QVariantList(chunk.begin(), chunk.end()));
+        for (const QVector<QVariant> &r : rs.rows) {
+            RowSet one;
+            one.rows << r;
+            out << toRow(c, list, one);
+        }
+    }
+    return out;
 }
 
 QString refusalText(Ledger l, Outcome o)
@@ -516,18 +554,8 @@ BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, con
     // already; their rows as they stand go back with them.
     QHash<QString, Row> existing;
     if (settling)
-        for (qsizetype from = 0; from < unchanged.size(); from += kChunk) {
-            const QStringList chunk = unchanged.mid(from, kChunk);
-            const RowSet rs = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                                           .arg(list.sql.join(QStringLiteral(", ")), c.table, c.key, marks(chunk.size())),
-                                       QVariantList(chunk.begin(), chunk.end()));
-            for (const QVector<QVariant> &r : rs.rows) {
-                RowSet one;
-                one.rows << r;
-                Row row = toRow(c, list, one);
-                existing.insert(row.number.trimmed(), row);
-            }
-        }
+        for (const Row &row : readMany(db, l, unchanged))
+            existing.insert(row.number.trimmed(), row);
     BatchResult out;
     for (const QString &key : std::as_const(keys)) {
         const auto row = changed.constFind(key);

@@ -90,6 +90,9 @@ struct Row {
 
 // Reads one document's ledger from the server; found is false when it is gone.
 Row read(DbConnection &db, Ledger l, const QString &number);
+// Reads several documents' ledgers, a few hundred a statement: the rows found,
+// in no particular order; a document gone has none.
+QList<Row> readMany(DbConnection &db, Ledger l, const QStringList &numbers);
 
 enum class Outcome {
     Done,

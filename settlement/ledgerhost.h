@@ -35,6 +35,13 @@ public:
     // their footers; paged windows refresh their view. A reversal that
     // another workstation forestalled passes the row as it now stands.
     virtual void ledgerChanged(ledger::Ledger l, const QString &number, const ledger::Row &committed) = 0;
+
+    // After "本记录不存在或已被删除，本次操作无效！": the document is no longer on
+    // the server. Paged windows drop their copy of it from their list.
+    virtual void ledgerGone(ledger::Ledger l, const QString &number)
+    {
+        Q_UNUSED(l) Q_UNUSED(number)
+    }
 };
 
 // A host held safely: null once its window is gone.

@@ -10,10 +10,12 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -562,6 +564,32 @@ void LedgerPager::rewriteRow(const QString &number, const QVariantMap &values)
     row.number = number.trimmed();
     row.values = values;
     rewriteRows({row});
+}
+
+void LedgerPager::dropRows(const QStringList &numbers)
+{
+    if (numbers.isEmpty())
+        return;
+    QSet<QString> keys;
+    Transaction tx(*m_local);
+    PreparedStatement drop(*m_local, QStringLiteral("DELETE FROM %1 WHERE %2=? AND %3=?")
+                                         .arg(m_config.table, schema::windowColumn(), m_config.key));
+    for (const QString &n : numbers) {
+        const QString key = n.trimmed();
+        if (!key.isEmpty() && !keys.contains(key)) {
+            keys.insert(key);
+            drop.exec({m_key, key});
+        }
+    }
+    tx.commit();
+    // The partner print binds these rows: a gone document leaves it too.
+    const int at = m_serverRows.column(m_config.key);
+    if (at >= 0)
+        m_serverRows.rows.erase(std::remove_if(m_serverRows.rows.begin(), m_serverRows.rows.end(),
+                                               [&](const QVector<QVariant> &r) {
+                                                   return keys.contains(r.value(at).toString().trimmed());
+                                               }),
+                                m_serverRows.rows.end());
 }
 
 void LedgerPager::rewriteRows(const QList<ledger::Row> &rows)

@@ -129,6 +129,10 @@ public:
     // transaction; a ledger row's values carry its committed columns.
     void rewriteRows(const QList<ledger::Row> &rows);
     void rewriteRow(const QString &number, const QVariantMap &values);
+    // Deletes the window's local rows of these documents (gone from the
+    // server) in one local transaction, and forgets them among the server
+    // rows of the last load; the view is not reopened.
+    void dropRows(const QStringList &numbers);
 
     // Page state.
     int rowCount() const { return m_rowCount; }

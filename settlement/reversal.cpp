@@ -35,6 +35,8 @@ bool ReverseOne(ledger::Ledger l, const ledger::Shown &shown, const ReversalText
     const ledger::Row row = ledger::read(DM->ADOAccess, l, key);
     if (!row.found) {
         Msg::information(ledger::refusalText(l, ledger::Outcome::Gone), kReverseTitle, parent);
+        if (host)
+            host->ledgerGone(l, key);
         return false;
     }
     if (row.flag == ledger::unsettled()) {
@@ -72,6 +74,8 @@ bool ReverseOne(ledger::Ledger l, const ledger::Shown &shown, const ReversalText
                          kReverseTitle, parent);
         if (LedgerHost *h = ref.get(); h && r.row.found)
             h->ledgerChanged(l, key, r.row);
+        else if (h && r.outcome == ledger::Outcome::Gone)
+            h->ledgerGone(l, key);
         return false;
     }
     if (LedgerHost *h = ref.get())

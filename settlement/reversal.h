@@ -23,8 +23,8 @@ struct ReversalTexts {
 // 核销单据 "no"吗？" / middle + "paid" + " 将被清0？", titled "提示"); the COD
 // receipt refused while its payout stands; then ledger::reverseAsShown with
 // its log row in one transaction, the opener told, and the success text. A
-// refusal passes the row as it stands to the host. True when the ledger was
-// reversed.
+// refusal passes the row as it stands to the host, or tells it the document
+// is gone. True when the ledger was reversed.
 bool ReverseOne(ledger::Ledger l, const ledger::Shown &shown, const ReversalTexts &texts, LedgerHost *host,
                 QWidget *parent = nullptr);
 

@@ -102,6 +102,8 @@ bool SettleDialog::load()
     const ledger::Row row = ledger::read(DM->ADOAccess, m_entry->ledger, m_number);
     if (!row.found) {
         Msg::information(ledger::refusalText(m_entry->ledger, ledger::Outcome::Gone), kSettleTitle, this);
+        if (LedgerHost *h = m_host.get())
+            h->ledgerGone(m_entry->ledger, m_number);
         return false;
     }
     showRow(row);
@@ -130,7 +132,11 @@ bool SettleDialog::refuseOutcome(ledger::Outcome o)
     default:
         break;
     }
-    return refuse(ledger::refusalText(l, o), focus, kSettleTitle);
+    const bool refused = refuse(ledger::refusalText(l, o), focus, kSettleTitle);
+    // The opener's list no longer holds a document the server does not.
+    if (LedgerHost *h = m_host.get(); h && o == ledger::Outcome::Gone)
+        h->ledgerGone(l, m_number);
+    return refused;
 }
 
 bool SettleDialog::button1Click()

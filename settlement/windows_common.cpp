@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -33,16 +34,39 @@ QString BatchDoneText(const QString &done, const QStringList &gone)
     return done + QStringLiteral("\n以下单据已不存在，未处理：") + gone.join(QStringLiteral("，"));
 }
 
-void FinishBatch(QWidget *window, LedgerPager *pager, const ledger::BatchResult &r, const QString &done,
-                 const std::function<QVariantMap(const ledger::Row &)> &local)
+namespace {
+
+// The window's copies of these documents as the server holds them now; a
+// document no longer there, and each one of gone, leaves the window's list.
+void rereadRows(LedgerPager *pager, ledger::Ledger l, const QStringList &numbers, const QStringList &gone,
+                const std::function<QVariantMap(const ledger::Row &)> &local)
 {
-    // A skipped document was settled on another workstation since the copy:
-    // its row shows that, as the server holds it.
-    QList<ledger::Row> rows = r.rows + r.standing;
-    if (local)
-        for (ledger::Row &row : rows)
+    QList<ledger::Row> rows = ledger::readMany(DM->ADOAccess, l, numbers);
+    QSet<QString> found;
+    for (ledger::Row &row : rows) {
+        found.insert(row.number.trimmed());
+        if (local)
             row.values = local(row);
+    }
+    QStringList dropped = gone;
+    for (const QString &n : numbers)
+        if (!found.contains(n.trimmed()))
+            dropped << n.trimmed();
     pager->rewriteRows(rows);
+    pager->dropRows(dropped);
+}
+
+} // namespace
+
+void FinishBatch(QWidget *window, LedgerPager *pager, ledger::Ledger l, const ledger::BatchResult &r,
+                 const QString &done, const std::function<QVariantMap(const ledger::Row &)> &local)
+{
+    // Read after the commit: a skipped document shows the settlement made
+    // elsewhere, and a written one the batch's stamps as the server keeps them.
+    QStringList acted;
+    for (const ledger::Row &row : r.rows + r.standing)
+        acted << row.number;
+    rereadRows(pager, l, acted, r.gone, local);
     pager->reopenView();
     Msg::information(BatchDoneText(done, r.gone), QStringLiteral("提示信息"), window);
 }
@@ -73,15 +97,4 @@ bool RefuseChangedBatch(QWidget *window, LedgerPager *pager, ledger::Ledger l, c
     pager->reopenView();
     Msg::information(ledger::refusalText(l, ledger::Outcome::Changed), QStringLiteral("物流管理系统"), window);
     return true;
-}
-
-ledger::Row CopyAfterBatchReversal(ledger::Ledger l, ledger::Row row)
-{
-    const ledger::Columns &c = ledger::columns(l);
-    for (const QString &col : {c.date, c.remark, c.user})
-        row.values.insert(col, QString());
-    row.date.clear();
-    row.remark.clear();
-    row.user.clear();
-    return row;
 }

@@ -22,13 +22,14 @@ bool ReReadGridRow(DataSet *ds, const QString &keyField, const QString &number);
 // A batch's message: done, then the documents no longer on the server.
 QString BatchDoneText(const QString &done, const QStringList &gone);
 
-// The end of a batch in a paged window: the window's copies take the rows the
-// batch wrote and, of those it skipped (settled elsewhere meanwhile), the
-// server's rows as they stand; the view is reopened and done is shown with
-// the documents gone. local maps a written row to the window's columns (none:
-// the row's own columns).
-void FinishBatch(QWidget *window, LedgerPager *pager, const ledger::BatchResult &r, const QString &done,
-                 const std::function<QVariantMap(const ledger::Row &)> &local = {});
+// The end of a batch in a paged window, once its transaction has ended: the
+// documents it acted on (written or skipped) are read again from the server
+// and the window's copies take them as they now stand; the documents gone
+// leave the window's list. The view is reopened and done is shown with the
+// documents gone. local maps a server row to the window's columns (none: the
+// row's own columns).
+void FinishBatch(QWidget *window, LedgerPager *pager, ledger::Ledger l, const ledger::BatchResult &r,
+                 const QString &done, const std::function<QVariantMap(const ledger::Row &)> &local = {});
 
 // What the ticked rows of a paged window show of a ledger: their numbers,
 // paid amounts and flags by the window's column names.
@@ -40,8 +41,3 @@ QList<ledger::Shown> TickedShown(const LedgerPager *pager, const QString &paidFi
 // False when nothing changed.
 bool RefuseChangedBatch(QWidget *window, LedgerPager *pager, ledger::Ledger l, const ledger::BatchResult &r,
                         const std::function<QVariantMap(const ledger::Row &)> &local = {});
-
-// A batch-reversed row as the window's copy takes it: date, remark and user
-// empty, as a reversal leaves a row on this workstation; the server row keeps
-// the batch's trail, and the next load shows it.
-ledger::Row CopyAfterBatchReversal(ledger::Ledger l, ledger::Row row);

@@ -10,10 +10,12 @@
 // 剔除, 清空 and 修改 and the order list's 删除; departure, arrival, sign-off
 // and delivery receipt with the fees changed in the dialog; the settlement
 // windows' 核销 and 反核销 through their dialogs, their 确认核销(批量) and
-// 取消核销(批量) on several ticked rows, the services' settlements, reversals
-// and batches, the trip batches; the salesman and collection-point
-// commissions' 计算 and 调整; trip expenses; customer and partner top-ups. At random one
-// workstation holds its transaction open while the other acts; windows and
+// 取消核销(批量) on several ticked rows (also on a waybill the other
+// workstation voided after the window listed it), the services'
+// settlements, reversals and batches, the trip batches; the salesman and
+// collection-point commissions' 计算 and 调整; trip expenses; customer and
+// partner top-ups. At random one workstation holds its transaction open
+// while the other acts; windows and
 // dialogs opened at one step act at a later one on what they read then, and
 // the second workstation at times runs a command prepared steps before.
 // The fuel-card ledger beside them: recharges and refuels by card and by
@@ -542,6 +544,9 @@ public:
     Action cmdWindowSettle();
     Action cmdWindowReverse();
     Action cmdWindowBatch();
+    Did windowBatch(const std::shared_ptr<LedgerWindow> &lw, ledger::Ledger l, const QStringList &ticks, bool reverse);
+    Action cmdBatchOnVoided();
+    bool holding = false; // a workstation holds its transaction this step
     Action cmdSettle();
     Action cmdSettleInFull();
     Action cmdReverse();

@@ -124,6 +124,7 @@ const QList<Walk::Command> &Walk::commands()
         {"窗口核销", 4, &Walk::cmdWindowSettle},
         {"窗口反核销", 2, &Walk::cmdWindowReverse},
         {"窗口批量", 2, &Walk::cmdWindowBatch},
+        {"作废后批量", 2, &Walk::cmdBatchOnVoided},
         {"核销", 2, &Walk::cmdSettle},
         {"全额核销", 1, &Walk::cmdSettleInFull},
         {"反核销", 1, &Walk::cmdReverse},
@@ -240,6 +241,9 @@ QString Walk::stepLog() const
 bool Walk::step()
 {
     const int mode = pick(10);
+    // A command that has the other workstation act within it waits for a step
+    // where neither holds a transaction.
+    holding = mode >= 6;
     struct Collect {
         Walk *t;
         ~Collect() { t->stepDids = nullptr; }

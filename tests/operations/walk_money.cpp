@@ -554,11 +554,70 @@ Action Walk::cmdWindowReverse()
             false, {ledgerDoc(r->l, no)}};
 }
 
-// 确认核销(批量) or 取消核销(批量) in an open window, on several of the rows it
-// listed ticked. The window rewrites the ticked rows with what the batch
-// committed: a settlement is recorded as the window then shows it; a
+// 确认核销(批量) or 取消核销(批量) in an open window on the rows ticked, as
+// the window listed them. The window rewrites the rows the batch acted on
+// with the server rows after it and drops those it names gone: a settlement
+// is recorded as the window then shows it, for the rows settled only; a
 // reversal acts on what the window showed before, so the walk checks that
-// against its record.
+// against its record. A row named gone and still listed is a fault.
+Did Walk::windowBatch(const std::shared_ptr<LedgerWindow> &lw, ledger::Ledger l, const QStringList &ticks, bool reverse)
+{
+    if (!lw->window)
+        return Did{QStringLiteral("window closed"), false};
+    const QString key = lw->pager->config().key;
+    const QString table = lw->pager->config().table;
+    const QString windowKey = lw->pager->windowKey();
+    DM->ADOACC.exec(QStringLiteral("update %1 set xz=0 where 窗口=?").arg(table), {windowKey});
+    for (const QString &no : ticks)
+        DM->ADOACC.exec(QStringLiteral("update %1 set xz=1 where 窗口=? and %2=?").arg(table, key), {windowKey, no});
+    lw->pager->refresh();
+    DataSet *ds = lw->rows;
+    QHash<QString, double> shown;
+    for (const QString &no : ticks)
+        if (ds->locate(key, no))
+            shown.insert(no, ds->value(lw->paid(l)).toDouble());
+    Msg::clearShown();
+    Msg::scriptAnswers({true});
+    const bool ok = reverse ? lw->batchReverse() : lw->batchSettle();
+    const QString said = Msg::shown().isEmpty() ? QStringLiteral("-") : Msg::lastText();
+    Did d{QStringLiteral("%1 ticked -> %2").arg(shown.size()).arg(said), ok};
+    // The documents the batch found gone: "以下单据已不存在，未处理：a，b".
+    const QString goneMark = QStringLiteral("以下单据已不存在，未处理：");
+    QSet<QString> gone;
+    if (said.contains(goneMark))
+        for (const QString &no : said.section(goneMark, 1).split(QStringLiteral("，"), Qt::SkipEmptyParts))
+            gone.insert(no.trimmed());
+    QStringList stillListed;
+    for (const QString &no : std::as_const(gone))
+        if (ds->locate(key, no))
+            stillListed << no;
+    if (!stillListed.isEmpty())
+        d.money << [name = lw->name, stillListed](Model &m) {
+            m.faults << QStringLiteral("%1 still lists %2 after its batch named them gone").arg(name, stillListed.join(u','));
+        };
+    if (!ok)
+        return d;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QString no = it.key();
+        if (gone.contains(no))
+            continue;
+        const double before = it.value();
+        if (reverse) {
+            d.money << [l, no, before](Model &m) {
+                const double had = m.paid.value(Model::key(l, no));
+                if (!cents(had, before))
+                    m.faults << QStringLiteral("%1 of %2 reversed in a batch with %3 paid, its window showed %4")
+                                    .arg(ledger::columns(l).paid, no, money(had), money(before));
+                m.reversed(l, no);
+            };
+        } else if (ds->locate(key, no)) {
+            const double after = ds->value(lw->paid(l)).toDouble();
+            d.money << [l, no, after](Model &m) { m.setPaid(l, no, after); };
+        }
+    }
+    return d;
+}
+
 Action Walk::cmdWindowBatch()
 {
     QList<std::shared_ptr<LedgerWindow>> open;
@@ -578,46 +637,86 @@ Action Walk::cmdWindowBatch()
         ticks << lw->rows->valueAt(pick(lw->rows->recordCount()), key).toString().trimmed();
     const bool reverse = chance(45);
     return {QStringLiteral("%1%2(批量) %3").arg(lw->name, reverse ? "取消核销" : "确认核销", ticks.join(u',')),
-            [lw, l, key, ticks, reverse](DbConnection &) {
-                if (!lw->window)
-                    return Did{QStringLiteral("window closed"), false};
-                const QString table = lw->pager->config().table;
-                const QString windowKey = lw->pager->windowKey();
-                DM->ADOACC.exec(QStringLiteral("update %1 set xz=0 where 窗口=?").arg(table), {windowKey});
-                for (const QString &no : ticks)
-                    DM->ADOACC.exec(QStringLiteral("update %1 set xz=1 where 窗口=? and %2=?").arg(table, key),
-                                    {windowKey, no});
-                lw->pager->refresh();
-                DataSet *ds = lw->rows;
-                QHash<QString, double> shown;
-                for (const QString &no : ticks)
-                    if (ds->locate(key, no))
-                        shown.insert(no, ds->value(lw->paid(l)).toDouble());
-                Msg::clearShown();
-                Msg::scriptAnswers({true});
-                const bool ok = reverse ? lw->batchReverse() : lw->batchSettle();
-                Did d{QStringLiteral("%1 ticked -> %2").arg(shown.size()).arg(Msg::shown().isEmpty() ? QStringLiteral("-") : Msg::lastText()), ok};
-                if (!ok)
-                    return d;
-                for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-                    const QString no = it.key();
-                    const double before = it.value();
-                    if (reverse) {
-                        d.money << [l, no, before](Model &m) {
-                            const double had = m.paid.value(Model::key(l, no));
-                            if (!cents(had, before))
-                                m.faults << QStringLiteral("%1 of %2 reversed in a batch with %3 paid, its window showed %4")
-                                                .arg(ledger::columns(l).paid, no, money(had), money(before));
-                            m.reversed(l, no);
-                        };
-                    } else if (ds->locate(key, no)) {
-                        const double after = ds->value(lw->paid(l)).toDouble();
-                        d.money << [l, no, after](Model &m) { m.setPaid(l, no, after); };
+            [this, lw, l, ticks, reverse](DbConnection &) { return windowBatch(lw, l, ticks, reverse); }, false,
+            ledgerDocs(l, ticks)};
+}
+
+// A waybill listed in 客户收款 with part of its freight received there; the
+// other workstation takes the receipt back and voids the waybill; then the
+// clerk's 确认核销(批量) on it and another listed row. The clerk opens the
+// window afresh on every flag, and it stays open for the steps after. Played
+// only while no workstation holds a transaction, since the other one acts
+// inside the step.
+Action Walk::cmdBatchOnVoided()
+{
+    if (holding)
+        return none();
+    // One the other workstation can void once its receipt is back: in the
+    // origin stock, not audited, nothing else of it settled.
+    const QStringList voidable = column(
+        "select 运单号 from 发货单 where TRIM(单据状态)='在始发仓' and (已审核 IS NULL or 已审核<>1) "
+        "and TRIM(货款收款核销)='未核销' and TRIM(货款放款核销)='未核销' and TRIM(赔款核销标志)='未核销' "
+        "and TRIM(佣金核销标志)='未核销' and TRIM(提成核销标志)='未核销' "
+        "and COALESCE(TRIM(代收点提成核销标志),'') IN ('未核销','') order by 运单号");
+    QStringList listed = waybills();
+    if (voidable.isEmpty() || listed.size() < 2)
+        return none();
+    const QString doomed = any(voidable);
+    listed.removeAll(doomed);
+    const QString other = any(listed);
+    const int share = 10 + pick(80);
+    return {QStringLiteral("客户收款 作废后批量 %1,%2").arg(doomed, other),
+            [this, doomed, other, share](DbConnection &) {
+                ledgerWindows.remove(QStringLiteral("客户收款"));
+                auto opened = openLedgerWindow(QStringLiteral("客户收款"));
+                if (!opened)
+                    return Did{QStringLiteral("no such window"), false};
+                auto *window = static_cast<TF_cw_khsk *>(opened->window.get());
+                window->edit3->setCurrentIndex(0);
+                window->view(TF_cw_khsk::View::Query);
+                const auto lw = std::make_shared<LedgerWindow>(std::move(*opened));
+                ledgerWindows.insert(QStringLiteral("客户收款"), lw);
+                if (!lw->rows->locate(QStringLiteral("运单号"), doomed) || !lw->rows->locate(QStringLiteral("运单号"), other))
+                    return Did{QStringLiteral("not listed"), false};
+                using L = ledger::Ledger;
+                Did all{QString(), false, {}, {}, 0};
+                auto add = [&all](const QString &what, const Did &d) {
+                    all.text += (all.text.isEmpty() ? QString() : QStringLiteral("; ")) + what + QStringLiteral(": ") + d.text;
+                    if (d.wrote) {
+                        all.wrote = true;
+                        all.logRows += d.logRows;
                     }
-                }
-                return d;
+                    all.money += d.money;
+                };
+                // Received in part through the window's dialog, so its row shows a payment.
+                const double balance = ledger::read(db(), L::FreightReceipt, doomed).balance;
+                if (balance > 0.01)
+                    add(QStringLiteral("收款"), settleByDialog(L::FreightReceipt, doomed, std::round(balance * share) / 100.0,
+                                                             0, window));
+                // The other workstation: the receipt back, then the void.
+                Did back{QStringLiteral("not settled"), false}, voided;
+                const QString error = second->run([&](DbConnection &c) {
+                    const ledger::Row r = ledger::read(c, L::FreightReceipt, doomed);
+                    if (r.found && r.flag != ledger::unsettled()) {
+                        const auto done = ledger::reverse(c, L::FreightReceipt, doomed, logText(L::FreightReceipt, doomed));
+                        back = Did{done.done() ? QStringLiteral("ok") : ledger::refusalText(L::FreightReceipt, done.outcome),
+                                   done.done()};
+                        if (done.done())
+                            back.money << [doomed](Model &m) { m.reversed(L::FreightReceipt, doomed); };
+                    }
+                    const QString refusal = waybill::voidWaybill(
+                        c, doomed, logOn(c, doomed, QStringLiteral("作废运单"), QStringLiteral("作废"), QStringLiteral("运单查询")));
+                    voided = Did{refusal.isEmpty() ? QStringLiteral("作废成功") : refusal, refusal.isEmpty()};
+                    return back.wrote || voided.wrote;
+                });
+                add(QStringLiteral("ws2 反核销"), back);
+                add(QStringLiteral("ws2 作废"), voided);
+                if (!error.isEmpty())
+                    throw DbError(QStringLiteral("ws2: ") + error);
+                add(QStringLiteral("批量"), windowBatch(lw, L::FreightReceipt, {doomed, other}, false));
+                return all;
             },
-            false, ledgerDocs(l, ticks)};
+            false, {W(doomed), W(other)}};
 }
 
 // 计算 or 调整 in the salesman commission window: some of its rows ticked,

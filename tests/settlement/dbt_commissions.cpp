@@ -283,8 +283,8 @@ private slots:
     }
 
     // The batch reversal leaves its trail on each ticked waybill's group,
-    // settled or not: its remark, the user and the server's date; the
-    // window's copy shows them empty.
+    // settled or not: its remark, the user and the server's date, and the
+    // window's copy shows them as the server row holds them.
     void batchReversalLeavesItsTrail_data()
     {
         QTest::addColumn<Ledger>("l");
@@ -307,9 +307,9 @@ private slots:
             QCOMPARE(r.remark + "|" + r.user + "|" + r.date,
                      "提成批量反核销|" + FrmQdck->User_Name + "|" + ServerClock::today());
             const QVariantMap copy = w->pager()->localRow(no);
-            QCOMPARE(copy.value("提成核销备注").toString() + copy.value("提成核销人").toString() +
+            QCOMPARE(copy.value("提成核销备注").toString() + "|" + copy.value("提成核销人").toString() + "|" +
                          copy.value("提成付款日期").toString(),
-                     QString());
+                     r.remark + "|" + r.user + "|" + r.date);
         }
         QCOMPARE(logRows(), QStringList{"|批量取消核销提成付款|核销|" + w->windowTitle()});
     }
@@ -780,12 +780,14 @@ private slots:
         // Reversing an unpaid one again is no refusal.
         Msg::scriptAnswers({true});
         QVERIFY(w->reverseClick());
-        // A waybill gone since the copy is named.
+        // A waybill gone since the copy is named, and leaves the list.
         db().exec("delete from 发货单 where 运单号='Y02'");
         QVERIFY(w->CDS_SQL->locate("运单号", "Y02"));
         Msg::scriptAnswers({true});
         QVERIFY(!w->reverseClick());
         QVERIFY(lastShown("提成取消核销成功！\n以下单据已不存在，未处理：Y02", "提示信息"));
+        QVERIFY(w->pager()->localRow("Y02").isEmpty());
+        QVERIFY(!w->CDS_SQL->locate("运单号", "Y02"));
     }
 
     // The batches take the server's amount, not the copy's.
@@ -802,7 +804,9 @@ private slots:
         QCOMPARE(group(Ledger::SalesCommission, "Y02"), QString("25|25|0|已核销"));
         QCOMPARE(local(w, "Y02"), QString("25|25|0|已核销"));
         QCOMPARE(group(Ledger::SalesCommission, "Y03"), QString("30|30|0|已核销"));
-        QCOMPARE(ticked(w), (QStringList{"Y02", "Y03", "Y07"}));
+        // The ticks stay, but for the waybill gone, which left the list.
+        QCOMPARE(ticked(w), (QStringList{"Y02", "Y03"}));
+        QVERIFY(!w.CDS_SQL->locate("运单号", "Y07"));
         // Nothing ticked, or No, does nothing.
         w.pager()->selectNone();
         QVERIFY(!w.settleBatchClick());

@@ -344,7 +344,8 @@ private slots:
     }
 
     // The single reversal: asked, the server row first, the copy after; an
-    // unsettled waybill is reversed too; a vanished one is refused.
+    // unsettled waybill is reversed too; a vanished one is refused and
+    // leaves the list.
     void reverseOne()
     {
         TF_cw_khsk w;
@@ -376,6 +377,8 @@ private slots:
         QVERIFY(!w.reverseOneClick());
         QCOMPARE(Msg::lastText(), QString("本记录不存在或已被删除，本次操作无效！"));
         QCOMPARE(count("select count(*) from 操作日志 where 单据号码='K01'"), 0);
+        QCOMPARE(shown(&w), QStringList({"K02", "K03", "K04", "K07"}));
+        QVERIFY(w.pager->localRow("K01").isEmpty());
     }
 
     // The window shows 300 of 1000 received; another workstation receives
@@ -491,7 +494,8 @@ private slots:
 
     // The batch settlement: every ticked waybill paid to its server amount
     // (a part paid elsewhere since the copy included), one settled already
-    // skipped, a vanished one named; the copies follow the server rows.
+    // skipped, a vanished one named and dropped from the list; the copies
+    // follow the server rows.
     void settleBatch()
     {
         TF_cw_khsk w;
@@ -518,6 +522,8 @@ private slots:
         QCOMPARE(Msg::shown().first().text,
                  QString("确定要进行运费批量结算吗?批量结算操作将会把所选单据按“完全核销”的方式结算！"));
         QCOMPARE(Msg::lastText(), QString("运费批量核销成功！\n以下单据已不存在，未处理：K07"));
+        QCOMPARE(shown(&w), QStringList({"K01", "K02", "K03", "K04"}));
+        QCOMPARE(w.pager->tickedKeys(), QStringList({"K01", "K02", "K03", "K04"}));
         for (const char *no : {"K01", "K02", "K03", "K04"}) {
             const ledger::Row r = ledger::read(db(), Ledger::FreightReceipt, no);
             QCOMPARE(r.flag, QString("已核销"));
@@ -532,19 +538,19 @@ private slots:
         QCOMPARE(count("select count(*) from 操作日志 where 备注='批量核销客户收款'"), 1);
 
         // The batch reversal takes every tick whatever its flag, and leaves
-        // its trail on the server rows; the copies' stay empty.
+        // its trail on the server rows, which the copies show.
         Msg::scriptAnswers({true});
         QVERIFY(w.reverseBatchClick());
-        QCOMPARE(Msg::lastText(), QString("运费批量取消核销成功！\n以下单据已不存在，未处理：K07"));
+        QCOMPARE(Msg::lastText(), QString("运费批量取消核销成功！"));
         for (const char *no : {"K01", "K02", "K03", "K04"}) {
             const ledger::Row r = ledger::read(db(), Ledger::FreightReceipt, no);
             QCOMPARE(r.flag, QString("未核销"));
             QCOMPARE(r.remark + "|" + r.user + "|" + r.date,
                      "运费批量反核销|" + FrmQdck->User_Name + "|" + ServerClock::today());
             QCOMPARE(moneyBreak(&w, no), QString());
-            QCOMPARE(localValue(&w, no, "核销备注").toString() + localValue(&w, no, "核销人").toString() +
+            QCOMPARE(localValue(&w, no, "核销备注").toString() + "|" + localValue(&w, no, "核销人").toString() + "|" +
                          localValue(&w, no, "收款日期").toString(),
-                     QString());
+                     r.remark + "|" + r.user + "|" + r.date);
         }
         QCOMPARE(count("select count(*) from 操作日志 where 备注='批量取消核销客户收款'"), 1);
     }

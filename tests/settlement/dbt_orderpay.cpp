@@ -597,7 +597,9 @@ private slots:
         Msg::scriptAnswers({true});
         QVERIFY(!w->reverseClick());
         QVERIFY(lastShown("本记录不存在或已被删除，本次操作无效！", "物流管理系统"));
-        QCOMPARE(localRow(w.get(), "T02").value("核销标志").toString(), QString("部分核销"));
+        // Gone from the server, gone from the list.
+        QVERIFY(localRow(w.get(), "T02").isEmpty());
+        QVERIFY(!numbers(w.get()).contains("T02"));
     }
 
     void batchPay_data()
@@ -639,6 +641,8 @@ private slots:
         QVERIFY(lastShown(QString(partner ? "同行付款批量核销成功！" : "司机付款批量核销成功！") +
                               "\n以下单据已不存在，未处理：" + gone,
                           "提示信息"));
+        QCOMPARE(numbers(w.get()).contains(gone), false);
+        QVERIFY(localRow(w.get(), gone).isEmpty());
         QCOMPARE(logRows(), QStringList{QString("|") + (partner ? "批量核销同行付款" : "批量核销司机付款") + "|核销|" +
                                         w->windowTitle()});
         const QString today = ServerClock::today();
@@ -672,9 +676,8 @@ private slots:
         QVERIFY(w->batchReverseClick());
         QCOMPARE(Msg::shown().at(Msg::shown().size() - 2).text,
                  partner ? QString("确定要进行同行付款批量反核销吗？！") : QString("确定要进行司机付款批量反核销吗？！"));
-        QVERIFY(lastShown(QString(partner ? "中转付款批量反核销成功！" : "司机付款批量反核销成功！") +
-                              "\n以下单据已不存在，未处理：" + gone,
-                          "提示信息"));
+        // The one gone left the list with the payment batch.
+        QVERIFY(lastShown(partner ? "中转付款批量反核销成功！" : "司机付款批量反核销成功！", "提示信息"));
         QCOMPARE(logRows(), QStringList{QString("|") + (partner ? "批量反核销同行付款" : "批量反核销司机付款") + "|核销|" +
                                         w->windowTitle()});
         for (const QString &no : all) {
@@ -682,20 +685,22 @@ private slots:
                 continue;
             QCOMPARE(server(no, "核销标志"), QString("未核销"));
             QCOMPARE(server(no, "已付运费").toDouble(), 0.0);
-            // The batch's trail on the server row; the copy's stays empty.
+            // The batch's trail on the server row, and the copy shows it.
             QCOMPARE(server(no, "付款日期"), today);
             QCOMPARE(server(no, "核销人"), FrmQdck->User_Name);
             QCOMPARE(server(no, "核销备注"), partner ? QString("中转运费批量反核销") : QString("司机运费批量反核销"));
             QCOMPARE(localRow(w.get(), no).value("核销标志").toString(), QString("未核销"));
             QCOMPARE(localRow(w.get(), no).value("已付运费").toDouble(), 0.0);
-            QCOMPARE(localRow(w.get(), no).value("付款日期").toString() +
-                         localRow(w.get(), no).value("核销人").toString() +
+            QCOMPARE(localRow(w.get(), no).value("付款日期").toString() + "|" +
+                         localRow(w.get(), no).value("核销人").toString() + "|" +
                          localRow(w.get(), no).value("核销备注").toString(),
-                     QString());
+                     server(no, "付款日期") + "|" + server(no, "核销人") + "|" + server(no, "核销备注"));
         }
         checkMoney(w.get());
-        // The ticks stay where they were.
-        QCOMPARE(tickedLocally(w.get()), all);
+        // The ticks stay where they were, but for the one gone.
+        QStringList left = all;
+        left.removeAll(gone);
+        QCOMPARE(tickedLocally(w.get()), left);
     }
 
     // An order paid in full on another workstation after the page was
