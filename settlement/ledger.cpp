@@ -254,10 +254,11 @@ Row read(DbConnection &db, Ledger l, const QString &number)
                           {number.trimmed()}));
 }
 
-QList<Row> readMany(DbConnection &db, Ledger l, const QStringList &numbers)
+namespace {
+
+// The documents named, trimmed, each once, in the order first named.
+QStringList distinctKeys(const QStringList &numbers)
 {
-    const Columns &c = columns(l);
-    const ReadList list = readList(c);
     QStringList keys;
     QSet<QString> seen;
     for (const QString &raw : numbers) {
@@ -267,6 +268,16 @@ QList<Row> readMany(DbConnection &db, Ledger l, const QStringList &numbers)
             keys << key;
         }
     }
+    return keys;
+}
+
+} // namespace
+
+QList<Row> readMany(DbConnection &db, Ledger l, const QStringList &numbers)
+{
+    const Columns &c = columns(l);
+    const ReadList list = readList(c);
+    const QStringList keys = distinctKeys(numbers);
     constexpr int kChunk = 500;
     QList<Row> out;
     for (qsizetype from = 0; from < keys.size(); from += kChunk) {
@@ -508,15 +519,7 @@ BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, con
     if (isCod(l))
         throw DbError(QStringLiteral("代收货款不能批量核销"));
     const ReadList list = readList(c);
-    QStringList keys;
-    QSet<QString> seen;
-    for (const QString &raw : numbers) {
-        const QString key = raw.trimmed();
-        if (!key.isEmpty() && !seen.contains(key)) {
-            seen.insert(key);
-            keys << key;
-        }
-    }
+    const QStringList keys = distinctKeys(numbers);
     // Two batches over the same documents lock their rows in one order.
     QStringList sorted = keys;
     std::sort(sorted.begin(), sorted.end());
