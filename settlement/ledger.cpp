@@ -76,6 +76,17 @@ struct ReadList {
     QStringList names;   // the name each item is known by in Row::values
 };
 
+// The stored column of an amount read as moneySql(column); empty where the
+// amount is worked out of several columns.
+QString amountColumn(const Columns &c)
+{
+    const QString prefix = QStringLiteral("COALESCE("), suffix = QStringLiteral(",0)");
+    if (!c.amount.startsWith(prefix) || !c.amount.endsWith(suffix))
+        return {};
+    const QString column = c.amount.mid(prefix.size(), c.amount.size() - prefix.size() - suffix.size());
+    return column.contains(u'(') || column.contains(u',') ? QString() : column;
+}
+
 ReadList readList(const Columns &c)
 {
     ReadList r;
@@ -87,12 +98,8 @@ ReadList readList(const Columns &c)
     add(c.amount + QStringLiteral(" AS amt"), QStringLiteral("amt"));
     // An amount that is one column is read as stored too: a window's copy of
     // the row takes it with the paid amount and balance.
-    const QString prefix = QStringLiteral("COALESCE("), suffix = QStringLiteral(",0)");
-    if (c.amount.startsWith(prefix) && c.amount.endsWith(suffix)) {
-        const QString column = c.amount.mid(prefix.size(), c.amount.size() - prefix.size() - suffix.size());
-        if (!column.contains(u'(') && !column.contains(u','))
-            add(column, column);
-    }
+    if (const QString column = amountColumn(c); !column.isEmpty())
+        add(column, column);
     for (const QString &col : {c.paid, c.balance, c.flag, c.date, c.remark, c.user})
         add(col, col);
     if (isCod(c.ledger)) {
@@ -672,9 +679,8 @@ CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<Commissi
     if (!base.isEmpty() && !bases.contains(base))
         throw DbError(QStringLiteral("无效的字段名: %1").arg(base));
     const QString m = money(db);
-    const QString amountColumn = c.amount.section(u'(', 1).section(u',', 0, 0);
     const QString sql = QStringLiteral("UPDATE %1 SET %2=%3, %4=%3, %5=0 WHERE %6=? AND %7=? AND ABS(%8)<%9")
-                            .arg(c.table, amountColumn, m, c.balance, c.paid, c.key, flagSql(c.flag),
+                            .arg(c.table, amountColumn(c), m, c.balance, c.paid, c.key, flagSql(c.flag),
                                  moneySql(c.paid))
                             .arg(kHalfCent);
     CommissionResult out;

@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <QRegularExpressionValidator>
-#include <QTabWidget>
 
 #include <cmath>
 

@@ -319,18 +319,6 @@ void DateEdit::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
 }
 
-void DateEdit::focusOutEvent(QFocusEvent *e)
-{
-    QLineEdit::focusOutEvent(e);
-    const Qt::FocusReason r = e->reason();
-    // Leaving for the calendar or another window is not leaving the field.
-    if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason)
-        return;
-    // What was typed stays, so the command that reads it can refuse it.
-    if (!isAcceptable())
-        complete();
-}
-
 bool refuseField(QWidget *field, const QWidget *root, const QString &text, const QString &title)
 {
     Msg::information(text, title, root->window());

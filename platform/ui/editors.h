@@ -53,7 +53,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void buildPopup();
