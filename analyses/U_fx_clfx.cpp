@@ -159,7 +159,7 @@ TF_fx_clfx::TF_fx_clfx() : WorkWindow(QStringLiteral("车辆运营分析"))
 
     // 打印 and 输出 act through their drop-downs only.
     frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    QMenu *ShuChuMenu = frame->commandMenu(QStringLiteral("bbPrint"), true);
+    CommandMenu *ShuChuMenu = frame->commandMenu(QStringLiteral("bbPrint"), true);
     ShuChuMenu->addAction(QStringLiteral("打印车辆里程分析"), this, [this] {
                   frame->printRows(QStringLiteral("车辆"), QStringLiteral("车辆_里程分析"), CDS_SQL->model());
               })->setObjectName(QStringLiteral("dxBarButton21"));
@@ -167,7 +167,7 @@ TF_fx_clfx::TF_fx_clfx() : WorkWindow(QStringLiteral("车辆运营分析"))
                   frame->printRows(QStringLiteral("车辆"), QStringLiteral("车辆_单车费用报销"), ADO_A2->model());
               })->setObjectName(QStringLiteral("dxBarButton39"));
     frame->addCommand(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), [] {});
-    QMenu *PrintMenu = frame->commandMenu(QStringLiteral("bbSaveAs"), true);
+    CommandMenu *PrintMenu = frame->commandMenu(QStringLiteral("bbSaveAs"), true);
     PrintMenu->addAction(QStringLiteral("导出车辆里程分析"), this, [this] {
                  frame->exportGrid(MainGrid, QStringLiteral("车辆里程分析.xlsx"), QStringLiteral("导出车辆里程分析"));
              })->setObjectName(QStringLiteral("pbbPrintView"));

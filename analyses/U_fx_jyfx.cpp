@@ -53,17 +53,18 @@ TF_fx_jyfx::TF_fx_jyfx() : WorkWindow(QStringLiteral("网点收入汇总"))
     CDS_SQL->setObjectName(QStringLiteral("ADO_A1"));
     analysis->addStandardCommands([this] { bbchaxClick(); }, QString(), QStringLiteral("导出网点收入汇总"));
 
-    auto item = [this](QMenu *menu, const char *name, const char *caption, std::function<void()> run) {
-        QAction *a = menu->addAction(QString::fromUtf8(caption));
+    // Prints and exports act on the rows shown; the queries read the filter.
+    auto item = [this](CommandMenu *menu, const char *name, const char *caption, std::function<void()> run,
+                       CommandMenu::Filter filter = CommandMenu::ReadsNoFilter) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption), this, std::move(run), filter);
         a->setObjectName(QString::fromUtf8(name));
-        connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
         return a;
     };
     ChaXunMenu = frame->commandMenu(QStringLiteral("bbchax"));
     ChaXunMenu->setObjectName(QStringLiteral("ChaXunMenu"));
-    chaxun = item(ChaXunMenu, "chaxun", "网点收入汇总", [this] { bbchaxClick(); });
-    item(ChaXunMenu, "dxBarButton35", "网点经营年报表", [this] { dxBarButton35Click(); });
-    item(ChaXunMenu, "dxBarButton36", "网点经营月报表", [this] { dxBarButton36Click(); });
+    chaxun = item(ChaXunMenu, "chaxun", "网点收入汇总", [this] { bbchaxClick(); }, CommandMenu::ReadsFilter);
+    item(ChaXunMenu, "dxBarButton35", "网点经营年报表", [this] { dxBarButton35Click(); }, CommandMenu::ReadsFilter);
+    item(ChaXunMenu, "dxBarButton36", "网点经营月报表", [this] { dxBarButton36Click(); }, CommandMenu::ReadsFilter);
 
     dayinMenu = frame->commandMenu(QStringLiteral("bbPrint"), true);
     dayinMenu->setObjectName(QStringLiteral("dayinMenu"));

@@ -8,7 +8,7 @@
 class BranchScope;
 class QAction;
 class QLineEdit;
-class QMenu;
+class CommandMenu;
 
 // The branch income analysis "网点收入汇总": the waybills of a date range
 // per creating branch (count, income, cost, gross profit, open receivables)
@@ -25,9 +25,9 @@ public:
     QLineEdit *edita;      // hidden: the period of the last matrix
     MatrixView *yearly;    // MainGrid2 over ADO_A2
     MatrixView *monthly;   // MainGrid3 over ADO_A3
-    QMenu *ChaXunMenu;
-    QMenu *dayinMenu;
-    QMenu *ShuChuMenu;
+    CommandMenu *ChaXunMenu;
+    CommandMenu *dayinMenu;
+    CommandMenu *ShuChuMenu;
     QAction *chaxun;       // "网点收入汇总", in 查询's and in 输出's menu
 
     static WorkTableDef summaryTable();   // 网点经营分析

@@ -54,15 +54,16 @@ TF_fx_szhz::TF_fx_szhz() : WorkWindow(QStringLiteral("收支汇总"))
 
     ChaXuMenu = frame->commandMenu(QStringLiteral("bbchax"));
     ChaXuMenu->setObjectName(QStringLiteral("ChaXuMenu"));
-    auto item = [this](QMenu *menu, const char *name, const char *caption, std::function<void()> run) {
-        QAction *a = menu->addAction(QString::fromUtf8(caption));
+    // Prints and exports act on the rows shown; the queries read the filter.
+    auto item = [this](CommandMenu *menu, const char *name, const char *caption, std::function<void()> run,
+                       CommandMenu::Filter filter = CommandMenu::ReadsNoFilter) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption), this, std::move(run), filter);
         a->setObjectName(QString::fromUtf8(name));
-        connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
         return a;
     };
-    item(ChaXuMenu, "pbbPrintView", "网点收支汇总", [this] { bbchaxClick(); });
-    item(ChaXuMenu, "dxBarButton35", "网点年度费用报表", [this] { dxBarButton35Click(); });
-    item(ChaXuMenu, "dxBarButton36", "网点月度费用报表", [this] { dxBarButton36Click(); });
+    item(ChaXuMenu, "pbbPrintView", "网点收支汇总", [this] { bbchaxClick(); }, CommandMenu::ReadsFilter);
+    item(ChaXuMenu, "dxBarButton35", "网点年度费用报表", [this] { dxBarButton35Click(); }, CommandMenu::ReadsFilter);
+    item(ChaXuMenu, "dxBarButton36", "网点月度费用报表", [this] { dxBarButton36Click(); }, CommandMenu::ReadsFilter);
 
     dayinMenu = frame->commandMenu(QStringLiteral("bbPrint"), true);
     dayinMenu->setObjectName(QStringLiteral("dayinMenu"));

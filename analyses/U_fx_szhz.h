@@ -8,7 +8,7 @@
 class BranchScope;
 class QComboBox;
 class QLineEdit;
-class QMenu;
+class CommandMenu;
 
 // The income/expense summary "收支汇总": the journal of a branch summed per
 // subject and type into the window's own 收支汇总表, or one expense subject
@@ -25,8 +25,8 @@ public:
     QLineEdit *edita;      // hidden: the period of the last matrix
     MatrixView *yearly;    // MainGrid2 over ADO_A2
     MatrixView *monthly;   // MainGrid3 over ADO_A3
-    QMenu *ChaXuMenu;
-    QMenu *dayinMenu;
+    CommandMenu *ChaXuMenu;
+    CommandMenu *dayinMenu;
 
     static WorkTableDef summaryTable();   // 收支汇总表
     // Work rows from the grouped journal: 收入汇总 only on 收入 rows,

@@ -152,9 +152,9 @@ TF_fx_xlfx::TF_fx_xlfx() : WorkWindow(QStringLiteral("单一网点多线路分�
     frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [] {});
     frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
     frame->addCommand(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), [] {});
-    QMenu *ShuaXin = frame->commandMenu(QStringLiteral("bbshuaxin"), true);
-    QMenu *PrintMenu = frame->commandMenu(QStringLiteral("bbPrint"), true);
-    QMenu *ShuChuMenu = frame->commandMenu(QStringLiteral("bbSaveAs"), true);
+    CommandMenu *ShuaXin = frame->commandMenu(QStringLiteral("bbshuaxin"), true);
+    CommandMenu *PrintMenu = frame->commandMenu(QStringLiteral("bbPrint"), true);
+    CommandMenu *ShuChuMenu = frame->commandMenu(QStringLiteral("bbSaveAs"), true);
     for (int p = 0; p < 3; ++p) {
         const Page page = Page(p);
         ShuaXin->addAction(QString::fromUtf8(refreshes[p].caption), this, [this, page] {

@@ -38,7 +38,7 @@ TF_cw_szmx::TF_cw_szmx() : WorkWindow(QStringLiteral("收支明细"))
     frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [this] { bbxiugaiClick(); },
                       QStringLiteral("修改权限"));
     frame->addCommand(QStringLiteral("bbZuoFei"), QStringLiteral("作废"), [this] { bbZuoFeiClick(); });
-    QMenu *voids = frame->commandMenu(QStringLiteral("bbZuoFei"));
+    CommandMenu *voids = frame->commandMenu(QStringLiteral("bbZuoFei"));
     dxBarButton19 = voids->addAction(QStringLiteral("作废凭证"), this, [this] { dxBarButton19Click(); });
     dxBarButton19->setObjectName(QStringLiteral("dxBarButton19"));
     dxBarButton20 = voids->addAction(QStringLiteral("取消作废"), this, [this] { dxBarButton20Click(); });
@@ -46,7 +46,7 @@ TF_cw_szmx::TF_cw_szmx() : WorkWindow(QStringLiteral("收支明细"))
     dxBarButton20->setEnabled(false);
 
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { query(Query::Quick); });
-    QMenu *queries = frame->commandMenu(QStringLiteral("bbchax"));
+    CommandMenu *queries = frame->commandMenu(QStringLiteral("bbchax"));
     const QList<QPair<const char *, Query>> entries{
         {"dxBarButton1", Query::Quick},  {"dxBarButton34", Query::Voided}, {"dxBarButton10", Query::Today},
         {"dxBarButton31", Query::Month}, {"dxBarButton32", Query::Year},   {"dxBarButton33", Query::All}};
@@ -54,15 +54,20 @@ TF_cw_szmx::TF_cw_szmx() : WorkWindow(QStringLiteral("收支明细"))
                               "列出所有凭证"};
     for (int i = 0; i < entries.size(); ++i) {
         const Query q = entries[i].second;
-        QAction *a = queries->addAction(QString::fromUtf8(captions[i]), this, [this, q] { query(q); });
+        // Today's and the voided vouchers take no date from the filter.
+        const bool dated = q != Query::Today && q != Query::Voided;
+        QAction *a = queries->addAction(QString::fromUtf8(captions[i]), this, [this, q] { query(q); },
+                                        dated ? CommandMenu::ReadsFilter : CommandMenu::ReadsNoFilter);
         a->setObjectName(QString::fromUtf8(entries[i].first));
     }
     frame->addRefresh();
     frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    QMenu *prints = frame->commandMenu(QStringLiteral("bbPrint"), true);
-    dxBarButton21 = prints->addAction(QStringLiteral("打印收支凭证"), this, [this] { printList(); });
+    CommandMenu *prints = frame->commandMenu(QStringLiteral("bbPrint"), true);
+    dxBarButton21 = prints->addAction(QStringLiteral("打印收支凭证"), this, [this] { printList(); },
+                                      CommandMenu::ReadsNoFilter);
     dxBarButton21->setObjectName(QStringLiteral("dxBarButton21"));
-    dxBarButton35 = prints->addAction(QStringLiteral("打印作废凭证"), this, [this] { printList(); });
+    dxBarButton35 = prints->addAction(QStringLiteral("打印作废凭证"), this, [this] { printList(); },
+                                      CommandMenu::ReadsNoFilter);
     dxBarButton35->setObjectName(QStringLiteral("dxBarButton35"));
     dxBarButton35->setEnabled(false);
     frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), QStringLiteral("收支明细.xlsx"),

@@ -124,14 +124,15 @@ BoughtRegisterWindow::BoughtRegisterWindow(const BoughtRegister &r) : WorkWindow
     filter->setCheckable(true);
     filter->setShortcut(Qt::Key_F4);
     frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    QMenu *prints = frame->commandMenu(QStringLiteral("bbPrint"), true);
+    CommandMenu *prints = frame->commandMenu(QStringLiteral("bbPrint"), true);
     frame->addCommand(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), [] {});
-    QMenu *exports = frame->commandMenu(QStringLiteral("bbSaveAs"), true);
+    CommandMenu *exports = frame->commandMenu(QStringLiteral("bbSaveAs"), true);
     for (int tab = 0; tab < 3; ++tab) {
-        QAction *p = prints->addAction(r.printCaptions[tab], this, [this, tab] { print(tab); });
+        QAction *p = prints->addAction(r.printCaptions[tab], this, [this, tab] { print(tab); }, CommandMenu::ReadsNoFilter);
         p->setObjectName(r.printNames[tab]);
         m_prints << p;
-        QAction *e = exports->addAction(r.exportCaptions[tab], this, [this, tab] { exportTab(tab); });
+        QAction *e = exports->addAction(r.exportCaptions[tab], this, [this, tab] { exportTab(tab); },
+                                        CommandMenu::ReadsNoFilter);
         e->setObjectName(r.exportNames[tab]);
         e->setEnabled(false);
         m_exports << e;

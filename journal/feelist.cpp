@@ -210,14 +210,15 @@ TF_cw_feelist::TF_cw_feelist(const FeeListConfig &config) : WorkWindow(config.ca
         break;
     }
     if (!items.isEmpty()) {
-        QMenu *menu = frame->commandMenu(QStringLiteral("bbchax"));
+        CommandMenu *menu = frame->commandMenu(QStringLiteral("bbchax"));
         for (const Item &i : items) {
             if (!i.name) {
                 menu->addSeparator();
                 continue;
             }
             const View v = i.view;
-            QAction *a = menu->addAction(QString::fromUtf8(i.caption), this, [this, v] { view(v); });
+            QAction *a = menu->addAction(QString::fromUtf8(i.caption), this, [this, v] { view(v); },
+                                         v == View::Today ? CommandMenu::ReadsNoFilter : CommandMenu::ReadsFilter);
             a->setObjectName(QString::fromUtf8(i.name));
         }
     }

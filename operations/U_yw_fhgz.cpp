@@ -103,10 +103,11 @@ void TF_yw_fhgz::buildCommands()
 {
     frame->addCommand(QStringLiteral("bbAdd"), QStringLiteral("查看"), [this] { viewCurrent(); });
     QAction *query = frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { runQuery(Query::Quick); });
-    QMenu *queries = frame->commandMenu(query, QToolButton::MenuButtonPopup);
+    CommandMenu *queries = frame->commandMenu(query, QToolButton::MenuButtonPopup);
     auto addQuery = [this, queries](const char *caption, Query q) {
-        QAction *a = queries->addAction(QString::fromUtf8(caption));
-        connect(a, &QAction::triggered, this, [this, q] { runQuery(q); });
+        // Only the quick query takes 托运日期 from the filter.
+        QAction *a = queries->addAction(QString::fromUtf8(caption), this, [this, q] { runQuery(q); },
+                                        q == Query::Quick ? CommandMenu::ReadsFilter : CommandMenu::ReadsNoFilter);
         m_queryActions.insert(int(q), a);
     };
     addQuery("快捷查询(&Q)...", Query::Quick);
@@ -115,8 +116,8 @@ void TF_yw_fhgz::buildCommands()
     addQuery("列出未回单单据", Query::NoReceipt);
     addQuery("列出未核销单据", Query::Unsettled);
     queries->addSeparator();
-    m_stockAction = queries->addAction(QStringLiteral("列出库存货运单"));
-    connect(m_stockAction, &QAction::triggered, this, [this] { listStock(); });
+    m_stockAction =
+        queries->addAction(QStringLiteral("列出库存货运单"), this, [this] { listStock(); }, CommandMenu::ReadsNoFilter);
     addQuery("按单号查货运单", Query::ByNumber);
     queries->addSeparator();
     m_generalQuery = AddGeneralQuery(queries, QStringLiteral("F_yw_fhgz"));
@@ -125,11 +126,11 @@ void TF_yw_fhgz::buildCommands()
                       QStringLiteral("修改权限"));
     frame->addCommand(QStringLiteral("bbxiugai"), QStringLiteral("刷新"), [this] { bbxiugaiClick(); });
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    QMenu *prints = frame->commandMenu(print, QToolButton::InstantPopup);
-    m_printWaybills = prints->addAction(QStringLiteral("打印发货单"));
-    connect(m_printWaybills, &QAction::triggered, this, [this] { printWaybills(); });
-    m_printTimeline = prints->addAction(QStringLiteral("打印货物流程"));
-    connect(m_printTimeline, &QAction::triggered, this, [this] { printTimeline(); });
+    CommandMenu *prints = frame->commandMenu(print, QToolButton::InstantPopup);
+    m_printWaybills =
+        prints->addAction(QStringLiteral("打印发货单"), this, [this] { printWaybills(); }, CommandMenu::ReadsNoFilter);
+    m_printTimeline =
+        prints->addAction(QStringLiteral("打印货物流程"), this, [this] { printTimeline(); }, CommandMenu::ReadsNoFilter);
     frame->addCommand(QStringLiteral("bbSaveAs"), QStringLiteral("导出"), [this] { exportTimeline(); });
     frame->addFindToggle(QStringLiteral("bbFind"));
     // Kept from the old tool bar, which never showed it.

@@ -51,7 +51,7 @@ TF_cw_dshk::TF_cw_dshk() : WorkWindow(QStringLiteral("代收货款"))
 
     frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("查看"), [this] { bbDanjuClick(); });
     frame->addCommand(QStringLiteral("bbhx"), QStringLiteral("核销"), [] {});
-    QMenu *settle = frame->commandMenu(QStringLiteral("bbhx"), true);
+    CommandMenu *settle = frame->commandMenu(QStringLiteral("bbhx"), true);
     dxBarButton1 = settle->addAction(QStringLiteral("收款核销"), this, [this] { receiveClick(); });
     dxBarButton2 = settle->addAction(QStringLiteral("收款反核销"), this, [this] { reverseReceiptClick(); });
     dxBarButton3 = settle->addAction(QStringLiteral("放款核销"), this, [this] { payOutClick(); });
@@ -62,7 +62,7 @@ TF_cw_dshk::TF_cw_dshk() : WorkWindow(QStringLiteral("代收货款"))
     dxBarButton4->setObjectName(QStringLiteral("dxBarButton4"));
 
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { query(Query::Quick); });
-    QMenu *queries = frame->commandMenu(QStringLiteral("bbchax"));
+    CommandMenu *queries = frame->commandMenu(QStringLiteral("bbchax"));
     const QList<QPair<const char *, Query>> views{{"快捷查询(&Q)", Query::Quick},
                                                   {"按目的网点查询", Query::ByDestination},
                                                   {"列出以始发网点未收", Query::NotReceived},
@@ -76,7 +76,7 @@ TF_cw_dshk::TF_cw_dshk() : WorkWindow(QStringLiteral("代收货款"))
     }
     frame->addRefresh();
     frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [this] { printList(); });
-    QMenu *prints = frame->commandMenu(QStringLiteral("bbPrint"));
+    CommandMenu *prints = frame->commandMenu(QStringLiteral("bbPrint"));
     prints->addAction(QStringLiteral("打印代收清单"), this, [this] { printList(); })
         ->setObjectName(QStringLiteral("dxBarButton20"));
     prints->addAction(QStringLiteral("打印专用代收清单"), this, [this] { printSpecial(); })

@@ -63,7 +63,7 @@ TF_cw_fddz::TF_cw_fddz() : WorkWindow(QStringLiteral("分点对帐"))
 
     frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("查看"), [this] { bbDanjuClick(); });
     frame->addCommand(QStringLiteral("bbHexiao"), QStringLiteral("核销"), [] {});
-    QMenu *settle = frame->commandMenu(QStringLiteral("bbHexiao"), true);
+    CommandMenu *settle = frame->commandMenu(QStringLiteral("bbHexiao"), true);
     settle->addAction(QStringLiteral("收款核销"), this, [this] { receiveClick(); })
         ->setObjectName(QStringLiteral("dxBarButton1"));
     settle->addAction(QStringLiteral("收款反核销"), this, [this] { reverseReceiptClick(); })
@@ -73,7 +73,7 @@ TF_cw_fddz::TF_cw_fddz() : WorkWindow(QStringLiteral("分点对帐"))
     settle->addAction(QStringLiteral("付款反核销"), this, [this] { reversePaymentClick(); })
         ->setObjectName(QStringLiteral("dxBarButton4"));
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
-    QMenu *views = frame->commandMenu(QStringLiteral("bbchax"));
+    CommandMenu *views = frame->commandMenu(QStringLiteral("bbchax"));
     views->addAction(QStringLiteral("快捷查询(&Q)"), this, [this] { view(View::Query); })
         ->setObjectName(QStringLiteral("dxBarButton50"));
     views->addAction(QStringLiteral("列出所有未收款对帐单"), this, [this] { view(View::Unreceived); })

@@ -109,12 +109,12 @@ TF_cw_payout::TF_cw_payout(const PayoutConfig &config) : WorkWindow(config.capti
 
     frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("查看"), [this] { bbDanjuClick(); });
     frame->addCommand(QStringLiteral("bbHexiao"), QStringLiteral("核销"), [] {});
-    QMenu *settle = frame->commandMenu(QStringLiteral("bbHexiao"), true);
+    CommandMenu *settle = frame->commandMenu(QStringLiteral("bbHexiao"), true);
     settle->addAction(m_config.payCaption, this, [this] { payClick(); })->setObjectName(QStringLiteral("dxBarButton1"));
     settle->addAction(m_config.reverseCaption, this, [this] { reverseClick(); })
         ->setObjectName(QStringLiteral("dxBarButton2"));
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { bbchaxClick(); });
-    QMenu *views = frame->commandMenu(QStringLiteral("bbchax"));
+    CommandMenu *views = frame->commandMenu(QStringLiteral("bbchax"));
     views->addAction(QStringLiteral("快捷查询(&Q)"), this, [this] { view(View::Query); })
         ->setObjectName(QStringLiteral("dxBarButton50"));
     views->addAction(m_config.unsettledView, this, [this] { view(View::Unsettled); })

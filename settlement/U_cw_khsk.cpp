@@ -52,7 +52,7 @@ TF_cw_khsk::TF_cw_khsk() : WorkWindow(QStringLiteral("客户收款"))
 
     frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("查看"), [this] { bbDanjuClick(); });
     frame->addCommand(QStringLiteral("bbHexiao"), QStringLiteral("核销"), [] {});
-    QMenu *settle = frame->commandMenu(QStringLiteral("bbHexiao"), true);
+    CommandMenu *settle = frame->commandMenu(QStringLiteral("bbHexiao"), true);
     settle->addAction(QStringLiteral("确认核销(单票)"), this, [this] { settleOneClick(); })
         ->setObjectName(QStringLiteral("dxBarButton1"));
     settle->addAction(QStringLiteral("取消核销(单票)"), this, [this] { reverseOneClick(); })
@@ -65,7 +65,7 @@ TF_cw_khsk::TF_cw_khsk() : WorkWindow(QStringLiteral("客户收款"))
     frame->addCommand(QStringLiteral("bbQx"), QStringLiteral("全选"), [this] { pager->selectAll(); });
     frame->addCommand(QStringLiteral("bbQxx"), QStringLiteral("全消"), [this] { pager->selectNone(); });
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { view(View::Query); });
-    QMenu *views = frame->commandMenu(QStringLiteral("bbchax"));
+    CommandMenu *views = frame->commandMenu(QStringLiteral("bbchax"));
     const QList<QPair<const char *, View>> list{{"快捷查询(&Q)", View::Query},
                                                 {"按目的网点查询", View::ByDestination},
                                                 {"现结单据收款", View::Cash},

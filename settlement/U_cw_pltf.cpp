@@ -94,7 +94,7 @@ TripBatchWindow::TripBatchWindow(const TripBatchKind &kind) : WorkWindow(tb(kind
     settleAction->setObjectName(QStringLiteral("dxBarButton1"));
 
     frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { query(Query::Quick); });
-    QMenu *queries = frame->commandMenu(QStringLiteral("bbchax"));
+    CommandMenu *queries = frame->commandMenu(QStringLiteral("bbchax"));
     const QList<QPair<QString, Query>> views{{QStringLiteral("快捷查询(&Q)"), Query::Quick},
                                              {tb(kind.wholeList), Query::Whole},
                                              {tb(kind.outsourcedList), Query::Outsourced},

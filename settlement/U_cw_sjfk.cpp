@@ -58,7 +58,7 @@ TF_cw_orderpay::TF_cw_orderpay(const OrderPaymentConfig &config) : WorkWindow(co
 
     frame->addCommand(QStringLiteral("bbDanju"), zhp("查看"), [this] { bbDanjuClick(); });
     frame->addCommand(QStringLiteral("bbAdd"), zhp("核销"), [] {});
-    QMenu *settle = frame->commandMenu(QStringLiteral("bbAdd"), true);
+    CommandMenu *settle = frame->commandMenu(QStringLiteral("bbAdd"), true);
     dxBarButton1 = settle->addAction(zhp("确认核销(单票)"), this, [this] { payClick(); });
     dxBarButton2 = settle->addAction(zhp("取消核销(单票)"), this, [this] { reverseClick(); });
     settle->addSeparator();
@@ -73,12 +73,13 @@ TF_cw_orderpay::TF_cw_orderpay(const OrderPaymentConfig &config) : WorkWindow(co
 
     const View primary = m_config.partner ? View::PartnerTrips : View::Query;
     frame->addCommand(QStringLiteral("bbchax"), zhp("查询"), [this, primary] { view(primary); });
-    QMenu *queries = frame->commandMenu(QStringLiteral("bbchax"));
-    QAction *quick = queries->addAction(zhp("快捷查询(&Q)"));
-    quick->setObjectName(QStringLiteral("dxBarButton10"));
+    CommandMenu *queries = frame->commandMenu(QStringLiteral("bbchax"));
     // The driver window's quick query has never done anything.
-    if (m_config.partner)
-        connect(quick, &QAction::triggered, this, [this] { view(View::PartnerTrips); });
+    QAction *quick = queries->addAction(zhp("快捷查询(&Q)"), this, [this] {
+        if (m_config.partner)
+            view(View::PartnerTrips);
+    });
+    quick->setObjectName(QStringLiteral("dxBarButton10"));
     const QList<QPair<const char *, View>> views =
         m_config.partner ? QList<QPair<const char *, View>>{{"列出同行付款", View::PartnerTrips},
                                                             {"所有未核销单据", View::AllUnsettled}}

@@ -92,7 +92,7 @@ CommissionWindow::CommissionWindow(const CommissionKind &kind) : WorkWindow(yz(k
 
     frame->addCommand(QStringLiteral("bbDanju"), QStringLiteral("查看"), [this] { bbDanjuClick(); });
     frame->addCommand(QStringLiteral("bbhx"), QStringLiteral("核销"), [] {});
-    QMenu *settle = frame->commandMenu(QStringLiteral("bbhx"), true);
+    CommandMenu *settle = frame->commandMenu(QStringLiteral("bbhx"), true);
     settle->addAction(QStringLiteral("确认核销(单票)"), this, [this] { payClick(); })
         ->setObjectName(QStringLiteral("dxBarButton1"));
     settle->addAction(QStringLiteral("取消核销(单票)"), this, [this] { reverseClick(); })

@@ -29,7 +29,22 @@ void WorkWindow::closeEvent(QCloseEvent *e)
     // The sub-window frame goes with its window, out of sight at once: a
     // maximised one would otherwise keep its caption in the main window's
     // title while a dialog (the login of "切换用户") holds up its deletion.
+    // The front passes first, so that the next window takes the maximised
+    // state over instead of the area restoring every window.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        QMdiArea *area = sub->mdiArea();
+        if (area && area->activeSubWindow() == sub) {
+            const bool maximised = sub->isMaximized();
+            QMdiSubWindow *next = nullptr;
+            for (QMdiSubWindow *s : area->subWindowList(QMdiArea::ActivationHistoryOrder))
+                if (s != sub && s->isVisible())
+                    next = s;
+            if (next) {
+                area->setActiveSubWindow(next);
+                if (maximised)
+                    next->showMaximized();
+            }
+        }
         sub->hide();
         sub->deleteLater();
     }
@@ -71,6 +86,8 @@ QWidget *OpenChildForm(const std::function<QWidget *()> &create)
         QMdiSubWindow *sub = g_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->showMaximized();
+        // Also where no window manager activates it (after a dialog closed).
+        g_area->setActiveSubWindow(sub);
     } else {
         w->show();
     }

@@ -60,13 +60,6 @@ QHash<QString, QVariant> orderVariables(const DataSet *orders)
     return vars;
 }
 
-void dropDown(QToolBar *bar, QAction *a, QMenu *menu, QToolButton::ToolButtonPopupMode mode)
-{
-    a->setMenu(menu);
-    if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
-        b->setPopupMode(mode);
-}
-
 } // namespace
 
 QList<GridColumn> TF_yw_wtdlist::orderColumns()
@@ -129,7 +122,7 @@ TF_yw_wtdlist::TF_yw_wtdlist() : WorkWindow(QStringLiteral("配载发货"))
     }
 
     QAction *chax = frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { query(Query::Quick); });
-    auto *queries = new QMenu(this);
+    CommandMenu *queries = frame->commandMenu(chax, QToolButton::MenuButtonPopup);
     const QList<QPair<const char *, Query>> entries{
         {"快捷查询(&Q)...", Query::Quick}, {"按目的网点查询", Query::ByDestinationBranch},
         {nullptr, Query::Quick},           {"列出未发委托单", Query::Unsent},
@@ -144,24 +137,27 @@ TF_yw_wtdlist::TF_yw_wtdlist() : WorkWindow(QStringLiteral("配载发货"))
             queries->addSeparator();
             continue;
         }
-        QAction *a = queries->addAction(QString::fromUtf8(e.first));
-        a->setObjectName(QString::fromUtf8(e.first));
         const Query q = e.second;
-        connect(a, &QAction::triggered, this, [this, q] { query(q); });
+        // The state and this day's, month's and year's lists take no date from the filter.
+        const bool dated = q != Query::Unsent && q != Query::OnTheWay && q != Query::Today && q != Query::ThisMonth
+                           && q != Query::ThisYear;
+        QAction *a = queries->addAction(QString::fromUtf8(e.first), this, [this, q] { query(q); },
+                                        dated ? CommandMenu::ReadsFilter : CommandMenu::ReadsNoFilter);
+        a->setObjectName(QString::fromUtf8(e.first));
     }
     actMonthStatistic = queries->addAction(QStringLiteral("统计上货月收入"), this, [this] { monthStatistic(); });
     actMonthStatistic->setVisible(false);
-    QAction *wncx = queries->addAction(QStringLiteral("万能查询"), this, [this] {
-        Commands::runTarget(QStringLiteral("TF_wncx"), QStringLiteral("F_yw_wtdlist"));
-    });
+    QAction *wncx = queries->addAction(
+        QStringLiteral("万能查询"), this,
+        [this] { Commands::runTarget(QStringLiteral("TF_wncx"), QStringLiteral("F_yw_wtdlist")); },
+        CommandMenu::ReadsNoFilter);
     wncx->setEnabled(Commands::hasTarget(QStringLiteral("TF_wncx")));
-    dropDown(frame->toolBar, chax, queries, QToolButton::MenuButtonPopup);
 
     frame->addRefresh();
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    prints = new QMenu(this);
-    prints->addAction(QStringLiteral("打印委托清单"), this, [this] { printOrders(); });
-    prints->addAction(QStringLiteral("配载装车清单"), this, [this] { printLoadingList(); });
+    prints = frame->commandMenu(print, QToolButton::InstantPopup);
+    prints->addAction(QStringLiteral("打印委托清单"), this, [this] { printOrders(); }, CommandMenu::ReadsNoFilter);
+    prints->addAction(QStringLiteral("配载装车清单"), this, [this] { printLoadingList(); }, CommandMenu::ReadsNoFilter);
     // Entries that are not offered; the two order sheets are off as well.
     struct Hidden {
         const char *caption;
@@ -182,7 +178,6 @@ TF_yw_wtdlist::TF_yw_wtdlist() : WorkWindow(QStringLiteral("配载发货"))
         a->setEnabled(h.enabled);
     }
     actMonthPrint = prints->actions().constLast();
-    dropDown(frame->toolBar, print, prints, QToolButton::InstantPopup);
     frame->addExport(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), windowTitle() + QStringLiteral(".xlsx"),
                      QStringLiteral("导出委托清单"));
     frame->addFindToggle(QStringLiteral("dxBarLargeButton4"));

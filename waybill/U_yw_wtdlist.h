@@ -15,7 +15,7 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QMenu;
+class CommandMenu;
 class StoredProc;
 struct GridColumn;
 
@@ -63,7 +63,7 @@ public:
     QLineEdit *TABLE;          // hidden: "委托单", for the query tool
     QLineEdit *edita;          // hidden: the month of the statistic
 
-    QMenu *prints;             // the drop-down of 打印
+    CommandMenu *prints;       // the drop-down of 打印
     QAction *actMonthStatistic; // 统计上货月收入 (not shown)
     QAction *actMonthPrint;     // 打印月收入报表（上货） (not shown)
     bool monthPrintReady = false; // set by the month statistic; a hidden entry is never enabled

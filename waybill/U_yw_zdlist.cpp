@@ -235,10 +235,11 @@ DataGrid *AddStockGrid(QWidget *window, ListFrame *frame, const QString &name, D
     return grid;
 }
 
-QAction *AddGeneralQuery(QMenu *menu, const QString &caller)
+QAction *AddGeneralQuery(CommandMenu *menu, const QString &caller)
 {
-    QAction *a = menu->addAction(QStringLiteral("万能查询"));
-    QObject::connect(a, &QAction::triggered, menu, [caller] { Commands::runTarget(QStringLiteral("TF_wncx"), caller); });
+    QAction *a = menu->addAction(QStringLiteral("万能查询"), menu,
+                                 [caller] { Commands::runTarget(QStringLiteral("TF_wncx"), caller); },
+                                 CommandMenu::ReadsNoFilter);
     // The general query tool belongs to the shell; off until it is there.
     a->setEnabled(Commands::hasTarget(QStringLiteral("TF_wncx")));
     return a;
@@ -341,16 +342,15 @@ void TF_yw_zdlist::buildCommands()
              QKeySequence(QStringLiteral("Ctrl+D")));
 
     QAction *audit = frame->addCommand(QStringLiteral("bbshenhe"), QStringLiteral("审核"), [] {});
-    QMenu *auditMenu = frame->commandMenu(audit, QToolButton::InstantPopup);
+    CommandMenu *auditMenu = frame->commandMenu(audit, QToolButton::InstantPopup);
     const struct {
         const char *caption;
         bool all, confirm;
     } audits[] = {{"确认审核(单笔)", false, true}, {"取消审核(单笔)", false, false},
                   {"确认审核(全部)", true, true}, {"取消审核(全部)", true, false}};
     for (const auto &a : audits) {
-        QAction *act = auditMenu->addAction(QString::fromUtf8(a.caption));
         const bool all = a.all, confirm = a.confirm;
-        connect(act, &QAction::triggered, this, [this, all, confirm] {
+        QAction *act = auditMenu->addAction(QString::fromUtf8(a.caption), this, [this, all, confirm] {
             // The entries live under the 审核 button and follow its state.
             if (!frame->isCommandEnabled(QStringLiteral("bbshenhe")))
                 return;
@@ -365,13 +365,13 @@ void TF_yw_zdlist::buildCommands()
     QAction *query = frame->addCommand(QStringLiteral("bbchax"), QStringLiteral("查询"), [this] { runQuery(Query::Quick); });
     m_queryMenu = frame->commandMenu(query, QToolButton::MenuButtonPopup);
     auto addQuery = [this](const char *caption, Query q) {
-        QAction *a = m_queryMenu->addAction(QString::fromUtf8(caption));
-        connect(a, &QAction::triggered, this, [this, q] { runQuery(q); });
+        QAction *a = m_queryMenu->addAction(QString::fromUtf8(caption), this, [this, q] { runQuery(q); },
+                                            readsDates(q) ? CommandMenu::ReadsFilter : CommandMenu::ReadsNoFilter);
         m_queryActions.insert(int(q), a);
     };
     addQuery("快捷查询(&Q)...", Query::Quick);
     m_queryMenu->addSeparator();
-    connect(m_queryMenu->addAction(QStringLiteral("列出库存货运单")), &QAction::triggered, this, [this] { listStock(); });
+    m_queryMenu->addAction(QStringLiteral("列出库存货运单"), this, [this] { listStock(); }, CommandMenu::ReadsNoFilter);
     addQuery("列出配载货运单", Query::Loading);
     addQuery("列出在途货运单", Query::InTransit);
     addQuery("列出目的仓运单", Query::AtDestination);
@@ -402,14 +402,14 @@ void TF_yw_zdlist::buildCommands()
     frame->addCommand(QStringLiteral("bbshuaxin"), QStringLiteral("刷新"), [this] { bbshuaxinClick(); });
 
     QAction *print = frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
-    QMenu *printMenu = frame->commandMenu(print, QToolButton::InstantPopup);
-    QAction *label = printMenu->addAction(QStringLiteral("打印货物标签"));
-    connect(label, &QAction::triggered, this, [this] { printLabels(); });
+    CommandMenu *printMenu = frame->commandMenu(print, QToolButton::InstantPopup);
+    QAction *label =
+        printMenu->addAction(QStringLiteral("打印货物标签"), this, [this] { printLabels(); }, CommandMenu::ReadsNoFilter);
     // Stays off until the dispatch area registers the label window.
     label->setEnabled(Commands::hasTarget(QStringLiteral("TF_yw_hwbq")));
     m_printActions << label;
-    QAction *list = printMenu->addAction(QStringLiteral("打印收货清单"));
-    connect(list, &QAction::triggered, this, [this] { printList(false); });
+    QAction *list =
+        printMenu->addAction(QStringLiteral("打印收货清单"), this, [this] { printList(false); }, CommandMenu::ReadsNoFilter);
     m_printActions << list;
     // Offered to code only, as the menu never showed it.
     auto *transfer = new QAction(QStringLiteral("打印中转清单"), this);
@@ -417,11 +417,11 @@ void TF_yw_zdlist::buildCommands()
     m_printActions << transfer;
 
     QAction *out = frame->addCommand(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), [] {});
-    QMenu *outMenu = frame->commandMenu(out, QToolButton::InstantPopup);
-    m_exportList = outMenu->addAction(QStringLiteral("输出收货清单"));
-    connect(m_exportList, &QAction::triggered, this, [this] { exportGrid(false); });
-    m_exportStock = outMenu->addAction(QStringLiteral("输出库存清单"));
-    connect(m_exportStock, &QAction::triggered, this, [this] { exportGrid(true); });
+    CommandMenu *outMenu = frame->commandMenu(out, QToolButton::InstantPopup);
+    m_exportList =
+        outMenu->addAction(QStringLiteral("输出收货清单"), this, [this] { exportGrid(false); }, CommandMenu::ReadsNoFilter);
+    m_exportStock =
+        outMenu->addAction(QStringLiteral("输出库存清单"), this, [this] { exportGrid(true); }, CommandMenu::ReadsNoFilter);
     m_exportStock->setEnabled(false);
 
     frame->addFindToggle(QStringLiteral("dxBarLargeButton4"));
@@ -546,6 +546,19 @@ QString TF_yw_zdlist::selectList(const QString &table) const
         if (n == QLatin1String("ID") || present.contains(n))
             out << n;
     return out.join(QStringLiteral(", "));
+}
+
+bool TF_yw_zdlist::readsDates(Query q)
+{
+    switch (q) {
+    case Query::Quick:
+    case Query::ToThisBranch:
+    case Query::Audited:
+    case Query::All:
+    case Query::TransferOut:
+    case Query::TransferIn: return true;
+    default: return false;
+    }
 }
 
 TF_yw_zdlist::Statement TF_yw_zdlist::statementFor(Query q) const

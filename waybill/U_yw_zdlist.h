@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class BranchScope;
+class CommandMenu;
 class DataGrid;
 class DataSet;
 class DateEdit;
@@ -20,7 +21,6 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QMenu;
 struct FieldChoice;
 struct GridColumn;
 
@@ -65,7 +65,7 @@ DataGrid *AddStockGrid(QWidget *window, ListFrame *frame, const QString &name, D
                        const QList<GridColumn> &columns);
 // "万能查询" at the end of a query menu: the general query tool on this
 // caller, off while the shell has none.
-QAction *AddGeneralQuery(QMenu *menu, const QString &caller);
+QAction *AddGeneralQuery(CommandMenu *menu, const QString &caller);
 
 // "收货开单": the waybill register. Two views: the waybills (CDS_SQL, MainGrid)
 // and the stock (CDS_SQL1, MainGrid2), one shown at a time. The commands act on
@@ -113,6 +113,8 @@ public:
     using Statement = WaybillStatement;
     RowSet fetch(const Statement &s) const;
     Statement statementFor(Query q) const;
+    // Whether the query takes 托运日期 from the filter.
+    static bool readsDates(Query q);
     Statement findStatement() const;
     Statement stockStatement() const;
     // The question a query asks first; empty when it asks none.
@@ -179,7 +181,7 @@ private:
     QList<QAction *> m_printActions;
     QAction *m_exportList = nullptr;
     QAction *m_exportStock = nullptr;
-    QMenu *m_queryMenu = nullptr;
+    CommandMenu *m_queryMenu = nullptr;
     Statement m_last;       // the waybill view's last query, for "刷新"
     bool m_voided = false;
     bool m_querying = false;

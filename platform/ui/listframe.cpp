@@ -7,6 +7,7 @@
 #include "platform/ui/uiservices.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -338,11 +340,44 @@ ListFrame::ListFrame(QWidget *owner) : QWidget(owner), m_owner(owner)
 
 QString ListFrame::caption() const { return m_owner ? m_owner->windowTitle() : QString(); }
 
+namespace {
+// Marks the actions that check the filter themselves where they are wired.
+const char *const kChecksFilter = "checksFilter";
+} // namespace
+
+CommandMenu::CommandMenu(ListFrame *frame, QWidget *parent) : QMenu(parent), m_frame(frame) {}
+
+QAction *CommandMenu::addAction(const QString &text, const QObject *context, std::function<void()> run,
+                                Filter filter)
+{
+    auto *a = new QAction(text, this);
+    a->setProperty(kChecksFilter, true);
+    QPointer<ListFrame> frame = m_frame;
+    connect(a, &QAction::triggered, context, [frame, filter, run = std::move(run)] {
+        if (filter == ReadsFilter && frame && !frame->filterDatesAcceptable())
+            return;
+        run();
+    });
+    QWidget::addAction(a);
+    return a;
+}
+
+void CommandMenu::addAction(QAction *item) { QWidget::addAction(item); }
+
+void CommandMenu::actionEvent(QActionEvent *e)
+{
+    Q_ASSERT_X(e->type() != QEvent::ActionAdded || e->action()->isSeparator()
+                   || e->action()->property(kChecksFilter).toBool(),
+               "CommandMenu", "an item added past CommandMenu::addAction skips the filter check");
+    QMenu::actionEvent(e);
+}
+
 QAction *ListFrame::addCommand(const QString &name, const QString &caption, std::function<void()> run,
                                const QString &right)
 {
     auto *a = new QAction(commandIcon(caption, style()), caption, this);
     a->setObjectName(name);
+    a->setProperty(kChecksFilter, true);
     toolBar->addAction(a);
     m_commands.insert(name, a);
     m_wanted.insert(name, true);
@@ -373,7 +408,7 @@ void ListFrame::addEditCommands(EditCommand add, EditCommand change, EditCommand
 
 QAction *ListFrame::command(const QString &name) const { return m_commands.value(name); }
 
-QMenu *ListFrame::commandMenu(const QString &name, bool instantPopup)
+CommandMenu *ListFrame::commandMenu(const QString &name, bool instantPopup)
 {
     return commandMenu(command(name), instantPopup ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
 }
@@ -649,9 +684,9 @@ void ListFrame::setBusy(bool on)
 
 bool ListFrame::isBusy() const { return !busyIndicator->isHidden(); }
 
-QMenu *ListFrame::commandMenu(QAction *command, QToolButton::ToolButtonPopupMode mode)
+CommandMenu *ListFrame::commandMenu(QAction *command, QToolButton::ToolButtonPopupMode mode)
 {
-    auto *menu = new QMenu(m_owner);
+    auto *menu = new CommandMenu(this, m_owner);
     command->setMenu(menu);
     if (auto *b = qobject_cast<QToolButton *>(toolBar->widgetForAction(command)))
         b->setPopupMode(mode);

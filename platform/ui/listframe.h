@@ -4,6 +4,7 @@
 #include "platform/ui/sqlfilter.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QSet>
 #include <QStringList>
 #include <QToolButton>
@@ -90,6 +91,29 @@ public:
     SqlClause condition() const;  // empty when no value is given
 };
 
+class ListFrame;
+
+// The drop-down menu of a list command. Its items start as the tool-bar
+// commands do: a half-typed date in the filter is refused before an item
+// runs, unless it reads no filter. QMenu's own addAction is hidden here so
+// that no item can skip the check.
+class CommandMenu : public QMenu {
+    Q_OBJECT
+public:
+    enum Filter { ReadsFilter, ReadsNoFilter };
+    CommandMenu(ListFrame *frame, QWidget *parent);
+    QAction *addAction(const QString &text, const QObject *context, std::function<void()> run,
+                       Filter filter = ReadsFilter);
+    // An item made by this or another menu of a frame, shown here as well.
+    void addAction(QAction *item);
+
+protected:
+    void actionEvent(QActionEvent *e) override;
+
+private:
+    ListFrame *m_frame;
+};
+
 // One of the add, change and delete commands: name, caption and action.
 struct EditCommand {
     QString name;
@@ -121,7 +145,7 @@ public:
     QAction *command(const QString &name) const;
     // A drop-down menu on a command: beside its button, or (instantPopup)
     // opened by the button itself.
-    QMenu *commandMenu(const QString &name, bool instantPopup = false);
+    CommandMenu *commandMenu(const QString &name, bool instantPopup = false);
     // As a click would: nothing when the command is disabled. True when it ran.
     bool run(const QString &name);
     void setCommandEnabled(const QString &name, bool on);
@@ -207,7 +231,7 @@ public:
     };
 
     // A drop-down menu under a command's tool-bar button.
-    QMenu *commandMenu(QAction *command, QToolButton::ToolButtonPopupMode mode);
+    CommandMenu *commandMenu(QAction *command, QToolButton::ToolButtonPopupMode mode);
 
     // "隐藏标题"/"显示标题" hides this widget (the title panel by default).
     void setTitleToggleTarget(QWidget *w);

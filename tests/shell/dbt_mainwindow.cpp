@@ -701,6 +701,34 @@ private slots:
         QVERIFY(Msg::shown().isEmpty());
     }
 
+    // Closing the front window as 退出 does passes the maximised state on: the
+    // next window is active, maximised and named in the title, also while the
+    // closed one waits for its deletion.
+    void closingTheFrontWindowMaximisesTheNext()
+    {
+        Commands::registerTarget("TF_xt_yhgl", [](const QString &) { ShowWorkWindow(F_probe); });
+        Commands::registerTarget("TF_xt_dwsz", [](const QString &) { ShowWorkWindow(F_other); });
+        F_Main->refreshCommands();
+        showMain();
+        menuAction("系统管理/操作人员")->trigger();
+        menuAction("系统管理/网点设置")->trigger();
+        QCOMPARE(F_Main->windowTitle(), QString("恒途物流管理软件 - [另一窗口]"));
+
+        QVERIFY(F_other->close());
+        for (bool deleted : {false, true}) {
+            if (deleted)
+                flushDeletes();
+            QMdiSubWindow *sub = F_Main->mdiArea->activeSubWindow();
+            QVERIFY(sub);
+            QCOMPARE(sub->widget(), static_cast<QWidget *>(F_probe.data()));
+            QVERIFY(sub->isMaximized());
+            QVERIFY(sub->isVisible());
+            QCOMPARE(F_Main->windowTitle(), QString("恒途物流管理软件 - [探测窗口]"));
+        }
+        QVERIFY(!F_other);
+        QCOMPARE(workWindows(), 1);
+    }
+
     // "切换用户" cancelled: the work windows are closed, the user stays.
     void switchUserCancelled()
     {
