@@ -14,11 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 QPointer<TF_xt_Log> F_xt_Log;
@@ -113,13 +111,6 @@ TF_xt_Log::TF_xt_Log() : WorkWindow(kLogCaption)
     CDS_SQL1->setObjectName(QStringLiteral("CDS_SQL1"));
     CDS_SQL1->setTable(QStringLiteral("操作日志"));
 
-    auto dropDown = [this](QAction *a) {
-        auto *menu = new QMenu(this);
-        a->setMenu(menu);
-        if (auto *b = qobject_cast<QToolButton *>(frame->toolBar->widgetForAction(a)))
-            b->setPopupMode(QToolButton::InstantPopup);
-        return menu;
-    };
     frame->addCommand(QStringLiteral("bbAll"), QStringLiteral("设置"), [this] { bbAllClick(); },
                       QStringLiteral("修改权限"));
     frame->addCommand(QStringLiteral("bbSelect"), QStringLiteral("清空"), [this] { bbSelectClick(); },
@@ -132,12 +123,16 @@ TF_xt_Log::TF_xt_Log() : WorkWindow(kLogCaption)
         frame->command(QStringLiteral("dxBarLargeButton4"))->setChecked(on);
     });
     filter->setCheckable(true);
-    QMenu *prints = dropDown(frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {}));
-    prints->addAction(QStringLiteral("打印登陆日志"), this, [this] { printLog(false); });
-    prints->addAction(QStringLiteral("打印详细日志"), this, [this] { printLog(true); });
-    QMenu *exports = dropDown(frame->addCommand(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), [] {}));
-    exports->addAction(QStringLiteral("导出登陆日志"), this, [this] { exportLog(false); });
-    exports->addAction(QStringLiteral("导出详细日志"), this, [this] { exportLog(true); });
+    // The log has no filter fields: prints and exports take the rows shown.
+    const auto shown = CommandMenu::ReadsNoFilter;
+    frame->addCommand(QStringLiteral("bbPrint"), QStringLiteral("打印"), [] {});
+    CommandMenu *prints = frame->commandMenu(QStringLiteral("bbPrint"), true);
+    prints->addAction(QStringLiteral("打印登陆日志"), this, [this] { printLog(false); }, shown);
+    prints->addAction(QStringLiteral("打印详细日志"), this, [this] { printLog(true); }, shown);
+    frame->addCommand(QStringLiteral("bbSaveAs"), QStringLiteral("输出"), [] {});
+    CommandMenu *exports = frame->commandMenu(QStringLiteral("bbSaveAs"), true);
+    exports->addAction(QStringLiteral("导出登陆日志"), this, [this] { exportLog(false); }, shown);
+    exports->addAction(QStringLiteral("导出详细日志"), this, [this] { exportLog(true); }, shown);
     frame->addExit();
     frame->setRowCommands(kLogRowCommands);
     frame->setCommandEnabled(QStringLiteral("bbSelect"), false);
