@@ -378,6 +378,16 @@ class MainWindowTest : public QObject {
         };
     }
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // 探测窗口, then 另一窗口 in front of it, through the menu.
+    void openTwoWindows()
+    {
+        Commands::registerTarget("TF_xt_yhgl", [](const QString &) { ShowWorkWindow(F_probe); });
+        Commands::registerTarget("TF_xt_dwsz", [](const QString &) { ShowWorkWindow(F_other); });
+        F_Main->refreshCommands();
+        showMain();
+        menuAction("系统管理/操作人员")->trigger();
+        menuAction("系统管理/网点设置")->trigger();
+    }
 
 private slots:
     void init()
@@ -706,12 +716,7 @@ private slots:
     // closed one waits for its deletion.
     void closingTheFrontWindowMaximisesTheNext()
     {
-        Commands::registerTarget("TF_xt_yhgl", [](const QString &) { ShowWorkWindow(F_probe); });
-        Commands::registerTarget("TF_xt_dwsz", [](const QString &) { ShowWorkWindow(F_other); });
-        F_Main->refreshCommands();
-        showMain();
-        menuAction("系统管理/操作人员")->trigger();
-        menuAction("系统管理/网点设置")->trigger();
+        openTwoWindows();
         QCOMPARE(F_Main->windowTitle(), QString("恒途物流管理软件 - [另一窗口]"));
 
         QVERIFY(F_other->close());
@@ -968,12 +973,7 @@ private slots:
     {
         QFETCH(QString, hint);
         QFETCH(bool, stacked);
-        Commands::registerTarget("TF_xt_yhgl", [](const QString &) { ShowWorkWindow(F_probe); });
-        Commands::registerTarget("TF_xt_dwsz", [](const QString &) { ShowWorkWindow(F_other); });
-        F_Main->refreshCommands();
-        showMain();
-        menuAction("系统管理/操作人员")->trigger();
-        menuAction("系统管理/网点设置")->trigger();
+        openTwoWindows();
         toolAction(hint)->trigger();
         const QSize area = F_Main->mdiArea->viewport()->size();
         const auto subs = F_Main->mdiArea->subWindowList();
