@@ -90,7 +90,7 @@ TF_cw_dshk::TF_cw_dshk() : WorkWindow(QStringLiteral("代收货款"))
                            QStringLiteral("bbPrint")},
                           true);
     frame->setRowCommandsEnabled(false);
-    connect(MainGrid, &DataGrid::rowDoubleClicked, this, [this] { bbDanjuClick(); });
+    frame->setDoubleClickCommand(QStringLiteral("bbDanju"));
 
     // Filter area.
     Edit4 = frame->addBranchScope(QStringLiteral("Edit4"), QStringLiteral("Check1"));

@@ -96,7 +96,7 @@ TF_cw_fddz::TF_cw_fddz() : WorkWindow(QStringLiteral("分点对帐"))
                            QStringLiteral("bbTiaozheng"), QStringLiteral("bbPrint")},
                           true);
     frame->setRowCommandsEnabled(false);
-    connect(MainGrid, &DataGrid::rowDoubleClicked, this, [this] { bbDanjuClick(); });
+    frame->setDoubleClickCommand(QStringLiteral("bbDanju"));
 
     Edit4 = frame->addBranchScope(QStringLiteral("Edit4"), QStringLiteral("Check1"));
     frame->addDateRange(QStringLiteral("业务日期"));

@@ -136,7 +136,7 @@ TF_cw_payout::TF_cw_payout(const PayoutConfig &config) : WorkWindow(config.capti
     frame->addExit();
     frame->setRowCommands(rowCommands, true);
     frame->setRowCommandsEnabled(false);
-    connect(MainGrid, &DataGrid::rowDoubleClicked, this, [this] { bbDanjuClick(); });
+    frame->setDoubleClickCommand(QStringLiteral("bbDanju"));
 
     Edit3 = frame->addBranchScope(QStringLiteral("Edit3"), QStringLiteral("Check1"));
     frame->addDateRange(QStringLiteral("托运日期"));

@@ -86,7 +86,7 @@ TF_cw_khsk::TF_cw_khsk() : WorkWindow(QStringLiteral("客户收款"))
     frame->addFindToggle(QStringLiteral("dxBarLargeButton4"));
     frame->addColumnFilterToggle(QStringLiteral("bbFilter"))->setShortcut(Qt::Key_F4);
     frame->addExit();
-    connect(MainGrid, &DataGrid::rowDoubleClicked, this, [this] { bbDanjuClick(); });
+    frame->setDoubleClickCommand(QStringLiteral("bbDanju"));
 
     // Filter area.
     Edit4 = frame->addBranchScope(QStringLiteral("Edit4"), QStringLiteral("Check1"));

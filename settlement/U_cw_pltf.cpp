@@ -119,7 +119,7 @@ TripBatchWindow::TripBatchWindow(const TripBatchKind &kind) : WorkWindow(tb(kind
     frame->setRowCommands({QStringLiteral("bbDanju"), QStringLiteral("bbhx"), QStringLiteral("bbshuaxin"),
                            QStringLiteral("bbPrint")});
     frame->setRowCommandsEnabled(false);
-    connect(MainGrid, &DataGrid::rowDoubleClicked, this, [this] { bbDanjuClick(); });
+    frame->setDoubleClickCommand(QStringLiteral("bbDanju"));
 
     // Filter area.
     Edit4 = frame->addBranchScope(QStringLiteral("Edit4"), QStringLiteral("Check1"));

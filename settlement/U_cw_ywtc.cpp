@@ -113,7 +113,7 @@ CommissionWindow::CommissionWindow(const CommissionKind &kind) : WorkWindow(yz(k
     frame->addFindToggle(QStringLiteral("dxBarLargeButton4"))->setCheckable(true);
     frame->addColumnFilterToggle(QStringLiteral("bbFilter"));
     frame->addExit();
-    connect(MainGrid, &DataGrid::rowDoubleClicked, this, [this] { bbDanjuClick(); });
+    frame->setDoubleClickCommand(QStringLiteral("bbDanju"));
 
     // Filter area.
     Edit4 = frame->addBranchScope(QStringLiteral("Edit4"), QStringLiteral("Check1"));

@@ -263,6 +263,12 @@ Row read(DbConnection &db, Ledger l, const QString &number)
 
 namespace {
 
+// A few hundred documents a statement.
+constexpr int kChunk = 500;
+
+// The placeholders of an IN list of n values.
+QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); }
+
 // The documents named, trimmed, each once, in the order first named.
 QStringList distinctKeys(const QStringList &numbers)
 {
@@ -285,13 +291,12 @@ QList<Row> readMany(DbConnection &db, Ledger l, const QStringList &numbers)
     const Columns &c = columns(l);
     const ReadList list = readList(c);
     const QStringList keys = distinctKeys(numbers);
-    constexpr int kChunk = 500;
     QList<Row> out;
     for (qsizetype from = 0; from < keys.size(); from += kChunk) {
         const QStringList chunk = keys.mid(from, kChunk);
         const RowSet rs = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
                                        .arg(list.sql.join(QStringLiteral(", ")), c.table, c.key,
-                                            QStringList(chunk.size(), QStringLiteral("?")).join(u',')),
+                                            marks(chunk.size())),
                                    QVariantList(chunk.begin(), chunk.end()));
         for (const QVector<QVariant> &r : rs.rows) {
             RowSet one;
@@ -530,11 +535,9 @@ BatchResult runBatch(DbConnection &db, Ledger l, const QStringList &numbers, con
     // Two batches over the same documents lock their rows in one order.
     QStringList sorted = keys;
     std::sort(sorted.begin(), sorted.end());
-    auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); };
     // A few hundred documents a statement, each UPDATE returning its
     // committed row: the conditional UPDATE is the guard, and a document it
     // did not change is one the statement did not return.
-    constexpr int kChunk = 500;
     QHash<QString, Row> changed;
     QStringList unchanged;
     Transaction tx(db);
@@ -629,13 +632,12 @@ BatchResult reverseBatchAsShown(DbConnection &db, Ledger l, const QList<Shown> &
     QStringList sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
     const ReadList list = readList(c);
-    constexpr int kChunk = 500;
     BatchResult out;
     Transaction tx(db);
     // Taken in the batches' order, then decided on as they stand.
     for (qsizetype from = 0; from < sorted.size(); from += kChunk) {
         const QStringList chunk = sorted.mid(from, kChunk);
-        const QString in = QStringLiteral("%1 IN (%2)").arg(c.key, QStringList(chunk.size(), QStringLiteral("?")).join(u','));
+        const QString in = QStringLiteral("%1 IN (%2)").arg(c.key, marks(chunk.size()));
         const QVariantList params(chunk.begin(), chunk.end());
         db.takeRows(c.table, in, params);
         const RowSet rs =
@@ -696,11 +698,10 @@ CommissionResult setCommissions(DbConnection &db, Ledger l, const QList<Commissi
                 keys << e.number.trimmed();
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        constexpr int kChunk = 500;
         for (qsizetype from = 0; from < keys.size(); from += kChunk) {
             const QStringList chunk = keys.mid(from, kChunk);
             const QVariantList params(chunk.begin(), chunk.end());
-            const QString in = QStringLiteral("%1 IN (%2)").arg(c.key, QStringList(chunk.size(), QStringLiteral("?")).join(u','));
+            const QString in = QStringLiteral("%1 IN (%2)").arg(c.key, marks(chunk.size()));
             db.takeRows(c.table, in, params);
             for (const auto &r :
                  db.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(c.key, base, c.table) + in, params).rows)

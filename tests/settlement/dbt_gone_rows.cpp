@@ -136,6 +136,17 @@ class GoneRowsTest : public QObject {
         w->Edit4->sub->setChecked(true);
     }
 
+    // 000002 after a batch: the server row carries the batch's flag and stamp,
+    // and the window's row and footers show it as stored.
+    static void keptRowAsStored(TF_cw_khsk &w, const QString &flag, const QString &remark)
+    {
+        const ledger::Row r = ledger::read(db(), Ledger::FreightReceipt, kKept);
+        QCOMPARE(r.flag, flag);
+        QCOMPARE(r.remark + "|" + r.user + "|" + r.date, remark + "|" + FrmQdck->User_Name + "|" + ServerClock::today());
+        QCOMPARE(shownLedger(w.CDS_SQL, kKept, kReceiptColumns), storedLedger(Ledger::FreightReceipt, kKept));
+        footersMatch(w.MainGrid, w.CDS_SQL, QStringLiteral("发货单"), QStringLiteral("运单号"));
+    }
+
 private slots:
     void init()
     {
@@ -194,24 +205,14 @@ private slots:
         QCOMPARE(keys(w.CDS_SQL, "运单号"), QStringList{kKept});
         QVERIFY(w.pager->localRow(kGone).isEmpty());
         QCOMPARE(w.pager->tickedKeys(), QStringList{kKept});
-        const ledger::Row settled = ledger::read(db(), Ledger::FreightReceipt, kKept);
-        QCOMPARE(settled.flag, QStringLiteral("已核销"));
-        QCOMPARE(settled.remark + "|" + settled.user + "|" + settled.date,
-                 QStringLiteral("运费批量核销|") + FrmQdck->User_Name + "|" + ServerClock::today());
-        QCOMPARE(shownLedger(w.CDS_SQL, kKept, kReceiptColumns), storedLedger(Ledger::FreightReceipt, kKept));
-        footersMatch(w.MainGrid, w.CDS_SQL, QStringLiteral("发货单"), QStringLiteral("运单号"));
+        keptRowAsStored(w, QStringLiteral("已核销"), QStringLiteral("运费批量核销"));
         QCOMPARE(count("select count(*) from 操作日志 where 备注='批量核销客户收款'"), 1);
 
         Msg::clearShown();
         Msg::scriptAnswers({true});
         QVERIFY(w.reverseBatchClick());
         QVERIFY(lastShown(QStringLiteral("运费批量取消核销成功！"), QStringLiteral("提示信息")));
-        const ledger::Row back = ledger::read(db(), Ledger::FreightReceipt, kKept);
-        QCOMPARE(back.flag, QStringLiteral("未核销"));
-        QCOMPARE(back.remark + "|" + back.user + "|" + back.date,
-                 QStringLiteral("运费批量反核销|") + FrmQdck->User_Name + "|" + ServerClock::today());
-        QCOMPARE(shownLedger(w.CDS_SQL, kKept, kReceiptColumns), storedLedger(Ledger::FreightReceipt, kKept));
-        footersMatch(w.MainGrid, w.CDS_SQL, QStringLiteral("发货单"), QStringLiteral("运单号"));
+        keptRowAsStored(w, QStringLiteral("未核销"), QStringLiteral("运费批量反核销"));
     }
 
     // The commission window's batches read their rows back as well: the

@@ -1,7 +1,8 @@
-// The items under a list command's button start the command as the button
-// does: an item that reads the filter's dates refuses a half-typed one before
-// any question or query, and the grid keeps what it showed. Items that take
-// no date from the filter run whatever the field holds.
+// The items under a list command's button, and a double click on a row,
+// start the command as the button does: an item that reads the filter's dates
+// refuses a half-typed one before any question or query, and the grid keeps
+// what it showed. Items that take no date from the filter run whatever the
+// field holds.
 #include "support/testenv.h"
 #include "support/halfdate.h"
 #include "analyses/U_fx_szhz.h"
@@ -145,6 +146,26 @@ private slots:
         menuItem(frame, "bbchax", "later, no date")->trigger();
         QVERIFY(ranUnchecked);
         QVERIFY(Msg::shown().isEmpty());
+    }
+
+    // A double click on a row starts 查看 as its button does, with the same check.
+    void doubleClickPassesTheSameCheck_data()
+    {
+        QTest::addColumn<QString>("list");
+        for (const char *l : {"客户收款", "代收货款", "回扣管理", "司机付款", "批量提付"})
+            QTest::newRow(l) << QString::fromUtf8(l);
+    }
+    void doubleClickPassesTheSameCheck()
+    {
+        QFETCH(QString, list);
+        ListFrame *frame = open(list);
+        frame->setRowCommandsEnabled(true);
+        QVERIFY(frame->isCommandEnabled("bbDanju"));
+        typeHalfDate(frame->date1, "2026-1", HalfDateLeft::FocusMoved, frame->MainGrid);
+        Msg::clearShown();
+        emit frame->MainGrid->rowDoubleClicked();
+        QString why;
+        QVERIFY2(halfDateRefused(frame->date1, "2026-1", &why), qPrintable(why));
     }
 
     // Items that take no date from the filter run as before.
