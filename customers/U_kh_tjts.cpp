@@ -1,6 +1,7 @@
 #include "customers/U_kh_tjts.h"
 #include "customers/U_kh_khts.h"
 #include "customers/party.h"
+#include "platform/ui/memoedit.h"
 #include "shell/U_Qdck.h"
 #include "shell/customerpicker.h"
 #include "system/common.h"
@@ -18,7 +19,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -109,10 +109,10 @@ TF_kh_tjts::TF_kh_tjts(TF_kh_khts *list, QWidget *parent) : RecordDialog(QString
     tszt->setText(QStringLiteral("新投诉"));
     bxbs = LineInGroup(tg, content, QStringLiteral("bxbs"), QStringLiteral("保险标识"), 3, 0);
     bxbs->setEnabled(false);
-    sgjg = new QPlainTextEdit(content);
+    sgjg = new MemoEdit(content);
     PlaceInGroup(tg, sgjg, QStringLiteral("sgjg"), QStringLiteral("事故经过"), 4, 0, 3);
     sgjg->setMaximumHeight(70);
-    tsyq = new QPlainTextEdit(content);
+    tsyq = new MemoEdit(content);
     PlaceInGroup(tg, tsyq, QStringLiteral("tsyq"), QStringLiteral("投诉要求"), 5, 0, 3);
     tsyq->setMaximumHeight(70);
     form->addWidget(content, 1, 0, 1, 6);

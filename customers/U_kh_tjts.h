@@ -9,7 +9,7 @@ class DateEdit;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 class QPushButton;
 class TF_kh_khts;
 struct PickedCustomer;
@@ -40,8 +40,8 @@ public:
     QLineEdit *tsdd;         // 投诉地点
     QLineEdit *tszt;         // 投诉状态
     QLineEdit *bxbs;         // 保险标识
-    QPlainTextEdit *sgjg;    // 事故经过
-    QPlainTextEdit *tsyq;    // 投诉要求
+    MemoEdit *sgjg;          // 事故经过
+    MemoEdit *tsyq;          // 投诉要求
     QLineEdit *tsxh;         // 投诉序号
     QCheckBox *Check1;       // 作废
     QLineEdit *jlr;          // 记录人

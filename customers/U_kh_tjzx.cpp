@@ -1,5 +1,6 @@
 #include "customers/U_kh_tjzx.h"
 #include "customers/U_kh_khzx.h"
+#include "platform/ui/memoedit.h"
 #include "shell/U_Qdck.h"
 #include "shell/customerpicker.h"
 #include "system/common.h"
@@ -14,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 QPointer<TF_kh_tjzx> F_kh_tjzx;
@@ -72,10 +72,10 @@ TF_kh_tjzx::TF_kh_tjzx(TF_kh_khzx *list, QWidget *parent)
     mailLabel->setStyleSheet(QStringLiteral("color: blue"));
     mailLabel->setCursor(Qt::PointingHandCursor);
     eg->addWidget(mailLabel, 1, 5);
-    zxnr = new QPlainTextEdit(enquiry);
+    zxnr = new MemoEdit(enquiry);
     PlaceInGroup(eg, zxnr, QStringLiteral("zxnr"), QStringLiteral("咨询内容"), 2, 0, 3);
     zxnr->setMaximumHeight(80);
-    zxjg = new QPlainTextEdit(enquiry);
+    zxjg = new MemoEdit(enquiry);
     PlaceInGroup(eg, zxjg, QStringLiteral("zxjg"), QStringLiteral("咨询结果"), 3, 0, 3);
     zxjg->setMaximumHeight(80);
     form->addWidget(enquiry, 1, 0, 1, 6);

@@ -8,7 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 class QPushButton;
 class TF_kh_khzx;
 struct PickedCustomer;
@@ -34,8 +34,8 @@ public:
     QComboBox *zxfs;        // 咨询方式
     QComboBox *hzyx;        // 合作意向
     DateEdit *zxsj;         // 咨询时间
-    QPlainTextEdit *zxnr;   // 咨询内容
-    QPlainTextEdit *zxjg;   // 咨询结果
+    MemoEdit *zxnr;         // 咨询内容
+    MemoEdit *zxjg;         // 咨询结果
     QLineEdit *gzdh;        // 工作单号
     QLabel *mailLabel;      // 点此回复发邮件给客户
     QLineEdit *czr;         // 操作人

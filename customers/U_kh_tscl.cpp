@@ -1,6 +1,7 @@
 #include "customers/U_kh_tscl.h"
 #include "customers/U_kh_khts.h"
 #include "customers/party.h"
+#include "platform/ui/memoedit.h"
 #include "shell/U_Qdck.h"
 #include "system/common.h"
 #include "platform/db/dataset.h"
@@ -14,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 QPointer<TF_kh_tscl> F_kh_tscl;
@@ -53,9 +53,9 @@ TF_kh_tscl::TF_kh_tscl(TF_kh_khts *window, QWidget *parent)
     saje = line("saje", "涉案金额");
     sldw = line("sldw", "受理单位");
     tsrq = line("tsrq", "投诉日期");
-    sgjg = noteField(lg, new QPlainTextEdit(left), QStringLiteral("sgjg"), QStringLiteral("事故经过"), r++);
-    tsyq = noteField(lg, new QPlainTextEdit(left), QStringLiteral("tsyq"), QStringLiteral("投诉要求"), r++);
-    for (QPlainTextEdit *m : {sgjg, tsyq}) {
+    sgjg = noteField(lg, new MemoEdit(left), QStringLiteral("sgjg"), QStringLiteral("事故经过"), r++);
+    tsyq = noteField(lg, new MemoEdit(left), QStringLiteral("tsyq"), QStringLiteral("投诉要求"), r++);
+    for (MemoEdit *m : {sgjg, tsyq}) {
         m->setReadOnly(true);
         m->setMaximumHeight(60);
     }
@@ -64,7 +64,7 @@ TF_kh_tscl::TF_kh_tscl(TF_kh_khts *window, QWidget *parent)
     auto *right = new QGroupBox(QStringLiteral("投诉处理"), this);
     auto *rg = new QGridLayout(right);
     r = 0;
-    clyj = noteField(rg, new QPlainTextEdit(right), QStringLiteral("clyj"), QStringLiteral("处理意见"), r++);
+    clyj = noteField(rg, new MemoEdit(right), QStringLiteral("clyj"), QStringLiteral("处理意见"), r++);
     clrq = noteField(rg, new DateEdit(right), QStringLiteral("clrq"), QStringLiteral("处理日期"), r++);
     clrq->setDate(DateEdit::today());
     clr = noteField(rg, new QLineEdit(right), QStringLiteral("clr"), QStringLiteral("处理人"), r++);

@@ -6,7 +6,7 @@
 class DateEdit;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 class QPushButton;
 class TF_kh_khts;
 
@@ -19,9 +19,9 @@ public:
 
     // 投诉内容, read-only
     QLineEdit *kh, *tsxh, *gzdh, *tsly, *sglx, *tszt, *tsdd, *lxr, *saje, *sldw, *tsrq;
-    QPlainTextEdit *sgjg, *tsyq;
+    MemoEdit *sgjg, *tsyq;
     // 投诉处理
-    QPlainTextEdit *clyj;    // 处理意见
+    MemoEdit *clyj;          // 处理意见
     DateEdit *clrq;          // 处理日期
     QLineEdit *clr;          // 处理人
     QComboBox *clzt;         // 处理状态

@@ -2,6 +2,7 @@
 #include "customers/U_sc_htgl.h"
 #include "customers/party.h"
 #include "fleet_staff/fleet.h"
+#include "platform/ui/memoedit.h"
 #include "shell/U_Qdck.h"
 #include "shell/customerpicker.h"
 #include "system/common.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 QPointer<TF_sc_tjht> F_sc_tjht;
@@ -86,7 +86,7 @@ TF_sc_tjht::TF_sc_tjht(Mode m, TF_sc_htgl *list, QWidget *parent)
     Date5 = addDate(QStringLiteral("Date5"), QStringLiteral("签字时间"), row++, 2);
 
     auto memo = [this, &row](const char *name, const char *label) {
-        auto *m = new QPlainTextEdit;
+        auto *m = new MemoEdit;
         m->setObjectName(QString::fromUtf8(name));
         m->setMaximumHeight(70);
         place(m, QString::fromUtf8(label), row++, 0, 3);
@@ -152,7 +152,7 @@ TF_sc_tjht::TF_sc_tjht(Mode m, TF_sc_htgl *list, QWidget *parent)
     bbSave->setVisible(mode != Change);
     if (mode == View) {
         for (QWidget *w : findChildren<QWidget *>()) {
-            if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w)
+            if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<MemoEdit *>(w)
                 || qobject_cast<QCheckBox *>(w))
                 w->setEnabled(false);
         }

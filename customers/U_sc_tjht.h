@@ -8,7 +8,7 @@ class DateEdit;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 class QPushButton;
 class TF_sc_htgl;
 
@@ -35,7 +35,7 @@ public:
     DateEdit *Date4;
     QLineEdit *Edit12, *Edit13, *Edit14, *Edit15, *Edit16; // party B
     DateEdit *Date5;
-    QPlainTextEdit *Edit17, *Edit18; // 合同概述, 操作要求
+    MemoEdit *Edit17, *Edit18;       // 合同概述, 操作要求
     QLineEdit *Edit19;      // 附件 (read-only)
     QPushButton *Button2;   // 添加附件 / 编辑附件
     QPushButton *Button3;   // 保存附件

@@ -1,5 +1,6 @@
 #include "fleet_staff/U_cl_clda.h"
 #include "fleet_staff/fleet.h"
+#include "platform/ui/memoedit.h"
 #include "shell/U_Qdck.h"
 #include "system/common.h"
 #include "platform/db/dataset.h"
@@ -14,7 +15,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -139,7 +139,7 @@ TF_cl_clda::TF_cl_clda(QWidget *parent) : EntryDialog(QStringLiteral("车辆档�
     Date2 = date("Date2");
     date1 = date("date1");
     Edit25 = amount("Edit25", 2);
-    Edit27 = new QPlainTextEdit;
+    Edit27 = new MemoEdit;
     Edit27->setObjectName(QStringLiteral("Edit27"));
     Edit27->setMaximumHeight(80);
     i = 0;

@@ -8,7 +8,7 @@
 
 class AmountEdit;
 class DataSet;
-class QPlainTextEdit;
+class MemoEdit;
 class QTabWidget;
 
 // "车辆档案": the vehicle editor. Opened for an add or for a change of the
@@ -40,7 +40,7 @@ public:
     DateEdit *Date2;        // 年审日期
     DateEdit *date1;        // 报废日期
     AmountEdit *Edit25;     // 车辆保证金
-    QPlainTextEdit *Edit27; // 备注
+    MemoEdit *Edit27;       // 备注
     // Hidden
     QString edita;          // "新增" or "修改"
     QString editc;          // caller tag

@@ -1,5 +1,6 @@
 #include "fleet_staff/U_xz_gszd.h"
 #include "fleet_staff/fleet.h"
+#include "platform/ui/memoedit.h"
 #include "shell/U_report.h"
 #include "shell/U_Qdck.h"
 #include "system/common.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStyle>
 
 QPointer<TF_xz_gszd> F_xz_gszd;
@@ -291,7 +291,7 @@ DocumentEditor::DocumentEditor(const DocumentTwin &t, QWidget *parent)
             break;
         }
         case DocumentTwin::Memo: {
-            auto *m = new QPlainTextEdit;
+            auto *m = new MemoEdit;
             m->setObjectName(f.name);
             m->setMaximumHeight(70);
             place(m, f.caption, row++, 0, 2);

@@ -1,5 +1,6 @@
 #include "fleet_staff/U_xz_ygbx.h"
 #include "fleet_staff/fleet.h"
+#include "platform/ui/memoedit.h"
 #include "shell/U_report.h"
 #include "shell/U_Qdck.h"
 #include "system/common.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 QPointer<TF_xz_ygbx> F_xz_ygbx;
 QPointer<TF_xz_srygbx> F_xz_srygbx;
@@ -129,7 +129,7 @@ TF_xz_srygbx::TF_xz_srygbx(QWidget *parent) : EntryDialog(QStringLiteral("员工
     edit4 = addChoice(QStringLiteral("edit4"), QStringLiteral("性质"), 1, 0);
     edit4->addItems({QString(), QStringLiteral("奖励"), QStringLiteral("惩罚")});
     auto memo = [this](const char *name, const char *label, int row) {
-        auto *m = new QPlainTextEdit;
+        auto *m = new MemoEdit;
         m->setObjectName(QString::fromUtf8(name));
         m->setMaximumHeight(70);
         place(m, QString::fromUtf8(label), row, 0, 2);
@@ -146,7 +146,7 @@ void TF_xz_srygbx::bbTianJiaClick()
 {
     Edit1->clear();
     edit4->setCurrentIndex(0);
-    for (QPlainTextEdit *m : {edit3, edit5, edit6})
+    for (MemoEdit *m : {edit3, edit5, edit6})
         m->clear();
 }
 

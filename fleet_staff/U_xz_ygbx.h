@@ -9,7 +9,7 @@ class BranchScope;
 class DataSet;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 
 // "员工表现": rewards and penalties of the user's branches.
 class TF_xz_ygbx : public WorkWindow, public ListWindowParts {
@@ -39,7 +39,7 @@ public:
     QLineEdit *Edit1;      // 姓名
     DateEdit *Edit2;       // 奖惩日期
     QComboBox *edit4;      // 性质
-    QPlainTextEdit *edit3, *edit5, *edit6; // 奖惩原因, 处理结果, 备注
+    MemoEdit *edit3, *edit5, *edit6;       // 奖惩原因, 处理结果, 备注
     QAction *bbTianJia, *bbSave, *bbExit;
 
     bool bbSaveClick();

@@ -1,4 +1,5 @@
 #include "operations/U_dd_clgzsx.h"
+#include "platform/ui/memoedit.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "shell/rights.h"
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 QPointer<TF_dd_clgzsx> F_dd_clgzsx;
 
@@ -59,11 +59,11 @@ TF_dd_clgzsx::TF_dd_clgzsx(QWidget *parent) : EntryDialog(QStringLiteral("车辆
     edit5->addItem(QString());
     for (const auto &r : db.query(QStringLiteral("select 司机 from 车辆档案 ORDER BY ID")).rows)
         edit5->addItem(r.value(0).toString().trimmed());
-    edit3 = new QPlainTextEdit;
+    edit3 = new MemoEdit;
     edit3->setObjectName(QStringLiteral("edit3"));
     edit3->setTabChangesFocus(true);
     place(edit3, QStringLiteral("预计信息"), 2, 0, 2);
-    edit4 = new QPlainTextEdit;
+    edit4 = new MemoEdit;
     edit4->setObjectName(QStringLiteral("edit4"));
     edit4->setTabChangesFocus(true);
     place(edit4, QStringLiteral("备注信息"), 3, 0, 2);

@@ -6,7 +6,7 @@
 #include <functional>
 
 class QComboBox;
-class QPlainTextEdit;
+class MemoEdit;
 
 // "车辆跟踪--属性": adds a position entry of a trip, or changes one.
 class TF_dd_clgzsx : public EntryDialog {
@@ -18,9 +18,9 @@ public:
     QLineEdit *date;        // 定位时间: when the dialog opened
     QLineEdit *edit1;       // 记录人员
     QComboBox *edit2;       // 到达城市
-    QPlainTextEdit *edit3;  // 预计信息
+    MemoEdit *edit3;        // 预计信息
     QComboBox *edit5;       // 联系司机
-    QPlainTextEdit *edit4;  // 备注信息
+    MemoEdit *edit4;        // 备注信息
     QLineEdit *edit6;       // hidden: the order number of a new entry
 
     QAction *bbAdd, *bbSave, *bbxiugai, *bbExit;

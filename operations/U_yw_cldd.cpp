@@ -1,4 +1,5 @@
 #include "operations/U_yw_cldd.h"
+#include "platform/ui/memoedit.h"
 #include "waybill/orderlock.h"
 #include "operations/arrival.h"
 #include "waybill/U_yw_wtdlist.h"
@@ -12,7 +13,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSpinBox>
 
 QPointer<TF_yw_cldd> F_yw_cldd;
@@ -53,7 +53,7 @@ TF_yw_cldd::TF_yw_cldd(QWidget *parent) : EntryDialog(QStringLiteral("货物到�
     for (int i = 1; i <= 5; ++i)
         fwpf->addItem(QStringLiteral("%1 分").arg(i), QString::number(i));
     edit11 = addLine(QStringLiteral("edit11"), QStringLiteral("业务备注"), 9, 1);
-    fwpj = new QPlainTextEdit;
+    fwpj = new MemoEdit;
     fwpj->setObjectName(QStringLiteral("fwpj"));
     place(fwpj, QStringLiteral("服务评价"), 10, 0, 2);
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, edit12, edit13, edit14, zdry, ysts, ywts, edit18,

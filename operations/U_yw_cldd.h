@@ -5,7 +5,7 @@
 
 class DateEdit;
 class QComboBox;
-class QPlainTextEdit;
+class MemoEdit;
 class QSpinBox;
 
 // "货物到达目的地": a trip reaches its destination. Opened by the order
@@ -38,7 +38,7 @@ public:
     DateEdit *ddrq;     // 到达日期
     QLineEdit *ysts;    // 运输天数
     QLineEdit *ywts;    // 延误天数
-    QPlainTextEdit *fwpj; // 服务评价
+    MemoEdit *fwpj;       // 服务评价
     QComboBox *fwpf;    // 服务评分
 
     bool bbOKClick();

@@ -1,5 +1,6 @@
 #include "operations/U_yw_hwpk.h"
 #include "operations/tripfields.h"
+#include "platform/ui/memoedit.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "platform/ui/amountedit.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/msg.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <cmath>
@@ -109,7 +109,7 @@ TF_yw_hwpk::TF_yw_hwpk(QWidget *parent) : EntryDialog(QStringLiteral("货物赔�
     edit9 = addLine(QStringLiteral("edit9"), QStringLiteral("处理人"), 5, 1);
     edit9->setReadOnly(true);
     edit9->setText(FrmQdck->User_Name.trimmed());
-    edit7 = new QPlainTextEdit;
+    edit7 = new MemoEdit;
     edit7->setObjectName(QStringLiteral("edit7"));
     edit7->setTabChangesFocus(true);
     place(edit7, QStringLiteral("备注"), 6, 0, 2);

@@ -7,7 +7,7 @@
 
 class AmountEdit;
 class DateEdit;
-class QPlainTextEdit;
+class MemoEdit;
 
 // The claim on a waybill: one conditional UPDATE of the server row, which
 // works out balance and flag from the part already paid out as that row
@@ -71,7 +71,7 @@ public:
     QLineEdit *edit11;   // 重量
     QLineEdit *edit12;   // 总运费
     DateEdit *date1;     // 理赔日期
-    QPlainTextEdit *edit7; // 备注
+    MemoEdit *edit7;       // 备注
     AmountEdit *edit8;   // 赔偿金额
     QLineEdit *edit9;    // 处理人
     QLineEdit *edita;    // hidden caller mark: "0", or "1" from the claims window

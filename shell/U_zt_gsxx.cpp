@@ -1,4 +1,5 @@
 #include "shell/U_zt_gsxx.h"
+#include "platform/ui/memoedit.h"
 #include "shell/DM.h"
 #include "schema/schema.h"
 #include "platform/os/sysinfo.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,7 +58,7 @@ TF_zt_gsxx::TF_zt_gsxx(QWidget *parent) : QDialog(parent)
     Edit10 = edit(QStringLiteral("电话号码"));
     Edit11 = edit(QStringLiteral("联系人"));
     Edit12 = edit(QStringLiteral("对帐人"));
-    edit13 = new QPlainTextEdit;
+    edit13 = new MemoEdit;
     edit13->setFixedHeight(60);
     form->addRow(QStringLiteral("备   注"), edit13);
     Edit4 = new QComboBox;

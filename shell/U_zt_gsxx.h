@@ -3,7 +3,7 @@
 
 class QLineEdit;
 class QComboBox;
-class QPlainTextEdit;
+class MemoEdit;
 class DateEdit;
 
 // First-run company set-up: inserts the head-office row of 单位设置.
@@ -16,7 +16,7 @@ public:
 
     QLineEdit *Edit1, *Edit3, *Edit14, *Edit2, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12;
     DateEdit *date1;
-    QPlainTextEdit *edit13;
+    MemoEdit *edit13;
     QComboBox *Edit4;
 };
 

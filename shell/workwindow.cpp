@@ -50,6 +50,25 @@ void WorkWindow::closeEvent(QCloseEvent *e)
     }
 }
 
+namespace {
+// Makes sub the area's active window and gives it the keyboard focus as the
+// area does when it activates a window itself: to the field its window names,
+// else to the window. Where no window manager activates the main window (a
+// dialog just closed), the main window otherwise hands the focus back to the
+// field of the window that was in front, and the area brings that one forward
+// again over the new one.
+void activate(QMdiSubWindow *sub)
+{
+    if (g_area)
+        g_area->setActiveSubWindow(sub);
+    QWidget *field = sub->widget() ? sub->widget()->focusWidget() : nullptr;
+    if (field && field->isVisible() && field->focusPolicy() != Qt::NoFocus)
+        field->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        sub->setFocus(Qt::ActiveWindowFocusReason);
+}
+}
+
 namespace WorkArea {
 void setMdiArea(QMdiArea *area) { g_area = area; }
 QMdiArea *mdiArea() { return g_area; }
@@ -86,8 +105,7 @@ QWidget *OpenChildForm(const std::function<QWidget *()> &create)
         QMdiSubWindow *sub = g_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->showMaximized();
-        // Also where no window manager activates it (after a dialog closed).
-        g_area->setActiveSubWindow(sub);
+        activate(sub);
     } else {
         w->show();
     }
@@ -100,8 +118,7 @@ void BringToFront(QWidget *w)
     if (!w)
         return;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
-        if (g_area)
-            g_area->setActiveSubWindow(sub);
+        activate(sub);
         sub->showMaximized();
     }
     w->raise();

@@ -1,4 +1,5 @@
 #include "system/U_sz_xtsz.h"
+#include "platform/ui/memoedit.h"
 #include "system/systemini.h"
 #include "shell/DM.h"
 #include "shell/rights.h"
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -66,7 +66,7 @@ TF_sz_xtsz::TF_sz_xtsz(QWidget *parent) : QDialog(parent)
     auto *footer = new QWidget;
     auto *fl = new QVBoxLayout(footer);
     fl->addWidget(new QLabel(QStringLiteral("注意：请按需打印的报表页脚的格式输入，有提行的必须提行")));
-    Memo1 = new QPlainTextEdit;
+    Memo1 = new MemoEdit;
     fl->addWidget(Memo1);
     pages->addTab(footer, QStringLiteral("打印报表页角设置"));
 

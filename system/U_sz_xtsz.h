@@ -2,7 +2,7 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 class QRadioButton;
 class QTabWidget;
 
@@ -18,6 +18,6 @@ public:
 
     QLineEdit *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
     QRadioButton *RB1, *RB2, *RB3, *RB4;
-    QPlainTextEdit *Memo1;
+    MemoEdit *Memo1;
     QTabWidget *pages;
 };

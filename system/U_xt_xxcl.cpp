@@ -1,4 +1,5 @@
 #include "system/U_xt_xxcl.h"
+#include "platform/ui/memoedit.h"
 #include "system/U_xt_xxfs.h"
 #include "system/common.h"
 #include "shell/U_Qdck.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTreeWidget>

@@ -1,4 +1,5 @@
 #include "system/U_xt_xxfs.h"
+#include "platform/ui/memoedit.h"
 #include "system/U_xt_xxcl.h"
 #include "system/common.h"
 #include "shell/U_Qdck.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 
 namespace {
 const QString kAllUsers = QStringLiteral("<全部人员>");
@@ -60,7 +60,7 @@ TF_xt_xxfs::TF_xt_xxfs(TF_xt_xxcl *centre) : EntryDialog(QStringLiteral("信息�
     edit5 = addLine(QStringLiteral("edit5"), QStringLiteral("人员代码"), 3, 1);
     edit5->setReadOnly(true);
     edit6 = addLine(QStringLiteral("edit6"), QStringLiteral("标题"), 4, 0, 2);
-    edit7 = new QPlainTextEdit(this);
+    edit7 = new MemoEdit(this);
     edit7->setObjectName(QStringLiteral("edit7"));
     place(edit7, QStringLiteral("内容"), 5, 0, 2);
     edit8 = addLine(QStringLiteral("edit8"), QStringLiteral("发送人"), 6, 0);
@@ -78,7 +78,7 @@ TF_xt_xxfs::TF_xt_xxfs(TF_xt_xxcl *centre) : EntryDialog(QStringLiteral("信息�
     auto *g = new QGridLayout(group);
     edit11 = new QLineEdit(group);
     edit12 = new QLineEdit(group);
-    edit13 = new QPlainTextEdit(group);
+    edit13 = new MemoEdit(group);
     Check2 = new QCheckBox(QStringLiteral("信息已反馈"), group);
     edit11->setObjectName(QStringLiteral("edit11"));
     edit12->setObjectName(QStringLiteral("edit12"));

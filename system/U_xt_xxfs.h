@@ -8,7 +8,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 class TF_xt_xxcl;
 
 // The largest attachment a message carries, in bytes.
@@ -28,7 +28,7 @@ public:
     QComboBox *edit4;       // 接收人, each entry with its User_Id
     QLineEdit *edit5;       // receiver code
     QLineEdit *edit6;       // 标题
-    QPlainTextEdit *edit7;  // 内容
+    MemoEdit *edit7;        // 内容
     QLineEdit *edit8;       // sender
     QLineEdit *edit9;       // sender's branch
     QLineEdit *edit10;      // sent time
@@ -37,7 +37,7 @@ public:
     QGroupBox *group;       // 接收消息
     QLineEdit *edit11;
     QLineEdit *edit12;
-    QPlainTextEdit *edit13;
+    MemoEdit *edit13;
     QCheckBox *Check2;      // 信息已反馈
 
     QString EA = QStringLiteral("0");   // 0 new, 1 reply, 2 forward, 3 view

@@ -1,4 +1,5 @@
 #include "system/U_xt_ztxx.h"
+#include "platform/ui/memoedit.h"
 #include "system/common.h"
 #include "platform/db/connection.h"
 #include "platform/ui/editors.h"
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 QPointer<TF_xt_ztxx> F_xt_ztxx;
@@ -51,7 +51,7 @@ TF_xt_ztxx::TF_xt_ztxx(QWidget *parent) : EntryDialog(QStringLiteral("帐套信�
     Edit10 = addLine(QStringLiteral("Edit10"), QStringLiteral("电话号码"), 8, 0);
     Edit11 = addLine(QStringLiteral("Edit11"), QStringLiteral("联 系 人"), 8, 1);
     Edit12 = addLine(QStringLiteral("Edit12"), QStringLiteral("对 帐 人"), 9, 0);
-    edit13 = new QPlainTextEdit(this);
+    edit13 = new MemoEdit(this);
     edit13->setObjectName(QStringLiteral("edit13"));
     edit13->setFixedHeight(60);
     place(edit13, QStringLiteral("备   注"), 10, 0, 2);

@@ -7,7 +7,7 @@ class DateEdit;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 class QPushButton;
 
 // "帐套信息": the company's account set and the head office's branch row.
@@ -29,7 +29,7 @@ public:
     QLineEdit *Edit10;      // 电话号码
     QLineEdit *Edit11;      // 联系人
     QLineEdit *Edit12;      // 对帐人
-    QPlainTextEdit *edit13; // 备注
+    MemoEdit *edit13;       // 备注
     QCheckBox *RButton1;    // 是否启用MAC验证
     QPushButton *bbSave;    // "修 改(&S)"
     QPushButton *bbExit;    // "退 出(&Q)"

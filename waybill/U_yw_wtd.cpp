@@ -1,4 +1,5 @@
 #include "waybill/U_yw_wtd.h"
+#include "platform/ui/memoedit.h"
 #include "waybill/waybillui.h"
 #include "waybill/U_yw_wtdlist.h"
 #include "waybill/orderprint.h"
@@ -29,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QScopedValueRollback>
@@ -336,7 +336,7 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     big.setPointSize(big.pointSize() + 10);
     big.setBold(true);
     PF->setFont(big);
-    pjMemo = new QPlainTextEdit(rating);
+    pjMemo = new MemoEdit(rating);
     pjMemo->setObjectName(QStringLiteral("pjMemo"));
     pjMemo->setReadOnly(true);
     pjMemo->setMaximumHeight(90);

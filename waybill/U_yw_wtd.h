@@ -16,7 +16,7 @@ class DateEdit;
 class QAction;
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
+class MemoEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -110,7 +110,7 @@ public:
     AmountEdit *edit36;        // 本车毛利
     AmountEdit *edit32;        // 赔款总额
     QLabel *PF;                // 服务评分
-    QPlainTextEdit *pjMemo;    // 服务评价, read only
+    MemoEdit *pjMemo;          // 服务评价, read only
     QLineEdit *Edit37;         // 初始里程
     QLineEdit *Edit38;         // 终点里程
     QLineEdit *Edit39;         // 运行里程

@@ -2,6 +2,7 @@
 
 #include "platform/report/engine.h"
 #include "platform/report/pageview.h"
+#include "platform/ui/memoedit.h"
 #include "platform/ui/msg.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -255,7 +255,7 @@ QWidget *DesignerWindow::buildItemPane()
     auto *w = new QWidget;
     auto *f = formOf(w);
     iType = new QLabel(w);
-    iText = new QPlainTextEdit(w);
+    iText = new MemoEdit(w);
     iText->setObjectName(QStringLiteral("itemText"));
     iText->setMaximumHeight(80);
     iText->setPlaceholderText(QStringLiteral("文字与表达式，如 [发货单号]、[SUM(金额)]"));
@@ -324,7 +324,7 @@ QWidget *DesignerWindow::buildItemPane()
         storeFields();
         changed();
     };
-    connect(iText, &QPlainTextEdit::textChanged, this, edit);
+    connect(iText, &MemoEdit::textChanged, this, edit);
     for (QDoubleSpinBox *s : {iX, iY, iW, iH, iFontSize, iLine})
         connect(s, &QDoubleSpinBox::valueChanged, this, edit);
     for (QComboBox *c : {iFont, iHAlign, iVAlign})

@@ -8,7 +8,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class MemoEdit;
 class QSpinBox;
 class QStackedWidget;
 class QTreeWidget;
@@ -74,7 +74,7 @@ private:
     QCheckBox *bBefore, *bAfter;
     // item
     QLabel *iType;
-    QPlainTextEdit *iText;
+    MemoEdit *iText;
     QDoubleSpinBox *iX, *iY, *iW, *iH, *iFontSize, *iLine;
     QComboBox *iFont, *iHAlign, *iVAlign;
     QCheckBox *iBold, *iItalic, *iUnderline, *iWrap, *iShrink, *iL, *iT, *iR, *iB;

@@ -1,5 +1,6 @@
 #include "platform/ui/editors.h"
 #include "platform/os/sysinfo.h"
+#include "platform/ui/memoedit.h"
 #include "platform/ui/msg.h"
 
 #include <QAbstractSpinBox>
@@ -9,7 +10,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -357,7 +357,7 @@ bool EnterNavigator::eventFilter(QObject *o, QEvent *e)
     if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
         return false;
     // Memos keep Ctrl+Enter for a new line.
-    if (qobject_cast<QPlainTextEdit *>(o) && (k->modifiers() & Qt::ControlModifier))
+    if (qobject_cast<MemoEdit *>(o) && (k->modifiers() & Qt::ControlModifier))
         return false;
     int i = m_order.indexOf(static_cast<QWidget *>(o));
     if (i < 0)

@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/memoedit.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/uiservices.h"
 
@@ -17,10 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,7 +74,7 @@ QString fieldText(const QWidget *w)
         return c->currentText();
     if (auto *b = qobject_cast<const QCheckBox *>(w))
         return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
+    if (auto *m = qobject_cast<const MemoEdit *>(w))
         return m->toPlainText();
     if (auto *l = qobject_cast<const QLabel *>(w))
         return l->text();
@@ -100,7 +99,7 @@ void setFieldText(QWidget *w, const QString &text)
         }
     } else if (auto *b = qobject_cast<QCheckBox *>(w)) {
         b->setChecked(text.trimmed() == QLatin1String("1"));
-    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
+    } else if (auto *m = qobject_cast<MemoEdit *>(w)) {
         m->setPlainText(text);
     } else if (auto *l = qobject_cast<QLabel *>(w)) {
         l->setText(text);
@@ -341,10 +340,8 @@ bool EntryDialog::checkInputText(const QString &title)
         QString text;
         if (auto *e = qobject_cast<QLineEdit *>(w))
             text = e->text();
-        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        else if (auto *p = qobject_cast<MemoEdit *>(w))
             text = p->toPlainText();
-        else if (auto *t = qobject_cast<QTextEdit *>(w))
-            text = t->toPlainText();
         else
             continue;
         if (isStorableText(text))

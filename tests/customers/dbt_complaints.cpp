@@ -15,12 +15,12 @@
 #include "platform/ui/amountedit.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/memoedit.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace customertest;

@@ -9,11 +9,11 @@
 #include "platform/os/sysinfo.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/memoedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace customertest;

@@ -10,12 +10,12 @@
 #include "shell/commands.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/memoedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace customertest;

@@ -11,13 +11,13 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/memoedit.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 using namespace fleettest;
 

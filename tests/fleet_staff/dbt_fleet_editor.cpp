@@ -14,11 +14,11 @@
 #include "platform/ui/amountedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/memoedit.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 
 using namespace fleettest;

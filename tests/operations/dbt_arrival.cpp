@@ -25,11 +25,11 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/memoedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QThread>
 

@@ -9,11 +9,11 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/memoedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 using namespace opstest;
 

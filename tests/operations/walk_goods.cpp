@@ -1,4 +1,5 @@
 #include "walk.h"
+#include "platform/ui/memoedit.h"
 
 namespace walk {
 

@@ -7,10 +7,10 @@
 #include "platform/report/preview.h"
 #include "platform/report/printdialog.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/memoedit.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>

@@ -11,13 +11,13 @@
 #include "operations/U_yw_hwpk.h"
 #include "shell/commands.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/memoedit.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 
 using namespace settlelisttest;
 

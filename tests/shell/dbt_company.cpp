@@ -19,12 +19,12 @@
 #include "platform/ui/amountedit.h"
 #include "platform/report/engine.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/memoedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>

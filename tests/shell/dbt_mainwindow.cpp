@@ -15,6 +15,7 @@
 #include "platform/os/md5.h"
 #include "platform/ui/msg.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -732,6 +733,56 @@ private slots:
         }
         QVERIFY(!F_other);
         QCOMPARE(workWindows(), 1);
+    }
+
+    // A window opened (or brought forward) from the menu right after a dialog
+    // closed stays in front where no window manager activates anything: the
+    // main window, active again, gives the focus to it, not back to the field
+    // of the window that was in front.
+    void windowOpenedAfterADialogStaysInFront_data()
+    {
+        QTest::addColumn<bool>("alreadyOpen");
+        QTest::newRow("opened") << false;
+        QTest::newRow("already open") << true;
+    }
+    void windowOpenedAfterADialogStaysInFront()
+    {
+        QFETCH(bool, alreadyOpen);
+        if (alreadyOpen) {
+            openTwoWindows();
+            menuAction("系统管理/操作人员")->trigger();
+        } else {
+            Commands::registerTarget("TF_xt_yhgl", [](const QString &) { ShowWorkWindow(F_probe); });
+            Commands::registerTarget("TF_xt_dwsz", [](const QString &) { ShowWorkWindow(F_other); });
+            F_Main->refreshCommands();
+            showMain();
+            menuAction("系统管理/操作人员")->trigger();
+        }
+        QApplication::setActiveWindow(F_Main);
+        QVERIFY(QTest::qWaitForWindowActive(F_Main));
+        auto *field = new QLineEdit(F_probe);
+        field->show();
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QCOMPARE(front(), static_cast<QWidget *>(F_probe.data()));
+
+        // Another top-level window (a message box) is the active one while
+        // the window opens; then the main window is active again.
+        QDialog dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        menuAction("系统管理/网点设置")->trigger();
+        dialog.hide();
+        QApplication::setActiveWindow(F_Main);
+        QVERIFY(QTest::qWaitForWindowActive(F_Main));
+        QApplication::processEvents();
+
+        QMdiSubWindow *sub = F_Main->mdiArea->activeSubWindow();
+        QVERIFY(sub);
+        QCOMPARE(sub->widget(), static_cast<QWidget *>(F_other.data()));
+        QVERIFY(sub->isMaximized());
+        QCOMPARE(F_Main->windowTitle(), QString("恒途物流管理软件 - [另一窗口]"));
     }
 
     // "切换用户" cancelled: the work windows are closed, the user stays.

@@ -10,6 +10,7 @@
 #include "platform/os/md5.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/memoedit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>

@@ -9,12 +9,12 @@
 #include "system/docnumber.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/listframe.h"
+#include "platform/ui/memoedit.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QtTest>
 

@@ -2,6 +2,7 @@
 // rounding scheme, and how the next login picks them up.
 #include "support/testenv.h"
 #include "support/otherworkstation.h"
+#include "support/paste.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "system/U_sz_xtsz.h"
@@ -10,9 +11,9 @@
 #include "platform/ui/amountedit.h"
 #include "platform/os/gbk.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/memoedit.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -227,6 +228,29 @@ private slots:
         QCOMPARE(Msg::lastText(), QString("无法写入 SYSTEM.ini"));
         QVERIFY(!Msg::shown().last().whileLocked);
         QCOMPARE(db().scalar("select 报表页脚 from 报表页脚").toString(), QString());
+    }
+
+    // The footer on its page and focused, as a clerk has it: a paste from an
+    // empty clipboard leaves it as it was and the program running; text pastes.
+    void footerPaste_data() { pasteRows(); }
+    void footerPaste()
+    {
+        QFETCH(PasteBy, how);
+        TF_sz_xtsz dlg;
+        dlg.fill();
+        dlg.Memo1->setPlainText("地址：广州");
+        dlg.pages->setCurrentIndex(dlg.pages->indexOf(dlg.Memo1->parentWidget()));
+        setClipboard(QString());
+        pasteInto(dlg.Memo1, how);
+        QVERIFY(dlg.Memo1->isVisible());
+        QVERIFY(dlg.Memo1->hasFocus());
+        QCOMPARE(dlg.Memo1->toPlainText(), QString("地址：广州"));
+        if (how == PasteBy::MiddleClick && !QGuiApplication::clipboard()->supportsSelection())
+            return;
+        setClipboard("abc");
+        pasteInto(dlg.Memo1, how);
+        QCOMPARE(dlg.Memo1->toPlainText(), QString("地址：广州abc"));
+        setClipboard(QString());
     }
 
     void refusedRightWritesNothing()
