@@ -768,7 +768,7 @@ private slots:
 
         // Another top-level window (a message box) is the active one while
         // the window opens; then the main window is active again.
-        QDialog dialog;
+        QDialog dialog(F_Main);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
