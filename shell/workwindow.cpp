@@ -51,16 +51,13 @@ void WorkWindow::closeEvent(QCloseEvent *e)
 }
 
 namespace {
-// Makes sub the area's active window and gives it the keyboard focus as the
-// area does when it activates a window itself: to the field its window names,
-// else to the window. Where no window manager activates the main window (a
-// dialog just closed), the main window otherwise hands the focus back to the
-// field of the window that was in front, and the area brings that one forward
-// again over the new one.
-void activate(QMdiSubWindow *sub)
+// Gives an active, shown sub-window the keyboard focus as the area does when
+// it activates a window itself: to the field its window names, else to the
+// window. Where no window manager activates the main window (a dialog just
+// closed), the main window otherwise hands the focus back to the field of the
+// window that was in front, and the area brings that one forward again.
+void takeFocus(QMdiSubWindow *sub)
 {
-    if (g_area)
-        g_area->setActiveSubWindow(sub);
     QWidget *field = sub->widget() ? sub->widget()->focusWidget() : nullptr;
     if (field && field->isVisible() && field->focusPolicy() != Qt::NoFocus)
         field->setFocus(Qt::ActiveWindowFocusReason);
@@ -105,7 +102,8 @@ QWidget *OpenChildForm(const std::function<QWidget *()> &create)
         QMdiSubWindow *sub = g_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->showMaximized();
-        activate(sub);
+        g_area->setActiveSubWindow(sub);
+        takeFocus(sub);
     } else {
         w->show();
     }
@@ -118,8 +116,10 @@ void BringToFront(QWidget *w)
     if (!w)
         return;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
-        activate(sub);
+        if (g_area)
+            g_area->setActiveSubWindow(sub);
         sub->showMaximized();
+        takeFocus(sub);
     }
     w->raise();
 }
