@@ -51,13 +51,17 @@ void WorkWindow::closeEvent(QCloseEvent *e)
 }
 
 namespace {
-// Gives an active, shown sub-window the keyboard focus as the area does when
-// it activates a window itself: to the field its window names, else to the
-// window. Where no window manager activates the main window (a dialog just
-// closed), the main window otherwise hands the focus back to the field of the
-// window that was in front, and the area brings that one forward again.
-void takeFocus(QMdiSubWindow *sub)
+// Shows sub maximised as the area's active window and gives it the keyboard
+// focus as the area does when it activates a window itself: to the field its
+// window names, else to the window. Where no window manager activates the
+// main window (a dialog just closed), the main window otherwise hands the
+// focus back to the field of the window that was in front, and the area
+// brings that one forward again.
+void showInFront(QMdiSubWindow *sub)
 {
+    sub->showMaximized();
+    if (QMdiArea *area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
     QWidget *field = sub->widget() ? sub->widget()->focusWidget() : nullptr;
     if (field && field->isVisible() && field->focusPolicy() != Qt::NoFocus)
         field->setFocus(Qt::ActiveWindowFocusReason);
@@ -101,9 +105,7 @@ QWidget *OpenChildForm(const std::function<QWidget *()> &create)
     if (g_area) {
         QMdiSubWindow *sub = g_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-        g_area->setActiveSubWindow(sub);
-        takeFocus(sub);
+        showInFront(sub);
     } else {
         w->show();
     }
@@ -115,11 +117,7 @@ void BringToFront(QWidget *w)
 {
     if (!w)
         return;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
-        if (g_area)
-            g_area->setActiveSubWindow(sub);
-        sub->showMaximized();
-        takeFocus(sub);
-    }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        showInFront(sub);
     w->raise();
 }

@@ -4,9 +4,11 @@
 
 MemoEdit::MemoEdit(QWidget *parent) : QPlainTextEdit(parent) {}
 
-bool MemoEdit::bringsData(const QMimeData *source)
+namespace {
+bool bringsData(const QMimeData *source)
 {
     return source && !source->formats().isEmpty();
+}
 }
 
 bool MemoEdit::canInsertFromMimeData(const QMimeData *source) const

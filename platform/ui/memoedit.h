@@ -12,8 +12,6 @@ class MemoEdit : public QPlainTextEdit {
 public:
     explicit MemoEdit(QWidget *parent = nullptr);
 
-    static bool bringsData(const QMimeData *source);
-
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
