@@ -173,7 +173,7 @@ TF_cl_clda::TF_cl_clda(QWidget *parent) : EntryDialog(QStringLiteral("车辆档�
     // Opening: branch, today, models, number.
     Edit10->setText(FrmQdck ? FrmQdck->Filiale1ID : QString());
     danwmc->setText(FrmQdck ? FrmQdck->Filiale1 : QString());
-    Date3->setDate(QDate::currentDate());
+    Date3->setDate(DateEdit::today());
     for (const auto &row : FleetDb()
                                .query(QStringLiteral("select 名称 from 通用资料 where 分类=? ORDER BY ID"),
                                       {QStringLiteral("车辆类型")})

@@ -378,6 +378,11 @@ bool DocumentEditor::bbSaveClick()
     }
     if (!checkInputText())
         return false;
+    // 添加 empties the dates: an empty one is refused here, never stored.
+    for (const DocumentTwin::Field &f : twin.fields)
+        if (f.kind == DocumentTwin::Date)
+            if (auto *d = static_cast<DateEdit *>(m_fields.value(f.name)); !d->isAcceptable())
+                return refuse(DateEdit::formatMessage(), d, TitleInfo());
     QStringList cols;
     QVariantList bound;
     for (const DocumentTwin::Field &f : twin.fields) {

@@ -290,7 +290,8 @@ bool TF_cw_jzpz::zuofeiClick()
 
 void TF_cw_jzpz::bbPrintClick()
 {
-    if (!F_report)
+    // What is printed is what the fields show: a date or amount not whole is refused.
+    if (!F_report || !checkTypedFields(this, JournalTitleInfo()))
         return;
     // One row made from the voucher shown, never what an earlier print bound.
     QStandardItemModel row(1, 0);

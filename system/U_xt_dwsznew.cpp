@@ -63,6 +63,8 @@ TF_xt_dwsznew::TF_xt_dwsznew(QWidget *parent) : EntryDialog(QStringLiteral("单�
     Edit19 = addDate(QStringLiteral("Edit19"), QStringLiteral("修改时间："), 9, 1);
     Edit18->setAllowEmpty(true);
     Edit19->setAllowEmpty(true);
+    // Stamped by the save itself: nothing typed there would be kept.
+    Edit19->setReadOnly(true);
     check2 = addCheck(QStringLiteral("check2"), QStringLiteral("使用系统"), 10, 0);
     check2->setChecked(true);
     Edit21 = new QLineEdit(this);

@@ -1218,7 +1218,7 @@ QHash<QString, QVariant> TF_yw_wtd::printVariables() const
 
 void TF_yw_wtd::printAgreement()
 {
-    if (!CheckRight(QStringLiteral("打印权限")))
+    if (!CheckRight(QStringLiteral("打印权限")) || !checkTypedFields(this, kInfo))
         return;
     orders::PrintOrderTemplate(QStringLiteral("业务"), QStringLiteral("委托单协议书"), QStringLiteral("报表名称:委托协议书"),
                                trimmedText(Edit1), windowTitle(), {}, printVariables(), false);
@@ -1226,7 +1226,7 @@ void TF_yw_wtd::printAgreement()
 
 void TF_yw_wtd::printLoadingList()
 {
-    if (!CheckRight(QStringLiteral("打印权限")))
+    if (!CheckRight(QStringLiteral("打印权限")) || !checkTypedFields(this, kInfo))
         return;
     auto *lines = new DataSet(&db(), this);
     lines->open(QStringLiteral("SELECT * FROM 配载清单 WHERE 委托单号=? ORDER BY ID"), {trimmedText(Edit1)});

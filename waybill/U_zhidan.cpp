@@ -230,7 +230,11 @@ void TF_zhidan::buildHeader(QWidget *box)
     SeSkinButton3->setObjectName(QStringLiteral("SeSkinButton3"));
     SeSkinButton3->setText(QStringLiteral("…"));
     SeSkinButton3->setToolTip(QStringLiteral("重新取号"));
-    connect(SeSkinButton3, &QToolButton::clicked, this, [this] { proposeNumber(); });
+    connect(SeSkinButton3, &QToolButton::clicked, this, [this] {
+        // The number may follow the date: one not whole is refused first.
+        if (tydate->check(kInfo))
+            proposeNumber();
+    });
     tydate = new DateEdit;
     tydate->setObjectName(QStringLiteral("tydate"));
     tydate->setFixedWidth(qMax(120, tydate->sizeHint().width()));
@@ -582,7 +586,10 @@ void TF_zhidan::buildTabs()
     auto *back = new QGroupBox(QStringLiteral("回单信息"));
     auto *bg = new QGridLayout(back);
     qiansr = line(QStringLiteral("qiansr"), 100);
-    qianssj = line(QStringLiteral("qianssj"), 140);
+    // Filled by the sign-off; empty until then.
+    qianssj = new DateEdit;
+    qianssj->setObjectName(QStringLiteral("qianssj"));
+    qianssj->setAllowEmpty(true);
     qiansbz = line(QStringLiteral("qiansbz"), 200);
     zhengjh = line(QStringLiteral("zhengjh"), 170);
     tihf = amount(QStringLiteral("tihf"), 2, 90);
@@ -823,8 +830,11 @@ void TF_zhidan::proposeNumber()
                                    waybill->text()));
 }
 
-void TF_zhidan::TianJiaClick()
+bool TF_zhidan::TianJiaClick()
 {
+    // The date stays for the next waybill and its number may follow it.
+    if (!tydate->check(kInfo))
+        return false;
     // A stored waybill's form turns into a new one, so that 保存 does what it shows.
     setMode(Mode::New);
     // Unticking empties the split amounts, the payment text and the transfer fields.
@@ -836,7 +846,8 @@ void TF_zhidan::TianJiaClick()
     beginLoad();
     for (QLineEdit *e : {waybill, xianl, mudz, huoh, Edit7, Edit6, Edit11, Edit15, Edit19, Edit14, huidbz, yewy,
                          banyy, jiesbz, beiz, shoukrq, fapdm, faphm, lingpry, chengyf, chep, facrq, zzdh, zzbz,
-                         qiansr, qianssj, qiansbz, zhengjh, static_cast<QLineEdit *>(faprq), Edit12, Edit20})
+                         qiansr, static_cast<QLineEdit *>(qianssj), qiansbz, zhengjh, static_cast<QLineEdit *>(faprq), Edit12,
+                         Edit20})
         e->clear();
     // Emptied with their key, so no party is picked again; the addresses
     // offered belong to the party picked last.
@@ -869,17 +880,22 @@ void TF_zhidan::TianJiaClick()
     zhidr->setText(FrmQdck->User_Name);
     reloadFrequentParties();
     proposeNumber();
+    return true;
 }
 
 void TF_zhidan::SpeedButton3Click()
 {
-    TianJiaClick();
+    if (!TianJiaClick())
+        return;
     waybill->setEnabled(true);
     waybill->setFocus();
 }
 
 void TF_zhidan::SeSkinButton10Click()
 {
+    // The code carries the consignment date.
+    if (!tydate->check(kInfo))
+        return;
     waybill::GoodsCodeInput in;
     in.originBranch = FrmQdck->Filiale1;
     in.deliveringBranch = mudwd->currentText();

@@ -120,7 +120,8 @@ public:
     QLineEdit *shoukrq, *fapdm, *faphm, *lingpry;
     DateEdit *faprq;
     // 跟踪信息
-    QLineEdit *chengyf, *chep, *facrq, *zzbz, *zzdh, *qiansr, *qianssj, *qiansbz, *zhengjh;
+    QLineEdit *chengyf, *chep, *facrq, *zzbz, *zzdh, *qiansr, *qiansbz, *zhengjh;
+    DateEdit *qianssj;          // 签收时间
     AmountEdit *tihf;
     QCheckBox *zzcheck;
     QComboBox *zzwd;
@@ -140,7 +141,7 @@ public:
     SaveResult SClick(WithStock stock = WithStock::No);
     // True when this form saved a waybill of that number.
     bool savedHere(const QString &number) const { return m_saved.contains(number); }
-    void TianJiaClick();         // 添加
+    bool TianJiaClick();         // 添加; false where the date is refused
     void SpeedButton3Click();    // 下一单
     void proposeNumber();        // on open, 添加 and the number button
     void SeSkinButton10Click();  // goods code

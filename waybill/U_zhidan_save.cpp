@@ -350,7 +350,8 @@ QAbstractItemModel *TF_zhidan::printModel()
 
 void TF_zhidan::printFullClick()
 {
-    if (!CheckRight(QStringLiteral("打印权限")))
+    // What is printed is what the fields show: a date or amount not whole is refused.
+    if (!CheckRight(QStringLiteral("打印权限")) || !checkTypedFields(this, kInfo))
         return;
     F_report->Edita = trimmedText(waybill);
     F_report->editb = QStringLiteral("报表名称:托运单全打");

@@ -603,7 +603,7 @@ bool AuditFromForm(TF_zhidan *f, bool audited)
 
 void PrintFormTemplate(TF_zhidan *f)
 {
-    if (!CheckRight(QStringLiteral("打印权限")))
+    if (!CheckRight(QStringLiteral("打印权限")) || !checkTypedFields(f, kInfo))
         return;
     F_report->Edita = text(f->waybill);
     F_report->editb = QStringLiteral("报表名称:托运单套打");

@@ -30,8 +30,12 @@ bool isAsciiDigits(const QString &s)
     return true;
 }
 
-// Checks a date as it is typed: each keystroke that would make it anything
-// but the start of a "yyyy-MM-dd" date is refused.
+// Checks a date as it is typed: a keystroke that could never be part of a
+// "yyyy-MM-dd" date (a letter, a fourth part, a third digit) is refused. Every
+// digit that fits the shape stays, even where the date does not exist
+// (2027-02-30, 2027-13-01): dropping it would leave another, real date that
+// completion would then take for the one typed. Such a text stays
+// Intermediate, and the command that reads the field refuses it.
 class DateValidator : public QValidator {
 public:
     DateValidator(const bool *allowEmpty, QObject *parent) : QValidator(parent), m_allowEmpty(allowEmpty) {}
@@ -52,18 +56,15 @@ public:
         if (parts.size() == 1)
             return Intermediate;
         const QString &m = parts[1];
-        if (m.size() > 2 || (parts.size() == 3 && (m.isEmpty() || m.toInt() == 0)))
-            return Invalid;
-        if (m.size() == 2 && (m.toInt() < 1 || m.toInt() > 12))
+        if (m.size() > 2 || (parts.size() == 3 && m.isEmpty()))
             return Invalid;
         if (parts.size() == 2)
             return Intermediate;
         const QString &d = parts[2];
         if (d.size() > 2)
             return Invalid;
-        if (d.size() == 2 && !QDate(y.toInt(), m.toInt(), d.toInt()).isValid())
-            return Invalid;
-        return m.size() == 2 && d.size() == 2 ? Acceptable : Intermediate;
+        const bool whole = m.size() == 2 && d.size() == 2 && QDate(y.toInt(), m.toInt(), d.toInt()).isValid();
+        return whole ? Acceptable : Intermediate;
     }
 
     // "2026-3-5" as "2026-03-05"; anything else stays as it is.
@@ -195,19 +196,23 @@ void DateEdit::complete()
         setText(t);
 }
 
+bool DateEdit::refusable()
+{
+    // What the program put in (a stored value, a default) goes as it is.
+    if (isReadOnly() || isHidden() || !isEnabled() || !isModified())
+        return false;
+    if (!isAcceptable())
+        complete();
+    return !isAcceptable();
+}
+
 DateEdit *DateEdit::firstUnacceptable(const QWidget *root)
 {
     if (!root)
         return nullptr;
-    for (DateEdit *e : root->findChildren<DateEdit *>()) {
-        // What the program put in (a stored value, a default) goes as it is.
-        if (e->isReadOnly() || e->isHidden() || !e->isEnabled() || !e->isModified())
-            continue;
-        if (!e->isAcceptable())
-            e->complete();
-        if (!e->isAcceptable())
+    for (DateEdit *e : root->findChildren<DateEdit *>())
+        if (e->refusable())
             return e;
-    }
     return nullptr;
 }
 
@@ -215,6 +220,11 @@ bool DateEdit::checkAll(const QWidget *root, const QString &title)
 {
     DateEdit *e = firstUnacceptable(root);
     return !e || refuseField(e, root, formatMessage(), title);
+}
+
+bool DateEdit::check(const QString &title)
+{
+    return !refusable() || refuseField(this, window(), formatMessage(), title);
 }
 
 QDate DateEdit::today() { return ServerClock::now().date(); }

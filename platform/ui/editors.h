@@ -9,11 +9,12 @@ class QFrame;
 class QPushButton;
 
 // The date field of every window. It holds a date as "yyyy-MM-dd" or, where
-// the window allows it, nothing: typing is checked as it goes, so letters and
-// impossible dates (2026-02-30) never get in. A half-typed date that is left
-// stays as typed (2026-3-5 is completed to 2026-03-05), and every command
-// that reads the field refuses it (checkAll): no date is saved that its clerk
-// did not see. Its drop-down calendar (the button, F4 or Alt+Down) has
+// the window allows it, nothing: typing is checked as it goes, so letters
+// never get in, while every digit typed stays. A half-typed or impossible
+// date (2026-1, 2026-02-30) that is left stays as typed (2026-3-5 is
+// completed to 2026-03-05, never to another date), and every command that
+// reads the field refuses it (checkAll): no date is saved that its clerk did
+// not see. Its drop-down calendar (the button, F4 or Alt+Down) has
 // "今天", taken from the server clock.
 class DateEdit : public QLineEdit {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     // Refuses such a field before a command runs: formatMessage() as
     // information, its page brought forward, the focus on it.
     static bool checkAll(const QWidget *root, const QString &title);
+    // The same for this one field, where a command reads no other.
+    bool check(const QString &title);
     // Today by the server clock the login keeps.
     static QDate today();
 
@@ -60,6 +63,8 @@ private:
 
     // 2026-3-5 as 2026-03-05; anything else stays as typed.
     void complete();
+    // Typed into where a clerk can correct it, and no date once completed.
+    bool refusable();
 
     bool m_allowEmpty = false;
     QFrame *m_popup = nullptr;

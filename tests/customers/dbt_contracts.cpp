@@ -274,20 +274,22 @@ private slots:
         QCOMPARE(logRows(), QStringList{});
     }
 
-    // A 合同结束时间 typed half-way is refused by 保存 before anything is
-    // written, with the focus still in the field or moved away.
-    void newHalfTypedDate_data() { halfDateLeftRows(); }
+    // A 合同结束时间 typed half-way or as a day that does not exist is
+    // refused by 保存 before anything is written, with the focus still in the
+    // field or moved away.
+    void newHalfTypedDate_data() { unwholeDateRows(); }
     void newHalfTypedDate()
     {
+        QFETCH(QString, typed);
         QFETCH(HalfDateLeft, left);
         TF_sc_htgl w;
         drive([&] { w.frame->run("bbAdd"); }, [&](TF_sc_tjht &d) {
             fillNew(d, "H200");
-            typeHalfDate(d.Date2, "2028-0", left, d.Edit7);
+            typeHalfDate(d.Date2, typed, left, d.Edit7);
             Msg::clearShown();
             EXPECT(!d.bbSaveClick());
             QString why;
-            EXPECT(halfDateRefused(d.Date2, "2028-0", &why));
+            EXPECT(halfDateRefused(d.Date2, typed, &why));
         });
         QCOMPARE(count("select count(*) from 合同"), 6);
         QCOMPARE(logRows(), QStringList{});

@@ -226,7 +226,20 @@ private slots:
         d.bbTianJiaClick();
         setFieldText(d.field(t.fields[0].name), "再来");
         setFieldText(d.field(t.fields[1].name), "N4");
+        // 添加 empties the dates it does not keep (公司制度's 结束日期): the
+        // save refuses the empty date until one is given, never storing "".
+        auto *end = rules ? qobject_cast<DateEdit *>(d.field("date2")) : nullptr;
+        if (end) {
+            QCOMPARE(end->text(), QString());
+            QVERIFY(!d.bbSaveClick());
+            QVERIFY(lastShown(DateEdit::formatMessage(), "提示信息"));
+            QCOMPARE(count(QString("select count(*) from %1 where %2='N4'").arg(t.table, t.numberColumn)), 0);
+            end->setText("2027-06-30");
+        }
         QVERIFY(d.bbSaveClick());
+        if (end)
+            QCOMPARE(db().scalar(QString("select 结束日期 from %1 where %2='N4'").arg(t.table, t.numberColumn)).toString(),
+                     QString("2027-06-30"));
         QVERIFY(sizeOf("N4").isNull());
         // The same number twice is allowed.
         addRow(w.get(), "N4", "同号", QString());

@@ -3,6 +3,7 @@
 // older editor's refusal.
 #include "fleettest.h"
 #include "support/otherworkstation.h"
+#include "platform/os/sysinfo.h"
 #include "platform/heldwrite.h"
 #include "schema/schema.h"
 #include "shell/commands.h"
@@ -85,9 +86,12 @@ private slots:
     void addWritesEveryColumn()
     {
         db().exec("insert into 通用资料 (分类, 名称) values (?, ?)", {"车辆类型", "厢式货车"});
+        // 启用日期 starts at today by the server's clock, not the workstation's.
+        ServerClock::setServerTime(QDateTime::currentDateTime().addDays(1));
         TF_cl_clda e;
+        ServerClock::reset();
         QCOMPARE(e.Edit9->count(), 1);
-        QCOMPARE(e.Date3->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(e.Date3->text(), QDate::currentDate().addDays(1).toString("yyyy-MM-dd"));
         e.edita = "新增";
         e.editc = "F_dd_clgl";
         fillNew(e, " 陕A001 ");
@@ -102,7 +106,7 @@ private slots:
             got << v.toString();
         QCOMPARE(got, (QStringList{"100001", "陕A001", "自有车辆", "解放", "厢式货车", "12.5", "30.25", "1000", "5000", "A",
                                    "恒途物流", "王师傅", "JZ-1", "第一行\n第二行", "2030-01-01",
-                                   QDate::currentDate().toString("yyyy-MM-dd"), ""}));
+                                   QDate::currentDate().addDays(1).toString("yyyy-MM-dd"), ""}));
         QCOMPARE(logRows(), QStringList{"陕A001|新增车辆档案|新增|车辆档案"});
     }
 

@@ -234,20 +234,25 @@ private slots:
         QVERIFY(Msg::shown().isEmpty());
     }
 
-    // A 制单日期 typed half-way is refused by 保存 and 修改 before anything
-    // is written, with the focus still in the field or moved away.
+    // A 制单日期 typed half-way or as a day that does not exist is refused
+    // by 保存, 修改 and 打印 before anything is written or printed, with the
+    // focus still in the field or moved away.
     void halfTypedDateRefused_data()
     {
-        QTest::addColumn<bool>("change");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<HalfDateLeft>("left");
-        QTest::newRow("new, focus in the field") << false << HalfDateLeft::InField;
-        QTest::newRow("new, focus moved") << false << HalfDateLeft::FocusMoved;
-        QTest::newRow("change, focus in the field") << true << HalfDateLeft::InField;
-        QTest::newRow("change, focus moved") << true << HalfDateLeft::FocusMoved;
+        for (const char *command : {"保存", "修改", "打印"})
+            for (const QString &t : unwholeDates())
+                for (const HalfDateLeft left : {HalfDateLeft::InField, HalfDateLeft::FocusMoved})
+                    QTest::addRow("%s, %s, %s", command, qPrintable(t),
+                                  left == HalfDateLeft::InField ? "focus in the field" : "focus moved")
+                        << QString::fromUtf8(command) << t << left;
     }
     void halfTypedDateRefused()
     {
-        QFETCH(bool, change);
+        QFETCH(QString, command);
+        QFETCH(QString, typed);
         QFETCH(HalfDateLeft, left);
         addVoucher("收支表", "C1", "2026-01-05", "A", "收入", 30);
         QVERIFY(listQuick());
@@ -255,33 +260,45 @@ private slots:
         const QStringList before = rowOf("收支表", "凭证编号=?", {"C1"});
         const int counter = voucherCounter();
         auto w = newVoucher();
-        if (change) {
+        if (command == "修改") {
             w->load(*list->CDS_SQL);
             w->setMode(TF_cw_jzpz::Modify);
         } else {
             pickSubject(w.get(), "运费", "收入");
         }
-        typeHalfDate(w->date1, "2026-1", left, w->Edit2);
+        typeHalfDate(w->date1, typed, left, w->Edit2);
         Msg::clearShown();
-        QVERIFY(!(change ? w->bbxiugaiClick() : w->bbSaveClick()));
+        int printed = 0;
+        ModalScript s([&](QDialog *) {
+            ++printed;
+            return int(QDialog::Rejected);
+        });
+        if (command == "打印")
+            w->bbPrintClick();
+        else
+            QVERIFY(!(command == "修改" ? w->bbxiugaiClick() : w->bbSaveClick()));
         QString why;
-        QVERIFY2(halfDateRefused(w->date1, "2026-1", &why), qPrintable(why));
+        QVERIFY2(halfDateRefused(w->date1, typed, &why), qPrintable(why));
+        QCOMPARE(printed, 0);
         QCOMPARE(count("select count(*) from 收支表"), 1);
         QCOMPARE(rowOf("收支表", "凭证编号=?", {"C1"}), before);
         QCOMPARE(voucherCounter(), counter);
         QVERIFY(logRows().isEmpty());
     }
 
-    // The list's 查询 refuses a filter date typed half-way instead of reading
-    // the date the field held before.
+    // The list's 查询 refuses a filter date typed half-way or that does not
+    // exist, instead of reading another date.
+    void listFilterHalfTypedDateRefused_data() { unwholeDateRows(); }
     void listFilterHalfTypedDateRefused()
     {
+        QFETCH(QString, typed);
+        QFETCH(HalfDateLeft, left);
         addVoucher("收支表", "C1", today(), "A", "收入", 30);
-        typeHalfDate(list->frame->date1, "2026-1", HalfDateLeft::FocusMoved, list->frame->date2);
+        typeHalfDate(list->frame->date1, typed, left, list->frame->date2);
         Msg::clearShown();
         QVERIFY(list->frame->run("bbchax"));
         QString why;
-        QVERIFY2(halfDateRefused(list->frame->date1, "2026-1", &why), qPrintable(why));
+        QVERIFY2(halfDateRefused(list->frame->date1, typed, &why), qPrintable(why));
         QCOMPARE(list->CDS_SQL->recordCount(), 0);
     }
 

@@ -4,6 +4,7 @@
 // an entry dialog (Escape, Enter on a button); what the amount field takes as
 // a number and how a command refuses one that is not.
 #include "support/testmain.h"
+#include "support/halfdate.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/editors.h"
@@ -71,18 +72,23 @@ private slots:
         QTest::addColumn<bool>("acceptable");
         QTest::newRow("a date") << "2025-11-03" << false << "2025-11-03" << "2025-11-03" << true;
         QTest::newRow("dashes come by themselves") << "20251103" << false << "2025-11-03" << "2025-11-03" << true;
-        QTest::newRow("impossible day refused") << "2026-02-30" << false << "2026-02-3" << "2026-02-03" << true;
-        QTest::newRow("29 February of a common year") << "20250229" << false << "2025-02-2" << "2025-02-02" << true;
-        QTest::newRow("29 February of a leap year") << "20240229" << false << "2024-02-29" << "2024-02-29" << true;
+        QTest::newRow("29 February of a leap year") << "20280229" << false << "2028-02-29" << "2028-02-29" << true;
         QTest::newRow("letters inside refused") << "2025x-1y1-0z3" << false << "2025-11-03" << "2025-11-03" << true;
         QTest::newRow("single digits completed") << "2025-3-5" << false << "2025-3-5" << "2025-03-05" << true;
-        // What was typed stays, never another date: the command refuses it.
-        QTest::newRow("month 13 refused") << "2026-13" << false << "2026-1" << "2026-1" << false;
+        QTest::newRow("a third digit of the day refused") << "2025-12-345" << false << "2025-12-34" << "2025-12-34" << false;
+        // What was typed stays, every digit of it, never another date: the
+        // command refuses it.
+        for (const QString &t : unwholeDates()) {
+            QTest::addRow("%s typed", qPrintable(t)) << t << false << t << t << false;
+            QTest::addRow("%s typed as digits", qPrintable(t)) << QString(t).remove(u'-') << false << t << t << false;
+        }
         QTest::newRow("letters refused") << "abc" << false << "" << "" << false;
         QTest::newRow("half a date stays") << "2025-0" << false << "2025-0" << "2025-0" << false;
         QTest::newRow("required field left empty stays empty") << "" << false << "" << "" << false;
         QTest::newRow("optional field may be left empty") << "" << true << "" << "" << true;
         QTest::newRow("optional field, half a date stays") << "2025" << true << "2025" << "2025" << false;
+        QTest::newRow("optional field, impossible date stays") << "2027-04-31" << true << "2027-04-31" << "2027-04-31"
+                                                               << false;
     }
     void dateTyping()
     {
@@ -101,9 +107,20 @@ private slots:
         QTest::keyClick(d, Qt::Key_Delete);
         QTest::keyClicks(d, keys);
         QCOMPARE(d->text(), whileTyping);
+        // Enter, a Tab and a click elsewhere each complete, and no more.
+        QTest::keyClick(d, Qt::Key_Return);
+        QCOMPARE(d->text(), afterLeaving);
         win.other->setFocus(Qt::TabFocusReason);
         QCOMPARE(d->text(), afterLeaving);
+        d->setFocus(Qt::MouseFocusReason);
+        win.other->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(d->text(), afterLeaving);
         QCOMPARE(d->isAcceptable(), acceptable);
+        // The commands' check refuses what is not a date and keeps its text.
+        Msg::clearShown();
+        QCOMPARE(DateEdit::checkAll(&win.w, QStringLiteral("物流管理系统")), acceptable);
+        QCOMPARE(d->text(), afterLeaving);
+        QCOMPARE(Msg::shown().size(), acceptable ? 0 : 1);
     }
 
     // The check every command runs first: the first field a clerk can

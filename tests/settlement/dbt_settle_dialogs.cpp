@@ -206,12 +206,14 @@ private slots:
         QCOMPARE(count("select count(*) from 操作日志 where 操作 in ('收款','核销')"), 0);
     }
 
-    // 客户收款 → 收款日期 typed half-way, then 确定 (clicked, so the focus
-    // moves, or by its key with the focus in the field): refused, nothing
-    // written, the dialog open with the date as typed.
-    void halfTypedDate_data() { halfDateLeftRows(); }
+    // 客户收款 → 收款日期 typed half-way or as a day that does not exist,
+    // then 确定 (clicked, so the focus moves, or by its key with the focus in
+    // the field): refused, nothing written, the dialog open with the date as
+    // typed.
+    void halfTypedDate_data() { unwholeDateRows(); }
     void halfTypedDate()
     {
+        QFETCH(QString, typed);
         QFETCH(HalfDateLeft, left);
         const SettleTag *t = nullptr;
         for (const SettleTag &e : TF_cw_skcz::tags())
@@ -223,12 +225,12 @@ private slots:
         QString why = QStringLiteral("not checked");
         QCOMPARE(runDialog(true, "F_cw_khsk", "C1", &host,
                            {[&](SettleDialog *d) {
-                                typeHalfDate(d->date1, "2026-1", left, d->button1);
+                                typeHalfDate(d->date1, typed, left, d->button1);
                                 Msg::clearShown();
                             },
                             press(),
                             [&](SettleDialog *d) {
-                                if (halfDateRefused(d->date1, "2026-1", &why))
+                                if (halfDateRefused(d->date1, typed, &why))
                                     why.clear();
                                 d->button2->click();
                             }}),

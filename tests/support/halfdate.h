@@ -1,7 +1,8 @@
 #pragma once
-// A date typed half-way, as a clerk leaves it before a command: the focus
-// still in the field (a tool-bar button or a shortcut takes none), or moved
-// away first (the click on a button that takes the focus).
+// A date typed half-way, or one that does not exist, as a clerk leaves it
+// before a command: the focus still in the field (a tool-bar button or a
+// shortcut takes none), or moved away first (the click on a button that
+// takes the focus).
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
 
@@ -17,6 +18,25 @@ inline void halfDateLeftRows()
     QTest::addColumn<HalfDateLeft>("left");
     QTest::newRow("focus in the field") << HalfDateLeft::InField;
     QTest::newRow("focus moved") << HalfDateLeft::FocusMoved;
+}
+
+// What a clerk can type into a date field that is no date: half of one, and
+// whole ones that do not exist. Each stays as typed and is refused.
+inline QStringList unwholeDates()
+{
+    return {QStringLiteral("2026-1"),     QStringLiteral("2027-02-30"), QStringLiteral("2027-04-31"),
+            QStringLiteral("2027-13-01"), QStringLiteral("2027-02-29"), QStringLiteral("2027-00-10")};
+}
+
+// Each of them, left in both ways: the columns "typed" and "left".
+inline void unwholeDateRows()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<HalfDateLeft>("left");
+    for (const QString &t : unwholeDates()) {
+        QTest::addRow("%s, focus in the field", qPrintable(t)) << t << HalfDateLeft::InField;
+        QTest::addRow("%s, focus moved", qPrintable(t)) << t << HalfDateLeft::FocusMoved;
+    }
 }
 
 // Shows the field's window, types text over the date and leaves the field

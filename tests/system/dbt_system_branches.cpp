@@ -226,6 +226,8 @@ private slots:
                 auto *e = qobject_cast<TF_xt_dwsznew *>(d);
                 EXPECT(!e->Edit1->isEnabled());
                 EXPECT(e->SeSkinButton3->isHidden());
+                // 修改时间 is the save's stamp, shown but not typed into.
+                EXPECT(!e->Edit19->isHidden() && e->Edit19->isReadOnly());
                 EXPECT(e->Edit21->text().isEmpty());
                 e->Edit8->setText(QString::fromUtf8(c.newName));
                 e->Edit3->setText("华东");

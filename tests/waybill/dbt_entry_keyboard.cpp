@@ -144,10 +144,11 @@ private slots:
         QVERIFY(f->tydate->hasSelectedText());
         QTest::keyClicks(f->tydate, "abc");
         QCOMPARE(f->tydate->text(), ServerClock::today());
+        // A day the month does not have stays as typed, never another date.
         QTest::keyClicks(f->tydate, "2026-02-30");
-        QCOMPARE(f->tydate->text(), QStringLiteral("2026-02-3"));
+        QCOMPARE(f->tydate->text(), QStringLiteral("2026-02-30"));
         QTest::keyClick(f->tydate, Qt::Key_Return);
-        QCOMPARE(f->tydate->text(), QStringLiteral("2026-02-03"));
+        QCOMPARE(f->tydate->text(), QStringLiteral("2026-02-30"));
         // Emptied and left, it stays empty: the save refuses it, never
         // storing the date it held before.
         f->tydate->setFocus(Qt::TabFocusReason);
@@ -186,7 +187,7 @@ private slots:
     }
     void badDatesAreRefusedAtSave()
     {
-        // Typing cannot leave these; a stored or set text still meets the check.
+        // A text the program set meets the check as a typed one does.
         QFETCH(QString, field);
         QFETCH(QString, value);
         TF_zhidan *f = openShown();

@@ -5,6 +5,7 @@
 // window that read the order before another workstation departed it, and the
 // agreement printed to PDF.
 #include "orderfixture.h"
+#include "support/halfdate.h"
 #include "shell/U_report.h"
 #include "shell/commands.h"
 #include "waybill/U_yw_wtd.h"
@@ -891,6 +892,36 @@ private slots:
         for (const char *s : {"货物运输委托协议书", "WT000001", "王师傅", "陕A12345", "12345.60", "壹万贰仟叁佰肆拾伍元陆角"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), qPrintable(text));
         QCOMPARE(F_report->editb, QString("报表名称:委托协议书"));
+    }
+
+    // The prints read the dates the window shows: one typed half-way or as a
+    // day that does not exist is refused, nothing printed.
+    void printsRefuseAnUnwholeDate_data()
+    {
+        QTest::addColumn<bool>("agreement");
+        QTest::addColumn<QString>("typed");
+        for (const bool agreement : {true, false})
+            for (const QString &t : {QStringLiteral("2026-1"), QStringLiteral("2027-04-31")})
+                QTest::addRow("%s, %s", agreement ? "委托协议书" : "装车清单", qPrintable(t)) << agreement << t;
+    }
+    void printsRefuseAnUnwholeDate()
+    {
+        QFETCH(bool, agreement);
+        QFETCH(QString, typed);
+        TF_yw_wtd e;
+        fillDriverTrip(e);
+        QCOMPARE(e.bbSaveClick(), TF_yw_wtd::SaveResult::Saved);
+        typeHalfDate(e.date3, typed, HalfDateLeft::FocusMoved, e.edit17);
+        Msg::clearShown();
+        int printed = 0;
+        ModalScript script([&](QDialog *) {
+            ++printed;
+            return 0;
+        });
+        agreement ? e.printAgreement() : e.printLoadingList();
+        QString why;
+        QVERIFY2(halfDateRefused(e.date3, typed, &why), qPrintable(why));
+        QCOMPARE(printed, 0);
     }
 
     void editorPages()

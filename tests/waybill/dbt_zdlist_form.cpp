@@ -2,6 +2,7 @@
 // stored waybill (every group of fields, read-only and editable), the modify
 // with its guard and transaction, stock-in, the audits and the form print.
 #include "zdlistfixture.h"
+#include "support/halfdate.h"
 #include "waybill/U_zhidan.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/dropdownlist.h"
@@ -439,6 +440,31 @@ private slots:
         QVERIFY(!ModifyWaybill(f.get()));
         QCOMPARE(Msg::lastText(), QStringLiteral("注意：是否修改此运单？"));
         QCOMPARE(db().scalar("select 收货人 from 发货单 where 运单号=?", {"YD041"}).toString(), QStringLiteral("李四"));
+    }
+
+    // 签收时间 is a date field: typed half-way or as a day that does not
+    // exist, 修改 refuses it on its page and writes nothing.
+    void modifyRefusesAnUnwholeSignOffDate_data() { unwholeDateRows(); }
+    void modifyRefusesAnUnwholeSignOffDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(HalfDateLeft, left);
+        insertEditable("YD042");
+        std::unique_ptr<TF_zhidan> f(CreateStoredWaybillForm("YD042", true, nullptr));
+        QVERIFY(f->qianssj->allowEmpty());
+        for (int i = 0; i < f->tabs->count(); ++i)
+            if (f->tabs->widget(i)->isAncestorOf(f->qianssj))
+                f->tabs->setCurrentIndex(i);
+        typeHalfDate(f->qianssj, typed, left, f->qiansr);
+        f->tabs->setCurrentIndex(0);
+        Msg::clearShown();
+        Msg::scriptAnswers({true});
+        QVERIFY(!ModifyWaybill(f.get()));
+        QCOMPARE(Msg::lastText(), DateEdit::formatMessage());
+        QCOMPARE(f->qianssj->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->qianssj));
+        QCOMPARE(db().scalar("select coalesce(签收日期, '') from 发货单 where 运单号=?", {"YD042"}).toString(), QString());
+        QCOMPARE(logRows(), QStringList{});
     }
 
     void stockIn_data()

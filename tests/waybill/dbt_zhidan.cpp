@@ -881,25 +881,72 @@ private slots:
         QVERIFY(f->isVisible());
     }
 
-    // 托运日期 typed half-way, then 保存 from the tool bar (the focus stays
-    // in the field) or after the focus left it: refused, nothing written.
-    void halfTypedDate_data() { halfDateLeftRows(); }
+    // 托运日期 typed half-way or as a day that does not exist, then 保存
+    // from the tool bar (the focus stays in the field) or after the focus
+    // left it: refused, nothing written.
+    void halfTypedDate_data() { unwholeDateRows(); }
     void halfTypedDate()
     {
+        QFETCH(QString, typed);
         QFETCH(HalfDateLeft, left);
         TF_zhidan *f = openShown();
         fillValid(f);
-        typeHalfDate(f->tydate, "2026-1", left, f->mudz);
+        typeHalfDate(f->tydate, typed, left, f->mudz);
         Msg::clearShown();
         Msg::scriptAnswers({true, false, false});
         const QString before = counter();
         QCOMPARE(f->bbSaveClick(), TF_zhidan::SaveResult::Refused);
+        // The save's question first, then the refusal.
         QCOMPARE(Msg::shown().last().text, DateEdit::formatMessage());
         QCOMPARE(Msg::shown().last().kind, Msg::Kind::Information);
-        QCOMPARE(f->tydate->text(), QStringLiteral("2026-1"));
+        QCOMPARE(f->tydate->text(), typed);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->tydate));
         QCOMPARE(writtenRows(), 0);
         QCOMPARE(counter(), before);
+    }
+
+    // Every other command that reads 托运日期 refuses it as the save does:
+    // the prints, the goods code, 重新取号 and 添加. Nothing is printed,
+    // and the number, the code and the rest of the form stay as they were.
+    void otherCommandsRefuseTheDate_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("typed");
+        for (const char *c : {"打印", "货运单全打", "货运单套打", "生成货物编号", "重新取号", "添加"})
+            for (const QString &t : {QStringLiteral("2026-1"), QStringLiteral("2027-02-30")})
+                QTest::addRow("%s, %s", c, qPrintable(t)) << QString::fromUtf8(c) << t;
+    }
+    void otherCommandsRefuseTheDate()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, typed);
+        TF_zhidan *f = openShown();
+        fillValid(f);
+        f->huoh->setText(QStringLiteral("HH-shown"));
+        const QString number = f->waybill->text();
+        int printed = 0;
+        Modal::setRunner([&](QDialog *d) {
+            printed += d == F_report;
+            return int(QDialog::Rejected);
+        });
+        typeHalfDate(f->tydate, typed, HalfDateLeft::InField, nullptr);
+        Msg::clearShown();
+        const QHash<QString, std::function<void()>> run{
+            {"打印", [f] { f->bbPrint->trigger(); }},
+            {"货运单全打", [f] { f->printFull->trigger(); }},
+            {"货运单套打", [f] { PrintFormTemplate(f); }},
+            {"生成货物编号", [f] { f->SeSkinButton10->click(); }},
+            {"重新取号", [f] { f->SeSkinButton3->click(); }},
+            {"添加", [f] { f->TianJia->trigger(); }},
+        };
+        run.value(command)();
+        QString why;
+        QVERIFY2(halfDateRefused(f->tydate, typed, &why), qPrintable(why));
+        QCOMPARE(printed, 0);
+        QCOMPARE(f->waybill->text(), number);
+        QCOMPARE(f->huoh->text(), QStringLiteral("HH-shown"));
+        QCOMPARE(f->Edit5->text(), QStringLiteral("张三"));
+        QCOMPARE(writtenRows(), 0);
     }
 
     void splitComparesToTheCent()
