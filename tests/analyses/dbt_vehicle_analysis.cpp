@@ -7,6 +7,7 @@
 // two tags, prints read back from PDF, exports from their sheets, and a close
 // without a query.
 #include "analysistest.h"
+#include "support/halfdate.h"
 #include "analyses/U_fx_clfx.h"
 #include "fleet_staff/U_xz_chel.h"
 #include "waybill/U_yw_wtd.h"
@@ -193,6 +194,32 @@ private slots:
         QCOMPARE(w.MainGrid->footerText("运行里程"), footer);
         QCOMPARE(w.MainGrid->footerText("车牌号码"), QString("条数: %1").arg(expected.size()));
         QCOMPARE(w.CDS_SQL->totals().count, expected.size());
+    }
+
+    // A date typed half-way or as a day that does not exist is refused by
+    // the page's query, which reads nothing.
+    void unwholeDateRefused_data()
+    {
+        QTest::addColumn<bool>("expenses");
+        QTest::addColumn<QString>("typed");
+        for (const bool expenses : {false, true})
+            for (const QString &t : unwholeDates())
+                QTest::addRow("%s, %s", expenses ? "单车费用报销分析" : "车辆里程分析", qPrintable(t)) << expenses << t;
+    }
+    void unwholeDateRefused()
+    {
+        QFETCH(bool, expenses);
+        QFETCH(QString, typed);
+        TF_fx_clfx w;
+        may(w);
+        w.SeSkinPageControl1->setCurrentIndex(expenses ? 1 : 0);
+        DateEdit *to = expenses ? w.date4 : w.date2;
+        typeHalfDate(to, typed, HalfDateLeft::FocusMoved, expenses ? w.edit3 : w.edit1);
+        Msg::clearShown();
+        QVERIFY(!(expenses ? w.BitBtn2Click() : w.BitBtn1Click()));
+        QString why;
+        QVERIFY2(halfDateRefused(to, typed, &why), qPrintable(why));
+        QVERIFY(!(expenses ? w.MainGrid1 : w.MainGrid)->isEnabled());
     }
 
     // The mileage list is read in blocks: every row once, in plate order,
