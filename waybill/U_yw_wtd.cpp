@@ -843,7 +843,19 @@ void TF_yw_wtd::showWrittenTotals()
     for (const auto &[field, column] : amounts)
         if (m_writtenTotals.contains(QString::fromUtf8(column)))
             field->setValue(m_writtenTotals.value(QString::fromUtf8(column)).toDouble());
+    settleShown(m_writtenTotals.keys());
     m_writtenTotals.clear();
+}
+
+// Totals the window put in after it read the order are not its user's typing:
+// a 修改 after another workstation emptied the trip must not store them.
+void TF_yw_wtd::settleShown(const QStringList &columns)
+{
+    ChangedFields::Values shown;
+    for (const auto &v : comparedValues())
+        if (columns.contains(v.first))
+            shown << v;
+    m_read.settle(shown);
 }
 
 namespace {
@@ -945,6 +957,12 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
             }
             values << row.rows[0][0];
             db().exec(QStringLiteral("UPDATE 委托单 SET %1 WHERE ID=?").arg(sets.join(u',')), values);
+            // The window then shows the income and profit the row holds, also
+            // where another workstation's change of the lines set them.
+            const RowSet stored =
+                db().query(QStringLiteral("SELECT 本车收入, 本车毛利 FROM 委托单 WHERE ID=?"), {row.rows[0][0]});
+            m_writtenTotals.insert(QStringLiteral("本车收入"), stored.rows.value(0).value(0).toDouble());
+            m_writtenTotals.insert(QStringLiteral("本车毛利"), stored.rows.value(0).value(1).toDouble());
             logAction(number, QStringLiteral("修改委托单"), QStringLiteral("修改"));
             tx.commit();
         }
@@ -1131,6 +1149,7 @@ void TF_yw_wtd::showMoneyTotals()
     zpsf->setValue(t.delivery);
     edit28->setValue(t.transfer);
     bxf->setValue(t.premium);
+    settleShown(orders::lineTotalColumnNames());
 }
 
 void TF_yw_wtd::AClick()

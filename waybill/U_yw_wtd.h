@@ -238,6 +238,7 @@ private:
     // incomeAlways: 本车收入 from the lines also when there are none.
     QHash<QString, QVariant> lineTotals(const QString &number, const ProfitBase &base, bool incomeAlways = false);
     void showWrittenTotals();
+    void settleShown(const QStringList &columns);
     void writeLineTotals();
     bool m_inBalance = false;
     bool m_inProfit = false;

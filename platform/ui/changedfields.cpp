@@ -20,6 +20,13 @@ void ChangedFields::keep(const Values &shown)
             m_kept.append(p);
 }
 
+void ChangedFields::settle(const Values &shown)
+{
+    for (auto &kept : m_kept)
+        if (const QVariant *now = find(shown, kept.first))
+            kept.second = *now;
+}
+
 QStringList ChangedFields::groupOf(const QString &column) const
 {
     for (const QStringList &g : m_groups)

@@ -21,6 +21,11 @@ public:
 
     // The values the fields show now, as read from the row.
     void keep(const Values &shown);
+    // Values the program itself put into fields after the read (a total
+    // worked out again, a change another window stored): they count as read,
+    // so the save does not take them for the user's typing. Only columns
+    // already kept; the user's other changes still count.
+    void settle(const Values &shown);
     void clear() { m_kept.clear(); }
     bool isEmpty() const { return m_kept.isEmpty(); }
 

@@ -10,6 +10,9 @@
 #include "shell/commands.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_yw_wtdlist.h"
+#include "waybill/orderlock.h"
+#include "waybill/ordertotals.h"
+#include "waybill/returnstock.h"
 #include "platform/db/dbini.h"
 #include "platform/db/storedproc.h"
 #include "platform/heldwrite.h"
@@ -25,6 +28,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+#include <optional>
 
 using namespace ordertest;
 
@@ -430,6 +435,146 @@ private slots:
         e.edit17->setText("轻放");
         QCOMPARE(e.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
         QCOMPARE(rowText(number, {"承运人名称", "业务备注", "运费总额"}), QString("钱师傅|轻放|1200"));
+    }
+
+    // The trip of W1 (1,044.44) and W2 (2,088.88), its totals stored, opened
+    // as the list opens it: the window's own 剔除 of W1 writes and shows the
+    // totals of W2.
+    QString tripAfterOwnRemoval(TF_yw_wtd &e, const QString &type)
+    {
+        TF_yw_wtd first;
+        fillDriverTrip(first);
+        first.setTripType(type);
+        if (type == "同行外包")
+            first.edit4->setText("顺达物流");
+        if (first.bbSaveClick() != TF_yw_wtd::SaveResult::Saved)
+            return QString();
+        const QString number = first.Edit1->text();
+        addWaybill("W1", 5);
+        addLine(number, "W1", "发货单", 5, 5, 1044.44);
+        addWaybill("W2", 5);
+        addLine(number, "W2", "发货单", 5, 5, 2088.88);
+        first.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        first.openLines();
+        first.BClick();
+        DataSet row(&DM->ADOAccess);
+        row.open(QStringLiteral("SELECT * FROM 委托单 WHERE 委托单号=?"), {number});
+        e.setOpening(TF_yw_wtd::Opening::Editable, row.trimmed(QStringLiteral("单据状态")));
+        e.loadOrder(row);
+        e.openLines();
+        if (rowText(number, {"本车收入"}) != "3133.32" || e.edit33->value() != 3133.32)
+            return QString();
+        e.ADOStoredProc1->moveTo(0);
+        Msg::scriptAnswers({true});
+        if (!e.SpeedButton2Click() || rowText(number, {"本车收入"}) != "2088.88" || e.edit33->value() != 2088.88)
+            return QString();
+        return number;
+    }
+
+    // Another workstation's 清空 of the trip: every line back into stock, the
+    // order's totals those of no line.
+    static void clearElsewhere(DbConnection &c, const QString &number)
+    {
+        if (orders::takeOpenOrder(c, number) != orders::OrderGate::Open)
+            throw DbError::refusal("not open");
+        orders::ClearOrderLines(c, number);
+        QHash<QString, QVariant> totals = orders::lineTotalColumns(c, number);
+        totals.insert("本车毛利", -c.scalar("select 运费总额 from 委托单 where 委托单号=?", {number}).toDouble());
+        orders::writeColumns(c, number, totals);
+    }
+
+    // This window removed a line and showed the totals; another workstation
+    // then emptied the trip (its transaction held open while 修改 waits).
+    // 修改 of the remark or the freight stores what the lines make, never
+    // the income this window last showed.
+    void changeAfterTheTripWasEmptiedElsewhere_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("freight"); // the freight changed, else the remark
+        QTest::addColumn<QString>("stored"); // 本车收入|本车毛利|运费总额|业务备注
+        for (const char *type : {"同行外包", "司机发车"}) {
+            QTest::addRow("%s, remark", type) << type << false << "0|-1000|1000|改备注";
+            QTest::addRow("%s, freight", type) << type << true << "0|-1200|1200|易碎";
+        }
+    }
+    void changeAfterTheTripWasEmptiedElsewhere()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, freight);
+        QFETCH(QString, stored);
+        TF_yw_wtd e;
+        const QString number = tripAfterOwnRemoval(e, type);
+        QVERIFY(!number.isEmpty());
+        HeldWrite other(*env, [number](DbConnection &c) { clearElsewhere(c, number); });
+        if (freight)
+            e.edit21->setValue(1200);
+        else
+            e.edit17->setText("改备注");
+        QCOMPARE(e.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+        QVERIFY2(other.finish(), qPrintable(other.error()));
+        QCOMPARE(other.waited(), env->isPostgres());
+        QCOMPARE(count("select count(*) from 配载清单"), 0);
+        QCOMPARE(column("select 运单号 from 库存表 order by 运单号"), (QStringList{"W1", "W2"}));
+        QCOMPARE(rowText(number, {"本车收入", "本车毛利", "运费总额", "业务备注"}), stored);
+        QCOMPARE(rowText(number, {"总票数", "现结总计"}), QString("0|0"));
+        // The window shows what the row holds.
+        QCOMPARE(e.edit33->value(), 0.0);
+        QCOMPARE(e.edit36->value(), stored.section(u'|', 1, 1).toDouble());
+    }
+
+    // What the clerk typed still counts: a remark typed before the window's
+    // own 剔除 is stored with the lines' income, and a 本车收入 typed into an
+    // order without lines (none from the start, or emptied elsewhere) is
+    // stored as typed.
+    void typedValuesStillCount_data()
+    {
+        QTest::addColumn<int>("step"); // 0 remark before 剔除, 1 income, no lines ever, 2 income after 清空 elsewhere
+        QTest::addColumn<QString>("stored"); // 本车收入|本车毛利|业务备注
+        QTest::newRow("remark before 剔除") << 0 << "2088.88|1088.88|改备注";
+        QTest::newRow("income, no lines") << 1 << "800|-200|易碎";
+        QTest::newRow("income after 清空 elsewhere") << 2 << "800|-200|易碎";
+    }
+    void typedValuesStillCount()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, stored);
+        TF_yw_wtd e;
+        QString number;
+        std::optional<HeldWrite> other;
+        if (step == 0) {
+            number = savedOrder();
+            e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+            addWaybill("W1", 5);
+            addLine(number, "W1", "发货单", 5, 5, 1044.44);
+            addWaybill("W2", 5);
+            addLine(number, "W2", "发货单", 5, 5, 2088.88);
+            DataSet row(&DM->ADOAccess);
+            row.open(QStringLiteral("SELECT * FROM 委托单 WHERE 委托单号=?"), {number});
+            e.loadOrder(row);
+            e.openLines();
+            e.edit17->setText("改备注");
+            e.ADOStoredProc1->moveTo(0);
+            Msg::scriptAnswers({true});
+            QVERIFY(e.SpeedButton2Click());
+        } else if (step == 1) {
+            number = savedOrder();
+            DataSet row(&DM->ADOAccess);
+            row.open(QStringLiteral("SELECT * FROM 委托单 WHERE 委托单号=?"), {number});
+            e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+            e.loadOrder(row);
+            e.openLines();
+            e.edit33->setValue(800);
+        } else {
+            number = tripAfterOwnRemoval(e, "司机发车");
+            QVERIFY(!number.isEmpty());
+            other.emplace(*env, [number](DbConnection &c) { clearElsewhere(c, number); });
+            e.edit33->setValue(800);
+        }
+        QCOMPARE(e.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+        if (other)
+            QVERIFY2(other->finish(), qPrintable(other->error()));
+        QCOMPARE(rowText(number, {"本车收入", "本车毛利", "业务备注"}), stored);
+        QCOMPARE(e.edit33->value(), stored.section(u'|', 0, 0).toDouble());
     }
 
     // --- Balance, profit, capitals and totals in the fields -----------------------------
