@@ -21,21 +21,71 @@ AmountEdit::AmountEdit(int decimals, QWidget *parent) : QLineEdit(parent), m_dec
     });
 }
 
+namespace {
+// A stored number keeps 15 significant digits; one with more comes back as
+// another number.
+constexpr int kMaxDigits = 15;
+
+// Digits from the first non-zero one; zeros closing a fraction change nothing.
+int significantDigits(QStringView plain)
+{
+    const int point = plain.indexOf(u'.');
+    QStringView whole = point < 0 ? plain : plain.left(point);
+    QStringView fraction = point < 0 ? QStringView() : plain.mid(point + 1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (whole.startsWith(u'-'))
+        whole = whole.mid(1);
+    while (whole.startsWith(u'0'))
+        whole = whole.mid(1);
+    if (!whole.isEmpty())
+        return int(whole.size() + fraction.size());
+    while (fraction.startsWith(u'0'))
+        fraction = fraction.mid(1);
+    return int(fraction.size());
+}
+
+// A value's digits as a stored number keeps them: the decimals they have,
+// and how many of them can stand after the point.
+struct Digits {
+    int decimals = 0;
+    int room = kMaxDigits;
+};
+Digits digitsOf(double v)
+{
+    const QString e = QString::number(std::fabs(v), 'e', kMaxDigits - 1);
+    const int at = e.indexOf(u'e');
+    if (at < 0)
+        return {};
+    QString mantissa = e.left(at).remove(u'.');
+    while (mantissa.endsWith(u'0'))
+        mantissa.chop(1);
+    if (mantissa.isEmpty())
+        return {};
+    const int exponent = e.mid(at + 1).toInt();
+    return {std::max(0, int(mantissa.size()) - 1 - exponent), std::max(0, kMaxDigits - 1 - exponent)};
+}
+} // namespace
+
 QString AmountEdit::format(double v) const
 {
-    // At least the field's decimals, more when the value has them: a field
-    // showing whole pieces must not show 2.5 as 3.
-    int decimals = m_decimals;
-    while (decimals < 6 && std::fabs(v * std::pow(10.0, decimals) - std::round(v * std::pow(10.0, decimals))) > 1e-6)
-        ++decimals;
+    // At least the field's decimals, more (up to six) when the value has
+    // them: a field showing whole pieces must not show 2.5 as 3. Places past
+    // the digits a stored number keeps hold the float's noise and show as
+    // zeros; shown as they come they would make the field's own text no amount.
+    const Digits digits = digitsOf(v);
+    const int decimals = std::max(m_decimals, std::min(6, digits.decimals));
+    const int shown = std::min(decimals, digits.room);
     QString s;
     if (m_grouping) {
         QLocale c(QLocale::C);
         c.setNumberOptions(QLocale::DefaultNumberOptions);
-        s = c.toString(v, 'f', decimals);
+        s = c.toString(v, 'f', shown);
     } else {
-        s = QString::number(v, 'f', decimals);
+        s = QString::number(v, 'f', shown);
     }
+    if (decimals > shown)
+        s += (shown == 0 ? QStringLiteral(".") : QString()) + QString(decimals - shown, u'0');
     if (s.startsWith(u'-') && parse(s) == 0) // no "-0.00"
         s.remove(0, 1);
     return m_prefix + s;
@@ -55,6 +105,8 @@ std::optional<double> AmountEdit::number(const QString &text)
     if (!plain.match(t).hasMatch() || !t.contains(digit))
         return std::nullopt;
     t.remove(u',');
+    if (significantDigits(t) > kMaxDigits)
+        return std::nullopt;
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok)

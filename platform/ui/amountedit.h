@@ -23,8 +23,9 @@ public:
     // The text the field shows for a value.
     QString format(double v) const;
     // The amount a text holds: a plain decimal number, a comma only between
-    // groups of three digits ("1,234.50"). Empty is 0; anything else ("12,3",
-    // "1,2,3", "-") is no number.
+    // groups of three digits ("1,234.50"), at most 15 significant digits, so
+    // that it is stored as typed. Empty is 0; anything else ("12,3", "1,2,3",
+    // "-", 1234567890123456) is no number.
     static std::optional<double> number(const QString &text);
     // The amount, or 0 for a text that is no number.
     static double parse(const QString &text);

@@ -110,6 +110,60 @@ private slots:
         QCOMPARE(logRows(), QStringList{"陕A001|新增车辆档案|新增|车辆档案"});
     }
 
+    // 吨位 takes no more digits than a stored number keeps: more are refused
+    // as no amount, with nothing written; fewer are stored as typed, and the
+    // change editor shows them so that its save takes them again.
+    void tonnageDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("20 digits") << "12345678901234567890" << false;
+        QTest::newRow("16 digits") << "1234567890123456" << false;
+        QTest::newRow("17 digits with a point") << "123456789012345.67" << false;
+        QTest::newRow("15 digits") << "123456789012.345" << true;
+        QTest::newRow("14 nines") << "99999999999999" << true;
+        QTest::newRow("a millionth") << "0.000001" << true;
+    }
+    void tonnageDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, saved);
+        TF_cl_clda e;
+        e.edita = "新增";
+        e.editc = "F_dd_clgl";
+        fillNew(e, "陕A001");
+        e.show();
+        QApplication::setActiveWindow(&e);
+        e.Edit2->setFocus();
+        e.Edit2->selectAll();
+        QTest::keyClicks(e.Edit2, typed);
+        e.pages->setCurrentIndex(2);
+        QCOMPARE(e.bbSaveClick(), saved);
+        QApplication::processEvents();
+        if (!saved) {
+            QVERIFY(lastShown("金额格式不正确！", "提示信息"));
+            QCOMPARE(e.Edit2->text(), typed);
+            QVERIFY(e.Edit2->hasFocus());
+            QCOMPARE(count("select count(*) from 车辆档案"), 0);
+            QCOMPARE(logRows(), QStringList{});
+            return;
+        }
+        QVERIFY(lastShown("新增成功", "提示信息"));
+        const double stored = db().scalar("select 吨位 from 车辆档案").toDouble();
+        QVERIFY2(stored == typed.toDouble(), qPrintable(QString::number(stored, 'f', 6)));
+        auto list = listOf();
+        QVERIFY(list->CDS_SQL->locate("车牌号", "陕A001"));
+        TF_cl_clda change;
+        change.edita = "修改";
+        change.setSource(list->CDS_SQL);
+        change.LClick();
+        QCOMPARE(AmountEdit::number(change.Edit2->text()), std::optional<double>(stored));
+        change.edit14->setText("李师傅");
+        QVERIFY(change.bbSaveClick());
+        QVERIFY(lastShown("修改成功", "提示信息"));
+        QCOMPARE(db().scalar("select 吨位 from 车辆档案").toDouble(), stored);
+    }
+
     // The checks in their order; at add each focuses its field (on its page),
     // at change none moves the focus.
     void checks_data()

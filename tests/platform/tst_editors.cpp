@@ -274,6 +274,17 @@ private slots:
         QTest::newRow("two points") << "1.2.3" << false << 0.0;
         QTest::newRow("lone minus") << "-" << false << 0.0;
         QTest::newRow("lone point") << "." << false << 0.0;
+        // No more digits than a stored number keeps whole.
+        QTest::newRow("20 digits") << "12345678901234567890" << false << 0.0;
+        QTest::newRow("16 digits") << "1234567890123456" << false << 0.0;
+        QTest::newRow("16 digits grouped") << "1,234,567,890,123,456" << false << 0.0;
+        QTest::newRow("17 digits with a point") << "123456789012345.67" << false << 0.0;
+        QTest::newRow("16 digits after the point") << "0.1234567890123456" << false << 0.0;
+        QTest::newRow("15 digits") << "123456789012.345" << true << 123456789012.345;
+        QTest::newRow("14 nines") << "99999999999999" << true << 99999999999999.0;
+        QTest::newRow("a millionth") << "0.000001" << true << 0.000001;
+        QTest::newRow("leading zeros do not count") << "-000123456789012345" << true << -123456789012345.0;
+        QTest::newRow("closing zeros do not count") << "12345678901234.5000" << true << 12345678901234.5;
     }
     // Typed as a clerk types: the field keeps the text, and says whether it is an amount.
     void amountTyping()
@@ -301,10 +312,15 @@ private slots:
         AmountEdit grouped(2);
         grouped.setGrouping(true);
         grouped.setPrefix(QStringLiteral("￥"));
-        for (double v : {0.0, 1234.5, -1234567.25, 0.125}) {
-            grouped.setValue(v);
-            QVERIFY2(grouped.isAcceptable(), qPrintable(grouped.text()));
-            QCOMPARE(AmountEdit::parse(grouped.text()), v);
+        AmountEdit whole(0);
+        // Large ones too: no digit past the fifteen a stored number keeps.
+        for (double v : {0.0, 1234.5, -1234567.25, 0.125, 123456789012.345, 43915000806360.8, 99999999999999.0,
+                         0.000001}) {
+            for (AmountEdit *a : {&grouped, &whole}) {
+                a->setValue(v);
+                QVERIFY2(a->isAcceptable(), qPrintable(a->text()));
+                QVERIFY2(AmountEdit::parse(a->text()) == v, qPrintable(a->text()));
+            }
         }
         for (const char *bad : {"1e5", "12 3", "abc"})
             QVERIFY2(!AmountEdit::number(QString::fromLatin1(bad)), bad);
