@@ -4,6 +4,7 @@
 #include "system/U_xz_xianl.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
@@ -224,7 +225,7 @@ TF_fx_xlfx::TF_fx_xlfx() : WorkWindow(QStringLiteral("单一网点多线路分�
             date1 = from;
             date2 = until;
             filters->addWidget(new QLabel(QStringLiteral("网点："), page));
-            Edit1 = new QComboBox(page);
+            Edit1 = new ComboEdit(page);
             Edit1->setObjectName(QStringLiteral("Edit1"));
             Edit1->setEditable(false);
             Edit1->setMinimumContentsLength(10);

@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
 
@@ -25,7 +26,7 @@ QLineEdit *newkhLine(const char *name)
 }
 QComboBox *newkhChoice(const char *name, const QStringList &items, bool editable)
 {
-    auto *c = new QComboBox;
+    auto *c = new ComboEdit;
     c->setObjectName(QString::fromUtf8(name));
     c->setEditable(editable);
     c->addItems(items);

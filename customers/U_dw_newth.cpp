@@ -2,6 +2,7 @@
 #include "shell/U_Qdck.h"
 #include "system/common.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
 
@@ -22,7 +23,7 @@ QLineEdit *newthLine(const char *name)
 }
 QComboBox *newthChoice(const char *name, const QStringList &items, bool editable)
 {
-    auto *c = new QComboBox;
+    auto *c = new ComboEdit;
     c->setObjectName(QString::fromUtf8(name));
     c->setEditable(editable);
     c->addItems(items);

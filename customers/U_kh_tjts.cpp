@@ -1,6 +1,7 @@
 #include "customers/U_kh_tjts.h"
 #include "customers/U_kh_khts.h"
 #include "customers/party.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/memoedit.h"
 #include "shell/U_Qdck.h"
 #include "shell/customerpicker.h"
@@ -80,7 +81,7 @@ TF_kh_tjts::TF_kh_tjts(TF_kh_khts *list, QWidget *parent) : RecordDialog(QString
 
     auto *content = new QGroupBox(QStringLiteral("投诉内容"), this);
     auto *tg = new QGridLayout(content);
-    sglx = new QComboBox(content);
+    sglx = new ComboEdit(content);
     PlaceInGroup(tg, sglx, QStringLiteral("sglx"), QStringLiteral("事故类型"), 0, 0);
     sglx->addItems(TF_kh_khts::complaintTypes());
     sglx->setCurrentIndex(-1);
@@ -88,12 +89,12 @@ TF_kh_tjts::TF_kh_tjts(TF_kh_khts *list, QWidget *parent) : RecordDialog(QString
     QAction *look = gzdh->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     look->setObjectName(QStringLiteral("gzdh_button"));
     connect(look, &QAction::triggered, this, [this] { lookupWaybill(); });
-    sldw = new QComboBox(content);
+    sldw = new ComboEdit(content);
     PlaceInGroup(tg, sldw, QStringLiteral("sldw"), QStringLiteral("受理单位"), 0, 2);
     FillBranchChoice(sldw);
     sldw->setEnabled(false);
     btsr = LineInGroup(tg, content, QStringLiteral("btsr"), QStringLiteral("被投诉人"), 1, 0);
-    tsly = new QComboBox(content);
+    tsly = new ComboEdit(content);
     PlaceInGroup(tg, tsly, QStringLiteral("tsly"), QStringLiteral("投诉来源"), 1, 1);
     tsly->addItems({QStringLiteral("电话"), QStringLiteral("网络")});
     saje = new AmountEdit(2, content);

@@ -1,5 +1,6 @@
 #include "customers/U_kh_tjzx.h"
 #include "customers/U_kh_khzx.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/memoedit.h"
 #include "shell/U_Qdck.h"
 #include "shell/customerpicker.h"
@@ -51,14 +52,14 @@ TF_kh_tjzx::TF_kh_tjzx(TF_kh_khzx *list, QWidget *parent)
 
     auto *enquiry = new QGroupBox(QStringLiteral("咨询信息"), this);
     auto *eg = new QGridLayout(enquiry);
-    zxlx = new QComboBox(enquiry);
+    zxlx = new ComboEdit(enquiry);
     PlaceInGroup(eg, zxlx, QStringLiteral("zxlx"), QStringLiteral("咨询类型"), 0, 0);
     zxlx->addItems(LookupNames(QStringLiteral("咨询类型")));
     zxlx->setCurrentIndex(-1);
-    zxfs = new QComboBox(enquiry);
+    zxfs = new ComboEdit(enquiry);
     PlaceInGroup(eg, zxfs, QStringLiteral("zxfs"), QStringLiteral("咨询方式"), 0, 1);
     zxfs->addItems({QStringLiteral("电话"), QStringLiteral("网络"), QStringLiteral("传真")});
-    hzyx = new QComboBox(enquiry);
+    hzyx = new ComboEdit(enquiry);
     PlaceInGroup(eg, hzyx, QStringLiteral("hzyx"), QStringLiteral("合作意向"), 0, 2);
     hzyx->addItems({QStringLiteral("很强烈"), QStringLiteral("有意向"), QStringLiteral("无意向")});
     hzyx->setCurrentIndex(-1);

@@ -1,6 +1,7 @@
 #include "customers/U_kh_tscl.h"
 #include "customers/U_kh_khts.h"
 #include "customers/party.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/memoedit.h"
 #include "shell/U_Qdck.h"
 #include "system/common.h"
@@ -68,7 +69,7 @@ TF_kh_tscl::TF_kh_tscl(TF_kh_khts *window, QWidget *parent)
     clrq = noteField(rg, new DateEdit(right), QStringLiteral("clrq"), QStringLiteral("处理日期"), r++);
     clrq->setDate(DateEdit::today());
     clr = noteField(rg, new QLineEdit(right), QStringLiteral("clr"), QStringLiteral("处理人"), r++);
-    clzt = noteField(rg, new QComboBox(right), QStringLiteral("clzt"), QStringLiteral("处理状态"), r++);
+    clzt = noteField(rg, new ComboEdit(right), QStringLiteral("clzt"), QStringLiteral("处理状态"), r++);
     clzt->addItems({QStringLiteral("处理中"), QStringLiteral("处理完成")});
     clzt->setCurrentIndex(-1);
     czy = noteField(rg, new QLineEdit(right), QStringLiteral("czy"), QStringLiteral("操作员"), r++);

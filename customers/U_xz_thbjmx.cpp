@@ -10,6 +10,7 @@
 #include "system/systemini.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/entrydialog.h"
@@ -55,7 +56,7 @@ QStringList priceRoutePlaces()
 
 QComboBox *priceFilterChoice(const QString &name, const QStringList &items)
 {
-    auto *c = new QComboBox;
+    auto *c = new ComboEdit;
     c->setObjectName(name);
     c->setEditable(true);
     c->addItem(QString());
@@ -150,14 +151,14 @@ TF_xz_thbjmx::TF_xz_thbjmx(QWidget *parent) : QDialog(parent)
         if (!unit.isEmpty())
             g->addWidget(new QLabel(unit), row, c++);
     };
-    Edit1 = new QComboBox;
+    Edit1 = new ComboEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->addItems(LookupNames(QStringLiteral("发货方式")));
     put(Edit1, QStringLiteral("运输方式"), 0, col);
     Edit2 = new QLineEdit;
     Edit2->setObjectName(QStringLiteral("Edit2"));
     put(Edit2, QStringLiteral("始发站"), 0, col);
-    Edit3 = new QComboBox;
+    Edit3 = new ComboEdit;
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEditable(true);
     Edit3->addItems(provinceNames);
@@ -172,7 +173,7 @@ TF_xz_thbjmx::TF_xz_thbjmx(QWidget *parent) : QDialog(parent)
     Check3 = new QCheckBox(QStringLiteral("一级城市"));
     Check3->setObjectName(QStringLiteral("Check3"));
     put(Check3, QString(), 0, col);
-    Edit9 = new QComboBox;
+    Edit9 = new ComboEdit;
     Edit9->setObjectName(QStringLiteral("Edit9"));
     put(Edit9, QStringLiteral("单位名称"), 0, col);
     col = 0;

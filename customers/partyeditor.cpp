@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/os/md5.h"
 #include "platform/os/sysinfo.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
@@ -42,7 +43,7 @@ PartyEditor::PartyEditor(const PartyKind &kind, const QString &caption, QWidget 
     Edit1 = line("Edit1");
     codeField = line(kind.customer ? "edit3" : "edit2");
     shortField = line("jianc");
-    branchField = new QComboBox;
+    branchField = new ComboEdit;
     branchField->setObjectName(QStringLiteral("czdw"));
     branchName = line("danwmc");
     branchName->setParent(this);

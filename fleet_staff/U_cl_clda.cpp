@@ -1,5 +1,6 @@
 #include "fleet_staff/U_cl_clda.h"
 #include "fleet_staff/fleet.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/memoedit.h"
 #include "shell/U_Qdck.h"
 #include "system/common.h"
@@ -84,11 +85,11 @@ TF_cl_clda::TF_cl_clda(QWidget *parent) : EntryDialog(QStringLiteral("车辆档�
     bianh->setReadOnly(true);
     bianh->setEnabled(false);
     edit3 = line("edit3");
-    Edit5 = new QComboBox;
+    Edit5 = new ComboEdit;
     Edit5->setObjectName(QStringLiteral("Edit5"));
     Edit5->addItems(QStringList{QString()} + VehicleCategories());
     Edit7 = line("Edit7");
-    Edit9 = new QComboBox;
+    Edit9 = new ComboEdit;
     Edit9->setObjectName(QStringLiteral("Edit9"));
     Edit9->setEditable(true);
     chesdw = line("chesdw");

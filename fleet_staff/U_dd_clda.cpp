@@ -4,6 +4,7 @@
 #include "system/common.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/sqlfilter.h"
@@ -35,7 +36,7 @@ TF_dd_clda::TF_dd_clda(QWidget *parent) : TF_cl_clda(parent)
                              .rows)
         Edit5->addItem(r.value(0).toString().trimmed());
     // 所属单位: the user's branch and those below it, the code kept.
-    Edit10Choice = new QComboBox;
+    Edit10Choice = new ComboEdit;
     Edit10Choice->setObjectName(QStringLiteral("Edit10Choice"));
     const QString own = FrmQdck ? FrmQdck->Filiale1ID.trimmed() : QString();
     for (const auto &r : FleetDb()

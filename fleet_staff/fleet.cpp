@@ -6,6 +6,7 @@
 #include "system/common.h"
 #include "platform/db/dataset.h"
 #include "platform/report/engine.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
@@ -35,7 +36,7 @@ QStringList columnItems(const QString &sql)
 
 // A choice of every plate or employee: read when it first drops down, so a
 // register of thousands of vehicles does not slow the window's opening.
-class LazyChoice : public QComboBox {
+class LazyChoice : public ComboEdit {
 public:
     LazyChoice(const QString &name, const QString &sql) : m_sql(sql)
     {
@@ -59,7 +60,7 @@ public:
             }
             setCurrentIndex(i);
         }
-        QComboBox::showPopup();
+        ComboEdit::showPopup();
     }
 
 private:

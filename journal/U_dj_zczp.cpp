@@ -6,6 +6,7 @@
 #include "shell/U_report.h"
 #include "shell/rights.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/flowlayout.h"
@@ -182,7 +183,7 @@ BoughtRegisterWindow::BoughtRegisterWindow(const BoughtRegister &r) : WorkWindow
     GuardRangeNumber(editc2, this);
     addLabelled(b, QStringLiteral("号码段"), editc1);
     addLabelled(b, QStringLiteral("至"), editc2);
-    editc3 = new QComboBox(b.page);
+    editc3 = new ComboEdit(b.page);
     editc3->setObjectName(QStringLiteral("editc3"));
     if (r.invoice)
         editc3->addItem(QString());
@@ -222,7 +223,7 @@ BoughtRegisterWindow::BoughtRegisterWindow(const BoughtRegister &r) : WorkWindow
     editd3 = lineEdit(c.page, QStringLiteral("editd3"));
     addLabelled(c, QString(), editd2);
     addLabelled(c, QString(), editd3);
-    editd5 = new QComboBox(c.page);
+    editd5 = new ComboEdit(c.page);
     editd5->setObjectName(QStringLiteral("editd5"));
     editd5->addItems({QString(), QStringLiteral("同行"), QStringLiteral("客户"), QStringLiteral("其他")});
     addLabelled(c, QStringLiteral("使用类型"), editd5);

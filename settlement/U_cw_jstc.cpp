@@ -2,6 +2,7 @@
 #include "shell/DM.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/msg.h"
 
@@ -47,7 +48,7 @@ CommissionCalculator::CommissionCalculator(ledger::Ledger l, const QString &glob
     auto *scheme = new QGroupBox(QStringLiteral("方案信息"), this);
     auto *sg = new QGridLayout(scheme);
     sg->addWidget(new QLabel(QStringLiteral("方案名称"), scheme), 0, 0);
-    edita = new QComboBox(scheme);
+    edita = new ComboEdit(scheme);
     edita->setObjectName(QStringLiteral("edita"));
     edita->setEditable(true);
     edita->setMinimumWidth(180);

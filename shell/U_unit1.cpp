@@ -3,6 +3,7 @@
 #include "shell/DM.h"
 #include "shell/commands.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
@@ -42,7 +43,7 @@ public:
                 return new AmountEdit(2, parent);
             return new QLineEdit(parent);
         }
-        auto *box = new QComboBox(parent);
+        auto *box = new ComboEdit(parent);
         box->addItems(m_tool->choicesFor(row, col));
         return box;
     }
@@ -80,7 +81,7 @@ TF_wncx::TF_wncx(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("查询方案"), this));
-    edit1 = new QComboBox(this);
+    edit1 = new ComboEdit(this);
     edit1->setObjectName(QStringLiteral("edit1"));
     edit1->addItem(kNewScheme);
     edit1->setMinimumWidth(220);

@@ -1,6 +1,7 @@
 #include "shell/U_unit2.h"
 #include "shell/DM.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
 
@@ -26,17 +27,17 @@ TF_wncx_mx::TF_wncx_mx(QWidget *parent) : QDialog(parent)
         return w;
     };
     edit5 = new QLineEdit(this);
-    edit1 = new QComboBox(this);
+    edit1 = new ComboEdit(this);
     Memo1 = new QLabel(this);
     Memo1->setWordWrap(true);
     Memo1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    edit2 = new QComboBox(this);
+    edit2 = new ComboEdit(this);
     edit3 = new QLineEdit(this);
     date1 = new DateEdit(this);
     date1->setAllowEmpty(true);
     edit4 = new AmountEdit(2, this);
     edit4->setValue(0);
-    edit6 = new QComboBox(this);
+    edit6 = new ComboEdit(this);
     edit6->addItems({kAnd, kOr});
     for (auto [w, n] : {std::pair<QWidget *, const char *>{edit5, "edit5"}, {edit1, "edit1"}, {Memo1, "Memo1"},
                         {edit2, "edit2"}, {edit3, "edit3"}, {date1, "date1"}, {edit4, "edit4"}, {edit6, "edit6"}})

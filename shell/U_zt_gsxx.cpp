@@ -1,4 +1,5 @@
 #include "shell/U_zt_gsxx.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/memoedit.h"
 #include "shell/DM.h"
 #include "schema/schema.h"
@@ -61,7 +62,7 @@ TF_zt_gsxx::TF_zt_gsxx(QWidget *parent) : QDialog(parent)
     edit13 = new MemoEdit;
     edit13->setFixedHeight(60);
     form->addRow(QStringLiteral("备   注"), edit13);
-    Edit4 = new QComboBox;
+    Edit4 = new ComboEdit;
     for (char c = 'A'; c <= 'Z'; ++c)
         Edit4->addItem(QString(QChar(c)));
     form->addRow(QStringLiteral("单位编码"), Edit4);

@@ -2,6 +2,7 @@
 #include "system/U_xt_xzmac.h"
 #include "system/common.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/listframe.h"
 #include "platform/ui/msg.h"
@@ -92,7 +93,7 @@ TF_xt_mac::TF_xt_mac() : WorkWindow(kMacCaption)
     // Letters shown and stored in upper case: the login compares them so.
     Edit7->setInputMask(QStringLiteral(">NN-NN-NN-NN-NN-NN;_"));
     Edit8 = line(QStringLiteral("Edit8"), QStringLiteral("使用人员："), 1, 0);
-    Edit9 = new QComboBox(entry);
+    Edit9 = new ComboEdit(entry);
     Edit9->setObjectName(QStringLiteral("Edit9"));
     Edit9->setEditable(true);
     for (const auto &row : SystemDb().query(QStringLiteral("select 名称 from 通用资料 where 分类=? ORDER BY ID"),

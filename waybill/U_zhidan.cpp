@@ -18,6 +18,7 @@
 #include "platform/os/routines.h"
 #include "platform/report/engine.h"
 #include "platform/os/sysinfo.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/dropdownlist.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/msg.h"
@@ -68,7 +69,7 @@ AmountEdit *amount(const QString &name, int decimals, int width = 78)
 
 QComboBox *choice(const QString &name, bool editable, int width = 0)
 {
-    auto *c = new QComboBox;
+    auto *c = new ComboEdit;
     c->setObjectName(name);
     c->setEditable(editable);
     if (editable)

@@ -2,6 +2,7 @@
 
 #include "platform/report/engine.h"
 #include "platform/report/pageview.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/msg.h"
 
@@ -45,7 +46,7 @@ QDoubleSpinBox *mmSpin(const QString &name, double min, double max, QWidget *par
 
 QComboBox *fontCombo(const QString &name, bool withDefault, QWidget *parent)
 {
-    auto *c = new QComboBox(parent);
+    auto *c = new ComboEdit(parent);
     c->setObjectName(name);
     if (withDefault)
         c->addItem(QStringLiteral("（默认）"), QString());
@@ -162,7 +163,7 @@ QWidget *DesignerWindow::buildPagePane()
     auto *f = formOf(w);
     pName = new QLineEdit(w);
     pName->setObjectName(QStringLiteral("pageName"));
-    pPaper = new QComboBox(w);
+    pPaper = new ComboEdit(w);
     pPaper->setObjectName(QStringLiteral("pagePaper"));
     for (const char *p : {"A3", "A4", "A5", "B5", "Letter", "Custom"})
         pPaper->addItem(
@@ -170,7 +171,7 @@ QWidget *DesignerWindow::buildPagePane()
             QString::fromLatin1(p));
     pW = mmSpin(QStringLiteral("pageWidth"), 10, 2000, w);
     pH = mmSpin(QStringLiteral("pageHeight"), 10, 5000, w);
-    pOrient = new QComboBox(w);
+    pOrient = new ComboEdit(w);
     pOrient->setObjectName(QStringLiteral("pageOrientation"));
     pOrient->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
     pLeft = mmSpin(QStringLiteral("marginLeft"), 0, 500, w);
@@ -276,12 +277,12 @@ QWidget *DesignerWindow::buildItemPane()
     style->addWidget(iBold);
     style->addWidget(iItalic);
     style->addWidget(iUnderline);
-    iHAlign = new QComboBox(w);
+    iHAlign = new ComboEdit(w);
     iHAlign->setObjectName(QStringLiteral("itemAlign"));
     iHAlign->addItem(QStringLiteral("左"), int(Qt::AlignLeft));
     iHAlign->addItem(QStringLiteral("中"), int(Qt::AlignHCenter));
     iHAlign->addItem(QStringLiteral("右"), int(Qt::AlignRight));
-    iVAlign = new QComboBox(w);
+    iVAlign = new ComboEdit(w);
     iVAlign->addItem(QStringLiteral("上"), int(Qt::AlignTop));
     iVAlign->addItem(QStringLiteral("中"), int(Qt::AlignVCenter));
     iVAlign->addItem(QStringLiteral("下"), int(Qt::AlignBottom));

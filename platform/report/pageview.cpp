@@ -1,6 +1,7 @@
 #include "platform/report/pageview.h"
 
 #include "platform/report/engine.h"
+#include "platform/ui/comboedit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -86,7 +87,7 @@ PageViewer::PageViewer(Report *report, QWidget *parent) : QWidget(parent), m_rep
     QAction *last = m_bar->addAction(QStringLiteral("末页"), this, [this] { setPage(m_pages - 1); });
     m_bar->addSeparator();
     m_bar->addAction(QStringLiteral("缩小"), this, [this] { setZoom(m_zoom / 1.25); });
-    m_zoomBox = new QComboBox(m_bar);
+    m_zoomBox = new ComboEdit(m_bar);
     m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
     m_zoomBox->addItem(QStringLiteral("页宽"), -1.0);
     m_zoomBox->addItem(QStringLiteral("整页"), -2.0);

@@ -1,5 +1,6 @@
 #include "platform/ui/datagrid.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/msg.h"
 #include "platform/os/texthash.h"
 
@@ -1528,7 +1529,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     auto *gl = new QHBoxLayout(m_groupPanel);
     gl->setContentsMargins(4, 2, 4, 2);
     gl->addWidget(new QLabel(QStringLiteral("分组列："), m_groupPanel));
-    m_groupChoice = new QComboBox(m_groupPanel);
+    m_groupChoice = new ComboEdit(m_groupPanel);
     m_groupChoice->setObjectName(QStringLiteral("groupChoice"));
     gl->addWidget(m_groupChoice);
     gl->addStretch();

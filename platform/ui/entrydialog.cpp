@@ -2,6 +2,7 @@
 #include <utility>
 #include "platform/db/dataset.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/msg.h"
@@ -178,7 +179,7 @@ QLineEdit *EntryDialog::addPickLine(const QString &name, const QString &label, i
 
 QComboBox *EntryDialog::addChoice(const QString &name, const QString &label, int row, int col, bool editable)
 {
-    auto *c = new QComboBox;
+    auto *c = new ComboEdit;
     c->setObjectName(name);
     c->setEditable(editable);
     place(c, label, row, col);

@@ -1,4 +1,5 @@
 #include "platform/ui/listframe.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/listwindow.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/editors.h"
@@ -137,7 +138,7 @@ BranchScope::BranchScope(const QString &codeName, const QString &checkName, QWid
 {
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    code = new QComboBox(this);
+    code = new ComboEdit(this);
     code->setObjectName(codeName);
     code->setEditable(false);
     code->setMinimumContentsLength(14);
@@ -215,7 +216,7 @@ FieldChooser::FieldChooser(const QString &name, const QList<FieldChoice> &fields
         requireIdentifier(f.column);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    combo = new QComboBox(this);
+    combo = new ComboEdit(this);
     combo->setObjectName(name);
     combo->setEditable(false);
     for (const FieldChoice &f : fields)
@@ -591,7 +592,7 @@ QLineEdit *ListFrame::addText(const QString &name, const QString &label)
 
 QComboBox *ListFrame::addChoice(const QString &name, const QString &label, const QStringList &items, bool editable)
 {
-    auto *c = new QComboBox;
+    auto *c = new ComboEdit;
     c->setObjectName(name);
     c->setEditable(editable);
     if (c->lineEdit())

@@ -1,6 +1,7 @@
 #pragma once
 // Rows and helpers of the customer and partner tests.
 #include "fleet_staff/fleettest.h"
+#include "support/choice.h"
 #include "customers/party.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/listframe.h"
@@ -66,6 +67,21 @@ inline void typeText(QWidget *w, const QString &text)
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
     }
+}
+
+// What makes a shown window wider than a 1,280-pixel screen, as it opens or
+// at its smallest; empty when it fits.
+inline QString tooWide(const QWidget *w)
+{
+    const int screen = 1280;
+    QStringList out;
+    if (w->frameGeometry().width() > screen)
+        out << QStringLiteral("shown %1").arg(w->frameGeometry().width());
+    if (w->minimumSizeHint().width() > screen)
+        out << QStringLiteral("smallest %1").arg(w->minimumSizeHint().width());
+    if (w->sizeHint().width() > screen)
+        out << QStringLiteral("asks for %1").arg(w->sizeHint().width());
+    return out.join(QStringLiteral(", "));
 }
 
 inline void copyTemplates(const QString &folder)

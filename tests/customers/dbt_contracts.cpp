@@ -335,6 +335,27 @@ private slots:
                                              "H200|新增合同|新增|添加合同", "|退出窗口|退出|添加合同"}));
     }
 
+    // A type of 1,000 characters widens neither the list nor 添加合同 past
+    // a 1,280-pixel screen; it is offered, and chosen it is stored whole.
+    void longTypeFitsTheScreen()
+    {
+        const QString longType = QString("长途整车运输合同").repeated(125);
+        db().exec("insert into 通用资料 (分类, 名称) values ('合同类型', ?)", {longType});
+        TF_sc_htgl w;
+        w.show();
+        QCOMPARE(tooWide(&w), QString());
+        drive([&] { w.frame->run("bbAdd"); }, [&](TF_sc_tjht &d) {
+            d.show();
+            EXPECT_EQ(tooWide(&d), QString());
+            d.Edit1->setText("H300");
+            d.Edit25->setText("长类型合同");
+            EXPECT(chooseFromList(d.Edit4, longType));
+            EXPECT(d.bbSaveClick());
+            EXPECT(lastShown("保存成功", "提示信息"));
+        });
+        QCOMPARE(column("select 合同类型 from 合同 where 合同编号='H300'"), QStringList{longType});
+    }
+
     // Another workstation stored the number after this one was typed.
     void numberTakenByAnotherWorkstation()
     {

@@ -190,6 +190,25 @@ private slots:
         QCOMPARE(logRows(true).filter("窗口"), (QStringList{"|打开窗口|打开|客户档案", "|退出窗口|退出|客户档案"}));
     }
 
+    // A type of 1,000 characters widens neither the list nor the customer
+    // file past a 1,280-pixel screen; it is offered, and chosen it is stored whole.
+    void longTypeFitsTheScreen()
+    {
+        const QString longType = QString("跨省长期合作重点客户").repeated(100);
+        db().exec("insert into 通用资料 (分类, 名称) values ('客户类型', ?)", {longType});
+        TF_dw_khsz w;
+        w.show();
+        QCOMPARE(tooWide(&w), QString());
+        TF_dw_newkh e;
+        e.show();
+        QCOMPARE(tooWide(&e), QString());
+        fillNew(e, "C100", "新客户");
+        QVERIFY(chooseFromList(e.khlx, longType));
+        QVERIFY(e.bbSaveClick());
+        QVERIFY(lastShown("客户档案保存成功！", "物流管理系统"));
+        QCOMPARE(column("select 客户类型 from 客户 where 客户编码='C100'"), QStringList{longType});
+    }
+
     // Two workstations: the database keeps the second from storing the code.
     void codeUniqueAcrossConnections()
     {

@@ -3,11 +3,9 @@
 // And no window makes a multi-line field of its own past it.
 #include "support/testmain.h"
 #include "support/paste.h"
+#include "support/sourcescan.h"
 #include "platform/ui/memoedit.h"
 
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
 #include <QtTest>
 
 class MemoEditTest : public QObject {
@@ -43,32 +41,10 @@ private slots:
     // Qt's own text fields (or the dialog that makes one) nowhere else.
     void noOtherMultiLineFields()
     {
-        const QString root = qEnvironmentVariable("HENGTU_SOURCE_DIR");
-        QVERIFY2(QFile::exists(root + "/platform/ui/memoedit.h"), "HENGTU_SOURCE_DIR must name the source tree");
+        QVERIFY2(QFile::exists(sourceRoot() + "/platform/ui/memoedit.h"), "HENGTU_SOURCE_DIR must name the source tree");
         const QRegularExpression bare(QStringLiteral("\\bQ(Plain)?TextEdit\\b|getMultiLineText"));
-        QStringList found;
-        QDirIterator top(root, QDir::Dirs | QDir::NoDotAndDotDot);
-        while (top.hasNext()) {
-            const QString dir = top.next();
-            // Tests may name the base class; build folders hold Qt's headers.
-            if (top.fileName() == QLatin1String("tests") || QFile::exists(dir + "/CMakeCache.txt"))
-                continue;
-            QDirIterator it(dir, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                if (it.fileName().startsWith(QLatin1String("memoedit.")))
-                    continue;
-                QFile f(path);
-                QVERIFY(f.open(QIODevice::ReadOnly));
-                int line = 0;
-                while (!f.atEnd()) {
-                    ++line;
-                    if (bare.match(QString::fromUtf8(f.readLine())).hasMatch())
-                        found << QStringLiteral("%1:%2").arg(path.mid(root.size() + 1)).arg(line);
-                }
-            }
-        }
-        QCOMPARE(found, QStringList());
+        const QStringList found = sourceLinesMatching(bare, QStringLiteral("memoedit."));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(", "))));
     }
 };
 
