@@ -1,4 +1,5 @@
 #include "waybill/U_yw_wtd.h"
+#include "platform/ui/comboedit.h"
 #include "platform/ui/memoedit.h"
 #include "waybill/waybillui.h"
 #include "waybill/U_yw_wtdlist.h"
@@ -183,11 +184,11 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     edit3 = textField(this, "edit3");
     addButtonTo(edit3, QStringLiteral("edit3_button"), this,
                 [this] { TF_xz_xianl::pick(QStringLiteral("F_yw_wtd"), this); });
-    facwd = new QComboBox(this);
+    facwd = new ComboEdit(this);
     facwd->setObjectName(QStringLiteral("facwd"));
     facbm = textField(this, "facbm");
     facbm->hide();
-    mudwd = new QComboBox(this);
+    mudwd = new ComboEdit(this);
     mudwd->setObjectName(QStringLiteral("mudwd"));
     mudbm = textField(this, "mudbm");
     mudbm->hide();
@@ -409,7 +410,7 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     for (QPushButton *p : {SpeedButton1, SpeedButton2, SpeedButton3})
         bar->addWidget(p);
     for (int i = 0; i < 4; ++i) {
-        Edita[i] = new QComboBox(loading);
+        Edita[i] = new ComboEdit(loading);
         Edita[i]->setObjectName(QStringLiteral("Edita%1").arg(i + 1));
         Edita[i]->setEditable(true);
         Edita[i]->hide();

@@ -1,9 +1,10 @@
 // The drop-down field: however long its items, it asks for no more than a
 // few tens of characters' width, so three fields side by side fit a
 // 1,280-pixel screen; short items size it as Qt would, and a long item is
-// chosen whole from the open list.
+// chosen whole from the open list. And no window makes a drop-down past it.
 #include "support/testmain.h"
 #include "support/choice.h"
+#include "support/sourcescan.h"
 #include "platform/ui/comboedit.h"
 
 #include <QLineEdit>
@@ -48,6 +49,17 @@ private slots:
         if (editable)
             QCOMPARE(longField->lineEdit()->text(), longItem);
         QCOMPARE(longField->itemText(longField->currentIndex()), longItem);
+    }
+
+    // Every drop-down of the program is a ComboEdit: no source but its own
+    // makes Qt's drop-down or derives a class from it.
+    void noOtherDropDowns()
+    {
+        QVERIFY2(QFile::exists(sourceRoot() + "/platform/ui/comboedit.h"), "HENGTU_SOURCE_DIR must name the source tree");
+        const QRegularExpression bare(QStringLiteral(
+            "new\\s+QComboBox\\b|(public|protected|private)\\s+QComboBox\\b|<QComboBox>\\s*\\(|\\bQComboBox\\s+\\w+\\s*[;({]"));
+        const QStringList found = sourceLinesMatching(bare, QStringLiteral("comboedit."));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(", "))));
     }
 };
 
