@@ -5,8 +5,8 @@
 //
 // Qt sizes a drop-down to its longest item, so one long name in a lookup list
 // would widen every window that offers it past the screen. This one asks for
-// at most kWidestLength characters; a longer item still shows whole in the
-// open list and is taken whole when chosen.
+// at most kWidestLength characters; a longer item is still offered in the
+// open list (which Qt keeps on the screen) and is taken whole when chosen.
 class ComboEdit : public QComboBox {
     Q_OBJECT
 public:
