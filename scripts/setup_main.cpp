@@ -6,12 +6,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QTextStream>
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -66,11 +68,89 @@ QString failedWhile(const QString &doing, const DbError &e)
     return QStringLiteral("hengtu-setup: failed while %1:\n%2").arg(doing, e.serverText());
 }
 
+// The server's maintenance database on the tool's own login: "postgres", or
+// "template1" where that is refused. False with the server's text.
+bool openMaintenance(DbConnection &c, PgSettings s, QString *error)
+{
+    for (const char *name : {"postgres", "template1"}) {
+        s.database = QString::fromLatin1(name);
+        if (c.openPostgres(s))
+            return true;
+    }
+    *error = c.lastError();
+    return false;
+}
+
+QString quotedIdentifier(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+// A word as a POSIX shell takes it, for a command shown to be typed.
+QString shellWord(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return u'\'' + QString(word).replace(u'\'', QLatin1String("'\\''")) + u'\'';
+}
+
+// The database that db.ini names, made on its server when it is not there:
+// UTF-8, owned by the login that made it. True when this run made it; when
+// it is missing and cannot be made, *error becomes the line that says why.
+// Otherwise (it exists, or the server is not reached) *error is left as the
+// failure to open it put it.
+bool makeMissingDatabase(const DbIniValues &v, QString *error)
+{
+    const PgSettings s = serverSettings(v);
+    DbConnection admin(QStringLiteral("setup_maintenance"));
+    QString unused;
+    if (!openMaintenance(admin, s, &unused))
+        return false;
+    try {
+        if (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname=?"), {s.database}).toInt() > 0)
+            return false;
+        const bool mayCreate =
+            admin.scalar(QStringLiteral("SELECT rolcreatedb OR rolsuper FROM pg_roles WHERE rolname=current_user"))
+                .toBool();
+        if (!mayCreate) {
+            *error = QStringLiteral("hengtu-setup: database \"%1\" does not exist and login %2 may not create it; "
+                                    "the server's administrator makes it with: createdb -O %3 -E UTF8 %4")
+                         .arg(s.database, s.user, shellWord(s.user), shellWord(s.database));
+            return false;
+        }
+        // From template0: template1 may hold another encoding or objects of its own.
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedIdentifier(s.database)));
+    } catch (const DbError &e) {
+        *error = failedWhile(QStringLiteral("creating the database %1").arg(s.database), e);
+        return false;
+    }
+    QTextStream(stdout) << "Database " << s.database << " created.\n" << Qt::flush;
+    return true;
+}
+
+// Drops a database this run made; the tool's own connections to it are closed.
+void dropDatabase(const DbIniValues &v)
+{
+    DbConnection admin(QStringLiteral("setup_drop"));
+    QString error;
+    try {
+        if (openMaintenance(admin, serverSettings(v), &error))
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedIdentifier(v.databaseName)));
+        else
+            QTextStream(stderr) << "hengtu-setup: could not drop the database " << v.databaseName << ": " << error << Qt::endl;
+    } catch (const DbError &e) {
+        QTextStream(stderr) << "hengtu-setup: could not drop the database " << v.databaseName << ": " << e.serverText()
+                            << Qt::endl;
+    }
+}
+
 // The files and folders a run made, removed again when it fails, so that a
-// failed run leaves the program folder as it found it and the next run
-// starts afresh.
+// failed run leaves the program folder (and the server) as it found it and
+// the next run starts afresh.
 struct Made {
     QStringList files, folders;
+    std::optional<DbIniValues> database; // a server database this run created
 
     void folderTree(const QString &path)
     {
@@ -94,6 +174,8 @@ struct Made {
                 QFile::remove(f + QLatin1String(suffix));
         for (auto it = folders.crbegin(); it != folders.crend(); ++it)
             QDir().rmdir(*it); // only an empty one goes
+        if (database)
+            dropDatabase(*database);
     }
 };
 
@@ -290,7 +372,16 @@ int main(int argc, char *argv[])
             made.fileIfNew(embeddedDatabaseFile(folder, v));
         {
             DbConnection c(QStringLiteral("setup_shared"));
-            if (openSharedDatabase(c, folder, v, false, &error))
+            bool open = openSharedDatabase(c, folder, v, false, &error);
+            if (!open && !v.serverName.trimmed().isEmpty()) {
+                // A server database that is not there yet is made; any other
+                // failure to connect keeps the server's own text.
+                if (makeMissingDatabase(v, &error)) {
+                    made.database = v;
+                    open = openSharedDatabase(c, folder, v, false, &error);
+                }
+            }
+            if (open)
                 error = fillShared(c, rows, given);
         }
         if (!error.isEmpty())

@@ -56,26 +56,27 @@ QString localDatabaseFile(const QString &programFolder)
     return QDir(programFolder).filePath(QStringLiteral("data/local.db"));
 }
 
+PgSettings serverSettings(const DbIniValues &v)
+{
+    PgSettings s;
+    QString server = v.serverName.trimmed();
+    int colon = server.lastIndexOf(u':');
+    if (colon > 0) {
+        s.port = server.mid(colon + 1).toInt();
+        server = server.left(colon);
+    }
+    s.host = server;
+    s.user = v.userName;
+    s.password = v.password;
+    s.database = v.databaseName;
+    return s;
+}
+
 bool openSharedDatabase(DbConnection &c, const QString &programFolder, const DbIniValues &v, bool mustExist,
                         QString *error)
 {
-    bool ok;
-    if (v.serverName.trimmed().isEmpty()) {
-        ok = c.openSqlite(embeddedDatabaseFile(programFolder, v), mustExist);
-    } else {
-        PgSettings s;
-        QString server = v.serverName.trimmed();
-        int colon = server.lastIndexOf(u':');
-        if (colon > 0) {
-            s.port = server.mid(colon + 1).toInt();
-            server = server.left(colon);
-        }
-        s.host = server;
-        s.user = v.userName;
-        s.password = v.password;
-        s.database = v.databaseName;
-        ok = c.openPostgres(s);
-    }
+    const bool ok = v.serverName.trimmed().isEmpty() ? c.openSqlite(embeddedDatabaseFile(programFolder, v), mustExist)
+                                                     : c.openPostgres(serverSettings(v));
     if (ok)
         Dialect::setShared(c.dialect());
     if (!ok && error)

@@ -23,6 +23,9 @@ QString embeddedDatabaseFile(const QString &programFolder, const DbIniValues &v)
 // The workstation's local work file.
 QString localDatabaseFile(const QString &programFolder);
 
+// The server, login and database the values name ("host" or "host:port").
+PgSettings serverSettings(const DbIniValues &v);
+
 // Opens the shared database the values name; false with the driver's message.
 bool openSharedDatabase(DbConnection &c, const QString &programFolder, const DbIniValues &v,
                         bool mustExist, QString *error);

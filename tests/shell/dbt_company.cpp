@@ -603,6 +603,103 @@ private slots:
         QCOMPARE(opened.value(0), QStringLiteral("帐套初始设置-公司信息"));
         QCOMPARE(opened.size(), 2);
     }
+
+    // A fresh server as the README sets it up: a login with a password that
+    // may (or may not) create databases, and a database not made yet.
+    // --create makes it (UTF-8, the login its owner) and fills it; a second
+    // workstation's run without --create only writes db.ini and reaches it.
+    // A login without the right gets one line naming the command that makes
+    // it, and a run that made the database and then failed drops it again:
+    // either way nothing is left, on the server or in the folder.
+    void missingDatabaseOnTheServer_data()
+    {
+        QTest::addColumn<bool>("mayCreate");
+        QTest::addColumn<bool>("named"); // the company's names given, else asked with nobody to answer
+        QTest::newRow("login may create") << true << true;
+        QTest::newRow("login may not create") << false << true;
+        QTest::newRow("made, then the run fails") << true << false;
+    }
+    void missingDatabaseOnTheServer()
+    {
+        if (!TestEnv::postgresRequested())
+            QSKIP("a server database only");
+        QFETCH(bool, mayCreate);
+        QFETCH(bool, named);
+        static int n = 0;
+        const QString suffix = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        const QString login = QStringLiteral("clerk_") + suffix;
+        // Mixed case and a Chinese letter: the name is quoted, never folded.
+        const QString name = QStringLiteral("Freight_货运_") + suffix;
+        DbConnection admin(QStringLiteral("company_roles"));
+        QVERIFY2(admin.openPostgres(pgAdmin()), qPrintable(admin.lastError()));
+        admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clerk-pw' %2").arg(login, mayCreate ? "CREATEDB" : ""));
+        auto databases = [&] {
+            QStringList out;
+            for (const auto &r : admin.query("select datname, pg_get_userbyid(datdba), pg_encoding_to_char(encoding) "
+                                             "from pg_database where datname=?",
+                                             {name})
+                                     .rows)
+                out << r.value(0).toString() + u'|' + r.value(1).toString() + u'|' + r.value(2).toString();
+            return out;
+        };
+        struct Cleanup {
+            DbConnection &admin;
+            QString name, login;
+            ~Cleanup()
+            {
+                try {
+                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+                    admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+                } catch (const DbError &) {
+                    // left for the throwaway cluster to take
+                }
+            }
+        } cleanup{admin, name, login};
+
+        QTemporaryDir root;
+        const QString prog = root.filePath(QStringLiteral("prog"));
+        const PgSettings s = pgAdmin();
+        const QStringList server{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", login,
+                                 "--db-password-file", passwordFile(root, "db.txt", "clerk-pw"), "--database", name};
+        QStringList args = server + QStringList{"--admin-password-file", passwordFile(root)};
+        if (named)
+            args += QStringList{"--company", kFull, "--short", kShort};
+        const QStringList filesBefore = listing(root.path());
+        const SetupRun r = runSetup(prog, args);
+        if (!mayCreate || !named) {
+            QVERIFY2(r.exitCode == 1, qPrintable(r.err));
+            if (!mayCreate)
+                QCOMPARE(r.err, QStringLiteral("hengtu-setup: database \"%1\" does not exist and login %2 may not create "
+                                               "it; the server's administrator makes it with: createdb -O %2 -E UTF8 '%1'\n")
+                                    .arg(name, login));
+            else
+                QVERIFY2(r.err.contains("full name"), qPrintable(r.err));
+            QCOMPARE(databases(), QStringList());
+            QCOMPARE(listing(root.path()), filesBefore);
+            return;
+        }
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(databases(), QStringList{name + u'|' + login + QStringLiteral("|UTF8")});
+        // The second workstation: db.ini only, and it reaches the filled database.
+        const QString second = root.filePath(QStringLiteral("second"));
+        const SetupRun w2 = runTool(QStringList{"--dir", second} + server);
+        QVERIFY2(w2.exitCode == 0, qPrintable(w2.err));
+        for (const QString &folder : {prog, second}) {
+            DbIniValues v;
+            QVERIFY(readDbIni(folder, &v));
+            QCOMPARE(v.databaseName, name);
+            DbConnection c(QStringLiteral("company_ws"));
+            QString error;
+            QVERIFY2(openSharedDatabase(c, folder, v, true, &error), qPrintable(error));
+            QCOMPARE(c.scalar("select 公司全称 from 帐套信息").toString(), kFull);
+            QCOMPARE(c.scalar("select count(*) from Tab_User").toInt(), 1);
+        }
+        // Again with --create: the database and its users stay.
+        const SetupRun again = runSetup(prog, args);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        QVERIFY2(again.out.contains("already has users"), qPrintable(again.out));
+        QVERIFY2(!again.out.contains("created"), qPrintable(again.out));
+    }
 };
 
 HENGTU_DB_TEST_MAIN(CompanyTest)
