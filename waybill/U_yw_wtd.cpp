@@ -975,10 +975,12 @@ TF_yw_wtd::ChangeResult TF_yw_wtd::bbxiugaiClick()
     }
     if (result == ChangeResult::Stale) {
         // Shown after the rollback, so the order is not held while the user reads it.
-        Msg::information(orders::orderDepartedText(), kInfo, this);
+        Msg::information(QStringLiteral("该委托单已经发车，不能修改！"), kInfo, this);
         return result;
     }
     showWrittenTotals();
+    // The lines as stored: another workstation may have emptied or loaded the trip.
+    openLines();
     m_read.keep(comparedValues());
     bbxiugai->setEnabled(false);
     if (F_yw_wtdlist)

@@ -380,7 +380,7 @@ private slots:
         e.edit4->setText("赵师傅");
         Msg::clearShown();
         QCOMPARE(e.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Stale);
-        QCOMPARE(Msg::lastText(), QString("该委托单已经发车，不能配载！"));
+        QCOMPARE(Msg::lastText(), QString("该委托单已经发车，不能修改！"));
         QCOMPARE(Msg::shown().last().title, QString("提示信息"));
         e.BClick();
         QCOMPARE(rowText(number, columns), departed);
@@ -517,9 +517,49 @@ private slots:
         QCOMPARE(column("select 运单号 from 库存表 order by 运单号"), (QStringList{"W1", "W2"}));
         QCOMPARE(rowText(number, {"本车收入", "本车毛利", "运费总额", "业务备注"}), stored);
         QCOMPARE(rowText(number, {"总票数", "现结总计"}), QString("0|0"));
-        // The window shows what the row holds.
+        // The window shows what the row holds: no income, and no line left to 剔除.
         QCOMPARE(e.edit33->value(), 0.0);
         QCOMPARE(e.edit36->value(), stored.section(u'|', 1, 1).toDouble());
+        QCOMPARE(e.Edit50->text(), QString("0"));
+        QCOMPARE(e.ADOStoredProc1->recordCount(), 0);
+        QCOMPARE(e.MainGrid->footerText("运单号"), QString("票数: 0"));
+        QVERIFY(!e.SpeedButton2->isEnabled());
+    }
+
+    // Another workstation loaded a third waybill onto the trip this window
+    // shows with two: after 修改 the window lists the three lines stored.
+    void changeAfterALoadingElsewhere()
+    {
+        const QString number = savedOrder();
+        addWaybill("W1", 5);
+        addLine(number, "W1", "发货单", 5, 5, 10);
+        addWaybill("W2", 5);
+        addLine(number, "W2", "发货单", 5, 5, 10);
+        TF_yw_wtd e;
+        DataSet row(&DM->ADOAccess);
+        row.open(QStringLiteral("SELECT * FROM 委托单 WHERE 委托单号=?"), {number});
+        e.setOpening(TF_yw_wtd::Opening::Editable, "未发车");
+        e.loadOrder(row);
+        e.openLines();
+        QCOMPARE(e.ADOStoredProc1->recordCount(), 2);
+        addWaybill("W3", 5);
+        {
+            HeldWrite other(*env, [number](DbConnection &c) {
+                if (orders::takeOpenOrder(c, number) != orders::OrderGate::Open)
+                    throw DbError::refusal("not open");
+                c.exec("insert into 配载清单 (委托单号, 运单号, 货物编号, 单据类型, 总数量, 已发数量, 库存数量, 实际收入) "
+                       "values (?, 'W3', 'W3-H', '发货单', 5, 5, 0, 10)",
+                       {number});
+            });
+            e.edit17->setText("改备注");
+            QCOMPARE(e.bbxiugaiClick(), TF_yw_wtd::ChangeResult::Written);
+            QVERIFY2(other.finish(), qPrintable(other.error()));
+            QCOMPARE(other.waited(), env->isPostgres());
+        }
+        QCOMPARE(rowText(number, {"总票数", "业务备注"}), QString("3|改备注"));
+        QCOMPARE(e.ADOStoredProc1->recordCount(), 3);
+        QCOMPARE(e.MainGrid->footerText("运单号"), QString("票数: 3"));
+        QCOMPARE(e.Edit50->text(), QString("3"));
     }
 
     // What the clerk typed still counts: a remark typed before the window's
