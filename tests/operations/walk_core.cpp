@@ -236,6 +236,20 @@ QString Walk::stepLog() const
     return QStringLiteral("seed %1, step %2 of the walk:\n").arg(seed).arg(stepNo) + steps.join(u'\n');
 }
 
+// A refusal a service throws inside its transaction is the command's
+// answer, as the application shows it: the step's text, nothing written.
+// Any other database error still fails the walk.
+static Did runOrRefuse(const Action &a, DbConnection &c)
+{
+    try {
+        return a.run(c);
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::Refusal)
+            throw;
+        return Did{e.message()};
+    }
+}
+
 // One step: a command alone on either workstation, or one held open on
 // one workstation while the other acts.
 bool Walk::step()
@@ -256,7 +270,7 @@ bool Walk::step()
     bool hereWrote = false;
     auto runHere = [&](const Action &a) {
         try {
-            const Did d = a.run(db());
+            const Did d = runOrRefuse(a, db());
             count_(a, d);
             hereWrote = d.wrote;
             return d.text;
@@ -279,7 +293,7 @@ bool Walk::step()
         if (a.secondOk && onSecond) {
             Did d;
             const QString error = second->run([&](DbConnection &c) {
-                d = a.run(c);
+                d = runOrRefuse(a, c);
                 return d.wrote;
             });
             count_(a, d);
@@ -297,7 +311,7 @@ bool Walk::step()
         auto d = std::make_shared<Did>();
         second->start(
             [held, d](DbConnection &c) {
-                *d = held.run(c);
+                *d = runOrRefuse(held, c);
                 return d->wrote;
             },
             holdMs);
@@ -321,7 +335,7 @@ bool Walk::step()
             mine = runHere(held);
             second->start(
                 [a, d](DbConnection &c) {
-                    *d = a.run(c);
+                    *d = runOrRefuse(a, c);
                     return d->wrote;
                 },
                 0);
