@@ -1028,7 +1028,8 @@ private slots:
         }
         const bool windowCommand = command == "剔除" || command == "清空" || command == "配载" || command == "修改";
         if (windowCommand && !(command == "修改" && !departed)) {
-            QCOMPARE(Msg::lastText(), refusalText);
+            // 修改 says what it could not do; the loading commands say theirs.
+            QCOMPARE(Msg::lastText(), command == "修改" ? QString("该委托单已经发车，不能修改！") : refusalText);
             QCOMPARE(Msg::shown().last().title, QString("提示信息"));
         }
         if (departed) {
