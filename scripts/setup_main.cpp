@@ -69,15 +69,14 @@ QString failedWhile(const QString &doing, const DbError &e)
 }
 
 // The server's maintenance database on the tool's own login: "postgres", or
-// "template1" where that is refused. False with the server's text.
-bool openMaintenance(DbConnection &c, PgSettings s, QString *error)
+// "template1" where that is refused. False with the server's text in c.lastError().
+bool openMaintenance(DbConnection &c, PgSettings s)
 {
     for (const char *name : {"postgres", "template1"}) {
         s.database = QString::fromLatin1(name);
         if (c.openPostgres(s))
             return true;
     }
-    *error = c.lastError();
     return false;
 }
 
@@ -104,8 +103,7 @@ bool makeMissingDatabase(const DbIniValues &v, QString *error)
 {
     const PgSettings s = serverSettings(v);
     DbConnection admin(QStringLiteral("setup_maintenance"));
-    QString unused;
-    if (!openMaintenance(admin, s, &unused))
+    if (!openMaintenance(admin, s))
         return false;
     try {
         if (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname=?"), {s.database}).toInt() > 0)
@@ -133,12 +131,12 @@ bool makeMissingDatabase(const DbIniValues &v, QString *error)
 void dropDatabase(const DbIniValues &v)
 {
     DbConnection admin(QStringLiteral("setup_drop"));
-    QString error;
     try {
-        if (openMaintenance(admin, serverSettings(v), &error))
+        if (openMaintenance(admin, serverSettings(v)))
             admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedIdentifier(v.databaseName)));
         else
-            QTextStream(stderr) << "hengtu-setup: could not drop the database " << v.databaseName << ": " << error << Qt::endl;
+            QTextStream(stderr) << "hengtu-setup: could not drop the database " << v.databaseName << ": "
+                                << admin.lastError() << Qt::endl;
     } catch (const DbError &e) {
         QTextStream(stderr) << "hengtu-setup: could not drop the database " << v.databaseName << ": " << e.serverText()
                             << Qt::endl;
