@@ -488,15 +488,18 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
     // Opening: the user's branch and name, the start station, today, the
     // proposed number, the branch lists.
     const QString own = FrmQdck->Filiale1ID.trimmed();
-    for (const auto &r : db().query(QStringLiteral("SELECT 单位名称 FROM 单位设置 WHERE 单位编码 LIKE ? ESCAPE '\\' "
-                                                   "ORDER BY 单位编码"),
-                                    {likeEscape(own) + u'%'})
-                             .rows)
-        facwd->addItem(r.value(0).toString().trimmed());
-    // The branch names only: an empty choice would leave the code of the branch chosen before.
-    for (const auto &r : db().query(QStringLiteral("SELECT 单位名称 FROM 单位设置 ORDER BY 单位编码")).rows)
-        mudwd->addItem(r.value(0).toString().trimmed());
-    mudwd->setCurrentIndex(-1);
+    {
+        // Filling a list chooses nothing: the code rules above wait for a clerk's choice.
+        const QSignalBlocker fillingFacwd(facwd), fillingMudwd(mudwd);
+        for (const auto &r : db().query(QStringLiteral("SELECT 单位名称 FROM 单位设置 WHERE 单位编码 LIKE ? ESCAPE '\\' "
+                                                       "ORDER BY 单位编码"),
+                                        {likeEscape(own) + u'%'})
+                                 .rows)
+            facwd->addItem(r.value(0).toString().trimmed());
+        for (const auto &r : db().query(QStringLiteral("SELECT 单位名称 FROM 单位设置 ORDER BY 单位编码")).rows)
+            mudwd->addItem(r.value(0).toString().trimmed());
+        mudwd->setCurrentIndex(-1);
+    }
     setFieldText(facwd, FrmQdck->Filiale1.trimmed());
     lookupBranchCode(facwd, facbm);
     edit16->setText(FrmQdck->User_Name);

@@ -16,6 +16,7 @@
 #include "platform/db/dbini.h"
 #include "platform/db/storedproc.h"
 #include "platform/heldwrite.h"
+#include "operations/departure.h"
 #include "operations/loading.h"
 #include "platform/report/engine.h"
 #include "platform/ui/editors.h"
@@ -37,11 +38,13 @@ namespace {
 
 const QString kHostile = QStringLiteral("O'Brien\"--; drop table 委托单;%_\\ 中");
 
-// A driver trip to 西安 with a freight of 1000.
-void fillDriverTrip(TF_yw_wtd &e)
+// A driver trip to 西安 with a freight of 1000, to the destination branch
+// chosen (none when empty).
+void fillDriverTrip(TF_yw_wtd &e, const QString &destination = QStringLiteral("西安"))
 {
     e.edit3->setText("西安");
-    setFieldText(e.mudwd, "西安");
+    if (!destination.isEmpty())
+        e.mudwd->setCurrentIndex(e.mudwd->findText(destination));
     e.edit4->setText("王师傅");
     e.edit5->setText("西安市雁塔路1号");
     e.edit6->setText("陕A12345");
@@ -180,6 +183,45 @@ private slots:
                      .join(u'|'));
         QCOMPARE(counter(), 1);
         QCOMPARE(logRows(), QStringList{"WT000001|新增委托单|新增|配载发货"});
+    }
+
+    // 目的网点 is optional: a new window shows it empty with no code behind
+    // it, however the branch list was filled. Saved so, the order keeps both
+    // empty and its departure books no branch; a chosen branch is stored
+    // with its code and booked. Each trip is loaded and departed.
+    void destinationBranchAsChosen_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("none chosen") << QString() << QString();
+        QTest::newRow("西安 chosen") << QStringLiteral("西安") << QStringLiteral("B");
+        QTest::newRow("the head office chosen") << FrmQdck->Filiale1.trimmed() << QStringLiteral("A");
+    }
+    void destinationBranchAsChosen()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, code);
+        db().exec("delete from 网点往来帐");
+        TF_yw_wtd e;
+        QCOMPARE(e.mudwd->currentText(), QString());
+        QCOMPARE(e.mudbm->text(), QString());
+        fillDriverTrip(e, chosen);
+        QCOMPARE(e.mudbm->text(), code);
+        QCOMPARE(e.bbSaveClick(), TF_yw_wtd::SaveResult::Saved);
+        const QString number = e.Edit1->text();
+        QCOMPARE(rowText(number, {"目的网点", "目的网点编码"}), chosen + u'|' + code);
+
+        addWaybill("W1", 5, 80);
+        addLine(number, "W1", "发货单", 5, 5, 80);
+        db().exec("update 委托单 set 总票数=1, 总提付款=80 where 委托单号=?", {number});
+        QCOMPARE(departure::depart(db(), {number, "2024-03-02", "2024-03-04", "0", QString(), "admin"}),
+                 departure::Outcome::Done);
+        const RowSet a = db().query("select 提送代码, 提送网点, 始发代码, 应收款 from 网点往来帐 where 委托单号=?", {number});
+        QCOMPARE(a.rows.size(), 1);
+        QStringList got;
+        for (const QVariant &v : a.rows[0])
+            got << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString().trimmed());
+        QCOMPARE(got, (QStringList{code, chosen, "A", "80"}));
     }
 
     // Each check in its order; the first that fails is shown and nothing is saved.
