@@ -54,10 +54,12 @@ QString readPassword(const QString &prompt)
     return line;
 }
 
+// Every failure the tool reports starts with its name.
 int fail(const QString &text)
 {
+    static const QString name = QStringLiteral("hengtu-setup: ");
     QTextStream err(stderr);
-    err << text << Qt::endl;
+    err << (text.startsWith(name) ? text : name + text) << Qt::endl;
     return 1;
 }
 
@@ -94,37 +96,85 @@ QString shellWord(const QString &word)
     return u'\'' + QString(word).replace(u'\'', QLatin1String("'\\''")) + u'\'';
 }
 
-// The database that db.ini names, made on its server when it is not there:
-// UTF-8, owned by the login that made it. True when this run made it; when
-// it is missing and cannot be made, *error becomes the line that says why.
-// Otherwise (it exists, or the server is not reached) *error is left as the
-// failure to open it put it.
-bool makeMissingDatabase(const DbIniValues &v, QString *error)
+enum class Missing { No, MayCreate, MayNotCreate };
+
+// Whether the server lacks the database, seen from the login's maintenance
+// database; No also where that cannot be seen (the server is not reached,
+// the login refused): the failure to open it then says why.
+Missing missingDatabase(const PgSettings &s)
 {
-    const PgSettings s = serverSettings(v);
     DbConnection admin(QStringLiteral("setup_maintenance"));
     if (!openMaintenance(admin, s))
-        return false;
+        return Missing::No;
     try {
         if (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname=?"), {s.database}).toInt() > 0)
-            return false;
-        const bool mayCreate =
-            admin.scalar(QStringLiteral("SELECT rolcreatedb OR rolsuper FROM pg_roles WHERE rolname=current_user"))
-                .toBool();
-        if (!mayCreate) {
-            *error = QStringLiteral("hengtu-setup: database \"%1\" does not exist and login %2 may not create it; "
-                                    "the server's administrator makes it with: createdb -O %3 -E UTF8 %4")
-                         .arg(s.database, s.user, shellWord(s.user), shellWord(s.database));
-            return false;
-        }
+            return Missing::No;
+        return admin.scalar(QStringLiteral("SELECT rolcreatedb OR rolsuper FROM pg_roles WHERE rolname=current_user"))
+                       .toBool()
+                   ? Missing::MayCreate
+                   : Missing::MayNotCreate;
+    } catch (const DbError &) {
+        return Missing::No;
+    }
+}
+
+// Makes the server database, UTF-8 and owned by the login; the failure, or
+// empty when made.
+QString createDatabase(const PgSettings &s)
+{
+    DbConnection admin(QStringLiteral("setup_create"));
+    if (!openMaintenance(admin, s))
+        return QStringLiteral("hengtu-setup: cannot reach the server to create the database %1:\n%2")
+            .arg(s.database, admin.lastError());
+    try {
         // From template0: template1 may hold another encoding or objects of its own.
         admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedIdentifier(s.database)));
     } catch (const DbError &e) {
-        *error = failedWhile(QStringLiteral("creating the database %1").arg(s.database), e);
-        return false;
+        return failedWhile(QStringLiteral("creating the database %1").arg(s.database), e);
     }
     QTextStream(stdout) << "Database " << s.database << " created.\n" << Qt::flush;
-    return true;
+    return {};
+}
+
+// Opens the database db.ini is to name, before anything is written. With
+// create, a server database that is not there yet is made (and recorded in
+// *made, to be dropped when the run fails) and an embedded file is made by
+// opening it. The failure, or empty when open.
+QString openShared(DbConnection &c, const QString &folder, const DbIniValues &v, bool create,
+                   std::optional<DbIniValues> *made)
+{
+    QString serverText;
+    if (openSharedDatabase(c, folder, v, !create, &serverText))
+        return {};
+    if (v.serverName.trimmed().isEmpty()) {
+        const QString file = embeddedDatabaseFile(folder, v);
+        if (!create && !QFileInfo::exists(file))
+            return QStringLiteral("hengtu-setup: the database file %1 does not exist; --create makes it").arg(file);
+        return QStringLiteral("hengtu-setup: cannot open the database file %1:\n%2").arg(file, serverText);
+    }
+    const PgSettings s = serverSettings(v);
+    switch (missingDatabase(s)) {
+    case Missing::MayNotCreate:
+        return QStringLiteral("hengtu-setup: database \"%1\" does not exist and login %2 may not create it; "
+                              "the server's administrator makes it with: createdb -O %3 -E UTF8 %4")
+            .arg(s.database, s.user, shellWord(s.user), shellWord(s.database));
+    case Missing::MayCreate: {
+        if (!create)
+            return QStringLiteral("hengtu-setup: database \"%1\" does not exist on %2; --create makes it")
+                .arg(s.database, v.serverName.trimmed());
+        const QString failed = createDatabase(s);
+        if (!failed.isEmpty())
+            return failed;
+        *made = v;
+        if (openSharedDatabase(c, folder, v, false, &serverText))
+            return {};
+        break;
+    }
+    case Missing::No:
+        break;
+    }
+    return QStringLiteral("hengtu-setup: cannot open the database \"%1\" on %2 as %3:\n%4")
+        .arg(s.database, v.serverName.trimmed(), s.user, serverText);
 }
 
 // Drops a database this run made; the tool's own connections to it are closed.
@@ -132,9 +182,10 @@ void dropDatabase(const DbIniValues &v)
 {
     DbConnection admin(QStringLiteral("setup_drop"));
     try {
-        if (openMaintenance(admin, serverSettings(v)))
+        if (openMaintenance(admin, serverSettings(v))) {
             admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedIdentifier(v.databaseName)));
-        else
+            QTextStream(stderr) << "hengtu-setup: database " << v.databaseName << " dropped again" << Qt::endl;
+        } else
             QTextStream(stderr) << "hengtu-setup: could not drop the database " << v.databaseName << ": "
                                 << admin.lastError() << Qt::endl;
     } catch (const DbError &e) {
@@ -329,9 +380,13 @@ int main(int argc, char *argv[])
     }
 
     Made made;
-    auto failed = [&made](const QString &text) {
+    DbConnection shared(QStringLiteral("setup_shared"));
+    // The failure is said first: what taking back the run did follows it.
+    auto failed = [&made, &shared](const QString &text) {
+        const int code = fail(text);
+        shared.close();
         made.takeBack();
-        return fail(text);
+        return code;
     };
     made.folderTree(folder + QStringLiteral("/data"));
     if (!QDir().mkpath(folder + QStringLiteral("/data")))
@@ -345,13 +400,20 @@ int main(int argc, char *argv[])
         probe.cancelWriting();
     }
 
+    // A db.ini the client cannot use is never written: the database opens first.
+    // A new embedded file that could not be filled is removed, so that the next run creates it again.
+    if (p.isSet(create) && v.serverName.trimmed().isEmpty())
+        made.fileIfNew(embeddedDatabaseFile(folder, v));
+    QString error = openShared(shared, folder, v, p.isSet(create), &made.database);
+    if (!error.isEmpty())
+        return failed(error);
+
     // The workstation's local work file always exists beside the program.
-    QString error;
     made.fileIfNew(localDatabaseFile(folder));
     {
         DbConnection local(QStringLiteral("setup_local"));
         if (!local.openSqlite(localDatabaseFile(folder), false)) {
-            error = local.lastError();
+            error = QStringLiteral("cannot open the local file %1:\n%2").arg(localDatabaseFile(folder), local.lastError());
         } else {
             QString doing;
             try {
@@ -365,23 +427,7 @@ int main(int argc, char *argv[])
         return failed(error);
 
     if (p.isSet(create)) {
-        // A new embedded file that could not be filled is removed, so that the next run creates it again.
-        if (v.serverName.trimmed().isEmpty())
-            made.fileIfNew(embeddedDatabaseFile(folder, v));
-        {
-            DbConnection c(QStringLiteral("setup_shared"));
-            bool open = openSharedDatabase(c, folder, v, false, &error);
-            if (!open && !v.serverName.trimmed().isEmpty()) {
-                // A server database that is not there yet is made; any other
-                // failure to connect keeps the server's own text.
-                if (makeMissingDatabase(v, &error)) {
-                    made.database = v;
-                    open = openSharedDatabase(c, folder, v, false, &error);
-                }
-            }
-            if (open)
-                error = fillShared(c, rows, given);
-        }
+        error = fillShared(shared, rows, given);
         if (!error.isEmpty())
             return failed(error);
     }

@@ -26,9 +26,12 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -336,7 +339,8 @@ private slots:
             << (QStringList{"--admin-id", " ", "--admin-password-file", "@pw"} + names) << QByteArray() << "login"
             << true << false;
         QTest::newRow("server unreachable")
-            << (QStringList{"--admin-password-file", "@pw"} + names) << QByteArray() << QString() << false << false;
+            << (QStringList{"--admin-password-file", "@pw"} + names) << QByteArray()
+            << "hengtu-setup: cannot open the database" << false << false;
         QTest::newRow("first rows cannot be written")
             << (QStringList{"--admin-password-file", "@pw"} + names) << QByteArray() << "writing the first rows" << true
             << true;
@@ -361,9 +365,8 @@ private slots:
                     a = root.filePath(QStringLiteral("none.txt"));
             }
             if (setUpBefore) {
-                const SetupRun before = runTool({"--dir", prog});
-                QVERIFY2(before.exitCode == 0, qPrintable(before.err));
-                QVERIFY(!dbIniBytes(prog).isNull());
+                QVERIFY(QDir().mkpath(prog + QStringLiteral("/data")));
+                QVERIFY(writeDbIni(prog, DbIniValues{}));
             }
             FreshDatabase target(prog);
             if (firstRowsFail) {
@@ -386,7 +389,7 @@ private slots:
                                      .arg(setUpBefore ? "set up before" : "new folder")
                                      .arg(r.exitCode)
                                      .arg(r.err);
-            QVERIFY2(r.exitCode != 0 && !r.err.isEmpty(), qPrintable(what));
+            QVERIFY2(r.exitCode != 0 && r.err.startsWith("hengtu-setup: "), qPrintable(what));
             QVERIFY2(r.err.contains(failure), qPrintable(what));
             QCOMPARE(dbIniBytes(prog), iniBefore);
             QCOMPARE(dbIniBytes(prog).isNull(), !setUpBefore);
@@ -673,7 +676,9 @@ private slots:
                                                "it; the server's administrator makes it with: createdb -O %2 -E UTF8 '%1'\n")
                                     .arg(name, login));
             else
-                QVERIFY2(r.err.contains("full name"), qPrintable(r.err));
+                QVERIFY2(r.err.startsWith("hengtu-setup: the company's full name must not be empty\n") &&
+                             r.err.endsWith(QStringLiteral("hengtu-setup: database %1 dropped again\n").arg(name)),
+                         qPrintable(r.err));
             QCOMPARE(databases(), QStringList());
             QCOMPARE(listing(root.path()), filesBefore);
             return;
@@ -699,6 +704,121 @@ private slots:
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         QVERIFY2(again.out.contains("already has users"), qPrintable(again.out));
         QVERIFY2(!again.out.contains("created"), qPrintable(again.out));
+    }
+
+    // A workstation set up without --create gets a db.ini only for a
+    // database it opens. A wrong password, a server nobody listens on or a
+    // database not made yet writes nothing and exits 1, with one failure
+    // naming what was tried and then the server's text (or, for a missing
+    // database, what makes it); each runs into a new folder and over a folder
+    // set up before, whose db.ini stays byte-identical. The right settings
+    // write db.ini as before.
+    void withoutCreateOpensFirst_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("password"); // the login's own is clerk-pw
+        QTest::addColumn<bool>("dead");    // nobody listens on the port
+        QTest::addColumn<bool>("missing");   // a database nobody made
+        QTest::addColumn<bool>("mayCreate"); // the login's right to make one
+        QTest::addColumn<QString>("failure"); // @db, @server, @login, @file stand for this row's; empty: written
+        const QString cannotOpen = QStringLiteral("hengtu-setup: cannot open the database \"@db\" on @server as @login:\n");
+        QTest::newRow("wrong password") << true << "wrong-pw" << false << false << true << cannotOpen;
+        QTest::newRow("dead port") << true << "clerk-pw" << true << false << true << cannotOpen;
+        QTest::newRow("missing database")
+            << true << "clerk-pw" << false << true << true
+            << "hengtu-setup: database \"@db\" does not exist on @server; --create makes it\n";
+        QTest::newRow("missing database, login may not create")
+            << true << "clerk-pw" << false << true << false
+            << "hengtu-setup: database \"@db\" does not exist and login @login may not create it; the server's "
+               "administrator makes it with: createdb -O @login -E UTF8 @db\n";
+        QTest::newRow("right settings, server") << true << "clerk-pw" << false << false << true << QString();
+        QTest::newRow("missing embedded file")
+            << false << QString() << false << true << true
+            << "hengtu-setup: the database file @file does not exist; --create makes it\n";
+        QTest::newRow("right settings, embedded") << false << QString() << false << false << true << QString();
+    }
+    void withoutCreateOpensFirst()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, password);
+        QFETCH(bool, dead);
+        QFETCH(bool, missing);
+        QFETCH(bool, mayCreate);
+        QFETCH(QString, failure);
+        if (server != TestEnv::postgresRequested())
+            QSKIP("a case of the other backend");
+        static int n = 0;
+        const QString suffix = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        const QString login = QStringLiteral("clerk_") + suffix;
+        std::optional<DbConnection> admin;
+        if (server) {
+            admin.emplace(QStringLiteral("company_ws_roles"));
+            QVERIFY2(admin->openPostgres(pgAdmin()), qPrintable(admin->lastError()));
+            admin->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clerk-pw' %2").arg(login, mayCreate ? "CREATEDB" : ""));
+        }
+        const auto dropRole = qScopeGuard([&] {
+            try {
+                if (admin)
+                    admin->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+            } catch (const DbError &) {
+                // left for the throwaway cluster to take
+            }
+        });
+
+        QTemporaryDir root;
+        const QString name = missing ? QStringLiteral("nobody_made_") + suffix : server ? pgDb : QStringLiteral("hengtu");
+        const PgSettings s = pgAdmin();
+        const QString host = QStringLiteral("%1:%2").arg(s.host).arg(dead ? deadPort() : s.port);
+        QStringList args{"--database", name};
+        if (server)
+            args += QStringList{"--server", host, "--user", login, "--db-password-file",
+                                passwordFile(root, "db.txt", password.toUtf8())};
+        // A folder set up before: the test's own database, through the tool.
+        const QString good = root.filePath(QStringLiteral("good"));
+        {
+            const SetupRun before = runSetup(good, setupArgs);
+            QVERIFY2(before.exitCode == 0, qPrintable(before.err));
+        }
+        const QString fresh = root.filePath(QStringLiteral("fresh"));
+        for (const QString &prog : {fresh, good}) {
+            // Without a database file of its own, a new folder has no embedded database to open.
+            const bool refused = !failure.isEmpty() || (!server && prog == fresh);
+            const QByteArray iniBefore = dbIniBytes(prog);
+            const QStringList filesBefore = listing(root.path());
+            const SetupRun r = runTool(QStringList{"--dir", prog} + args);
+            const QString what = QStringLiteral("%1: %2 %3%4").arg(prog).arg(r.exitCode).arg(r.out, r.err);
+            if (!refused) {
+                QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(what));
+                QCOMPARE(r.out, QStringLiteral("db.ini written in %1\n").arg(prog));
+                DbIniValues v;
+                QVERIFY(readDbIni(prog, &v));
+                QCOMPARE(v.databaseName, name);
+                QCOMPARE(v.userName, server ? login : QString());
+                DbConnection c(QStringLiteral("company_ws_open"));
+                QString error;
+                QVERIFY2(openSharedDatabase(c, prog, v, true, &error), qPrintable(error));
+                if (server)
+                    QCOMPARE(c.scalar("select current_user").toString(), login);
+                else
+                    QCOMPARE(c.scalar("select 公司全称 from 帐套信息").toString(), kFull);
+                continue;
+            }
+            QString expected = failure.isEmpty() ? QStringLiteral("hengtu-setup: the database file @file does not exist; "
+                                                                  "--create makes it\n")
+                                                 : failure;
+            expected.replace("@db", name).replace("@server", host).replace("@login", login);
+            expected.replace("@file", QDir(prog).filePath(QStringLiteral("data/%1.db").arg(name)));
+            QVERIFY2(r.exitCode == 1 && r.out.isEmpty(), qPrintable(what));
+            QVERIFY2(r.err.startsWith(expected), qPrintable(what));
+            // A connection's failure goes on with the server's own text.
+            QVERIFY2((r.err == expected) == !expected.endsWith(":\n"), qPrintable(what));
+            if (password == QLatin1String("wrong-pw"))
+                QVERIFY2(r.err.contains("password authentication failed"), qPrintable(what));
+            QCOMPARE(dbIniBytes(prog), iniBefore);
+            QCOMPARE(listing(root.path()), filesBefore);
+        }
+        if (missing && server)
+            QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
     }
 };
 
