@@ -160,7 +160,8 @@ QString openShared(DbConnection &c, const QString &folder, const DbIniValues &v,
             .arg(s.database, s.user, shellWord(s.user), shellWord(s.database));
     case Missing::MayCreate: {
         if (!create)
-            return QStringLiteral("hengtu-setup: database \"%1\" does not exist on %2; --create makes it")
+            return QStringLiteral("hengtu-setup: database \"%1\" does not exist on %2; check the name: "
+                                  "--create makes a new company's database under it")
                 .arg(s.database, v.serverName.trimmed());
         const QString failed = createDatabase(s);
         if (!failed.isEmpty())
@@ -296,6 +297,24 @@ QString fillShared(DbConnection &c, schema::FirstRows rows, const QStringList &g
     return {};
 }
 
+// What the folder's db.ini names, for a script that cannot read it: the
+// first word is "server" or "embedded".
+int printNames(const QString &folder)
+{
+    const QString ini = QDir(folder).filePath(QStringLiteral("db.ini"));
+    DbIniValues v;
+    if (!QFileInfo::exists(ini))
+        return fail(QStringLiteral("there is no %1").arg(ini));
+    if (!readDbIni(folder, &v))
+        return fail(QStringLiteral("cannot read %1").arg(ini));
+    QTextStream out(stdout);
+    if (v.serverName.trimmed().isEmpty())
+        out << "embedded " << embeddedDatabaseFile(folder, v) << "\n";
+    else
+        out << "server " << v.databaseName << " on " << v.serverName.trimmed() << " as " << v.userName << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -328,12 +347,17 @@ int main(int argc, char *argv[])
     QCommandLineOption shortName(QStringLiteral("short"),
                                  QStringLiteral("The company's short name, also its head office's; asked for when absent."),
                                  QStringLiteral("name"));
-    p.addOptions({dir, server, user, dbPasswordFile, database, create, adminId, adminPasswordFile, company, shortName});
+    QCommandLineOption names(QStringLiteral("names"),
+                             QStringLiteral("Writes nothing; prints what the folder's db.ini names: \"server DATABASE on HOST "
+                                            "as LOGIN\" or \"embedded FILE\"."));
+    p.addOptions({dir, server, user, dbPasswordFile, database, create, adminId, adminPasswordFile, company, shortName, names});
     p.process(app);
 
     if (!p.isSet(dir))
         return fail(QStringLiteral("--dir is required"));
     const QString folder = QDir(p.value(dir)).absolutePath();
+    if (p.isSet(names))
+        return printNames(folder);
 
     auto firstLine = [](const QString &file, QString *out) {
         QFile f(file);

@@ -231,7 +231,9 @@ bool DbConnection::reopen()
     db.setDatabaseName(m_pg.database);
     db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     if (!db.open()) {
-        m_lastError = db.lastError().text();
+        // The server's own text says why; the driver's "Unable to connect" after it adds nothing.
+        const QSqlError e = db.lastError();
+        m_lastError = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed();
         return false;
     }
     QSqlQuery q(db);

@@ -6,6 +6,7 @@
 // users asks nothing.
 #include "support/testenv.h"
 #include "support/otherworkstation.h"
+#include "support/programfolder.h"
 #include "schema/schema.h"
 #include "shell/DM.h"
 #include "shell/U_Login.h"
@@ -23,12 +24,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <optional>
@@ -40,12 +39,6 @@ const QString kShort = QStringLiteral("新途货运");
 const char *kPassword = "新 口令1";
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-PgSettings pgAdmin()
-{
-    return {qEnvironmentVariable("HENGTU_PG_HOST"), qEnvironmentVariable("HENGTU_PG_PORT").toInt(),
-            qEnvironmentVariable("HENGTU_PG_USER"), QString(), QStringLiteral("postgres")};
-}
 
 struct SetupRun {
     int exitCode = -1;
@@ -82,32 +75,6 @@ QString passwordFile(const QTemporaryDir &dir, const QString &name = QStringLite
     f.open(QIODevice::WriteOnly);
     f.write(line + '\n');
     return f.fileName();
-}
-
-// Every file and folder under a folder, by relative path.
-QStringList listing(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
-// db.ini's bytes, or a null array when there is none.
-QByteArray dbIniBytes(const QString &folder)
-{
-    QFile f(QDir(folder).filePath(QStringLiteral("db.ini")));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A port of 127.0.0.1 nothing listens on.
-int deadPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
 }
 
 // A database no set-up run has touched: a new database on the test server, or
@@ -726,7 +693,8 @@ private slots:
         QTest::newRow("dead port") << true << "clerk-pw" << true << false << true << cannotOpen;
         QTest::newRow("missing database")
             << true << "clerk-pw" << false << true << true
-            << "hengtu-setup: database \"@db\" does not exist on @server; --create makes it\n";
+            << "hengtu-setup: database \"@db\" does not exist on @server; check the name: --create makes a new "
+               "company's database under it\n";
         QTest::newRow("missing database, login may not create")
             << true << "clerk-pw" << false << true << false
             << "hengtu-setup: database \"@db\" does not exist and login @login may not create it; the server's "
@@ -814,6 +782,8 @@ private slots:
             QVERIFY2((r.err == expected) == !expected.endsWith(":\n"), qPrintable(what));
             if (password == QLatin1String("wrong-pw"))
                 QVERIFY2(r.err.contains("password authentication failed"), qPrintable(what));
+            // The server's text ends it: the driver's own line adds nothing.
+            QVERIFY2(!r.err.contains("QPSQL"), qPrintable(what));
             QCOMPARE(dbIniBytes(prog), iniBefore);
             QCOMPARE(listing(root.path()), filesBefore);
         }
