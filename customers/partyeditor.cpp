@@ -27,7 +27,7 @@ PartyEditor::PartyEditor(const PartyKind &kind, const QString &caption, QWidget 
 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
-    static_cast<QVBoxLayout *>(layout())->addWidget(pages, 1);
+    bodyLayout()->addWidget(pages, 1);
     page1 = new QWidget;
     page2 = new QWidget;
     page3 = new QWidget;

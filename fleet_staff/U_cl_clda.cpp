@@ -77,7 +77,7 @@ TF_cl_clda::TF_cl_clda(QWidget *parent) : EntryDialog(QStringLiteral("车辆档�
 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
-    static_cast<QVBoxLayout *>(layout())->addWidget(pages, 1);
+    bodyLayout()->addWidget(pages, 1);
 
     page1 = new QWidget;
     auto *g1 = new QGridLayout(page1);

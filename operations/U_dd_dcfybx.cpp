@@ -82,7 +82,7 @@ TF_dd_dcfybx::TF_dd_dcfybx(QWidget *parent) : EntryDialog(QStringLiteral("单车
                           GridColumn::number(QStringLiteral("金额")).sum(QStringLiteral("0")),
                           GridColumn::text(QStringLiteral("经办"), QStringLiteral("报销人")),
                           GridColumn::text(QStringLiteral("备注"))});
-    static_cast<QVBoxLayout *>(layout())->addWidget(MainGrid, 1);
+    bodyLayout()->addWidget(MainGrid, 1);
     // A click, not every move of the current row: a reload must not fill the fields.
     connect(MainGrid->view(), &QAbstractItemView::clicked, this, [this] { rowClicked(); });
     resize(760, 480);

@@ -1,10 +1,12 @@
 #include "shell/app.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/screenfit.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 HengtuApplication::HengtuApplication(int &argc, char **argv) : QApplication(argc, argv)
@@ -18,7 +20,15 @@ HengtuApplication::HengtuApplication(int &argc, char **argv) : QApplication(argc
 bool HengtuApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        if (event->type() != QEvent::Show || event->spontaneous() || !receiver->isWidgetType())
+            return QApplication::notify(receiver, event);
+        // Every window opens inside its screen; after its own show handling,
+        // where a dialog centres itself on its parent.
+        QPointer<QWidget> shown(static_cast<QWidget *>(receiver));
+        const bool done = QApplication::notify(receiver, event);
+        if (shown && shown->isWindow())
+            FitToScreen(shown);
+        return done;
     } catch (const DbError &e) {
         Msg::failure(e);
     } catch (const std::exception &e) {

@@ -4,7 +4,8 @@
 
 // The application object: Chinese standard dialogs, the program's icon and font;
 // database and conversion errors that reach the event loop are shown in the
-// standard error box and stop only the action that raised them.
+// standard error box and stop only the action that raised them; every window
+// opens inside the screen it opens on.
 class HengtuApplication : public QApplication {
 public:
     HengtuApplication(int &argc, char **argv);

@@ -219,7 +219,7 @@ TF_yw_wtd::TF_yw_wtd(QWidget *parent) : EntryDialog(QStringLiteral("配载发货
 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
-    static_cast<QVBoxLayout *>(layout())->addWidget(pages, 1);
+    bodyLayout()->addWidget(pages, 1);
 
     // Page 基本资料.
     auto *basic = new QWidget;

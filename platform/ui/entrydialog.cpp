@@ -6,6 +6,7 @@
 #include "platform/ui/editors.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/uiservices.h"
 
 #include <QAction>
@@ -124,11 +125,16 @@ EntryDialog::EntryDialog(const QString &caption, QWidget *parent) : QDialog(pare
     setWindowTitle(caption);
     installDialogKeys(this);
     auto *layout = new QVBoxLayout(this);
-    auto *body = new QWidget(this);
-    form = new QGridLayout(body);
+    auto *content = new QWidget;
+    m_body = new QVBoxLayout(content);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    auto *fields = new QWidget;
+    form = new QGridLayout(fields);
     form->setHorizontalSpacing(8);
     form->setVerticalSpacing(6);
-    layout->addWidget(body);
+    m_body->addWidget(fields);
+    // On a screen too small for the fields they scroll; the commands stay in view.
+    layout->addWidget(new ScrollBody(content, this));
 }
 
 void EntryDialog::place(QWidget *field, const QString &label, int row, int col, int span)

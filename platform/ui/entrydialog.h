@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolBar;
+class QVBoxLayout;
 
 // The text of an entry field (line edit, combo, check box as "1"/"0", memo).
 QString fieldText(const QWidget *w);
@@ -49,6 +50,9 @@ public:
     explicit EntryDialog(const QString &caption, QWidget *parent = nullptr);
 
     QGridLayout *form;
+    // Where a dialog puts its own parts under the fields (pages, a grid):
+    // they scroll with the fields where the screen is too small.
+    QVBoxLayout *bodyLayout() const { return m_body; }
 
     // A label and its field at (row, column pair); span counts column pairs.
     QLineEdit *addLine(const QString &name, const QString &label, int row, int col, int span = 1);
@@ -104,5 +108,6 @@ private:
     } m_refusal;
     QToolBar *m_tools = nullptr;
     QHBoxLayout *m_buttons = nullptr;
+    QVBoxLayout *m_body = nullptr;
     EnterNavigator *m_nav = nullptr;
 };
