@@ -5,7 +5,6 @@
 // screens and frame margins come from the offscreen platform's config file,
 // the application object is the client's own.
 #include "support/testenv.h"
-#include "shell/U_Login.h"
 #include "shell/U_report.h"
 #include "shell/app.h"
 #include "shell/main/U_Main.h"
@@ -118,18 +117,7 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         QVERIFY2(env->ok(), qPrintable(env->error()));
-        F_Main = new TF_Main;
-        Modal::setRunner([](QDialog *d) {
-            auto *login = qobject_cast<TFrmLogin *>(d);
-            if (!login)
-                return int(QDialog::Rejected);
-            login->edtAliasName->setText("admin");
-            login->edtPassword->setText(TestEnv::adminPassword());
-            login->btnOK->click();
-            return login->result();
-        });
-        QVERIFY(F_Main->runStartupLogin());
-        Modal::setRunner([](QDialog *) { return int(QDialog::Rejected); });
+        QVERIFY(MakeMainWindowLoggedIn());
     }
     void cleanup()
     {

@@ -96,7 +96,7 @@ public:
         }
         return false;
     }
-    bool finished(int ms = 60000) { return m_p.waitForFinished(ms); }
+    bool running() const { return m_p.state() == QProcess::Running; }
     int exitCode() const { return m_p.exitCode(); }
     QString out()
     {
@@ -221,8 +221,10 @@ private slots:
         now.removeIf([](const QString &f) { return f.endsWith("-wal") || f.endsWith("-shm"); });
         QCOMPARE(now, files);
         QVERIFY(!QFileInfo::exists(c.bin() + "/data/hengtu.db"));
-        if (serverDown)
+        if (serverDown) {
             QCOMPARE(sessions(), 0);
+            QVERIFY(run.running()); // its box says why, until the clerk closes it
+        }
     }
 
     // The embedded folder, as before: set up when there is no db.ini (the

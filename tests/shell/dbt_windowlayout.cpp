@@ -2,7 +2,6 @@
 // size: each filter control lies wholly inside what the window shows, and
 // each date field shows its whole date.
 #include "support/testenv.h"
-#include "shell/U_Login.h"
 #include "shell/U_Qdck.h"
 #include "shell/commands.h"
 #include "shell/main/U_Main.h"
@@ -136,19 +135,8 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         QVERIFY2(env->ok(), qPrintable(env->error()));
-        F_Main = new TF_Main; // at the size it starts with
-        Modal::setRunner([](QDialog *d) {
-            auto *login = qobject_cast<TFrmLogin *>(d);
-            if (!login)
-                return int(QDialog::Rejected);
-            login->edtAliasName->setText("admin");
-            login->edtPassword->setText(TestEnv::adminPassword());
-            login->btnOK->click();
-            return login->result();
-        });
-        QVERIFY(F_Main->runStartupLogin());
         // Any dialog a command opens instead of a work window is turned down.
-        Modal::setRunner([](QDialog *) { return int(QDialog::Rejected); });
+        QVERIFY(MakeMainWindowLoggedIn());
         F_Main->show();
         QVERIFY(QTest::qWaitForWindowExposed(F_Main));
         Msg::clearShown();

@@ -1,4 +1,5 @@
 #include "support/testenv.h"
+#include "shell/main/U_Main.h"
 #include "schema/schema.h"
 #include "shell/DM.h"
 #include "shell/U_Login.h"
@@ -254,6 +255,23 @@ bool LogInAs(const QString &user, const QString &password)
     login.edtAliasName->setText(user);
     login.edtPassword->setText(password);
     return login.btnOKClick();
+}
+
+bool MakeMainWindowLoggedIn()
+{
+    F_Main = new TF_Main;
+    Modal::setRunner([](QDialog *d) {
+        auto *login = qobject_cast<TFrmLogin *>(d);
+        if (!login)
+            return int(QDialog::Rejected);
+        login->edtAliasName->setText("admin");
+        login->edtPassword->setText(TestEnv::adminPassword());
+        login->btnOK->click();
+        return login->result();
+    });
+    const bool in = F_Main->runStartupLogin();
+    Modal::setRunner([](QDialog *) { return int(QDialog::Rejected); });
+    return in;
 }
 
 bool TestEnv::loginAdmin() { return LogInAs(QStringLiteral("admin"), QString::fromUtf8(adminPassword())); }

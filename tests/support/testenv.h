@@ -65,6 +65,10 @@ void DeleteShellGlobals();
 // user was let in (the login context is then filled).
 bool LogInAs(const QString &user, const QString &password);
 
+// The main window at its starting size (F_Main), the administrator let in
+// through its start-up login, and every dialog opened after it turned down.
+bool MakeMainWindowLoggedIn();
+
 // The usual start of a database test: a fresh env, the administrator logged
 // in, seed() run, no message shown yet. False, with the running test failed,
 // when the database or the login could not be made.
