@@ -6,7 +6,11 @@
 #include <QScreen>
 #include <QWindow>
 
-QScreen *ScreenOf(const QWidget *window)
+namespace {
+
+// The screen a window opens on: the one under the middle of where it is
+// placed, else its own.
+QScreen *screenOf(const QWidget *window)
 {
     if (QScreen *s = QGuiApplication::screenAt(window->frameGeometry().center()))
         return s;
@@ -14,8 +18,6 @@ QScreen *ScreenOf(const QWidget *window)
         return s;
     return QGuiApplication::primaryScreen();
 }
-
-namespace {
 
 bool framedWindow(const QWidget *w)
 {
@@ -53,7 +55,7 @@ void FitToScreen(QWidget *window)
     if (!window || !framedWindow(window) ||
         (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
-    QScreen *screen = ScreenOf(window);
+    QScreen *screen = screenOf(window);
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();

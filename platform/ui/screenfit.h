@@ -1,17 +1,11 @@
 #pragma once
 #include <QScrollArea>
 
-class QScreen;
-
 // Keeps a window's whole frame, title bar included, inside the available area
 // (the screen less its panels) of the screen it opens on: one larger than
 // that area is made smaller, down to its minimum size, and one that reaches
 // past an edge is moved in. A window that fits is left where it is.
 void FitToScreen(QWidget *window);
-
-// The screen a window opens on: the one under the middle of where it is
-// placed, else its own.
-QScreen *ScreenOf(const QWidget *window);
 
 // The room a window's frame takes around it: the platform's margins, or
 // those of a window already shown, or a title bar's worth while the window

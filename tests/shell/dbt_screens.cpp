@@ -166,7 +166,8 @@ private slots:
                 QVERIFY2(reachable(tools->widgetForAction(a), area), qPrintable(a->text()));
             auto *body = zd.findChild<ScrollBody *>();
             QVERIFY(body);
-            if (area.size().shrunkBy(FrameMargins(&zd)).expandedTo(natural) == area.size().shrunkBy(FrameMargins(&zd))) {
+            const QSize room = area.size().shrunkBy(FrameMargins(&zd));
+            if (natural.width() <= room.width() && natural.height() <= room.height()) {
                 QCOMPARE(zd.size(), natural);
                 QVERIFY(!body->verticalScrollBar()->isVisible() && !body->horizontalScrollBar()->isVisible());
             } else {
