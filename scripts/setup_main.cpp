@@ -70,14 +70,31 @@ QString failedWhile(const QString &doing, const DbError &e)
     return QStringLiteral("hengtu-setup: failed while %1:\n%2").arg(doing, e.serverText());
 }
 
+// The server turned the login away by its pg_hba.conf, before the password
+// or the database was looked at. The driver gives no SQLSTATE for a failed
+// connection; the server's text names the file in every language.
+bool refusedByHba(const QString &serverText)
+{
+    return serverText.contains(QLatin1String("pg_hba.conf"));
+}
+
+// Where pg_hba.conf keeps the login out of the maintenance database: its name
+// and the server's text; empty otherwise.
+struct HbaRefusal {
+    QString database, serverText;
+};
+
 // The server's maintenance database on the tool's own login: "postgres", or
-// "template1" where that is refused. False with the server's text in c.lastError().
-bool openMaintenance(DbConnection &c, PgSettings s)
+// "template1" where that is refused. False with the server's text in
+// c.lastError(), and in *refusal the first refusal by pg_hba.conf.
+bool openMaintenance(DbConnection &c, PgSettings s, HbaRefusal *refusal = nullptr)
 {
     for (const char *name : {"postgres", "template1"}) {
         s.database = QString::fromLatin1(name);
         if (c.openPostgres(s))
             return true;
+        if (refusal && refusal->database.isEmpty() && refusedByHba(c.lastError()))
+            *refusal = {s.database, c.lastError()};
     }
     return false;
 }
@@ -96,16 +113,28 @@ QString shellWord(const QString &word)
     return u'\'' + QString(word).replace(u'\'', QLatin1String("'\\''")) + u'\'';
 }
 
-enum class Missing { No, MayCreate, MayNotCreate };
+// A name as a pg_hba.conf line takes it: quoted where it would read as a
+// keyword, a group or a list.
+QString hbaWord(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[^\\s,\"#+@][^\\s,\"#]*$"));
+    static const QStringList keywords{"all", "sameuser", "samerole", "samegroup", "replication"};
+    if (plain.match(word).hasMatch() && !keywords.contains(word))
+        return word;
+    return u'"' + QString(word).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+enum class Missing { No, MayCreate, MayNotCreate, MaintenanceRefused };
 
 // Whether the server lacks the database, seen from the login's maintenance
-// database; No also where that cannot be seen (the server is not reached,
-// the login refused): the failure to open it then says why.
-Missing missingDatabase(const PgSettings &s)
+// database; MaintenanceRefused where pg_hba.conf keeps the login out of it
+// (*refusal says how), No where it cannot be seen otherwise (the server is
+// not reached, the password wrong): the failure to open it then says why.
+Missing missingDatabase(const PgSettings &s, HbaRefusal *refusal)
 {
     DbConnection admin(QStringLiteral("setup_maintenance"));
-    if (!openMaintenance(admin, s))
-        return Missing::No;
+    if (!openMaintenance(admin, s, refusal))
+        return refusal->database.isEmpty() ? Missing::No : Missing::MaintenanceRefused;
     try {
         if (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname=?"), {s.database}).toInt() > 0)
             return Missing::No;
@@ -153,7 +182,36 @@ QString openShared(DbConnection &c, const QString &folder, const DbIniValues &v,
         return QStringLiteral("hengtu-setup: cannot open the database file %1:\n%2").arg(file, serverText);
     }
     const PgSettings s = serverSettings(v);
-    switch (missingDatabase(s)) {
+    const QString server = v.serverName.trimmed();
+    // A name no line of pg_hba.conf admits is most often a misspelt one.
+    auto cannotOpen = [&] {
+        return QStringLiteral("hengtu-setup: cannot open the database \"%1\" on %2 as %3%4:\n%5")
+            .arg(s.database, server, s.user,
+                 refusedByHba(serverText) ? QStringLiteral("; check the database name, and the server's pg_hba.conf")
+                                          : QString(),
+                 serverText);
+    };
+    HbaRefusal refusal;
+    switch (missingDatabase(s, &refusal)) {
+    case Missing::MaintenanceRefused: {
+        // Whether it is missing, or may be made, cannot be seen without the maintenance database.
+        const QString maintenance =
+            QStringLiteral("hengtu-setup: could not reach database %1 (the maintenance database) on %2 as %3 to %4 "
+                           "\"%5\":\n%6\n")
+                .arg(refusal.database, server, s.user, create ? QStringLiteral("create") : QStringLiteral("look for"),
+                     s.database, refusal.serverText) +
+            QStringLiteral("Admit %1 to %2 in the server's pg_hba.conf, as the README shows (host %3,%2 %4 NETWORK "
+                           "scram-sha-256; the %2 entry may go again once the database is made), or have the "
+                           "server's administrator create the database: createdb -O %5 -E UTF8 %6")
+                .arg(s.user, refusal.database, hbaWord(s.database), hbaWord(s.user), shellWord(s.user),
+                     shellWord(s.database));
+        // The server names the database only to a login it let in ("does not
+        // exist"), not to a wrong password.
+        const bool pastLogin = s.database != s.user && serverText.contains(u'"' + s.database + u'"');
+        if (create || pastLogin || refusedByHba(serverText))
+            return cannotOpen() + u'\n' + maintenance;
+        return cannotOpen();
+    }
     case Missing::MayNotCreate:
         return QStringLiteral("hengtu-setup: database \"%1\" does not exist and login %2 may not create it; "
                               "the server's administrator makes it with: createdb -O %3 -E UTF8 %4")
@@ -163,6 +221,9 @@ QString openShared(DbConnection &c, const QString &folder, const DbIniValues &v,
             return QStringLiteral("hengtu-setup: database \"%1\" does not exist on %2; check the name: "
                                   "--create makes a new company's database under it")
                 .arg(s.database, v.serverName.trimmed());
+        // pg_hba.conf would keep the login out of the new database as well.
+        if (refusedByHba(serverText))
+            return cannotOpen();
         const QString failed = createDatabase(s);
         if (!failed.isEmpty())
             return failed;
@@ -174,8 +235,7 @@ QString openShared(DbConnection &c, const QString &folder, const DbIniValues &v,
     case Missing::No:
         break;
     }
-    return QStringLiteral("hengtu-setup: cannot open the database \"%1\" on %2 as %3:\n%4")
-        .arg(s.database, v.serverName.trimmed(), s.user, serverText);
+    return cannotOpen();
 }
 
 // Drops a database this run made; the tool's own connections to it are closed.

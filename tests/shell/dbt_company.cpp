@@ -790,6 +790,123 @@ private slots:
         if (missing && server)
             QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
     }
+
+    // A server whose pg_hba.conf keeps the login to named databases (the test
+    // cluster's hba_clerk to hba_freight only, hba_clerk2 to hba_freight2 and
+    // postgres). Kept out of the maintenance database, the tool says it could
+    // not reach it to create or look for the database, with the server's text
+    // and what lets it in; a name no line admits is said to be checked, with
+    // the server's text. Each such run writes nothing and makes no database.
+    // Let into the maintenance database as well, --create makes and fills the
+    // database; a workstation joins one made for it under either line.
+    void serverKeepsTheLoginToNamedDatabases_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("made");   // made beforehand by the administrator, for the login
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QString>("failure"); // @host: the server; ~ a line of the server's that says this; empty: written
+        const QString maintenance = QStringLiteral(
+            "hengtu-setup: could not reach database postgres (the maintenance database) on @host as hba_clerk to %1 "
+            "\"%2\":\n"
+            "~pg_hba.conf rejects connection for host \"127.0.0.1\", user \"hba_clerk\", database \"postgres\"\n"
+            "Admit hba_clerk to postgres in the server's pg_hba.conf, as the README shows (host %2,postgres hba_clerk "
+            "NETWORK scram-sha-256; the postgres entry may go again once the database is made), or have the server's "
+            "administrator create the database: createdb -O hba_clerk -E UTF8 %2\n");
+        const QString missing = QStringLiteral("hengtu-setup: cannot open the database \"hba_freight\" on @host as "
+                                               "hba_clerk:\n~database \"hba_freight\" does not exist\n");
+        auto misspelt = [](const QString &login, const QString &name) {
+            return QStringLiteral("hengtu-setup: cannot open the database \"%2\" on @host as %1; check the database "
+                                  "name, and the server's pg_hba.conf:\n"
+                                  "~pg_hba.conf rejects connection for host \"127.0.0.1\", user \"%1\", database \"%2\"\n")
+                .arg(login, name);
+        };
+        QTest::newRow("one database, --create")
+            << "hba_clerk" << "hba_freight" << false << true
+            << missing + maintenance.arg(QStringLiteral("create"), QStringLiteral("hba_freight"));
+        QTest::newRow("one database, not made yet")
+            << "hba_clerk" << "hba_freight" << false << false
+            << missing + maintenance.arg(QStringLiteral("look for"), QStringLiteral("hba_freight"));
+        QTest::newRow("one database, name misspelt")
+            << "hba_clerk" << "hba_frieght" << false << false
+            << misspelt("hba_clerk", "hba_frieght") + maintenance.arg(QStringLiteral("look for"), QStringLiteral("hba_frieght"));
+        QTest::newRow("one database, made for it") << "hba_clerk" << "hba_freight" << true << false << QString();
+        QTest::newRow("with postgres, --create") << "hba_clerk2" << "hba_freight2" << false << true << QString();
+        QTest::newRow("with postgres, name misspelt, --create")
+            << "hba_clerk2" << "hba_frieght2" << false << true << misspelt("hba_clerk2", "hba_frieght2");
+    }
+    void serverKeepsTheLoginToNamedDatabases()
+    {
+        if (!TestEnv::postgresRequested())
+            QSKIP("a server database only");
+        QFETCH(QString, login);
+        QFETCH(QString, name);
+        QFETCH(bool, made);
+        QFETCH(bool, create);
+        QFETCH(QString, failure);
+        DbConnection admin(QStringLiteral("company_hba"));
+        QVERIFY2(admin.openPostgres(pgAdmin()), qPrintable(admin.lastError()));
+        const auto drop = qScopeGuard([&] {
+            try {
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+                admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+            } catch (const DbError &) {
+                // left for the throwaway cluster to take
+            }
+        });
+        admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clerk-pw' CREATEDB").arg(login));
+        if (made)
+            admin.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0").arg(name, login));
+        auto databases = [&] {
+            QStringList out;
+            for (const auto &r : admin.query("select pg_get_userbyid(datdba), pg_encoding_to_char(encoding) "
+                                             "from pg_database where datname=?",
+                                             {name})
+                                     .rows)
+                out << r.value(0).toString() + u'|' + r.value(1).toString();
+            return out;
+        };
+
+        QTemporaryDir root;
+        const QString prog = root.filePath(QStringLiteral("prog"));
+        const PgSettings s = pgAdmin();
+        const QString host = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+        QStringList args{"--dir", prog, "--server", host, "--user", login,
+                         "--db-password-file", passwordFile(root, "db.txt", "clerk-pw"), "--database", name};
+        if (create)
+            args += QStringList{"--create", "--admin-password-file", passwordFile(root), "--company", kFull,
+                                "--short", kShort};
+        const QStringList filesBefore = listing(root.path());
+        const SetupRun r = runTool(args);
+        const QString what = QStringLiteral("%1 %2%3").arg(r.exitCode).arg(r.out, r.err);
+        if (failure.isEmpty()) {
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(what));
+            QCOMPARE(databases(), QStringList{login + QStringLiteral("|UTF8")});
+            DbIniValues v;
+            QVERIFY(readDbIni(prog, &v));
+            QCOMPARE(v.databaseName, name);
+            DbConnection c(QStringLiteral("company_hba_open"));
+            QString error;
+            QVERIFY2(openSharedDatabase(c, prog, v, true, &error), qPrintable(error));
+            QCOMPARE(c.scalar("select current_user").toString(), login);
+            if (create)
+                QCOMPARE(c.scalar("select 公司全称 from 帐套信息").toString(), kFull);
+            return;
+        }
+        QVERIFY2(r.exitCode == 1 && r.out.isEmpty(), qPrintable(what));
+        const QStringList said = r.err.split(u'\n');
+        const QStringList expected = QString(failure).replace("@host", host).split(u'\n');
+        QCOMPARE(said.size(), expected.size());
+        for (qsizetype i = 0; i < said.size(); ++i) {
+            if (expected[i].startsWith(u'~'))
+                QVERIFY2(said[i].contains(expected[i].mid(1)), qPrintable(what));
+            else
+                QCOMPARE(said[i], expected[i]);
+        }
+        QVERIFY2(!r.err.contains("QPSQL"), qPrintable(what));
+        QCOMPARE(databases(), QStringList());
+        QCOMPARE(listing(root.path()), filesBefore);
+    }
 };
 
 HENGTU_DB_TEST_MAIN(CompanyTest)

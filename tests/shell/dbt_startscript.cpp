@@ -215,6 +215,9 @@ private slots:
             QVERIFY2(within(30000, [&] { return sessions() > 0; }), qPrintable(run.all()));
         QVERIFY2(!asked(run.out()), qPrintable(run.all()));
         QVERIFY2(run.out().contains("names the server's database: " + name + " on "), qPrintable(run.all()));
+        // The login asked for is the program's user, not the database's.
+        QVERIFY2(run.out().contains("\nLogin: admin, or a user the administrator made in the program\n"),
+                 qPrintable(run.all()));
         QCOMPARE(fileBytes(c.bin() + "/db.ini"), ini);
         // No embedded file: only the local file's journal, while the client has it open.
         QStringList now = listing(c.bin());
