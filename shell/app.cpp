@@ -20,14 +20,15 @@ HengtuApplication::HengtuApplication(int &argc, char **argv) : QApplication(argc
 bool HengtuApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        if (event->type() != QEvent::Show || event->spontaneous() || !receiver->isWidgetType())
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::WindowActivate && type != QEvent::Expose)
             return QApplication::notify(receiver, event);
         // Every window opens inside its screen; after its own show handling,
         // where a dialog centres itself on its parent.
-        QPointer<QWidget> shown(static_cast<QWidget *>(receiver));
+        QPointer<QObject> alive(receiver);
         const bool done = QApplication::notify(receiver, event);
-        if (shown && shown->isWindow())
-            FitToScreen(shown);
+        if (alive)
+            FitWindowOnEvent(receiver, event);
         return done;
     } catch (const DbError &e) {
         Msg::failure(e);

@@ -1,9 +1,14 @@
 #include "platform/ui/screenfit.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace {
@@ -24,6 +29,38 @@ bool framedWindow(const QWidget *w)
     const Qt::WindowType type = w->windowType();
     return w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
            !(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+const char *const kWheelGuarded = "hengtuWheelGuarded";
+
+// The body whose content sizes the window, if it has one.
+ScrollBody *bodyOf(QWidget *window)
+{
+    for (ScrollBody *b : window->findChildren<ScrollBody *>())
+        if (b->window() == window)
+            return b;
+    return nullptr;
+}
+
+// The size a window with a scrolling body takes: at least its content whole
+// where the room allows (Qt's own first size stops at two thirds of the
+// screen, and a size its code set may predate a long name in a drop-down),
+// else the room, with a scroll bar only in the direction that lacks it.
+QSize bodySize(QWidget *window, ScrollBody *body, const QSize &room, bool hinted)
+{
+    // Labels its opener set after the window was built count: the layouts
+    // take them in before the window is measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout *l = window->layout())
+        l->activate();
+    const QSize whole = window->sizeHint().expandedTo(hinted ? window->minimumSize() : window->size());
+    QSize want = whole;
+    // The bar takes its room beside the content, not out of it.
+    if (whole.height() > room.height())
+        want.rwidth() += body->verticalScrollBar()->sizeHint().width();
+    if (whole.width() > room.width())
+        want.rheight() += body->horizontalScrollBar()->sizeHint().height();
+    return want;
 }
 
 } // namespace
@@ -61,13 +98,27 @@ void FitToScreen(QWidget *window)
     const QRect area = screen->availableGeometry();
     const QMargins m = FrameMargins(window);
     const QSize room = area.size().shrunkBy(m);
-    if (window->width() > room.width() || window->height() > room.height()) {
-        const QSize smaller = window->size().boundedTo(room);
-        // A window sized to its content once and for all is sized again: its body scrolls.
-        if (window->minimumSize() == window->maximumSize())
-            window->setFixedSize(smaller);
+    // A window sized to its content once and for all keeps a fixed size.
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    // Not resized by its own code: it took its size from its size hint.
+    const bool hinted = !window->testAttribute(Qt::WA_Resized);
+    QSize size = window->size();
+    if (ScrollBody *body = bodyOf(window))
+        size = bodySize(window, body, room, hinted && !fixed);
+    size = size.boundedTo(room);
+    if (size != window->size()) {
+        const QSize before = window->size();
+        if (fixed)
+            window->setFixedSize(size);
         else
-            window->resize(smaller);
+            window->resize(size);
+        if (hinted) // sized from its hint again when it shows again
+            window->setAttribute(Qt::WA_Resized, false);
+        // A dialog its parent placed stays centred there.
+        if (qobject_cast<QDialog *>(window) && window->parentWidget() && !window->testAttribute(Qt::WA_Moved)) {
+            window->move(window->pos() - QPoint(window->width() - before.width(), window->height() - before.height()) / 2);
+            window->setAttribute(Qt::WA_Moved, false);
+        }
     }
     const QRect frame(window->geometry().topLeft() - QPoint(m.left(), m.top()), window->size().grownBy(m));
     if (area.contains(frame))
@@ -78,10 +129,44 @@ void FitToScreen(QWidget *window)
     window->move(x, y); // a window's position is its frame's
 }
 
+void FitWindowOnEvent(QObject *receiver, QEvent *event)
+{
+    static const char *const pending = "hengtuFitWhenFramed";
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show && !event->spontaneous() && receiver->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(receiver);
+        if (!window->isWindow())
+            return;
+        FitToScreen(window);
+        // An X11 window manager says how large its frame is only once it has
+        // framed the window, and a frame drawn round an unmoved client sends
+        // the window no move: the fit went by a guess until it is exposed.
+        const QWindow *h = window->windowHandle();
+        window->setProperty(pending, !h || h->frameMargins().isNull());
+        return;
+    }
+    if (type != QEvent::Expose && !(event->spontaneous() && (type == QEvent::Move || type == QEvent::WindowActivate)))
+        return;
+    QWidget *window = nullptr;
+    if (receiver->isWidgetType())
+        window = static_cast<QWidget *>(receiver);
+    else if (receiver->isWindowType())
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == receiver)
+                window = w;
+    if (window && window->isWindow() && window->property(pending).toBool() && window->windowHandle() &&
+        !window->windowHandle()->frameMargins().isNull()) {
+        window->setProperty(pending, false);
+        FitToScreen(window);
+    }
+}
+
 ScrollBody::ScrollBody(QWidget *content, QWidget *parent) : QScrollArea(parent), m_content(content)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    // The fields take the focus and the Tab stops, never the body around them.
+    setFocusPolicy(Qt::NoFocus);
     // Taken in as the scrolled widget only at the window's polish, once it is
     // built: taking it in sizes it, and its nested layouts would keep sizes
     // from before the fields were added. Until then it is a plain child, so
@@ -111,6 +196,7 @@ bool ScrollBody::event(QEvent *event)
         if (!widget())
             setWidget(m_content);
         followContentPolicy();
+        guardWheel();
     }
     return QScrollArea::event(event);
 }
@@ -119,7 +205,15 @@ bool ScrollBody::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::LayoutRequest) {
         followContentPolicy();
+        guardWheel();
         updateGeometry();
+    } else if (event->type() == QEvent::Wheel && watched->property(kWheelGuarded).toBool()) {
+        auto *field = static_cast<QWidget *>(watched);
+        const QWidget *focus = QApplication::focusWidget();
+        if (focus != field && !field->isAncestorOf(focus)) {
+            wheelEvent(static_cast<QWheelEvent *>(event));
+            return true;
+        }
     }
     return QScrollArea::eventFilter(watched, event);
 }
@@ -133,4 +227,21 @@ void ScrollBody::followContentPolicy()
                              grows & Qt::Vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     if (policy != sizePolicy())
         setSizePolicy(policy);
+}
+
+// A drop-down or a number box turns with the wheel only once it has the
+// focus; without it the wheel scrolls the body, so a clerk wheeling down the
+// form changes nothing. Qt would also give such a field the focus on the wheel.
+void ScrollBody::guardWheel()
+{
+    for (QWidget *w : m_content->findChildren<QWidget *>()) {
+        if (!qobject_cast<QComboBox *>(w) && !qobject_cast<QAbstractSpinBox *>(w))
+            continue;
+        if (w->property(kWheelGuarded).toBool())
+            continue;
+        w->setProperty(kWheelGuarded, true);
+        if (w->focusPolicy() == Qt::WheelFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(this);
+    }
 }

@@ -7,6 +7,11 @@
 // past an edge is moved in. A window that fits is left where it is.
 void FitToScreen(QWidget *window);
 
+// For every event of a window (the widget or its platform window), after its
+// own handling: fits the window as it shows, and again once the window
+// manager has framed it and said how large the frame is.
+void FitWindowOnEvent(QObject *receiver, QEvent *event);
+
 // The room a window's frame takes around it: the platform's margins, or
 // those of a window already shown, or a title bar's worth while the window
 // manager has not said yet.
@@ -15,7 +20,8 @@ QMargins FrameMargins(const QWidget *window);
 // The body of a window that can be taller or wider than a small screen: with
 // room it looks and sizes as its content alone; with less room than its
 // content needs it scrolls, and the field that takes the focus is scrolled
-// into view.
+// into view. The body itself takes no focus, and the wheel over a field
+// without the focus scrolls the body instead of changing the field.
 class ScrollBody : public QScrollArea {
 public:
     explicit ScrollBody(QWidget *content, QWidget *parent = nullptr);
@@ -28,5 +34,6 @@ protected:
 
 private:
     void followContentPolicy();
+    void guardWheel();
     QWidget *m_content;
 };

@@ -6,14 +6,27 @@
 // the application object is the client's own.
 #include "support/testenv.h"
 #include "shell/U_report.h"
+#include "shell/commands.h"
 #include "shell/app.h"
 #include "shell/main/U_Main.h"
 #include "platform/report/designer.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
 #include "platform/ui/screenfit.h"
+#include "customers/U_dw_newkh.h"
+#include "customers/U_dw_newth.h"
+#include "customers/U_kh_tjts.h"
+#include "customers/U_sc_tjht.h"
+#include "fleet_staff/U_xz_ygzl.h"
+#include "system/U_sz_jbsz.h"
+#include "system/common.h"
+#include "system/U_sz_jbzl.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_zhidan.h"
+
+#include <QComboBox>
+#include <QSpinBox>
+#include <QWheelEvent>
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -24,8 +37,9 @@
 
 namespace {
 
-// Side by side: laptop screens, a netbook's and a large one.
-const QList<QSize> kScreens{{1366, 768}, {1280, 800}, {1024, 600}, {1920, 1080}};
+// Side by side: laptop screens, a netbook's, a large one, and a wide one
+// low enough that 发货开单 must scroll down but has the width.
+const QList<QSize> kScreens{{1366, 768}, {1280, 800}, {1024, 600}, {1920, 1080}, {1366, 700}};
 
 QScreen *screenSized(const QSize &size)
 {
@@ -42,7 +56,7 @@ QString writeScreens()
     for (const QSize &s : kScreens) {
         screens += QStringLiteral("%1{\"name\":\"S%2\",\"x\":%3,\"y\":0,\"width\":%4,\"height\":%5,\"logicalDpi\":96}")
                        .arg(screens.isEmpty() ? "" : ",")
-                       .arg(s.width())
+                       .arg(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()))
                        .arg(x)
                        .arg(s.width())
                        .arg(s.height());
@@ -106,6 +120,58 @@ QStringList unreachableFields(ScrollBody *body)
     return out;
 }
 
+// The body shows a scroll bar only in a direction its screen lacks the room
+// for, and the window then takes the room there is; where the screen has the
+// room the window shows its content whole.
+QString roomProblem(QWidget *w, ScrollBody *body, const QRect &area)
+{
+    const QSize room = area.size().shrunkBy(FrameMargins(w));
+    const QSize whole = w->sizeHint();
+    const bool tall = whole.height() > room.height();
+    const bool wide = whole.width() + (tall ? body->verticalScrollBar()->sizeHint().width() : 0) > room.width();
+    const QString at = QStringLiteral("%1 %2x%3 (whole %4x%5, room %6x%7): ")
+                           .arg(w->windowTitle()).arg(w->width()).arg(w->height())
+                           .arg(whole.width()).arg(whole.height()).arg(room.width()).arg(room.height());
+    if (body->verticalScrollBar()->isVisible() && !tall)
+        return at + "a vertical bar though the height fits";
+    if (body->horizontalScrollBar()->isVisible() && !wide)
+        return at + "a horizontal bar though the width fits";
+    if ((!tall && w->height() < whole.height()) || (!wide && w->width() < whole.width()))
+        return at + "cut though its content fits";
+    if ((tall && w->height() != room.height()) || (wide && w->width() != room.width()))
+        return at + "does not take the room there is";
+    return {};
+}
+
+// The focus opens on a field, never on the body, and Tab goes round the
+// fields without stopping at the body.
+QString focusProblem(QWidget *w, ScrollBody *body)
+{
+    QApplication::setActiveWindow(w);
+    settle();
+    QWidget *first = QApplication::focusWidget();
+    if (!first || !w->isAncestorOf(first) || first == body || first == body->viewport())
+        return QStringLiteral("%1 opens with the focus on %2").arg(w->windowTitle(), first ? first->metaObject()->className() : "nothing");
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *f = QApplication::focusWidget();
+        if (f == body || f == body->viewport() || f == body->widget())
+            return QStringLiteral("%1: Tab stops at the body").arg(w->windowTitle());
+        if (f == first)
+            return {};
+    }
+    return {};
+}
+
+void wheelOver(QWidget *w, int angle)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(w, &e);
+    settle();
+}
+
 } // namespace
 
 class ScreensTest : public QObject {
@@ -127,6 +193,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         env.reset();
     }
+
+    void initTestCase() { RegisterSystemCommands(); }
 
     void windowsOpenInsideTheScreen_data()
     {
@@ -190,6 +258,125 @@ private slots:
             settle();
             QCOMPARE(outside(w.get(), area), QString());
             w->close();
+        }
+        F_Main->hide();
+    }
+
+    // Entry dialogs on each screen: the focus opens on a field and Tab never
+    // stops at the body; each shows its content whole where the screen has
+    // the room and scrolls only where it lacks it; the wheel over a field
+    // without the focus leaves it as it is.
+    void entryDialogsKeyboardFirst_data() { windowsOpenInsideTheScreen_data(); }
+    void entryDialogsKeyboardFirst()
+    {
+        QFETCH(QSize, size);
+        QScreen *screen = screenSized(size);
+        QVERIFY(screen);
+        const QRect area = screen->availableGeometry();
+        F_Main->move(area.topLeft() + QPoint(20, 20));
+        F_Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(F_Main));
+        settle();
+
+        auto check = [&](QDialog *d) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            settle();
+            auto *body = d->findChild<ScrollBody *>();
+            QVERIFY(body);
+            QCOMPARE(outside(d, area), QString());
+            QCOMPARE(focusProblem(d, body), QString());
+            QCOMPARE(roomProblem(d, body, area), QString());
+            const QStringList lost = unreachableFields(body);
+            QVERIFY2(lost.isEmpty(), qPrintable(lost.join("; ")));
+        };
+
+        {
+            TF_zhidan zd(F_Main);
+            check(&zd);
+            if (QTest::currentTestFailed())
+                return;
+            // The wheel over 提货方式 and 附送货单 while another field has the
+            // focus scrolls the body where it can, and changes neither.
+            auto *body = zd.findChild<ScrollBody *>();
+            QComboBox *pickup = zd.findChild<QComboBox *>("tisfs");
+            QSpinBox *notes = zd.findChild<QSpinBox *>("shdfs");
+            QVERIFY(pickup && notes);
+            QApplication::setActiveWindow(&zd);
+            auto *other = zd.findChild<QLineEdit *>("mudz");
+            QVERIFY(other);
+            other->setFocus();
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus && focus != pickup && focus != notes);
+            body->verticalScrollBar()->setValue(0);
+            const QString mode = pickup->currentText();
+            for (QWidget *w : std::initializer_list<QWidget *>{pickup, notes}) {
+                wheelOver(w, -120);
+                wheelOver(w, 120);
+                wheelOver(w, -120);
+            }
+            QCOMPARE(pickup->currentText(), mode);
+            QCOMPARE(notes->value(), 0);
+            QCOMPARE(QApplication::focusWidget(), focus);
+            if (body->verticalScrollBar()->isVisible())
+                QVERIFY(body->verticalScrollBar()->value() > 0);
+            // A field with the focus keeps its wheel.
+            notes->setFocus();
+            wheelOver(notes, 120);
+            QCOMPARE(notes->value(), 1);
+        }
+        {
+            TF_kh_tjts complaint(nullptr, F_Main);
+            check(&complaint);
+        }
+        {
+            TF_yw_wtd order(F_Main);
+            check(&order);
+        }
+        // The 基本设置 editor as its list opens it for 加油卡号, whose label is wider.
+        QVERIFY(OpenLookupList(QStringLiteral("加油卡号")));
+        bool opened = false;
+        Modal::setRunner([&](QDialog *d) {
+            opened = qobject_cast<TF_sz_jbzl *>(d) != nullptr;
+            check(d);
+            return int(QDialog::Rejected);
+        });
+        F_sz_jbsz->bbTianJiaClick();
+        Modal::setRunner({});
+        QVERIFY(opened);
+        delete F_sz_jbsz;
+        F_Main->hide();
+    }
+
+    // A lookup name of a thousand characters widens no drop-down past the
+    // window: the editors that offer lookups show all their columns.
+    void longLookupNames()
+    {
+        const QRect area = screenSized({1366, 768})->availableGeometry();
+        {
+            Transaction tx(SystemDb());
+            for (const QString &category : LookupCategories())
+                SystemDb().exec("insert into 通用资料 (分类, 编码, 名称) values (?, 'L1', ?)", {category, QString(1000, QChar(0x957F))});
+            tx.commit();
+        }
+        F_Main->move(area.topLeft() + QPoint(20, 20));
+        F_Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(F_Main));
+        std::vector<std::unique_ptr<QDialog>> editors;
+        editors.emplace_back(new TF_dw_newkh(F_Main));
+        editors.emplace_back(new TF_dw_newth(F_Main));
+        editors.emplace_back(new TF_sc_tjht(TF_sc_tjht::New, nullptr, F_Main));
+        editors.emplace_back(new TF_xz_ygzl(F_Main));
+        for (const auto &d : editors) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+            settle();
+            auto *body = d->findChild<ScrollBody *>();
+            QVERIFY(body);
+            QCOMPARE(outside(d.get(), area), QString());
+            QCOMPARE(roomProblem(d.get(), body, area), QString());
+            QVERIFY2(!body->horizontalScrollBar()->isVisible(), qPrintable(d->windowTitle()));
+            d->close();
         }
         F_Main->hide();
     }

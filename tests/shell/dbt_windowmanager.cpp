@@ -1,0 +1,219 @@
+// Under a real X server and window manager (Xvfb and openbox, 1366x768),
+// every window's whole frame, title bar included, lies inside the screen once
+// the window manager has framed it: the main window, 发货开单, 配载发货, the
+// print preview opened over the small 通用打印 dialog, and the report designer.
+// An X11 window manager reports a window's frame only after it has framed
+// it, which no offscreen test can show. And the wheel of a real mouse over a
+// drop-down or a number box of 发货开单 without the focus changes nothing.
+#include "support/testenv.h"
+#include "shell/app.h"
+#include "shell/main/U_Main.h"
+#include "platform/report/designer.h"
+#include "platform/report/engine.h"
+#include "platform/report/preview.h"
+#include "platform/report/printdialog.h"
+#include "waybill/U_yw_wtd.h"
+#include "waybill/U_zhidan.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// An X server of one 1366x768 screen with openbox managing it, for the life
+// of the test program.
+class XDisplay {
+public:
+    XDisplay()
+    {
+        if (!m_dir.isValid())
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        // Xvfb picks a free display and writes its number to the pipe.
+        const QByteArray fd = QByteArray::number(fds[1]);
+        m_server = spawn({"Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+        close(fds[1]);
+        QByteArray number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (m_server <= 0 || number.isEmpty())
+            return;
+        m_display = ':' + number;
+        qputenv("DISPLAY", m_display);
+        // openbox runs its start-up command once it manages the screen.
+        const QString ready = m_dir.filePath(QStringLiteral("ready"));
+        const QByteArray startup = "touch " + ready.toLocal8Bit();
+        m_manager = spawn({"openbox", "--sm-disable", "--startup", startup.constData()});
+        for (int i = 0; i < 200 && m_manager > 0 && !QFileInfo::exists(ready); ++i)
+            usleep(50000);
+        m_ok = QFileInfo::exists(ready);
+    }
+    ~XDisplay()
+    {
+        for (pid_t p : {m_manager, m_server})
+            if (p > 0) {
+                kill(p, SIGTERM);
+                waitpid(p, nullptr, 0);
+            }
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    static pid_t spawn(std::initializer_list<const char *> args)
+    {
+        std::vector<char *> argv;
+        for (const char *a : args)
+            argv.push_back(const_cast<char *>(a));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+    }
+    QTemporaryDir m_dir;
+    pid_t m_server = 0, m_manager = 0;
+    QByteArray m_display;
+    bool m_ok = false;
+};
+
+// Where the window's frame leaves the area; empty when it lies inside.
+QString outside(const QWidget *w, const QRect &area)
+{
+    const QRect f = w->frameGeometry();
+    if (area.contains(f))
+        return QString();
+    return QStringLiteral("%1: frame %2,%3 %4x%5 outside %6,%7 %8x%9")
+        .arg(w->windowTitle())
+        .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
+        .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+// Shows the window and waits until the window manager has framed it and
+// placed it for good.
+bool framed(QWidget *w)
+{
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return false;
+    if (!QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 5000))
+        return false;
+    QTest::qWait(300);
+    return true;
+}
+
+// Turns the mouse wheel over the middle of the widget (button 4 up, 5 down).
+bool wheel(QWidget *w, int button, int times)
+{
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    const int rc = QProcess::execute(QStringLiteral("xdotool"),
+                                     {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                      QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
+                                      QString::number(button)});
+    // The clicks reach the client through the server.
+    QTest::qWait(300);
+    return rc == 0;
+}
+
+} // namespace
+
+class WindowManagerTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        QVERIFY2(env->ok(), qPrintable(env->error()));
+        QVERIFY(MakeMainWindowLoggedIn());
+    }
+    void cleanup()
+    {
+        Modal::setRunner({});
+        delete F_Main;
+        F_Main = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.reset();
+    }
+
+    void framesInsideTheScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(area.size(), QSize(1366, 768));
+        QVERIFY(framed(F_Main));
+        QCOMPARE(outside(F_Main, area), QString());
+
+        {
+            // The wheel over 提货方式 and 附送货单 while 目的站 has the focus.
+            TF_zhidan zd(F_Main);
+            QVERIFY(framed(&zd));
+            QCOMPARE(outside(&zd, area), QString());
+            zd.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&zd));
+            auto *other = zd.findChild<QLineEdit *>("mudz");
+            auto *pickup = zd.findChild<QComboBox *>("tisfs");
+            auto *notes = zd.findChild<QSpinBox *>("shdfs");
+            QVERIFY(other && pickup && notes);
+            other->setFocus();
+            const QString mode = pickup->currentText();
+            QVERIFY(wheel(pickup, 5, 2));
+            QVERIFY(wheel(notes, 4, 2));
+            QCOMPARE(pickup->currentText(), mode);
+            QCOMPARE(notes->value(), 0);
+            QCOMPARE(QApplication::focusWidget(), other);
+            // The field with the focus keeps its wheel.
+            notes->setFocus();
+            QVERIFY(wheel(notes, 4, 2));
+            QCOMPARE(notes->value(), 2);
+        }
+        std::vector<std::unique_ptr<QWidget>> windows;
+        windows.emplace_back(new TF_yw_wtd(F_Main));
+        for (const auto &w : windows) {
+            QVERIFY2(framed(w.get()), qPrintable(w->windowTitle()));
+            QCOMPARE(outside(w.get(), area), QString());
+            w->close();
+        }
+
+        // The print preview over 通用打印, as printing opens it, and the designer.
+        Rpt::PrintDialog print(F_Main);
+        QVERIFY(framed(&print));
+        QCOMPARE(outside(&print, area), QString());
+        std::vector<std::unique_ptr<QWidget>> reports;
+        reports.emplace_back(new Rpt::PreviewWindow(&print.report(), nullptr, &print));
+        reports.emplace_back(new Rpt::DesignerWindow(&print.report(), &print));
+        for (const auto &w : reports) {
+            QVERIFY2(framed(w.get()), qPrintable(w->windowTitle()));
+            QCOMPARE(outside(w.get(), area), QString());
+            w->close();
+        }
+    }
+};
+
+static int runWindowManagerTest(int argc, char **argv)
+{
+    XDisplay x;
+    if (!x.ok()) {
+        fprintf(stderr, "could not start Xvfb with openbox (scripts/deps.sh installs both)\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    HengtuApplication app(argc, argv);
+    WindowManagerTest t;
+    return runDbTest(argc, argv, &t);
+}
+HENGTU_TEST_PROGRAM(runWindowManagerTest)
+#include "dbt_windowmanager.moc"
