@@ -172,6 +172,22 @@ void wheelOver(QWidget *w, int angle)
     settle();
 }
 
+// Shows the main window placed on the screen of that size; the screen's
+// available area, empty where there is no such screen.
+QRect mainWindowOn(const QSize &size)
+{
+    QScreen *screen = screenSized(size);
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    F_Main->move(area.topLeft() + QPoint(20, 20));
+    F_Main->show();
+    if (!QTest::qWaitForWindowExposed(F_Main))
+        return {};
+    settle();
+    return area;
+}
+
 } // namespace
 
 class ScreensTest : public QObject {
@@ -179,20 +195,8 @@ class ScreensTest : public QObject {
     std::unique_ptr<TestEnv> env;
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(MakeMainWindowLoggedIn());
-    }
-    void cleanup()
-    {
-        Modal::setRunner({});
-        delete F_Main;
-        F_Main = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        env.reset();
-    }
+    void init() { QVERIFY(StartWithMainWindow(env)); }
+    void cleanup() { EndWithMainWindow(env); }
 
     void initTestCase() { RegisterSystemCommands(); }
 
@@ -205,15 +209,8 @@ private slots:
     void windowsOpenInsideTheScreen()
     {
         QFETCH(QSize, size);
-        QScreen *screen = screenSized(size);
-        QVERIFY(screen);
-        const QRect area = screen->availableGeometry();
-
-        // The main window, placed on this screen.
-        F_Main->move(area.topLeft() + QPoint(20, 20));
-        F_Main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(F_Main));
-        settle();
+        const QRect area = mainWindowOn(size);
+        QVERIFY(!area.isEmpty());
         QCOMPARE(outside(F_Main, area), QString());
         const QMargins m = FrameMargins(F_Main);
         QCOMPARE(F_Main->size(), QSize(1200, 800).boundedTo(area.size().shrunkBy(m)));
@@ -270,13 +267,8 @@ private slots:
     void entryDialogsKeyboardFirst()
     {
         QFETCH(QSize, size);
-        QScreen *screen = screenSized(size);
-        QVERIFY(screen);
-        const QRect area = screen->availableGeometry();
-        F_Main->move(area.topLeft() + QPoint(20, 20));
-        F_Main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(F_Main));
-        settle();
+        const QRect area = mainWindowOn(size);
+        QVERIFY(!area.isEmpty());
 
         auto check = [&](QDialog *d) {
             d->show();
@@ -352,16 +344,15 @@ private slots:
     // window: the editors that offer lookups show all their columns.
     void longLookupNames()
     {
-        const QRect area = screenSized({1366, 768})->availableGeometry();
+        const QRect area = mainWindowOn({1366, 768});
+        QVERIFY(!area.isEmpty());
         {
             Transaction tx(SystemDb());
             for (const QString &category : LookupCategories())
-                SystemDb().exec("insert into 通用资料 (分类, 编码, 名称) values (?, 'L1', ?)", {category, QString(1000, QChar(0x957F))});
+                SystemDb().exec("insert into 通用资料 (分类, 编码, 名称) values (?, 'L1', ?)",
+                                {category, QString(1000, QChar(0x957F))});
             tx.commit();
         }
-        F_Main->move(area.topLeft() + QPoint(20, 20));
-        F_Main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(F_Main));
         std::vector<std::unique_ptr<QDialog>> editors;
         editors.emplace_back(new TF_dw_newkh(F_Main));
         editors.emplace_back(new TF_dw_newth(F_Main));

@@ -133,10 +133,8 @@ class WindowLayoutTest : public QObject {
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
         // Any dialog a command opens instead of a work window is turned down.
-        QVERIFY(MakeMainWindowLoggedIn());
+        QVERIFY(StartWithMainWindow(env));
         F_Main->show();
         QVERIFY(QTest::qWaitForWindowExposed(F_Main));
         Msg::clearShown();
@@ -144,10 +142,7 @@ private slots:
     void cleanup()
     {
         closeAll();
-        Modal::setRunner({});
-        delete F_Main;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        env.reset();
+        EndWithMainWindow(env);
     }
 
     // Each list window, each of its tabs, with and without its find panel.

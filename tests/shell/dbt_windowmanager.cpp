@@ -135,20 +135,8 @@ class WindowManagerTest : public QObject {
     std::unique_ptr<TestEnv> env;
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        QVERIFY2(env->ok(), qPrintable(env->error()));
-        QVERIFY(MakeMainWindowLoggedIn());
-    }
-    void cleanup()
-    {
-        Modal::setRunner({});
-        delete F_Main;
-        F_Main = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        env.reset();
-    }
+    void init() { QVERIFY(StartWithMainWindow(env)); }
+    void cleanup() { EndWithMainWindow(env); }
 
     void framesInsideTheScreen()
     {

@@ -274,6 +274,22 @@ bool MakeMainWindowLoggedIn()
     return in;
 }
 
+bool StartWithMainWindow(std::unique_ptr<TestEnv> &env)
+{
+    env = std::make_unique<TestEnv>();
+    return QTest::qVerify(env->ok(), "env->ok()", qPrintable(env->error()), __FILE__, __LINE__) &&
+           QTest::qVerify(MakeMainWindowLoggedIn(), "MakeMainWindowLoggedIn()", "", __FILE__, __LINE__);
+}
+
+void EndWithMainWindow(std::unique_ptr<TestEnv> &env)
+{
+    Modal::setRunner({});
+    delete F_Main;
+    F_Main = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    env.reset();
+}
+
 bool TestEnv::loginAdmin() { return LogInAs(QStringLiteral("admin"), QString::fromUtf8(adminPassword())); }
 
 bool StartLoggedIn(std::unique_ptr<TestEnv> &env, const std::function<void()> &seed)

@@ -68,6 +68,10 @@ bool LogInAs(const QString &user, const QString &password);
 // The main window at its starting size (F_Main), the administrator let in
 // through its start-up login, and every dialog opened after it turned down.
 bool MakeMainWindowLoggedIn();
+// A test function's start with a fresh env and the main window logged in,
+// false with the test failed where that could not be; and its end.
+bool StartWithMainWindow(std::unique_ptr<TestEnv> &env);
+void EndWithMainWindow(std::unique_ptr<TestEnv> &env);
 
 // The usual start of a database test: a fresh env, the administrator logged
 // in, seed() run, no message shown yet. False, with the running test failed,
