@@ -4,6 +4,7 @@
 // body must scroll; on a large screen the windows look as they always did. The
 // screens and frame margins come from the offscreen platform's config file,
 // the application object is the client's own.
+#include "support/framecheck.h"
 #include "support/testenv.h"
 #include "shell/U_report.h"
 #include "shell/commands.h"
@@ -76,20 +77,6 @@ void settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
     }
-}
-
-// Where the window's frame leaves the area; empty when it lies inside.
-QString outside(const QWidget *w, const QRect &area)
-{
-    const QRect f = w->frameGeometry();
-    if (f == w->geometry())
-        return QStringLiteral("%1 has no frame").arg(w->windowTitle());
-    if (area.contains(f))
-        return QString();
-    return QStringLiteral("%1: frame %2,%3 %4x%5 outside %6,%7 %8x%9")
-        .arg(w->windowTitle())
-        .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
-        .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
 }
 
 // The widget shows whole within the window, and the window within the area.
@@ -211,7 +198,7 @@ private slots:
         QFETCH(QSize, size);
         const QRect area = mainWindowOn(size);
         QVERIFY(!area.isEmpty());
-        QCOMPARE(outside(F_Main, area), QString());
+        QCOMPARE(FrameOutside(F_Main, area), QString());
         const QMargins m = FrameMargins(F_Main);
         QCOMPARE(F_Main->size(), QSize(1200, 800).boundedTo(area.size().shrunkBy(m)));
         QVERIFY(reachable(F_Main->statusBar(), area));
@@ -224,7 +211,7 @@ private slots:
             zd.show();
             QVERIFY(QTest::qWaitForWindowExposed(&zd));
             settle();
-            QCOMPARE(outside(&zd, area), QString());
+            QCOMPARE(FrameOutside(&zd, area), QString());
             auto *tools = zd.findChild<QToolBar *>();
             QVERIFY(tools);
             for (QAction *a : {zd.bbSave, zd.bbExit})
@@ -253,7 +240,7 @@ private slots:
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             settle();
-            QCOMPARE(outside(w.get(), area), QString());
+            QCOMPARE(FrameOutside(w.get(), area), QString());
             w->close();
         }
         F_Main->hide();
@@ -276,7 +263,7 @@ private slots:
             settle();
             auto *body = d->findChild<ScrollBody *>();
             QVERIFY(body);
-            QCOMPARE(outside(d, area), QString());
+            QCOMPARE(FrameOutside(d, area), QString());
             QCOMPARE(focusProblem(d, body), QString());
             QCOMPARE(roomProblem(d, body, area), QString());
             const QStringList lost = unreachableFields(body);
@@ -364,7 +351,7 @@ private slots:
             settle();
             auto *body = d->findChild<ScrollBody *>();
             QVERIFY(body);
-            QCOMPARE(outside(d.get(), area), QString());
+            QCOMPARE(FrameOutside(d.get(), area), QString());
             QCOMPARE(roomProblem(d.get(), body, area), QString());
             QVERIFY2(!body->horizontalScrollBar()->isVisible(), qPrintable(d->windowTitle()));
             d->close();

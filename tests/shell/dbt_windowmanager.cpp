@@ -5,6 +5,7 @@
 // An X11 window manager reports a window's frame only after it has framed
 // it, which no offscreen test can show. And the wheel of a real mouse over a
 // drop-down or a number box of 发货开单 without the focus changes nothing.
+#include "support/framecheck.h"
 #include "support/testenv.h"
 #include "shell/app.h"
 #include "shell/main/U_Main.h"
@@ -90,18 +91,6 @@ private:
     bool m_ok = false;
 };
 
-// Where the window's frame leaves the area; empty when it lies inside.
-QString outside(const QWidget *w, const QRect &area)
-{
-    const QRect f = w->frameGeometry();
-    if (area.contains(f))
-        return QString();
-    return QStringLiteral("%1: frame %2,%3 %4x%5 outside %6,%7 %8x%9")
-        .arg(w->windowTitle())
-        .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
-        .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
-}
-
 // Shows the window and waits until the window manager has framed it and
 // placed it for good.
 bool framed(QWidget *w)
@@ -143,13 +132,13 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(area.size(), QSize(1366, 768));
         QVERIFY(framed(F_Main));
-        QCOMPARE(outside(F_Main, area), QString());
+        QCOMPARE(FrameOutside(F_Main, area), QString());
 
         {
             // The wheel over 提货方式 and 附送货单 while 目的站 has the focus.
             TF_zhidan zd(F_Main);
             QVERIFY(framed(&zd));
-            QCOMPARE(outside(&zd, area), QString());
+            QCOMPARE(FrameOutside(&zd, area), QString());
             zd.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&zd));
             auto *other = zd.findChild<QLineEdit *>("mudz");
@@ -172,20 +161,20 @@ private slots:
         windows.emplace_back(new TF_yw_wtd(F_Main));
         for (const auto &w : windows) {
             QVERIFY2(framed(w.get()), qPrintable(w->windowTitle()));
-            QCOMPARE(outside(w.get(), area), QString());
+            QCOMPARE(FrameOutside(w.get(), area), QString());
             w->close();
         }
 
         // The print preview over 通用打印, as printing opens it, and the designer.
         Rpt::PrintDialog print(F_Main);
         QVERIFY(framed(&print));
-        QCOMPARE(outside(&print, area), QString());
+        QCOMPARE(FrameOutside(&print, area), QString());
         std::vector<std::unique_ptr<QWidget>> reports;
         reports.emplace_back(new Rpt::PreviewWindow(&print.report(), nullptr, &print));
         reports.emplace_back(new Rpt::DesignerWindow(&print.report(), &print));
         for (const auto &w : reports) {
             QVERIFY2(framed(w.get()), qPrintable(w->windowTitle()));
-            QCOMPARE(outside(w.get(), area), QString());
+            QCOMPARE(FrameOutside(w.get(), area), QString());
             w->close();
         }
     }
