@@ -20,15 +20,14 @@ HengtuApplication::HengtuApplication(int &argc, char **argv) : QApplication(argc
 bool HengtuApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::WindowActivate && type != QEvent::Expose)
+        if (event->type() != QEvent::Show || event->spontaneous() || !receiver->isWidgetType())
             return QApplication::notify(receiver, event);
         // Every window opens inside its screen; after its own show handling,
         // where a dialog centres itself on its parent.
-        QPointer<QObject> alive(receiver);
+        QPointer<QWidget> shown(static_cast<QWidget *>(receiver));
         const bool done = QApplication::notify(receiver, event);
-        if (alive)
-            FitWindowOnEvent(receiver, event);
+        if (shown && shown->isWindow())
+            FitToScreen(shown);
         return done;
     } catch (const DbError &e) {
         Msg::failure(e);

@@ -74,17 +74,23 @@ QMargins FrameMargins(const QWidget *window)
         if (!m.isNull())
             return m;
     }
-    // Before a window is mapped some window managers have not said; another
-    // window's frame is the same one.
+    // Before a window is mapped an X11 window manager has not said; the
+    // frames it drew round the windows already shown tell, side by side the
+    // largest: a fixed window's frame may lack the border a resizable one has.
+    QMargins seen;
     for (const QWidget *other : QApplication::topLevelWidgets()) {
-        if (other == window || !other->isVisible() || !framedWindow(other))
+        if (other == window || !other->isVisible() || !framedWindow(other) || !other->windowHandle())
             continue;
-        const QRect f = other->frameGeometry(), g = other->geometry();
-        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-        if (!m.isNull())
-            return m;
+        const QMargins m = other->windowHandle()->frameMargins();
+        seen = QMargins(qMax(seen.left(), m.left()), qMax(seen.top(), m.top()), qMax(seen.right(), m.right()),
+                        qMax(seen.bottom(), m.bottom()));
     }
-    return QMargins(4, 32, 4, 4); // a common title bar and border
+    if (!seen.isNull())
+        return seen;
+    // A title bar and border at least as large as the common ones: the frame
+    // is drawn round the client where it is put, so a side guessed too small
+    // would put that side off the screen.
+    return QMargins(8, 32, 8, 8);
 }
 
 void FitToScreen(QWidget *window)
@@ -126,39 +132,12 @@ void FitToScreen(QWidget *window)
     // The top left corner wins where the frame is still larger: the title bar stays reachable.
     const int x = qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width()));
     const int y = qMax(area.top(), qMin(frame.top(), area.bottom() + 1 - frame.height()));
-    window->move(x, y); // a window's position is its frame's
-}
-
-void FitWindowOnEvent(QObject *receiver, QEvent *event)
-{
-    static const char *const pending = "hengtuFitWhenFramed";
-    const QEvent::Type type = event->type();
-    if (type == QEvent::Show && !event->spontaneous() && receiver->isWidgetType()) {
-        auto *window = static_cast<QWidget *>(receiver);
-        if (!window->isWindow())
-            return;
-        FitToScreen(window);
-        // An X11 window manager says how large its frame is only once it has
-        // framed the window, and a frame drawn round an unmoved client sends
-        // the window no move: the fit went by a guess until it is exposed.
-        const QWindow *h = window->windowHandle();
-        window->setProperty(pending, !h || h->frameMargins().isNull());
-        return;
-    }
-    if (type != QEvent::Expose && !(event->spontaneous() && (type == QEvent::Move || type == QEvent::WindowActivate)))
-        return;
-    QWidget *window = nullptr;
-    if (receiver->isWidgetType())
-        window = static_cast<QWidget *>(receiver);
-    else if (receiver->isWindowType())
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == receiver)
-                window = w;
-    if (window && window->isWindow() && window->property(pending).toBool() && window->windowHandle() &&
-        !window->windowHandle()->frameMargins().isNull()) {
-        window->setProperty(pending, false);
-        FitToScreen(window);
-    }
+    // Placed by its client area: once created, a window is moved by its
+    // client, and a window manager that has not framed it yet draws the
+    // frame round where the client is put.
+    window->setGeometry(QRect(QPoint(x + m.left(), y + m.top()), window->size()));
+    if (hinted)
+        window->setAttribute(Qt::WA_Resized, false);
 }
 
 ScrollBody::ScrollBody(QWidget *content, QWidget *parent) : QScrollArea(parent), m_content(content)

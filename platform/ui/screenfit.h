@@ -7,14 +7,9 @@
 // past an edge is moved in. A window that fits is left where it is.
 void FitToScreen(QWidget *window);
 
-// For every event of a window (the widget or its platform window), after its
-// own handling: fits the window as it shows, and again once the window
-// manager has framed it and said how large the frame is.
-void FitWindowOnEvent(QObject *receiver, QEvent *event);
-
-// The room a window's frame takes around it: the platform's margins, or
-// those of a window already shown, or a title bar's worth while the window
-// manager has not said yet.
+// The room a window's frame takes around it: the platform's margins, or the
+// largest of the windows already shown, or a title bar's worth while no
+// window manager has said yet.
 QMargins FrameMargins(const QWidget *window);
 
 // The body of a window that can be taller or wider than a small screen: with

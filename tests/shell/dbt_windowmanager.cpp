@@ -98,7 +98,7 @@ bool framed(QWidget *w)
     w->show();
     if (!QTest::qWaitForWindowExposed(w))
         return false;
-    if (!QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 5000))
+    if (!QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 10000))
         return false;
     QTest::qWait(300);
     return true;
