@@ -4,7 +4,9 @@
 // Keeps a window's whole frame, title bar included, inside the available area
 // (the screen less its panels) of the screen it opens on: one larger than
 // that area is made smaller, down to its minimum size, and one that reaches
-// past an edge is moved in. A window that fits is left where it is.
+// past an edge is moved in. A window with a scrolling body opens at least at
+// its content's whole size where the area has the room. A window that fits
+// is left where it is.
 void FitToScreen(QWidget *window);
 
 // The room a window's frame takes around it: the platform's margins, or the

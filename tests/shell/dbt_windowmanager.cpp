@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(FrameOutside(F_Main, area), QString());
 
         {
-            // The wheel over 提货方式 and 附送货单 while 目的站 has the focus.
+            // The wheel over 提货方式 and 附送货单 while 至 (the destination) has the focus.
             TF_zhidan zd(F_Main);
             QVERIFY(framed(&zd));
             QCOMPARE(FrameOutside(&zd, area), QString());
@@ -157,22 +157,15 @@ private slots:
             QVERIFY(wheel(notes, 4, 2));
             QCOMPARE(notes->value(), 2);
         }
-        std::vector<std::unique_ptr<QWidget>> windows;
-        windows.emplace_back(new TF_yw_wtd(F_Main));
-        for (const auto &w : windows) {
-            QVERIFY2(framed(w.get()), qPrintable(w->windowTitle()));
-            QCOMPARE(FrameOutside(w.get(), area), QString());
-            w->close();
-        }
-
-        // The print preview over 通用打印, as printing opens it, and the designer.
+        // 配载发货, and the print preview over 通用打印, as printing opens it, and the designer.
         Rpt::PrintDialog print(F_Main);
         QVERIFY(framed(&print));
         QCOMPARE(FrameOutside(&print, area), QString());
-        std::vector<std::unique_ptr<QWidget>> reports;
-        reports.emplace_back(new Rpt::PreviewWindow(&print.report(), nullptr, &print));
-        reports.emplace_back(new Rpt::DesignerWindow(&print.report(), &print));
-        for (const auto &w : reports) {
+        std::vector<std::unique_ptr<QWidget>> others;
+        others.emplace_back(new TF_yw_wtd(F_Main));
+        others.emplace_back(new Rpt::PreviewWindow(&print.report(), nullptr, &print));
+        others.emplace_back(new Rpt::DesignerWindow(&print.report(), &print));
+        for (const auto &w : others) {
             QVERIFY2(framed(w.get()), qPrintable(w->windowTitle()));
             QCOMPARE(FrameOutside(w.get(), area), QString());
             w->close();
@@ -184,7 +177,7 @@ static int runWindowManagerTest(int argc, char **argv)
 {
     XDisplay x;
     if (!x.ok()) {
-        fprintf(stderr, "could not start Xvfb with openbox (scripts/deps.sh installs both)\n");
+        fprintf(stderr, "could not start Xvfb with openbox (scripts/deps.sh installs them)\n");
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
