@@ -1,14 +1,12 @@
 #include "platform/ui/screenfit.h"
+#include "platform/ui/wheelguard.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QWindow>
 
 namespace {
@@ -30,8 +28,6 @@ bool framedWindow(const QWidget *w)
     return w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
            !(w->windowFlags() & Qt::FramelessWindowHint);
 }
-
-const char *const kWheelGuarded = "hengtuWheelGuarded";
 
 // The body whose content sizes the window, if it has one.
 ScrollBody *bodyOf(QWidget *window)
@@ -175,7 +171,7 @@ bool ScrollBody::event(QEvent *event)
         if (!widget())
             setWidget(m_content);
         followContentPolicy();
-        guardWheel();
+        GuardFieldWheel(this);
     }
     return QScrollArea::event(event);
 }
@@ -184,15 +180,7 @@ bool ScrollBody::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::LayoutRequest) {
         followContentPolicy();
-        guardWheel();
         updateGeometry();
-    } else if (event->type() == QEvent::Wheel && watched->property(kWheelGuarded).toBool()) {
-        auto *field = static_cast<QWidget *>(watched);
-        const QWidget *focus = QApplication::focusWidget();
-        if (focus != field && !field->isAncestorOf(focus)) {
-            wheelEvent(static_cast<QWheelEvent *>(event));
-            return true;
-        }
     }
     return QScrollArea::eventFilter(watched, event);
 }
@@ -206,21 +194,4 @@ void ScrollBody::followContentPolicy()
                              grows & Qt::Vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     if (policy != sizePolicy())
         setSizePolicy(policy);
-}
-
-// A drop-down or a number box turns with the wheel only once it has the
-// focus; without it the wheel scrolls the body, so a clerk wheeling down the
-// form changes nothing. Qt would also give such a field the focus on the wheel.
-void ScrollBody::guardWheel()
-{
-    for (QWidget *w : m_content->findChildren<QWidget *>()) {
-        if (!qobject_cast<QComboBox *>(w) && !qobject_cast<QAbstractSpinBox *>(w))
-            continue;
-        if (w->property(kWheelGuarded).toBool())
-            continue;
-        w->setProperty(kWheelGuarded, true);
-        if (w->focusPolicy() == Qt::WheelFocus)
-            w->setFocusPolicy(Qt::StrongFocus);
-        w->installEventFilter(this);
-    }
 }

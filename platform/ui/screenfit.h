@@ -31,6 +31,5 @@ protected:
 
 private:
     void followContentPolicy();
-    void guardWheel();
     QWidget *m_content;
 };
