@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ ninja-build ccache lld qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev
   libqt6printsupport6 qt6-5compat-dev libjpeg62-turbo-dev libturbojpeg0-dev libxlsxwriter-dev
   libpq-dev libsqlite3-dev postgresql poppler-utils fonts-wqy-microhei unzip qt6-translations-l10n
-  unicode-data libbz2-dev xvfb openbox xdotool)
+  unicode-data libbz2-dev libxcb1-dev xvfb openbox xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,10 +1,13 @@
 #include "platform/ui/screenfit.h"
 #include "platform/ui/wheelguard.h"
+#include "platform/ui/x11frame.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
@@ -38,10 +41,23 @@ ScrollBody *bodyOf(QWidget *window)
     return nullptr;
 }
 
-// The size a window with a scrolling body takes: at least its content whole
-// where the room allows (Qt's own first size stops at two thirds of the
-// screen, and a size its code set may predate a long name in a drop-down),
-// else the room, with a scroll bar only in the direction that lacks it.
+// What the window needs so that none of its body's content is cut: its
+// minimum with the body at its content's whole minimum.
+QSize neededSize(QWidget *window, ScrollBody *body)
+{
+    body->setMeasuringWhole(true);
+    QSize need = window->minimumSizeHint();
+    body->setMeasuringWhole(false);
+    window->minimumSizeHint();
+    return need.expandedTo(window->minimumSize());
+}
+
+// The size a window with a scrolling body takes. One that took its size
+// from its hint opens at its content's whole size (Qt's own first size stops
+// at two thirds of the screen); one whose code gave it a size keeps it and
+// grows only as far as nothing is cut (a long name in a drop-down may
+// postdate that size). A scroll bar takes its room beside the content, and
+// only in a direction where the room is short of what is needed.
 QSize bodySize(QWidget *window, ScrollBody *body, const QSize &room, bool hinted)
 {
     // Labels its opener set after the window was built count: the layouts
@@ -49,15 +65,60 @@ QSize bodySize(QWidget *window, ScrollBody *body, const QSize &room, bool hinted
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (QLayout *l = window->layout())
         l->activate();
-    const QSize whole = window->sizeHint().expandedTo(hinted ? window->minimumSize() : window->size());
-    QSize want = whole;
-    // The bar takes its room beside the content, not out of it.
-    if (whole.height() > room.height())
-        want.rwidth() += body->verticalScrollBar()->sizeHint().width();
-    if (whole.width() > room.width())
-        want.rheight() += body->horizontalScrollBar()->sizeHint().height();
+    const QSize need = neededSize(window, body);
+    const QSize base = hinted ? window->sizeHint().expandedTo(window->minimumSize()).expandedTo(need) : need;
+    QSize want = (hinted ? base : window->size()).expandedTo(need);
+    const int barWidth = body->verticalScrollBar()->sizeHint().width();
+    const int barHeight = body->horizontalScrollBar()->sizeHint().height();
+    bool down = need.height() > room.height();
+    const bool across = need.width() + (down ? barWidth : 0) > room.width();
+    down = down || (across && need.height() + barHeight > room.height());
+    if (down)
+        want.setWidth(qMax(want.width(), base.width() + barWidth));
+    if (across)
+        want.setHeight(qMax(want.height(), base.height() + barHeight));
     return want;
 }
+
+// Placed by code: moved by its own, or a dialog, which Qt centres on its
+// parent or the screen. Any other window the window manager places.
+bool placedByCode(const QWidget *window)
+{
+    return window->testAttribute(Qt::WA_Moved) || qobject_cast<const QDialog *>(window);
+}
+
+// Scrolls a field that takes the focus by the keyboard or at opening into
+// view in its body. A click leaves the body where it is: moving it under the
+// pointer would put the next click into another field.
+class FocusWatch : public QObject {
+public:
+    static void ensure()
+    {
+        static QPointer<FocusWatch> watch;
+        if (!watch && qApp) {
+            watch = new FocusWatch(qApp);
+            qApp->installEventFilter(watch);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
+            auto *field = static_cast<QWidget *>(watched);
+            for (QWidget *p = field->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+                if (auto *body = dynamic_cast<ScrollBody *>(p)) {
+                    body->showField(field);
+                    break;
+                }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
 
 } // namespace
 
@@ -65,14 +126,19 @@ QMargins FrameMargins(const QWidget *window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return {};
-    if (const QWindow *h = window->windowHandle()) {
-        const QMargins m = h->frameMargins();
-        if (!m.isNull())
-            return m;
-    }
-    // Before a window is mapped an X11 window manager has not said; the
-    // frames it drew round the windows already shown tell, side by side the
-    // largest: a fixed window's frame may lack the border a resizable one has.
+    const QWindow *h = window->windowHandle();
+    if (h && !h->frameMargins().isNull())
+        return h->frameMargins();
+    // An X11 window manager frames a window only as it maps it; asked, it
+    // tells beforehand, and where none runs there is no frame.
+    if (const std::optional<QMargins> asked = X11FrameExtents(const_cast<QWidget *>(window)))
+        return *asked;
+    // Any other window system knows the frame once the window exists.
+    if (h && QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    // Not yet known: the frames drawn round the windows already shown tell,
+    // side by side the largest: a fixed window's frame may lack the border a
+    // resizable one has.
     QMargins seen;
     for (const QWidget *other : QApplication::topLevelWidgets()) {
         if (other == window || !other->isVisible() || !framedWindow(other) || !other->windowHandle())
@@ -122,6 +188,10 @@ void FitToScreen(QWidget *window)
             window->setAttribute(Qt::WA_Moved, false);
         }
     }
+    // A window no code placed is the window manager's to place, now that it
+    // fits; without one it opens where the window system puts it.
+    if (!placedByCode(window))
+        return;
     const QRect frame(window->geometry().topLeft() - QPoint(m.left(), m.top()), window->size().grownBy(m));
     if (area.contains(frame))
         return;
@@ -148,13 +218,24 @@ ScrollBody::ScrollBody(QWidget *content, QWidget *parent) : QScrollArea(parent),
     // the window finds its fields.
     content->setParent(viewport());
     content->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        // The whole field, not only its cursor as ensureWidgetVisible would.
-        if (now && widget() && widget()->isAncestorOf(now)) {
-            const QRect r(now->mapTo(widget(), QPoint(0, 0)), now->size());
-            ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 2, r.height() / 2 + 2);
-        }
-    });
+    FocusWatch::ensure();
+}
+
+void ScrollBody::showField(QWidget *field)
+{
+    if (!widget() || !widget()->isAncestorOf(field))
+        return;
+    // The whole field, not only its cursor as ensureWidgetVisible would.
+    const QRect r(field->mapTo(widget(), QPoint(0, 0)), field->size());
+    ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 2, r.height() / 2 + 2);
+}
+
+void ScrollBody::setMeasuringWhole(bool whole)
+{
+    if (whole == m_whole)
+        return;
+    m_whole = whole;
+    updateGeometry();
 }
 
 QSize ScrollBody::sizeHint() const
@@ -163,7 +244,15 @@ QSize ScrollBody::sizeHint() const
     return m_content->sizeHint().expandedTo(m_content->minimumSize()) + QSize(f, f);
 }
 
-QSize ScrollBody::minimumSizeHint() const { return m_content->minimumSizeHint().boundedTo(QSize(160, 120)); }
+QSize ScrollBody::minimumSizeHint() const
+{
+    const QSize content = m_content->minimumSizeHint().expandedTo(m_content->minimumSize());
+    if (m_whole) {
+        const int f = 2 * frameWidth();
+        return content + QSize(f, f);
+    }
+    return content.boundedTo(QSize(160, 120));
+}
 
 bool ScrollBody::event(QEvent *event)
 {

@@ -3,27 +3,36 @@
 
 // Keeps a window's whole frame, title bar included, inside the available area
 // (the screen less its panels) of the screen it opens on: one larger than
-// that area is made smaller, down to its minimum size, and one that reaches
-// past an edge is moved in. A window with a scrolling body opens at least at
-// its content's whole size where the area has the room. A window that fits
-// is left where it is.
+// that area is made smaller, down to its minimum size. One placed by code
+// (moved by its own, or a dialog centred by Qt) that reaches past an edge is
+// moved in; any other is left for the window manager to place. A window with
+// a scrolling body that took its size from its hint opens at its content's
+// whole size where the area has the room; one whose code sized it grows only
+// as far as nothing in the body is cut.
 void FitToScreen(QWidget *window);
 
-// The room a window's frame takes around it: the platform's margins, or the
-// largest of the windows already shown, or a title bar's worth while no
-// window manager has said yet.
+// The room a window's frame takes around it: the platform's margins; before
+// an X11 window is mapped, what the window manager answers when asked (none
+// where no window manager runs); else the largest of the windows already
+// shown, or a title bar's worth.
 QMargins FrameMargins(const QWidget *window);
 
 // The body of a window that can be taller or wider than a small screen: with
 // room it looks and sizes as its content alone; with less room than its
 // content needs it scrolls, and the field that takes the focus is scrolled
-// into view. The body itself takes no focus, and the wheel over a field
-// without the focus scrolls the body instead of changing the field.
+// into view when it comes by the keyboard or at opening, not by a click. The
+// body itself takes no focus, and the wheel over a field without the focus
+// scrolls the body instead of changing the field.
 class ScrollBody : public QScrollArea {
 public:
     explicit ScrollBody(QWidget *content, QWidget *parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // While set, the body's minimum is its content's whole minimum: what the
+    // window would need to show it without scrolling.
+    void setMeasuringWhole(bool whole);
+    // Brings the field wholly into view.
+    void showField(QWidget *field);
 
 protected:
     bool event(QEvent *event) override;
@@ -32,4 +41,5 @@ protected:
 private:
     void followContentPolicy();
     QWidget *m_content;
+    bool m_whole = false;
 };

@@ -18,6 +18,9 @@
 #include "customers/U_dw_newth.h"
 #include "customers/U_kh_tjts.h"
 #include "customers/U_sc_tjht.h"
+#include "operations/U_dd_clgzsx.h"
+#include "system/U_xt_xxcl.h"
+#include "system/U_xt_xxfs.h"
 #include "fleet_staff/U_xz_ygzl.h"
 #include "system/U_sz_jbsz.h"
 #include "system/common.h"
@@ -107,25 +110,41 @@ QStringList unreachableFields(ScrollBody *body)
     return out;
 }
 
+// The size a window's own code gave it, invalid where it takes its size from
+// its hint; read before it shows.
+QSize ownSize(const QWidget *w) { return w->testAttribute(Qt::WA_Resized) ? w->size() : QSize(); }
+
 // The body shows a scroll bar only in a direction its screen lacks the room
-// for, and the window then takes the room there is; where the screen has the
-// room the window shows its content whole.
-QString roomProblem(QWidget *w, ScrollBody *body, const QRect &area)
+// for, and the window then takes the room there is. A window sized from its
+// hint shows its content whole where the screen has the room; one with its
+// own size keeps it, grown only as far as nothing is cut.
+QString roomProblem(QWidget *w, ScrollBody *body, const QRect &area, const QSize &own)
 {
     const QSize room = area.size().shrunkBy(FrameMargins(w));
     const QSize whole = w->sizeHint();
-    const bool tall = whole.height() > room.height();
-    const bool wide = whole.width() + (tall ? body->verticalScrollBar()->sizeHint().width() : 0) > room.width();
-    const QString at = QStringLiteral("%1 %2x%3 (whole %4x%5, room %6x%7): ")
+    const QSize view = body->viewport()->size();
+    const QSize least = body->widget()->minimumSizeHint().expandedTo(body->widget()->minimumSize());
+    const QString at = QStringLiteral("%1 %2x%3 (whole %4x%5, own %6x%7, room %8x%9): ")
                            .arg(w->windowTitle()).arg(w->width()).arg(w->height())
-                           .arg(whole.width()).arg(whole.height()).arg(room.width()).arg(room.height());
-    if (body->verticalScrollBar()->isVisible() && !tall)
-        return at + "a vertical bar though the height fits";
-    if (body->horizontalScrollBar()->isVisible() && !wide)
-        return at + "a horizontal bar though the width fits";
-    if ((!tall && w->height() < whole.height()) || (!wide && w->width() < whole.width()))
+                           .arg(whole.width()).arg(whole.height()).arg(own.width()).arg(own.height())
+                           .arg(room.width()).arg(room.height());
+    if (body->verticalScrollBar()->isVisible() && w->height() != room.height())
+        return at + "a vertical bar though the window could grow";
+    if (body->horizontalScrollBar()->isVisible() && w->width() != room.width())
+        return at + "a horizontal bar though the window could grow";
+    if (own.isValid()) {
+        // Wider or taller than its own only where the content needs it.
+        if (w->width() != qMin(own.width(), room.width()) && view.width() != least.width())
+            return at + "not its own width";
+        if (w->height() != qMin(own.height(), room.height()) && view.height() != least.height())
+            return at + "not its own height";
+        return {};
+    }
+    if ((whole.height() <= room.height() && w->height() < whole.height()) ||
+        (whole.width() <= room.width() && w->width() < whole.width()))
         return at + "cut though its content fits";
-    if ((tall && w->height() != room.height()) || (wide && w->width() != room.width()))
+    if ((whole.height() > room.height() && w->height() != room.height()) ||
+        (whole.width() > room.width() && w->width() != room.width()))
         return at + "does not take the room there is";
     return {};
 }
@@ -258,6 +277,7 @@ private slots:
         QVERIFY(!area.isEmpty());
 
         auto check = [&](QDialog *d) {
+            const QSize own = ownSize(d);
             d->show();
             QVERIFY(QTest::qWaitForWindowExposed(d));
             settle();
@@ -265,7 +285,7 @@ private slots:
             QVERIFY(body);
             QCOMPARE(FrameOutside(d, area), QString());
             QCOMPARE(focusProblem(d, body), QString());
-            QCOMPARE(roomProblem(d, body, area), QString());
+            QCOMPARE(roomProblem(d, body, area, own), QString());
             const QStringList lost = unreachableFields(body);
             QVERIFY2(lost.isEmpty(), qPrintable(lost.join("; ")));
         };
@@ -327,6 +347,94 @@ private slots:
         F_Main->hide();
     }
 
+    // Windows whose code gave them a size keep it where nothing in them is
+    // cut, though a memo would like to be taller; a scroll bar's room is
+    // taken only where the bar shows.
+    void ownSizesKept_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("信息发送 1366x768") << QSize(1366, 768) << QStringLiteral("信息发送");
+        QTest::newRow("车辆跟踪--属性 1366x768") << QSize(1366, 768) << QStringLiteral("车辆跟踪--属性");
+        QTest::newRow("添加合同 1024x600") << QSize(1024, 600) << QStringLiteral("添加合同");
+    }
+    void ownSizesKept()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, window);
+        const QRect area = mainWindowOn(size);
+        QVERIFY(!area.isEmpty());
+        std::unique_ptr<QDialog> d;
+        if (window == QStringLiteral("信息发送")) {
+            QVERIFY(Commands::runTarget("TF_xt_xxcl", QString()));
+            QVERIFY(F_xt_xxcl);
+            d.reset(new TF_xt_xxfs(F_xt_xxcl));
+        } else if (window == QStringLiteral("车辆跟踪--属性")) {
+            d.reset(new TF_dd_clgzsx(F_Main));
+        } else {
+            d.reset(new TF_sc_tjht(TF_sc_tjht::New, nullptr, F_Main));
+        }
+        const QSize own = ownSize(d.get());
+        QVERIFY(own.isValid());
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        settle();
+        auto *body = d->findChild<ScrollBody *>();
+        QVERIFY(body);
+        QCOMPARE(FrameOutside(d.get(), area), QString());
+        QCOMPARE(roomProblem(d.get(), body, area, own), QString());
+        const QSize room = area.size().shrunkBy(FrameMargins(d.get()));
+        if (own.width() <= room.width() && own.height() <= room.height())
+            QCOMPARE(d->size(), own);
+        // No strip beside the content for a bar that does not show.
+        if (!body->verticalScrollBar()->isVisible())
+            QCOMPARE(body->viewport()->width(), body->width());
+        d.reset();
+        delete F_xt_xxcl;
+        F_Main->hide();
+    }
+
+    // A click on a field that is partly out of view gives it the focus and
+    // leaves the body where it was: the next click must land where it aims.
+    void clickLeavesTheBody()
+    {
+        const QRect area = mainWindowOn({1024, 600});
+        QVERIFY(!area.isEmpty());
+        TF_zhidan zd(F_Main);
+        zd.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&zd));
+        QApplication::setActiveWindow(&zd);
+        settle();
+        auto *body = zd.findChild<ScrollBody *>();
+        QVERIFY(body);
+        QLineEdit *partly = nullptr;
+        for (QLineEdit *e : body->widget()->findChildren<QLineEdit *>()) {
+            if (!e->isVisible() || !e->isEnabled() || e->focusPolicy() == Qt::NoFocus || e->hasFocus())
+                continue;
+            const QRect r(e->mapTo(body->viewport(), QPoint(0, 0)), e->size());
+            const QRect seen = r.intersected(body->viewport()->rect());
+            if (!seen.isEmpty() && seen != r && seen.width() > 4 && seen.height() > 4) {
+                partly = e;
+                break;
+            }
+        }
+        QVERIFY2(partly, "no field partly in view");
+        const QPoint scrolled(body->horizontalScrollBar()->value(), body->verticalScrollBar()->value());
+        const QRect r(partly->mapTo(body->viewport(), QPoint(0, 0)), partly->size());
+        const QPoint inView = r.intersected(body->viewport()->rect()).center();
+        QTest::mouseClick(partly, Qt::LeftButton, Qt::NoModifier, partly->mapFrom(body->viewport(), inView));
+        settle();
+        QCOMPARE(QApplication::focusWidget(), partly);
+        QCOMPARE(QPoint(body->horizontalScrollBar()->value(), body->verticalScrollBar()->value()), scrolled);
+        // Tab to the next field still brings it into view.
+        QTest::keyClick(partly, Qt::Key_Tab);
+        settle();
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY(next && next != partly);
+        QVERIFY(body->viewport()->rect().contains(QRect(next->mapTo(body->viewport(), QPoint(0, 0)), next->size())));
+        F_Main->hide();
+    }
+
     // A lookup name of a thousand characters widens no drop-down past the
     // window: the editors that offer lookups show all their columns.
     void longLookupNames()
@@ -346,13 +454,14 @@ private slots:
         editors.emplace_back(new TF_sc_tjht(TF_sc_tjht::New, nullptr, F_Main));
         editors.emplace_back(new TF_xz_ygzl(F_Main));
         for (const auto &d : editors) {
+            const QSize own = ownSize(d.get());
             d->show();
             QVERIFY(QTest::qWaitForWindowExposed(d.get()));
             settle();
             auto *body = d->findChild<ScrollBody *>();
             QVERIFY(body);
             QCOMPARE(FrameOutside(d.get(), area), QString());
-            QCOMPARE(roomProblem(d.get(), body, area), QString());
+            QCOMPARE(roomProblem(d.get(), body, area, own), QString());
             QVERIFY2(!body->horizontalScrollBar()->isVisible(), qPrintable(d->windowTitle()));
             d->close();
         }

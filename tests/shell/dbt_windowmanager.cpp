@@ -3,8 +3,13 @@
 // the window manager has framed it: the main window, 发货开单, 配载发货, the
 // print preview opened over the small 通用打印 dialog, and the report designer.
 // An X11 window manager reports a window's frame only after it has framed
-// it, which no offscreen test can show. And the wheel of a real mouse over a
-// drop-down or a number box of 发货开单 without the focus changes nothing.
+// it, which no offscreen test can show. The main window takes the height the
+// real frame leaves, and the wheel of a real mouse over a drop-down or a
+// number box of 发货开单 without the focus changes nothing. On 1920x1080
+// openbox places the main window, in the middle, and 发货开单 opens over it;
+// on an X server with no window manager at all, no window has a frame and
+// 发货开单 opens whole on 1280x1024. Each X server runs in a process of its
+// own: a client speaks to one.
 #include "support/framecheck.h"
 #include "support/testenv.h"
 #include "shell/app.h"
@@ -13,12 +18,14 @@
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
 #include "platform/report/printdialog.h"
+#include "platform/ui/screenfit.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_zhidan.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -33,11 +40,11 @@ extern char **environ;
 
 namespace {
 
-// An X server of one 1366x768 screen with openbox managing it, for the life
-// of the test program.
+// An X server of one screen, with openbox managing it or no window manager
+// at all, for the life of the test program.
 class XDisplay {
 public:
-    XDisplay()
+    XDisplay(const QSize &screen, bool manager)
     {
         if (!m_dir.isValid())
             return;
@@ -46,7 +53,8 @@ public:
             return;
         // Xvfb picks a free display and writes its number to the pipe.
         const QByteArray fd = QByteArray::number(fds[1]);
-        m_server = spawn({"Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height()) + "x24";
+        m_server = spawn({"Xvfb", "-displayfd", fd.constData(), "-screen", "0", size.constData(), "-nolisten", "tcp"});
         close(fds[1]);
         QByteArray number;
         char c;
@@ -57,6 +65,10 @@ public:
             return;
         m_display = ':' + number;
         qputenv("DISPLAY", m_display);
+        if (!manager) {
+            m_ok = true;
+            return;
+        }
         // openbox runs its start-up command once it manages the screen.
         const QString ready = m_dir.filePath(QStringLiteral("ready"));
         const QByteArray startup = "touch " + ready.toLocal8Bit();
@@ -76,6 +88,7 @@ public:
     bool ok() const { return m_ok; }
 
 private:
+public:
     static pid_t spawn(std::initializer_list<const char *> args)
     {
         std::vector<char *> argv;
@@ -85,6 +98,8 @@ private:
         pid_t pid = 0;
         return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
     }
+
+private:
     QTemporaryDir m_dir;
     pid_t m_server = 0, m_manager = 0;
     QByteArray m_display;
@@ -133,6 +148,9 @@ private slots:
         QCOMPARE(area.size(), QSize(1366, 768));
         QVERIFY(framed(F_Main));
         QCOMPARE(FrameOutside(F_Main, area), QString());
+        // 1200x800 at its start: as tall as the screen less openbox's real frame.
+        const QMargins m = F_Main->windowHandle()->frameMargins();
+        QCOMPARE(F_Main->size(), QSize(1200, area.height() - m.top() - m.bottom()));
 
         {
             // The wheel over 提货方式 and 附送货单 while 至 (the destination) has the focus.
@@ -173,17 +191,121 @@ private slots:
     }
 };
 
+// On a large screen openbox places the main window in the middle, and
+// 发货开单 opens over the middle of the main window.
+class WideScreenTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void init() { QVERIFY(StartWithMainWindow(env)); }
+    void cleanup() { EndWithMainWindow(env); }
+
+    void windowManagerPlacesTheMainWindow()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(area.size(), QSize(1920, 1080));
+        QVERIFY(framed(F_Main));
+        QCOMPARE(F_Main->size(), QSize(1200, 800));
+        const QRect frame = F_Main->windowHandle()->frameGeometry();
+        QVERIFY2((frame.center() - area.center()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("main window's frame at %1,%2").arg(frame.x()).arg(frame.y())));
+        TF_zhidan zd(F_Main);
+        QVERIFY(framed(&zd));
+        QCOMPARE(FrameOutside(&zd, area), QString());
+        // Qt centres a dialog on its parent less a frame's worth.
+        const QPoint off = zd.geometry().center() - F_Main->geometry().center();
+        QVERIFY2(qAbs(off.x()) <= 32 && qAbs(off.y()) <= 32, qPrintable(QStringLiteral("发货开单 off by %1,%2").arg(off.x()).arg(off.y())));
+    }
+};
+
+// With no window manager there is no frame to count: 发货开单 opens at its
+// whole size where it fits.
+class BareServerTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void init() { QVERIFY(StartWithMainWindow(env)); }
+    void cleanup() { EndWithMainWindow(env); }
+
+    void noFrameWithoutWindowManager()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(area.size(), QSize(1280, 1024));
+        F_Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(F_Main));
+        TF_zhidan zd(F_Main);
+        const QSize whole = zd.sizeHint();
+        QVERIFY(whole.width() <= area.width() && whole.height() <= area.height());
+        zd.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&zd));
+        QTest::qWait(200);
+        QCOMPARE(zd.windowHandle()->frameMargins(), QMargins());
+        QCOMPARE(zd.size(), whole);
+        QVERIFY(area.contains(zd.geometry()));
+        auto *body = zd.findChild<ScrollBody *>();
+        QVERIFY(body);
+        QVERIFY(!body->horizontalScrollBar()->isVisible());
+        QVERIFY(!body->verticalScrollBar()->isVisible());
+    }
+};
+
+struct XSetup {
+    const char *name;
+    QSize screen;
+    bool manager;
+};
+const XSetup kSetups[] = {
+    {"openbox-1366x768", {1366, 768}, true},
+    {"openbox-1920x1080", {1920, 1080}, true},
+    {"bare-1280x1024", {1280, 1024}, false},
+};
+
 static int runWindowManagerTest(int argc, char **argv)
 {
-    XDisplay x;
+    const QByteArray chosen = qgetenv("HENGTU_X_SETUP");
+    if (chosen.isEmpty()) {
+        // Each setup in a process of its own, this program again.
+        int failed = 0;
+        for (const XSetup &s : kSetups) {
+            qputenv("HENGTU_X_SETUP", s.name);
+            // The program's own name first, then this file's, then its arguments.
+            std::vector<char *> args{argv[0], const_cast<char *>("dbt_windowmanager")};
+            args.insert(args.end(), argv + 1, argv + argc);
+            args.push_back(nullptr);
+            pid_t pid = 0;
+            int status = 1;
+            if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0 ||
+                waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                fprintf(stderr, "X setup %s failed\n", s.name);
+                ++failed;
+            }
+        }
+        qunsetenv("HENGTU_X_SETUP");
+        return failed;
+    }
+    const XSetup *setup = nullptr;
+    for (const XSetup &s : kSetups)
+        if (chosen == s.name)
+            setup = &s;
+    if (!setup)
+        return 1;
+    XDisplay x(setup->screen, setup->manager);
     if (!x.ok()) {
-        fprintf(stderr, "could not start Xvfb with openbox (scripts/deps.sh installs them)\n");
+        fprintf(stderr, "could not start Xvfb%s (scripts/deps.sh installs them)\n", setup->manager ? " with openbox" : "");
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     HengtuApplication app(argc, argv);
-    WindowManagerTest t;
-    return runDbTest(argc, argv, &t);
+    std::unique_ptr<QObject> t;
+    if (setup == &kSetups[0])
+        t = std::make_unique<WindowManagerTest>();
+    else if (setup == &kSetups[1])
+        t = std::make_unique<WideScreenTest>();
+    else
+        t = std::make_unique<BareServerTest>();
+    return runDbTest(argc, argv, t.get());
 }
 HENGTU_TEST_PROGRAM(runWindowManagerTest)
 #include "dbt_windowmanager.moc"
