@@ -440,7 +440,8 @@ void TF_yw_pzzc::closeDown()
         return;
     m_closing = true;
     // Whatever stays staged goes back to stock; should that fail, the rows
-    // stay staged and the next opening shows them.
+    // stay staged until the next opening, the trip's departure or its
+    // deletion gives them back.
     try {
         loading::removeAll(db(), m_trip.order);
     } catch (const DbError &e) {

@@ -1,5 +1,6 @@
 #include "operations/departure.h"
 #include "waybill/orderlock.h"
+#include "waybill/returnstock.h"
 #include "platform/db/connection.h"
 #include "platform/db/storedproc.h"
 #include "platform/os/sysinfo.h"
@@ -39,6 +40,11 @@ Outcome depart(DbConnection &db, const Input &in, const std::function<void()> &l
                                "发车标志='1' WHERE 委托单号=? AND 单据状态='未发车'"),
                 {onTheWay, in.departDate, in.expectedDate, in.startMileage, in.remark, order}) != 1)
         return Outcome::AlreadyDeparted;
+    // Goods still staged for the trip (a loading window whose closing failed,
+    // or whose workstation went down) would be on no trip and in no stock
+    // list once it has left: they go back to stock, as leaving the loading
+    // window gives them back.
+    orders::ReturnStagedToStock(db, order);
 
     // The amounts as the server holds them now: a real-time loading after the
     // list was read has changed the totals.

@@ -6,8 +6,9 @@ class DbConnection;
 
 // A trip leaves: the order goes "在途中", its lines "完全发货", the waybills
 // loaded from origin stock and their cargo records follow, one event per
-// line, and a driver trip gets its branch current-account row. One
-// transaction; the order's state decides, so a trip departs once.
+// line, and a driver trip gets its branch current-account row. Goods still
+// staged for it go back to stock first. One transaction; the order's state
+// decides, so a trip departs once.
 namespace departure {
 
 struct Input {

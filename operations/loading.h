@@ -18,8 +18,8 @@ class DbConnection;
 // order as the server has it (orders::takeOpenOrder) and writes nothing
 // unless it is "未发车"; whether it is a driver's trip, which takes no
 // "到货单", is read from that order row too, not from the window's Trip. 移出 and 全移 take staged goods back whatever became
-// of the order: staging rows are no lines of the trip, and nothing else
-// would ever return them once it has departed or gone.
+// of the order: staging rows are no lines of the trip, and a departure or
+// a delete met since has given back what it found staged.
 namespace loading {
 
 // The trip as the order window shows it.

@@ -4,6 +4,8 @@
 #include "platform/db/storedproc.h"
 #include "platform/db/doclock.h"
 
+#include <algorithm>
+
 namespace orders {
 
 QVariant holdingStockRow(DbConnection &db, const QString &waybillNo, const QString &type, const QString &holder)
@@ -235,6 +237,22 @@ void returnRead(DbConnection &db, const QVariant &id, ReturnKind kind, bool orde
 }
 }
 
+int ReturnStagedToStock(DbConnection &db, const QString &orderNumber)
+{
+    RowSet staged = db.query(QStringLiteral("DELETE FROM 临时_库存表 WHERE 委托单号=? RETURNING *"),
+                             {orderNumber.trimmed()});
+    // The server returns deleted rows in no set order; the first staged part
+    // of a waybill whose stock row went is the one that re-creates it.
+    const int id = staged.column(QStringLiteral("ID"));
+    if (id >= 0)
+        std::sort(staged.rows.begin(), staged.rows.end(), [id](const QVector<QVariant> &a, const QVector<QVariant> &b) {
+            return a[id].toLongLong() < b[id].toLongLong();
+        });
+    for (int r = 0; r < staged.rows.size(); ++r)
+        PutBackIntoStock(db, LoadingLine{&staged, r});
+    return staged.rows.size();
+}
+
 int ClearOrderLines(DbConnection &db, const QString &orderNumber)
 {
     const QString number = orderNumber.trimmed();
@@ -306,11 +324,7 @@ int ReturnOrderForDelete(DbConnection &db, const QString &orderNumber)
     const QVariantList ids = lineIds(db, number);
     for (const QVariant &id : ids)
         returnRead(db, id, ReturnKind::Delete, arrived);
-    // Goods staged for the order and never committed (a loading window that
-    // closed without giving them back): deleted first, so each goes back once.
-    const RowSet staged = db.query(QStringLiteral("DELETE FROM 临时_库存表 WHERE 委托单号=? RETURNING *"), {number});
-    for (int r = 0; r < staged.rows.size(); ++r)
-        PutBackIntoStock(db, LoadingLine{&staged, r});
+    ReturnStagedToStock(db, number);
     // The trip's expense lines would belong to no trip.
     for (const char *table : {"配载清单", "网点往来帐", "委托单网点帐", "单车报销"})
         db.exec(QStringLiteral("DELETE FROM %1 WHERE 委托单号=?").arg(QString::fromUtf8(table)), {number});

@@ -50,6 +50,14 @@ void PutBackIntoStock(DbConnection &db, const LoadingLine &line);
 // line was gone. The caller frames it in its transaction, with the order taken.
 bool ReturnLineToStock(DbConnection &db, const QVariant &lineId, ReturnKind kind, bool orderArrived = false);
 
+// Goods staged for the order and never committed (a loading window whose
+// closing failed, or whose workstation went down with it open): every
+// staging row of the order deleted first, so each goes back once, then put
+// back into stock in the order it was staged, as 全移 puts it back. Returns
+// the rows returned. The caller frames it in its transaction, with the order
+// taken.
+int ReturnStagedToStock(DbConnection &db, const QString &orderNumber);
+
 // "清空": every line of the order returned once, from the first, then the
 // order's remaining lines deleted; one transaction. Returns the lines returned.
 // A line that cannot be returned fails the whole (DbError, nothing kept).

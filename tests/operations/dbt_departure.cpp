@@ -3,9 +3,12 @@
 // the others), the states, waybill columns and events per line kind, a
 // second departure refused from a stale dialog and from another
 // workstation, amounts from the server row, the order lock, a failure
-// rolled back, and the order list afterwards. Orders and waybills carry the
-// numbers a fresh installation draws, the carrier's telephone a leading zero.
+// rolled back, goods a loading window left staged given back to stock
+// (also racing another workstation on their stock row), and the order list
+// afterwards. Orders and waybills carry the numbers a fresh installation
+// draws, the carrier's telephone a leading zero.
 #include "loadfixture.h"
+#include "platform/heldwrite.h"
 #include "operations/U_yw_clfc.h"
 #include "operations/departure.h"
 #include "waybill/U_yw_wtdlist.h"
@@ -33,7 +36,7 @@ namespace {
 // whose digit code is "01" puts it before its count.
 const QString T1 = QStringLiteral("000001"), T2 = QStringLiteral("000002");
 const QString W1 = QStringLiteral("000001"), W2 = QStringLiteral("01000001"), W3 = QStringLiteral("000002"),
-              W4 = QStringLiteral("000003"), W5 = QStringLiteral("000004");
+              W4 = QStringLiteral("000003"), W5 = QStringLiteral("000004"), W6 = QStringLiteral("000005");
 const QString kPhone = QStringLiteral("02988886666");
 const QString kPeerNumber = QStringLiteral("007315");
 
@@ -111,6 +114,33 @@ class DepartureTest : public QObject {
                      {order});
     }
     int accounts() { return count("select count(*) from 网点往来帐"); }
+
+    // Goods in stock for the staging tests: W5 whole, 4 pieces; W6, 6.
+    void stockForStaging()
+    {
+        stockedWaybill(W5, 5, 4);
+        stockedWaybill(W6, 6, 6);
+    }
+    // A loading window at another workstation stages goods for T1: W5 whole
+    // (加入) or 2 of W6's 6 pieces (分装). The connection comes back holding
+    // the order's lock, as the open window does; null when staging failed.
+    std::unique_ptr<DbConnection> stagedByAWindow(const QString &what)
+    {
+        auto other = secondConnection(*env);
+        if (!orders::lockOrder(*other, T1))
+            return nullptr;
+        const loading::Trip trip = loading::tripOf(*other, T1);
+        const bool staged = what == "whole" ? loading::addRow(*other, trip, stockId(W5)) == loading::Outcome::Done
+                                            : loading::split(*other, trip, stockId(W6), 6, 2) == loading::SplitResult::Done;
+        if (!staged || count("select count(*) from 临时_库存表 where 委托单号=?", {T1}) != 1)
+            return nullptr;
+        return other;
+    }
+    int stagedUnderDeparted()
+    {
+        return count("select count(*) from 临时_库存表 s join 委托单 o on o.委托单号=s.委托单号 "
+                     "where TRIM(o.单据状态)<>'未发车'");
+    }
 
 private slots:
     void initTestCase()
@@ -349,6 +379,141 @@ private slots:
         orders::unlockOrder(*other, T1);
         Msg::scriptAnswers({true});
         QVERIFY(d->bbOKClick());
+    }
+
+    // A loading window left goods staged for the trip: its 退出 met a busy
+    // database (the lock let go, the rows kept), or its workstation went
+    // down with it open. The departure gives them back to stock whole, with
+    // their money, and writes nothing of the trip for them.
+    void stagedGoodsGoBackToStock_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("workstationDown");
+        QTest::addColumn<QString>("waybill");
+        QTest::addColumn<QString>("stock");
+        // A whole row re-created from its staging row counts its pieces
+        // sent too; a split part goes back into the row it came from.
+        const QString w5 = QStringLiteral("A 发货单 4/4/%1/%2").arg(amount(5, 0)).arg(amount(5, 15));
+        const QString w6 = QStringLiteral("A 发货单 6/0/%1/%2").arg(amount(6, 0)).arg(amount(6, 15));
+        for (const bool down : {false, true}) {
+            const char *how = down ? "workstation down" : "退出 failed";
+            QTest::addRow("whole waybill, %s", how) << "whole" << down << W5 << w5;
+            QTest::addRow("2 of 6 split off, %s", how) << "split" << down << W6 << w6;
+        }
+    }
+    void stagedGoodsGoBackToStock()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, workstationDown);
+        QFETCH(QString, waybill);
+        QFETCH(QString, stock);
+        stockForStaging();
+        auto window = stagedByAWindow(what);
+        QVERIFY(window);
+        if (workstationDown)
+            window.reset();
+        else
+            orders::unlockOrder(*window, T1);
+        QVERIFY(stockRows(waybill) != QStringList{stock});
+        QCOMPARE(invariantBreaks(), QStringList());
+
+        auto d = dialog(T1);
+        QVERIFY(d);
+        Msg::scriptAnswers({true});
+        QVERIFY(d->bbOKClick());
+        QCOMPARE(Msg::lastText(), QString("发车操作成功！"));
+        QCOMPARE(state(T1), QString("在途中"));
+        QCOMPARE(stagedUnderDeparted(), 0);
+        QCOMPARE(count("select count(*) from 临时_库存表"), 0);
+        QCOMPARE(stockRows(waybill), QStringList{stock});
+        QCOMPARE(invariantBreaks(), QStringList());
+        // Not on the trip: its three lines alone travel and are counted.
+        QCOMPARE(text("select 单据状态 from 发货单 where 运单号=?", {waybill}), QString("在始发仓"));
+        QCOMPARE(text("select 状态 from 货物信息 where 运单号=?", {waybill}), QString("在始发仓"));
+        QCOMPARE(count("select count(*) from 货物流程 where 运单号=?", {waybill}), 0);
+        QCOMPARE(number("select 总票数 from 网点往来帐 where 委托单号=?", {T1}), 3.0);
+        QCOMPARE(events(), 3);
+        // The window's closing, tried again, finds nothing left to give back.
+        if (window)
+            QCOMPARE(loading::removeAll(*window, T1), 0);
+        QCOMPARE(stockRows(waybill), QStringList{stock});
+    }
+
+    // While the window is still open its staged goods are its own:
+    // PostgreSQL refuses the departure, and the window's closing gives them
+    // back; SQLite (one workstation) departs and gives them back itself, and
+    // the closing finds nothing. Either way they are in stock once.
+    void windowOpenWithStagedGoods()
+    {
+        stockForStaging();
+        auto window = stagedByAWindow("split");
+        QVERIFY(window);
+        const bool departed = departure::depart(db(), {T1, "2020-03-10", "2020-03-11", "0", "", "admin"})
+                              == departure::Outcome::Done;
+        QCOMPARE(departed, !env->isPostgres());
+        QCOMPARE(count("select count(*) from 临时_库存表"), departed ? 0 : 1);
+        QCOMPARE(loading::removeAll(*window, T1), departed ? 0 : 1);
+        orders::unlockOrder(*window, T1);
+        QCOMPARE(stockRows(W6), QStringList{QStringLiteral("A 发货单 6/0/%1/%2").arg(amount(6, 0)).arg(amount(6, 15))});
+        QCOMPARE(invariantBreaks(), QStringList());
+    }
+
+    // The staged part goes back into its waybill's stock row while another
+    // workstation loads that row onto T2 (加入), one of the two holding its
+    // transaction open: the later reads what the first committed. Loaded
+    // after the departure, the row goes whole with all 6 pieces; loaded
+    // first, the part returned gets a row of its own.
+    void stagedPartMeetsLoadingOfItsRow_data()
+    {
+        QTest::addColumn<bool>("departureHeld");
+        QTest::addColumn<QStringList>("stock");
+        QTest::addColumn<QStringList>("onT2");
+        QTest::newRow("departure held, 加入 waits")
+            << true << QStringList() << QStringList{QStringLiteral("6 0 %1").arg(amount(6, 0))};
+        QTest::newRow("加入 held, departure waits")
+            << false << QStringList{QStringLiteral("A 发货单 2/2/%1/%2").arg(amount(6, 0)).arg(amount(6, 15))}
+            << QStringList{"4 0 0"};
+    }
+    void stagedPartMeetsLoadingOfItsRow()
+    {
+        QFETCH(bool, departureHeld);
+        QFETCH(QStringList, stock);
+        QFETCH(QStringList, onT2);
+        stockForStaging();
+        {
+            auto window = stagedByAWindow("split");
+            QVERIFY(window);
+        }
+        const QVariant row = stockId(W6);
+        const departure::Input in{T1, "2020-03-10", "2020-03-11", "0", "", "admin"};
+        auto load = [row](DbConnection &c) { return loading::addRow(c, loading::tripOf(c, T2), row); };
+        if (departureHeld) {
+            HeldWrite other(*env, [&](DbConnection &c) {
+                if (departure::depart(c, in) != departure::Outcome::Done)
+                    throw DbError("departure refused");
+            });
+            QCOMPARE(load(db()), loading::Outcome::Done);
+            QVERIFY2(other.finish(), qPrintable(other.error()));
+            QCOMPARE(other.waited(), env->isPostgres());
+        } else {
+            HeldWrite other(*env, [&](DbConnection &c) {
+                if (load(c) != loading::Outcome::Done)
+                    throw DbError("加入 refused");
+            });
+            QCOMPARE(departure::depart(db(), in), departure::Outcome::Done);
+            QVERIFY2(other.finish(), qPrintable(other.error()));
+            QCOMPARE(other.waited(), env->isPostgres());
+        }
+        QCOMPARE(state(T1), QString("在途中"));
+        QCOMPARE(stagedUnderDeparted(), 0);
+        QCOMPARE(stockRows(W6), stock);
+        QStringList staged;
+        for (const auto &r : db().query("select 已发数量, 库存数量, 总运费 from 临时_库存表 where 委托单号=? and 运单号=?",
+                                        {T2, W6})
+                                 .rows)
+            staged << QStringLiteral("%1 %2 %3").arg(r[0].toDouble()).arg(r[1].toDouble()).arg(r[2].toDouble());
+        QCOMPARE(staged, onT2);
+        QCOMPARE(invariantBreaks(), QStringList());
     }
 
     // A failure part-way leaves the order as it was with nothing written:

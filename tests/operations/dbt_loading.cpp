@@ -1048,9 +1048,10 @@ private slots:
         } else {
             QCOMPARE(count("select count(*) from 配载清单 where 委托单号=?", {order}), 0);
         }
-        // What stays staged still goes back, as the loading window's closing
-        // does; the delete gave it back itself.
-        QCOMPARE(loading::removeAll(db(), order), command == "配载" || !departed ? 0 : 1);
+        // Nothing stays staged to go back as the loading window's closing
+        // gives it: the departure and the delete gave it back themselves.
+        QVERIFY(staged(order).isEmpty());
+        QCOMPARE(loading::removeAll(db(), order), 0);
         QCOMPARE(invariantBreaks(), QStringList());
     }
 
