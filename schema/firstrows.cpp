@@ -3,6 +3,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace schema {
 
 QStringList allRightNames()
@@ -33,6 +35,37 @@ QStringList allRightNames()
         // 操作权限
         "新增权限", "修改权限", "删除权限", "撤消作废", "审核权限", "核销权限", "打印权限", "导出权限",
     };
+}
+
+namespace {
+
+bool hasTables(DbConnection &c, const QStringList &names)
+{
+    const QStringList tables = c.database().tables();
+    return std::all_of(names.cbegin(), names.cend(),
+                       [&](const QString &name) { return tables.contains(name, Qt::CaseInsensitive); });
+}
+
+bool hasRows(DbConnection &c, const QString &table)
+{
+    return c.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt() > 0;
+}
+
+} // namespace
+
+bool hasCompanyTables(DbConnection &c)
+{
+    return hasTables(c, {QStringLiteral("Tab_User"), QStringLiteral("帐套信息"), QStringLiteral("单位设置")});
+}
+
+bool hasCompany(DbConnection &c)
+{
+    return hasCompanyTables(c) && hasRows(c, QStringLiteral("帐套信息")) && hasRows(c, QStringLiteral("Tab_User"));
+}
+
+bool hasUsers(DbConnection &c)
+{
+    return hasTables(c, {QStringLiteral("Tab_User")}) && hasRows(c, QStringLiteral("Tab_User"));
 }
 
 void insertHeadOffice(DbConnection &c, const HeadOffice &h)

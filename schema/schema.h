@@ -117,6 +117,14 @@ struct FirstRows {
 };
 void insertFirstRows(DbConnection &c, const FirstRows &rows);
 
+// Whether the database has the tables the client reads at its start and
+// login: a database only made (createdb, or an empty file) has none.
+bool hasCompanyTables(DbConnection &c);
+// Those tables and the first rows a set-up writes: the account set and a user.
+bool hasCompany(DbConnection &c);
+// Whether the database has a user: a set-up leaves such a database's first rows as they are.
+bool hasUsers(DbConnection &c);
+
 // The query tool's field dictionary (万能查询表1): one row per column shown
 // in the waybill list's grid ("发货单") and the order list's grid ("委托单"),
 // in grid order. 类型 follows the column's type here ("float" for numbers,

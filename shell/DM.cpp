@@ -10,7 +10,21 @@ TDM *DM = nullptr;
 
 namespace {
 int g_instances = 0;
+
+// libpq starts its hint lines with a tab, which a message box shows as a wide
+// gap: each line starts at the margin, and a tab inside a line is a space.
+QString withoutTabs(const QString &serverText)
+{
+    QStringList lines = serverText.split(u'\n');
+    for (QString &line : lines) {
+        qsizetype start = 0;
+        while (start < line.size() && line.at(start).isSpace())
+            ++start;
+        line = line.mid(start).replace(u'\t', u' ');
+    }
+    return lines.join(u'\n');
 }
+} // namespace
 
 TDM::TDM(const QString &programFolder)
     : ADOAccess(QStringLiteral("ADOAccess_%1").arg(++g_instances)),
@@ -40,7 +54,15 @@ bool TDM::DataModuleCreate()
     }
     QString error;
     if (!openSharedDatabase(ADOAccess, m_folder, v, true, &error)) {
-        Msg::information(QStringLiteral("数据库连接失败，系统无法正常工作！请查看DB.ini中的数据库设置。\n%1").arg(error),
+        Msg::information(
+            QStringLiteral("数据库连接失败，系统无法正常工作！请查看DB.ini中的数据库设置。\n%1").arg(withoutTabs(error)), title);
+        return false;
+    }
+    // A database only made (createdb, an empty file) would fail at the first
+    // query with the server's text about a missing table.
+    if (!schema::hasCompanyTables(ADOAccess)) {
+        Msg::information(QStringLiteral("数据库中还没有公司的数据表，系统不能正常运行！请先在第一台电脑上用设置工具 "
+                                        "hengtu-setup --create 建立公司的数据库（见 README）。"),
                          title);
         return false;
     }

@@ -1,6 +1,7 @@
 // Start-up: the set-up tool's program folder, db.ini, the two connections and
 // their failure messages, the single-instance guard.
 #include "support/testenv.h"
+#include "support/programfolder.h"
 #include "shell/DM.h"
 #include "shell/U_Qdck.h"
 #include "platform/os/des.h"
@@ -8,7 +9,10 @@
 #include "platform/os/sysinfo.h"
 #include "platform/ui/msg.h"
 
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -32,6 +36,7 @@ private slots:
         QVERIFY(pw.open(QIODevice::WriteOnly));
         pw.write("初次 口令\n");
         pw.close();
+        QVERIFY(QDir(dir.path()).mkpath("prog"));
         QStringList args{"--dir", dir.filePath("prog"), "--create", "--admin-password-file", pw.fileName(),
                          "--company", "新途货运有限公司", "--short", "新途货运"};
         QString pgDb;
@@ -103,6 +108,20 @@ private slots:
         QVERIFY(!createDm(dir.path()));
         QVERIFY(Msg::lastText().startsWith("数据库连接失败"));
         QCOMPARE(Msg::shown().last().title, QString("提示"));
+        // The server's text follows the first sentence with each line at the
+        // margin: libpq's hint line starts with a tab.
+        {
+            DbIniValues v;
+            QVERIFY(readDbIni(dir.path(), &v));
+            DbConnection c("startup_refused");
+            QString raw;
+            QVERIFY(!openSharedDatabase(c, dir.path(), v, true, &raw));
+            QVERIFY2(raw.contains("\n\t"), qPrintable(raw));
+            QString plain = raw;
+            plain.replace("\n\t", "\n");
+            QVERIFY(!plain.contains(u'\t'));
+            QCOMPARE(Msg::lastText(), "数据库连接失败，系统无法正常工作！请查看DB.ini中的数据库设置。\n" + plain);
+        }
         // Embedded database file missing: refused, not silently created.
         DbIniValues v;
         v.databaseName = "absent";
@@ -110,6 +129,43 @@ private slots:
         QVERIFY(!createDm(dir.path()));
         QVERIFY(Msg::lastText().startsWith("数据库连接失败"));
         QVERIFY(!QFile::exists(dir.filePath("data/absent.db")));
+    }
+
+    // A database made and never filled (createdb, an empty file): the client
+    // says so in plain words and names the set-up tool, before any query
+    // could show the server's text about a missing table.
+    void databaseWithoutTheCompanysTables()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("data"));
+        DbIniValues v;
+        v.databaseName = "empty_" + QString::number(QCoreApplication::applicationPid());
+        std::optional<DbConnection> admin;
+        if (TestEnv::postgresRequested()) {
+            const PgSettings s = pgAdmin();
+            admin.emplace("startup_empty");
+            QVERIFY2(admin->openPostgres(s), qPrintable(admin->lastError()));
+            admin->exec("CREATE DATABASE " + v.databaseName);
+            v.serverName = s.host + ":" + QString::number(s.port);
+            v.userName = s.user;
+        } else {
+            DbConnection made("startup_empty_file");
+            QVERIFY(made.openSqlite(embeddedDatabaseFile(dir.path(), v), false));
+        }
+        const auto drop = qScopeGuard([&] {
+            try {
+                if (admin)
+                    admin->exec("DROP DATABASE IF EXISTS " + v.databaseName + " WITH (FORCE)");
+            } catch (const DbError &) {
+                // left for the throwaway cluster to take
+            }
+        });
+        QVERIFY(writeDbIni(dir.path(), v));
+        QVERIFY(!createDm(dir.path()));
+        QCOMPARE(Msg::shown().size(), 1);
+        QCOMPARE(Msg::shown()[0].title, QString("提示"));
+        QCOMPARE(Msg::shown()[0].text, QString("数据库中还没有公司的数据表，系统不能正常运行！请先在第一台电脑上用设置工具 "
+                                               "hengtu-setup --create 建立公司的数据库（见 README）。"));
     }
 
     void localFileMissing()
