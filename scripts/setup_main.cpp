@@ -10,8 +10,8 @@
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QTextStream>
+#include <QUuid>
 
-#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -78,6 +78,34 @@ bool refusedByHba(const QString &serverText)
     return serverText.contains(QLatin1String("pg_hba.conf"));
 }
 
+// The server quotes the names it turned a connection away for, in every language.
+bool quotes(const QString &serverText, const QString &name)
+{
+    return serverText.contains(u'"' + name + u'"');
+}
+
+// Whether the server refused the password itself: a password it certainly
+// does not hold, on the same login and database, gets the very same text.
+// That holds in the server's own language, and also for a login that is not
+// there, which the server tells apart from a wrong password to nobody.
+bool passwordRefused(PgSettings s, const QString &serverText)
+{
+    if (refusedByHba(serverText) || !quotes(serverText, s.user))
+        return false;
+    s.password = QUuid::createUuid().toString(QUuid::Id128);
+    DbConnection probe(QStringLiteral("setup_probe"));
+    return !probe.openPostgres(s) && probe.lastError() == serverText;
+}
+
+// The workstation's address as the server saw it: its text quotes it just
+// before the login.
+QString clientAddress(const QString &serverText, const QString &user)
+{
+    const QRegularExpression quoted(
+        QStringLiteral("\"([^\"\\s]+)\"[^\"]*\"%1\"").arg(QRegularExpression::escape(user)));
+    return quoted.match(serverText).captured(1);
+}
+
 // Where pg_hba.conf keeps the login out of the maintenance database: its name
 // and the server's text; empty otherwise.
 struct HbaRefusal {
@@ -85,17 +113,26 @@ struct HbaRefusal {
 };
 
 // The server's maintenance database on the tool's own login: "postgres", or
-// "template1" where that is refused. False with the server's text in
-// c.lastError(), and in *refusal the first refusal by pg_hba.conf.
+// "template1" where postgres is not there or pg_hba.conf refuses it (any
+// other failure, a wrong password, would only repeat itself there). False
+// with the server's text in c.lastError(), and in *refusal the first refusal
+// by pg_hba.conf.
 bool openMaintenance(DbConnection &c, PgSettings s, HbaRefusal *refusal = nullptr)
 {
-    for (const char *name : {"postgres", "template1"}) {
-        s.database = QString::fromLatin1(name);
-        if (c.openPostgres(s))
-            return true;
-        if (refusal && refusal->database.isEmpty() && refusedByHba(c.lastError()))
-            *refusal = {s.database, c.lastError()};
-    }
+    s.database = QStringLiteral("postgres");
+    if (c.openPostgres(s))
+        return true;
+    const QString text = c.lastError();
+    const bool hba = refusedByHba(text);
+    if (refusal && hba)
+        *refusal = {s.database, text};
+    if (!hba && (s.user == s.database || !quotes(text, s.database)))
+        return false;
+    s.database = QStringLiteral("template1");
+    if (c.openPostgres(s))
+        return true;
+    if (refusal && refusal->database.isEmpty() && refusedByHba(c.lastError()))
+        *refusal = {s.database, c.lastError()};
     return false;
 }
 
@@ -124,12 +161,20 @@ QString hbaWord(const QString &word)
     return u'"' + QString(word).replace(u'"', QLatin1String("\"\"")) + u'"';
 }
 
+// The command that makes the database on the server, as its administrator
+// types it there: from template0, since template1 may hold another encoding.
+QString createdbCommand(const PgSettings &s)
+{
+    return QStringLiteral("sudo -u postgres createdb -T template0 -O %1 -E UTF8 %2")
+        .arg(shellWord(s.user), shellWord(s.database));
+}
+
 enum class Missing { No, MayCreate, MayNotCreate, MaintenanceRefused };
 
 // Whether the server lacks the database, seen from the login's maintenance
 // database; MaintenanceRefused where pg_hba.conf keeps the login out of it
 // (*refusal says how), No where it cannot be seen otherwise (the server is
-// not reached, the password wrong): the failure to open it then says why.
+// not reached): the failure to open it then says why.
 Missing missingDatabase(const PgSettings &s, HbaRefusal *refusal)
 {
     DbConnection admin(QStringLiteral("setup_maintenance"));
@@ -165,77 +210,111 @@ QString createDatabase(const PgSettings &s)
     return {};
 }
 
-// Opens the database db.ini is to name, before anything is written. With
-// create, a server database that is not there yet is made (and recorded in
-// *made, to be dropped when the run fails) and an embedded file is made by
-// opening it. The failure, or empty when open.
-QString openShared(DbConnection &c, const QString &folder, const DbIniValues &v, bool create,
-                   std::optional<DbIniValues> *made)
+// What the command line gave, for the tool's steps and its advice.
+struct Given {
+    DbIniValues v;
+    bool create = false;
+    QString passwordFile; // as typed; empty when none was given
+};
+
+// Opens the database db.ini is to name, writing nothing: a database --create
+// is to make sets *toCreate instead. The failure, said after the server's own
+// text as what to look at, or empty.
+QString openShared(DbConnection &c, const QString &folder, const Given &g, bool *toCreate)
 {
+    const DbIniValues &v = g.v;
     QString serverText;
-    if (openSharedDatabase(c, folder, v, !create, &serverText))
+    if (openSharedDatabase(c, folder, v, true, &serverText))
         return {};
     if (v.serverName.trimmed().isEmpty()) {
         const QString file = embeddedDatabaseFile(folder, v);
-        if (!create && !QFileInfo::exists(file))
+        if (QFileInfo::exists(file))
+            return QStringLiteral("hengtu-setup: cannot open the database file %1:\n%2").arg(file, serverText);
+        if (!g.create)
             return QStringLiteral("hengtu-setup: the database file %1 does not exist; --create makes it").arg(file);
-        return QStringLiteral("hengtu-setup: cannot open the database file %1:\n%2").arg(file, serverText);
+        *toCreate = true;
+        return {};
     }
     const PgSettings s = serverSettings(v);
-    const QString server = v.serverName.trimmed();
-    // A name no line of pg_hba.conf admits is most often a misspelt one.
-    auto cannotOpen = [&] {
-        return QStringLiteral("hengtu-setup: cannot open the database \"%1\" on %2 as %3%4:\n%5")
-            .arg(s.database, server, s.user,
-                 refusedByHba(serverText) ? QStringLiteral("; check the database name, and the server's pg_hba.conf")
-                                          : QString(),
-                 serverText);
-    };
+    const QString cannotOpen = QStringLiteral("hengtu-setup: cannot open the database \"%1\" on %2 as %3:\n%4")
+                                   .arg(s.database, v.serverName.trimmed(), s.user, serverText);
+    if (refusedByHba(serverText)) {
+        const QString address = clientAddress(serverText, s.user);
+        return cannotOpen +
+               QStringLiteral("\nThe server's pg_hba.conf matches a connection on the workstation's address as the "
+                              "server sees it (%1), the login (%2) and the database (%3): none of its lines admits "
+                              "these three.\n")
+                   .arg(address.isEmpty() ? QStringLiteral("in the server's text above") : address, s.user,
+                        s.database) +
+               (g.create ? QStringLiteral("Compare the login and the database with the line for the workstations "
+                                          "in the server's pg_hba.conf, and the address with its network.")
+                         : QStringLiteral("Compare the login and the database with the first workstation's "
+                                          "(hengtu-setup --dir FOLDER --names there prints them), and the address "
+                                          "with the network of the line for the workstations."));
+    }
+    if (passwordRefused(s, serverText)) {
+        return cannotOpen +
+               (g.passwordFile.isEmpty()
+                    ? QStringLiteral("\nThe server asks login %1 for a password: give the one createuser --pwprompt "
+                                     "%1 set as the first line of a file, --db-password-file FILE.")
+                          .arg(s.user)
+                    : QStringLiteral("\nThe server refused the password of login %1: check that the first line of %2 "
+                                     "is the password createuser --pwprompt %1 set.")
+                          .arg(s.user, g.passwordFile));
+    }
+    if (!g.create) {
+        // Making it here would start a second, empty company under a misspelt name.
+        if (quotes(serverText, s.database))
+            return cannotOpen + QStringLiteral("\nCheck the name against the first workstation's: hengtu-setup --dir "
+                                               "FOLDER --names there prints it.");
+        return cannotOpen;
+    }
     HbaRefusal refusal;
     switch (missingDatabase(s, &refusal)) {
-    case Missing::MaintenanceRefused: {
+    case Missing::MaintenanceRefused:
         // Whether it is missing, or may be made, cannot be seen without the maintenance database.
-        const QString maintenance =
-            QStringLiteral("hengtu-setup: could not reach database %1 (the maintenance database) on %2 as %3 to %4 "
-                           "\"%5\":\n%6\n")
-                .arg(refusal.database, server, s.user, create ? QStringLiteral("create") : QStringLiteral("look for"),
-                     s.database, refusal.serverText) +
-            QStringLiteral("Admit %1 to %2 in the server's pg_hba.conf, as the README shows (host %3,%2 %4 NETWORK "
-                           "scram-sha-256; the %2 entry may go again once the database is made), or have the "
-                           "server's administrator create the database: createdb -O %5 -E UTF8 %6")
-                .arg(s.user, refusal.database, hbaWord(s.database), hbaWord(s.user), shellWord(s.user),
-                     shellWord(s.database));
-        // The server names the database only to a login it let in ("does not
-        // exist"), not to a wrong password.
-        const bool pastLogin = s.database != s.user && serverText.contains(u'"' + s.database + u'"');
-        if (create || pastLogin || refusedByHba(serverText))
-            return cannotOpen() + u'\n' + maintenance;
-        return cannotOpen();
-    }
+        return cannotOpen +
+               QStringLiteral("\nhengtu-setup: could not reach database %1 (the maintenance database) on %2 as %3 to "
+                              "create \"%4\":\n%5\n")
+                   .arg(refusal.database, v.serverName.trimmed(), s.user, s.database, refusal.serverText) +
+               QStringLiteral("Admit %1 to %2 in the server's pg_hba.conf, as the README shows (host %3,%2 %4 NETWORK "
+                              "scram-sha-256; the %2 entry may go again once the database is made), or have the "
+                              "server's administrator create the database: %5")
+                   .arg(s.user, refusal.database, hbaWord(s.database), hbaWord(s.user), createdbCommand(s));
     case Missing::MayNotCreate:
         return QStringLiteral("hengtu-setup: database \"%1\" does not exist and login %2 may not create it; "
-                              "the server's administrator makes it with: createdb -O %3 -E UTF8 %4")
-            .arg(s.database, s.user, shellWord(s.user), shellWord(s.database));
-    case Missing::MayCreate: {
-        if (!create)
-            return QStringLiteral("hengtu-setup: database \"%1\" does not exist on %2; check the name: "
-                                  "--create makes a new company's database under it")
-                .arg(s.database, v.serverName.trimmed());
-        // pg_hba.conf would keep the login out of the new database as well.
-        if (refusedByHba(serverText))
-            return cannotOpen();
-        const QString failed = createDatabase(s);
-        if (!failed.isEmpty())
-            return failed;
-        *made = v;
-        if (openSharedDatabase(c, folder, v, false, &serverText))
-            return {};
-        break;
-    }
+                              "the server's administrator makes it with: %3")
+            .arg(s.database, s.user, createdbCommand(s));
+    case Missing::MayCreate:
+        *toCreate = true;
+        return {};
     case Missing::No:
         break;
     }
-    return cannotOpen();
+    return cannotOpen;
+}
+
+// Makes the database openShared found missing, and opens it; a server
+// database made is recorded in *made, to be dropped when the run fails. The
+// failure, or empty.
+QString createShared(DbConnection &c, const QString &folder, const DbIniValues &v, std::optional<DbIniValues> *made)
+{
+    if (v.serverName.trimmed().isEmpty()) {
+        QString error;
+        if (openSharedDatabase(c, folder, v, false, &error))
+            return {};
+        return QStringLiteral("hengtu-setup: cannot create the database file %1:\n%2")
+            .arg(embeddedDatabaseFile(folder, v), error);
+    }
+    const QString failed = createDatabase(serverSettings(v));
+    if (!failed.isEmpty())
+        return failed;
+    *made = v;
+    QString serverText;
+    if (openSharedDatabase(c, folder, v, true, &serverText))
+        return {};
+    return QStringLiteral("hengtu-setup: cannot open the database \"%1\" on %2 as %3:\n%4")
+        .arg(v.databaseName, v.serverName.trimmed(), v.userName, serverText);
 }
 
 // Drops a database this run made; the tool's own connections to it are closed.
@@ -289,15 +368,6 @@ struct Made {
     }
 };
 
-bool hasUsers(DbConnection &c)
-{
-    const QStringList tables = c.database().tables();
-    const bool there = std::any_of(tables.cbegin(), tables.cend(), [](const QString &t) {
-        return t.compare(QLatin1String("Tab_User"), Qt::CaseInsensitive) == 0;
-    });
-    return there && c.scalar(QStringLiteral("select count(*) from Tab_User")).toInt() > 0;
-}
-
 // Asks for the names and the password the command line left out; the
 // failure, or empty when every answer holds.
 QString askMissing(schema::FirstRows &rows)
@@ -323,23 +393,17 @@ QString askMissing(schema::FirstRows &rows)
 }
 
 // Brings the shared tables up to date and, on a database without users,
-// writes the first rows. A database that has users is asked nothing: what
-// was given for the first rows is named as not applied. The failure, or
-// empty when done.
-QString fillShared(DbConnection &c, schema::FirstRows rows, const QStringList &given)
+// writes the first rows (asked for before). A database that has users is
+// asked nothing: what was given for the first rows is named as not applied.
+// The failure, or empty when done.
+QString fillShared(DbConnection &c, const schema::FirstRows &rows, const QStringList &given)
 {
     QTextStream out(stdout);
-    QString doing = QStringLiteral("counting the users");
+    QString doing;
     try {
-        // Asked before anything is written, so that a wrong answer changes nothing.
-        if (!hasUsers(c)) {
-            const QString wrong = askMissing(rows);
-            if (!wrong.isEmpty())
-                return wrong;
-        }
         schema::createTables(c, schema::sharedTables(), &doing);
         doing = QStringLiteral("counting the users");
-        if (!hasUsers(c)) {
+        if (!schema::hasUsers(c)) {
             doing = QStringLiteral("writing the first rows");
             schema::insertFirstRows(c, rows);
             return {};
@@ -416,6 +480,10 @@ int main(int argc, char *argv[])
     if (!p.isSet(dir))
         return fail(QStringLiteral("--dir is required"));
     const QString folder = QDir(p.value(dir)).absolutePath();
+    // A mistyped --dir would leave db.ini where no client reads it.
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("the program folder %1 does not exist; --dir names the folder that holds hengtu")
+                        .arg(folder));
     if (p.isSet(names))
         return printNames(folder);
 
@@ -428,12 +496,17 @@ int main(int argc, char *argv[])
     };
 
     // Every input is checked before anything is written.
-    DbIniValues v;
+    Given g;
+    DbIniValues &v = g.v;
     v.serverName = p.value(server);
     v.userName = p.value(user);
     v.databaseName = p.value(database);
-    if (p.isSet(dbPasswordFile) && !firstLine(p.value(dbPasswordFile), &v.password))
-        return fail(QStringLiteral("cannot read %1").arg(p.value(dbPasswordFile)));
+    g.create = p.isSet(create);
+    if (p.isSet(dbPasswordFile)) {
+        g.passwordFile = p.value(dbPasswordFile);
+        if (!firstLine(g.passwordFile, &v.password))
+            return fail(QStringLiteral("cannot read %1").arg(g.passwordFile));
+    }
     schema::FirstRows rows;
     QStringList given; // what a database that already has users leaves unused
     if (p.isSet(create)) {
@@ -472,9 +545,6 @@ int main(int argc, char *argv[])
         made.takeBack();
         return code;
     };
-    made.folderTree(folder + QStringLiteral("/data"));
-    if (!QDir().mkpath(folder + QStringLiteral("/data")))
-        return failed(QStringLiteral("cannot create %1/data").arg(folder));
     // db.ini is written last, once the run has succeeded; that it can be
     // written is seen first, so that no first rows are left unnamed.
     {
@@ -484,13 +554,45 @@ int main(int argc, char *argv[])
         probe.cancelWriting();
     }
 
-    // A db.ini the client cannot use is never written: the database opens first.
-    // A new embedded file that could not be filled is removed, so that the next run creates it again.
-    if (p.isSet(create) && v.serverName.trimmed().isEmpty())
-        made.fileIfNew(embeddedDatabaseFile(folder, v));
-    QString error = openShared(shared, folder, v, p.isSet(create), &made.database);
+    // A db.ini the client cannot use is never written: the database opens
+    // first, and every question is asked before the first write, so that an
+    // answer refused or an interrupt leaves nothing behind.
+    bool toCreate = false;
+    QString error = openShared(shared, folder, g, &toCreate);
     if (!error.isEmpty())
         return failed(error);
+    QString doing = QStringLiteral("counting the users");
+    try {
+        if (!g.create) {
+            doing = QStringLiteral("looking for the company's tables and first rows");
+            // Joining a database nobody filled would leave the client on missing tables.
+            if (!schema::hasCompany(shared))
+                return failed(
+                    (v.serverName.trimmed().isEmpty()
+                         ? QStringLiteral("the database file %1").arg(embeddedDatabaseFile(folder, v))
+                         : QStringLiteral("the database \"%1\" on %2").arg(v.databaseName, v.serverName.trimmed())) +
+                    QStringLiteral(" holds no company yet (its tables and first rows); run step 2 of the README, "
+                                   "hengtu-setup with --create, on the first workstation first"));
+        } else if (toCreate || !schema::hasUsers(shared)) {
+            error = askMissing(rows);
+            if (!error.isEmpty())
+                return failed(error);
+        }
+    } catch (const DbError &e) {
+        return failed(failedWhile(doing, e));
+    }
+
+    made.folderTree(folder + QStringLiteral("/data"));
+    if (!QDir().mkpath(folder + QStringLiteral("/data")))
+        return failed(QStringLiteral("cannot create %1/data").arg(folder));
+    if (toCreate) {
+        // A new database that could not be filled goes again, so that the next run creates it afresh.
+        if (v.serverName.trimmed().isEmpty())
+            made.fileIfNew(embeddedDatabaseFile(folder, v));
+        error = createShared(shared, folder, v, &made.database);
+        if (!error.isEmpty())
+            return failed(error);
+    }
 
     // The workstation's local work file always exists beside the program.
     made.fileIfNew(localDatabaseFile(folder));

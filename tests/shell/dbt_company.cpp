@@ -32,6 +32,8 @@
 
 #include <optional>
 
+#include <signal.h>
+
 namespace {
 
 const QString kFull = QStringLiteral("新途货运有限公司");
@@ -60,6 +62,13 @@ SetupRun runTool(const QStringList &args, const QByteArray &input = {})
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// A program folder as a build or a copy lays it out: there before the tool runs.
+QString programFolder(const QString &path)
+{
+    QDir().mkpath(path);
+    return path;
 }
 
 // Runs hengtu-setup --create on a program folder.
@@ -165,7 +174,7 @@ class CompanyTest : public QObject {
     QString pgDb;
     QStringList setupArgs;
     QStringList serverArgs; // the database's own arguments, without names or password
-    QString folder() const { return dir.filePath(QStringLiteral("prog")); }
+    QString folder() const { return programFolder(dir.filePath(QStringLiteral("prog"))); }
 
 private slots:
     // One database made by the set-up tool, named as a new company would name it.
@@ -321,7 +330,7 @@ private slots:
         QFETCH(bool, firstRowsFail);
         for (const bool setUpBefore : {false, true}) {
             QTemporaryDir root;
-            const QString prog = root.filePath(QStringLiteral("prog"));
+            const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
             QStringList run = args;
             for (QString &a : run) {
                 if (a == QLatin1String("@pw"))
@@ -538,7 +547,7 @@ private slots:
         QFETCH(QByteArray, answers);
         QFETCH(QString, failure);
         QTemporaryDir other;
-        const QString prog = other.filePath(QStringLiteral("prog"));
+        const QString prog = programFolder(other.filePath(QStringLiteral("prog")));
         FreshDatabase target(prog);
         const SetupRun r =
             runSetup(prog, QStringList{"--admin-password-file", passwordFile(other)} + target.args(), answers);
@@ -547,7 +556,7 @@ private slots:
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(r.err.contains(failure), qPrintable(r.err));
             QCOMPARE(target.tables(), QStringList());
-            QVERIFY(!QFileInfo::exists(prog));
+            QCOMPARE(listing(prog), QStringList());
             return;
         }
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -579,15 +588,18 @@ private slots:
     // --create makes it (UTF-8, the login its owner) and fills it; a second
     // workstation's run without --create only writes db.ini and reaches it.
     // A login without the right gets one line naming the command that makes
-    // it, and a run that made the database and then failed drops it again:
-    // either way nothing is left, on the server or in the folder.
+    // it; names not answered stop the run before the database is made, and a
+    // run that made the database and then failed drops it again: either way
+    // nothing is left, on the server or in the folder.
     void missingDatabaseOnTheServer_data()
     {
         QTest::addColumn<bool>("mayCreate");
         QTest::addColumn<bool>("named"); // the company's names given, else asked with nobody to answer
-        QTest::newRow("login may create") << true << true;
-        QTest::newRow("login may not create") << false << true;
-        QTest::newRow("made, then the run fails") << true << false;
+        QTest::addColumn<bool>("localBlocked"); // a folder in the local work file's place
+        QTest::newRow("login may create") << true << true << false;
+        QTest::newRow("login may not create") << false << true << false;
+        QTest::newRow("names not answered") << true << false << false;
+        QTest::newRow("made, then the run fails") << true << true << true;
     }
     void missingDatabaseOnTheServer()
     {
@@ -595,6 +607,7 @@ private slots:
             QSKIP("a server database only");
         QFETCH(bool, mayCreate);
         QFETCH(bool, named);
+        QFETCH(bool, localBlocked);
         static int n = 0;
         const QString suffix = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
         const QString login = QStringLiteral("clerk_") + suffix;
@@ -627,7 +640,9 @@ private slots:
         } cleanup{admin, name, login};
 
         QTemporaryDir root;
-        const QString prog = root.filePath(QStringLiteral("prog"));
+        const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
+        if (localBlocked)
+            QVERIFY(QDir().mkpath(localDatabaseFile(prog)));
         const PgSettings s = pgAdmin();
         const QStringList server{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", login,
                                  "--db-password-file", passwordFile(root, "db.txt", "clerk-pw"), "--database", name};
@@ -636,16 +651,20 @@ private slots:
             args += QStringList{"--company", kFull, "--short", kShort};
         const QStringList filesBefore = listing(root.path());
         const SetupRun r = runSetup(prog, args);
-        if (!mayCreate || !named) {
+        if (!mayCreate || !named || localBlocked) {
             QVERIFY2(r.exitCode == 1, qPrintable(r.err));
             if (!mayCreate)
                 QCOMPARE(r.err, QStringLiteral("hengtu-setup: database \"%1\" does not exist and login %2 may not create "
-                                               "it; the server's administrator makes it with: createdb -O %2 -E UTF8 '%1'\n")
+                                               "it; the server's administrator makes it with: sudo -u postgres createdb "
+                                               "-T template0 -O %2 -E UTF8 '%1'\n")
                                     .arg(name, login));
+            else if (!named)
+                QCOMPARE(r.err, QStringLiteral("hengtu-setup: the company's full name must not be empty\n"));
             else
-                QVERIFY2(r.err.startsWith("hengtu-setup: the company's full name must not be empty\n") &&
+                QVERIFY2(r.err.startsWith(QStringLiteral("hengtu-setup: ")) && r.err.contains(localDatabaseFile(prog)) &&
                              r.err.endsWith(QStringLiteral("hengtu-setup: database %1 dropped again\n").arg(name)),
                          qPrintable(r.err));
+            QVERIFY2(!r.out.contains(QStringLiteral("created")) || localBlocked, qPrintable(r.out));
             QCOMPARE(databases(), QStringList());
             QCOMPARE(listing(root.path()), filesBefore);
             return;
@@ -653,7 +672,7 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(databases(), QStringList{name + u'|' + login + QStringLiteral("|UTF8")});
         // The second workstation: db.ini only, and it reaches the filled database.
-        const QString second = root.filePath(QStringLiteral("second"));
+        const QString second = programFolder(root.filePath(QStringLiteral("second")));
         const SetupRun w2 = runTool(QStringList{"--dir", second} + server);
         QVERIFY2(w2.exitCode == 0, qPrintable(w2.err));
         for (const QString &folder : {prog, second}) {
@@ -674,43 +693,52 @@ private slots:
     }
 
     // A workstation set up without --create gets a db.ini only for a
-    // database it opens. A wrong password, a server nobody listens on or a
-    // database not made yet writes nothing and exits 1, with one failure
-    // naming what was tried and then the server's text (or, for a missing
-    // database, what makes it); each runs into a new folder and over a folder
-    // set up before, whose db.ini stays byte-identical. The right settings
-    // write db.ini as before.
+    // database that holds a company. A wrong password, a server nobody
+    // listens on, a database not made yet or one made and never filled writes
+    // nothing and exits 1, naming what was tried, then the server's text and
+    // what to check, never how to make a database; each runs into a new
+    // folder and over a folder set up before, whose db.ini stays
+    // byte-identical. The right settings write db.ini as before.
     void withoutCreateOpensFirst_data()
     {
         QTest::addColumn<bool>("server");
         QTest::addColumn<QString>("password"); // the login's own is clerk-pw
         QTest::addColumn<bool>("dead");    // nobody listens on the port
-        QTest::addColumn<bool>("missing");   // a database nobody made
+        QTest::addColumn<QString>("database"); // the company's, "missing" (nobody made it) or "empty" (made, not filled)
         QTest::addColumn<bool>("mayCreate"); // the login's right to make one
-        QTest::addColumn<QString>("failure"); // @db, @server, @login, @file stand for this row's; empty: written
-        const QString cannotOpen = QStringLiteral("hengtu-setup: cannot open the database \"@db\" on @server as @login:\n");
-        QTest::newRow("wrong password") << true << "wrong-pw" << false << false << true << cannotOpen;
-        QTest::newRow("dead port") << true << "clerk-pw" << true << false << true << cannotOpen;
-        QTest::newRow("missing database")
-            << true << "clerk-pw" << false << true << true
-            << "hengtu-setup: database \"@db\" does not exist on @server; check the name: --create makes a new "
-               "company's database under it\n";
+        // @db, @server, @login, @file, @pwfile stand for this row's, @text for the server's; empty: written
+        QTest::addColumn<QString>("failure");
+        const QString cannotOpen =
+            QStringLiteral("hengtu-setup: cannot open the database \"@db\" on @server as @login:\n@text\n");
+        const QString checkName = QStringLiteral("Check the name against the first workstation's: hengtu-setup --dir "
+                                                 "FOLDER --names there prints it.\n");
+        const QString noCompany = QStringLiteral(" holds no company yet (its tables and first rows); run step 2 of the "
+                                                 "README, hengtu-setup with --create, on the first workstation first\n");
+        QTest::newRow("wrong password")
+            << true << "wrong-pw" << false << "company" << true
+            << cannotOpen + "The server refused the password of login @login: check that the first line of @pwfile is "
+                            "the password createuser --pwprompt @login set.\n";
+        QTest::newRow("dead port") << true << "clerk-pw" << true << "company" << true << cannotOpen;
+        QTest::newRow("missing database") << true << "clerk-pw" << false << "missing" << true << cannotOpen + checkName;
         QTest::newRow("missing database, login may not create")
-            << true << "clerk-pw" << false << true << false
-            << "hengtu-setup: database \"@db\" does not exist and login @login may not create it; the server's "
-               "administrator makes it with: createdb -O @login -E UTF8 @db\n";
-        QTest::newRow("right settings, server") << true << "clerk-pw" << false << false << true << QString();
+            << true << "clerk-pw" << false << "missing" << false << cannotOpen + checkName;
+        QTest::newRow("database made, not filled")
+            << true << "clerk-pw" << false << "empty" << true
+            << "hengtu-setup: the database \"@db\" on @server" + noCompany;
+        QTest::newRow("right settings, server") << true << "clerk-pw" << false << "company" << true << QString();
         QTest::newRow("missing embedded file")
-            << false << QString() << false << true << true
+            << false << QString() << false << "missing" << true
             << "hengtu-setup: the database file @file does not exist; --create makes it\n";
-        QTest::newRow("right settings, embedded") << false << QString() << false << false << true << QString();
+        QTest::newRow("embedded file made, not filled")
+            << false << QString() << false << "empty" << true << "hengtu-setup: the database file @file" + noCompany;
+        QTest::newRow("right settings, embedded") << false << QString() << false << "company" << true << QString();
     }
     void withoutCreateOpensFirst()
     {
         QFETCH(bool, server);
         QFETCH(QString, password);
         QFETCH(bool, dead);
-        QFETCH(bool, missing);
+        QFETCH(QString, database);
         QFETCH(bool, mayCreate);
         QFETCH(QString, failure);
         if (server != TestEnv::postgresRequested())
@@ -718,14 +746,22 @@ private slots:
         static int n = 0;
         const QString suffix = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
         const QString login = QStringLiteral("clerk_") + suffix;
+        const QString name = database == QLatin1String("company") ? (server ? pgDb : QStringLiteral("hengtu"))
+                                                                   : database + QStringLiteral("_") + suffix;
         std::optional<DbConnection> admin;
         if (server) {
             admin.emplace(QStringLiteral("company_ws_roles"));
             QVERIFY2(admin->openPostgres(pgAdmin()), qPrintable(admin->lastError()));
             admin->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clerk-pw' %2").arg(login, mayCreate ? "CREATEDB" : ""));
+            // The company's tables are the set-up's login's; this one reads them as the client would.
+            admin->exec(QStringLiteral("GRANT pg_read_all_data TO %1").arg(login));
+            if (database == QLatin1String("empty"))
+                admin->exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, login));
         }
         const auto dropRole = qScopeGuard([&] {
             try {
+                if (admin && database == QLatin1String("empty"))
+                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
                 if (admin)
                     admin->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
             } catch (const DbError &) {
@@ -734,23 +770,28 @@ private slots:
         });
 
         QTemporaryDir root;
-        const QString name = missing ? QStringLiteral("nobody_made_") + suffix : server ? pgDb : QStringLiteral("hengtu");
         const PgSettings s = pgAdmin();
         const QString host = QStringLiteral("%1:%2").arg(s.host).arg(dead ? deadPort() : s.port);
         QStringList args{"--database", name};
+        const QString pwfile = passwordFile(root, "db.txt", password.toUtf8());
         if (server)
-            args += QStringList{"--server", host, "--user", login, "--db-password-file",
-                                passwordFile(root, "db.txt", password.toUtf8())};
+            args += QStringList{"--server", host, "--user", login, "--db-password-file", pwfile};
         // A folder set up before: the test's own database, through the tool.
-        const QString good = root.filePath(QStringLiteral("good"));
+        const QString good = programFolder(root.filePath(QStringLiteral("good")));
         {
             const SetupRun before = runSetup(good, setupArgs);
             QVERIFY2(before.exitCode == 0, qPrintable(before.err));
         }
-        const QString fresh = root.filePath(QStringLiteral("fresh"));
+        const QString fresh = programFolder(root.filePath(QStringLiteral("fresh")));
         for (const QString &prog : {fresh, good}) {
             // Without a database file of its own, a new folder has no embedded database to open.
             const bool refused = !failure.isEmpty() || (!server && prog == fresh);
+            const QString file = QDir(prog).filePath(QStringLiteral("data/%1.db").arg(name));
+            if (!server && database == QLatin1String("empty")) {
+                QVERIFY(QDir(prog).mkpath(QStringLiteral("data")));
+                DbConnection made(QStringLiteral("company_ws_empty"));
+                QVERIFY(made.openSqlite(file, false));
+            }
             const QByteArray iniBefore = dbIniBytes(prog);
             const QStringList filesBefore = listing(root.path());
             const SetupRun r = runTool(QStringList{"--dir", prog} + args);
@@ -775,72 +816,132 @@ private slots:
                                                                   "--create makes it\n")
                                                  : failure;
             expected.replace("@db", name).replace("@server", host).replace("@login", login);
-            expected.replace("@file", QDir(prog).filePath(QStringLiteral("data/%1.db").arg(name)));
+            expected.replace("@pwfile", pwfile).replace("@file", file);
             QVERIFY2(r.exitCode == 1 && r.out.isEmpty(), qPrintable(what));
-            QVERIFY2(r.err.startsWith(expected), qPrintable(what));
-            // A connection's failure goes on with the server's own text.
-            QVERIFY2((r.err == expected) == !expected.endsWith(":\n"), qPrintable(what));
+            // A connection's failure goes on with the server's own text, then says what to check.
+            const QStringList around = expected.split(QStringLiteral("@text"));
+            if (around.size() == 1)
+                QCOMPARE(r.err, expected);
+            else
+                QVERIFY2(r.err.startsWith(around[0]) && r.err.endsWith(around[1]) &&
+                             r.err.size() > expected.size() - 5 && !r.err.contains(QStringLiteral("createdb")),
+                         qPrintable(what));
             if (password == QLatin1String("wrong-pw"))
-                QVERIFY2(r.err.contains("password authentication failed"), qPrintable(what));
+                QVERIFY2(r.err.contains("password authentication failed") && !r.err.contains("pg_hba.conf"),
+                         qPrintable(what));
             // The server's text ends it: the driver's own line adds nothing.
             QVERIFY2(!r.err.contains("QPSQL"), qPrintable(what));
             QCOMPARE(dbIniBytes(prog), iniBefore);
             QCOMPARE(listing(root.path()), filesBefore);
         }
-        if (missing && server)
+        if (database == QLatin1String("missing") && server)
             QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+        if (database == QLatin1String("empty")) {
+            DbIniValues v;
+            v.databaseName = name;
+            if (server) {
+                v.serverName = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+                v.userName = s.user;
+            }
+            DbConnection c(QStringLiteral("company_ws_left"));
+            QVERIFY(openSharedDatabase(c, good, v, true, nullptr));
+            QCOMPARE(c.database().tables(), QStringList());
+        }
     }
 
-    // A server whose pg_hba.conf keeps the login to named databases (the test
-    // cluster's hba_clerk to hba_freight only, hba_clerk2 to hba_freight2 and
-    // postgres). Kept out of the maintenance database, the tool says it could
-    // not reach it to create or look for the database, with the server's text
-    // and what lets it in; a name no line admits is said to be checked, with
-    // the server's text. Each such run writes nothing and makes no database.
-    // Let into the maintenance database as well, --create makes and fills the
-    // database; a workstation joins one made for it under either line.
+    // A server whose pg_hba.conf keeps the login to named databases, with
+    // scram passwords (the test cluster's hba_clerk to hba_freight only,
+    // hba_clerk2 to hba_freight2 and postgres, hba_clerk3 to hba_freight3 from
+    // another address only; no line for hba_clrek). A refused password is told
+    // as the password; a connection pg_hba.conf refuses is told by what the
+    // file matches on, with the server's text, never as a database to make;
+    // a database made by createdb and never filled is refused for joining.
+    // Only --create, kept out of the maintenance database, says how the
+    // database gets made. Each such run writes nothing and leaves the server as
+    // it was. Let into the database or the maintenance database, --create makes
+    // or fills it, and a workstation joins it without.
     void serverKeepsTheLoginToNamedDatabases_data()
     {
-        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("login"); // its role, password clerk-pw
+        QTest::addColumn<QString>("user");  // what the tool is given for it
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("made");   // made beforehand by the administrator, for the login
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("made"); // made beforehand by the administrator, for the login, and not filled
         QTest::addColumn<bool>("create");
-        QTest::addColumn<QString>("failure"); // @host: the server; ~ a line of the server's that says this; empty: written
-        const QString maintenance = QStringLiteral(
-            "hengtu-setup: could not reach database postgres (the maintenance database) on @host as hba_clerk to %1 "
-            "\"%2\":\n"
-            "~pg_hba.conf rejects connection for host \"127.0.0.1\", user \"hba_clerk\", database \"postgres\"\n"
-            "Admit hba_clerk to postgres in the server's pg_hba.conf, as the README shows (host %2,postgres hba_clerk "
-            "NETWORK scram-sha-256; the postgres entry may go again once the database is made), or have the server's "
-            "administrator create the database: createdb -O hba_clerk -E UTF8 %2\n");
-        const QString missing = QStringLiteral("hengtu-setup: cannot open the database \"hba_freight\" on @host as "
-                                               "hba_clerk:\n~database \"hba_freight\" does not exist\n");
-        auto misspelt = [](const QString &login, const QString &name) {
-            return QStringLiteral("hengtu-setup: cannot open the database \"%2\" on @host as %1; check the database "
-                                  "name, and the server's pg_hba.conf:\n"
-                                  "~pg_hba.conf rejects connection for host \"127.0.0.1\", user \"%1\", database \"%2\"\n")
-                .arg(login, name);
+        // @host: the server, @file: the password file; ~ a line of the server's that says this; empty: written
+        QTest::addColumn<QString>("failure");
+        const QString cannotOpen = QStringLiteral("hengtu-setup: cannot open the database \"%2\" on @host as %1:\n");
+        auto refused = [&](const QString &user, const QString &name, bool create) {
+            return cannotOpen.arg(user, name) +
+                   QStringLiteral("~pg_hba.conf rejects connection for host \"127.0.0.1\", user \"%1\", database \"%2\"\n"
+                                  "The server's pg_hba.conf matches a connection on the workstation's address as "
+                                  "the server sees it (127.0.0.1), the login (%1) and the database (%2): none of its "
+                                  "lines admits these three.\n")
+                       .arg(user, name) +
+                   (create ? QStringLiteral("Compare the login and the database with the line for the workstations in "
+                                            "the server's pg_hba.conf, and the address with its network.\n")
+                           : QStringLiteral("Compare the login and the database with the first workstation's "
+                                            "(hengtu-setup --dir FOLDER --names there prints them), and the address "
+                                            "with the network of the line for the workstations.\n"));
         };
+        auto wrongPassword = [&](const QString &user, const QString &name) {
+            return cannotOpen.arg(user, name) +
+                   QStringLiteral("~password authentication failed for user \"%1\"\n"
+                                  "The server refused the password of login %1: check that the first line of @file "
+                                  "is the password createuser --pwprompt %1 set.\n")
+                       .arg(user);
+        };
+        const QString missing = cannotOpen.arg("hba_clerk", "hba_freight") +
+                                QStringLiteral("~database \"hba_freight\" does not exist\n");
         QTest::newRow("one database, --create")
-            << "hba_clerk" << "hba_freight" << false << true
-            << missing + maintenance.arg(QStringLiteral("create"), QStringLiteral("hba_freight"));
+            << "hba_clerk" << "hba_clerk" << "hba_freight" << "clerk-pw" << false << true
+            << missing +
+                   "hengtu-setup: could not reach database postgres (the maintenance database) on @host as hba_clerk "
+                   "to create \"hba_freight\":\n"
+                   "~pg_hba.conf rejects connection for host \"127.0.0.1\", user \"hba_clerk\", database \"postgres\"\n"
+                   "Admit hba_clerk to postgres in the server's pg_hba.conf, as the README shows (host "
+                   "hba_freight,postgres hba_clerk NETWORK scram-sha-256; the postgres entry may go again once the "
+                   "database is made), or have the server's administrator create the database: sudo -u postgres "
+                   "createdb -T template0 -O hba_clerk -E UTF8 hba_freight\n";
         QTest::newRow("one database, not made yet")
-            << "hba_clerk" << "hba_freight" << false << false
-            << missing + maintenance.arg(QStringLiteral("look for"), QStringLiteral("hba_freight"));
+            << "hba_clerk" << "hba_clerk" << "hba_freight" << "clerk-pw" << false << false
+            << missing + "Check the name against the first workstation's: hengtu-setup --dir FOLDER --names there "
+                         "prints it.\n";
         QTest::newRow("one database, name misspelt")
-            << "hba_clerk" << "hba_frieght" << false << false
-            << misspelt("hba_clerk", "hba_frieght") + maintenance.arg(QStringLiteral("look for"), QStringLiteral("hba_frieght"));
-        QTest::newRow("one database, made for it") << "hba_clerk" << "hba_freight" << true << false << QString();
-        QTest::newRow("with postgres, --create") << "hba_clerk2" << "hba_freight2" << false << true << QString();
+            << "hba_clerk" << "hba_clerk" << "hba_frieght" << "clerk-pw" << false << false
+            << refused("hba_clerk", "hba_frieght", false);
+        QTest::newRow("one database, login misspelt")
+            << "hba_clerk" << "hba_clrek" << "hba_freight" << "clerk-pw" << true << false
+            << refused("hba_clrek", "hba_freight", false);
+        QTest::newRow("one database, another address")
+            << "hba_clerk3" << "hba_clerk3" << "hba_freight3" << "clerk-pw" << true << false
+            << refused("hba_clerk3", "hba_freight3", false);
+        QTest::newRow("one database, made for it and not filled")
+            << "hba_clerk" << "hba_clerk" << "hba_freight" << "clerk-pw" << true << false
+            << "hengtu-setup: the database \"hba_freight\" on @host holds no company yet (its tables and first rows); "
+               "run step 2 of the README, hengtu-setup with --create, on the first workstation first\n";
+        QTest::newRow("one database, made for it, --create")
+            << "hba_clerk" << "hba_clerk" << "hba_freight" << "clerk-pw" << true << true << QString();
+        QTest::newRow("with postgres, --create")
+            << "hba_clerk2" << "hba_clerk2" << "hba_freight2" << "clerk-pw" << false << true << QString();
         QTest::newRow("with postgres, name misspelt, --create")
-            << "hba_clerk2" << "hba_frieght2" << false << true << misspelt("hba_clerk2", "hba_frieght2");
+            << "hba_clerk2" << "hba_clerk2" << "hba_frieght2" << "clerk-pw" << false << true
+            << refused("hba_clerk2", "hba_frieght2", true);
+        QTest::newRow("with postgres, wrong password, --create")
+            << "hba_clerk2" << "hba_clerk2" << "hba_freight2" << "wrong-pw" << false << true
+            << wrongPassword("hba_clerk2", "hba_freight2");
+        QTest::newRow("with postgres, wrong password")
+            << "hba_clerk2" << "hba_clerk2" << "hba_freight2" << "wrong-pw" << false << false
+            << wrongPassword("hba_clerk2", "hba_freight2");
     }
     void serverKeepsTheLoginToNamedDatabases()
     {
         if (!TestEnv::postgresRequested())
             QSKIP("a server database only");
         QFETCH(QString, login);
+        QFETCH(QString, user);
         QFETCH(QString, name);
+        QFETCH(QString, password);
         QFETCH(bool, made);
         QFETCH(bool, create);
         QFETCH(QString, failure);
@@ -857,22 +958,30 @@ private slots:
         admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clerk-pw' CREATEDB").arg(login));
         if (made)
             admin.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0").arg(name, login));
+        const QStringList before = made ? QStringList{login + QStringLiteral("|UTF8|0")} : QStringList();
+        // Each database of the name: its owner, its encoding and how many tables it holds.
         auto databases = [&] {
             QStringList out;
             for (const auto &r : admin.query("select pg_get_userbyid(datdba), pg_encoding_to_char(encoding) "
                                              "from pg_database where datname=?",
                                              {name})
-                                     .rows)
-                out << r.value(0).toString() + u'|' + r.value(1).toString();
+                                     .rows) {
+                PgSettings in = pgAdmin();
+                in.database = name;
+                DbConnection look(QStringLiteral("company_hba_look"));
+                const int tables = look.openPostgres(in) ? int(look.database().tables().size()) : -1;
+                out << QStringLiteral("%1|%2|%3").arg(r.value(0).toString(), r.value(1).toString()).arg(tables);
+            }
             return out;
         };
 
         QTemporaryDir root;
-        const QString prog = root.filePath(QStringLiteral("prog"));
+        const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
         const PgSettings s = pgAdmin();
         const QString host = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
-        QStringList args{"--dir", prog, "--server", host, "--user", login,
-                         "--db-password-file", passwordFile(root, "db.txt", "clerk-pw"), "--database", name};
+        const QString pwfile = passwordFile(root, "db.txt", password.toUtf8());
+        const QStringList server{"--server", host, "--user", user, "--db-password-file", pwfile, "--database", name};
+        QStringList args = QStringList{"--dir", prog} + server;
         if (create)
             args += QStringList{"--create", "--admin-password-file", passwordFile(root), "--company", kFull,
                                 "--short", kShort};
@@ -881,22 +990,28 @@ private slots:
         const QString what = QStringLiteral("%1 %2%3").arg(r.exitCode).arg(r.out, r.err);
         if (failure.isEmpty()) {
             QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(what));
-            QCOMPARE(databases(), QStringList{login + QStringLiteral("|UTF8")});
-            DbIniValues v;
-            QVERIFY(readDbIni(prog, &v));
-            QCOMPARE(v.databaseName, name);
-            DbConnection c(QStringLiteral("company_hba_open"));
-            QString error;
-            QVERIFY2(openSharedDatabase(c, prog, v, true, &error), qPrintable(error));
-            QCOMPARE(c.scalar("select current_user").toString(), login);
-            if (create)
+            QCOMPARE(databases().size(), 1);
+            QVERIFY2(databases()[0].startsWith(login + QStringLiteral("|UTF8|")), qPrintable(databases()[0]));
+            // The next workstation joins it, under the same line.
+            const QString second = programFolder(root.filePath(QStringLiteral("second")));
+            const SetupRun joined = runTool(QStringList{"--dir", second} + server);
+            QVERIFY2(joined.exitCode == 0 && joined.err.isEmpty(), qPrintable(joined.err));
+            for (const QString &folder : {prog, second}) {
+                DbIniValues v;
+                QVERIFY(readDbIni(folder, &v));
+                QCOMPARE(v.databaseName, name);
+                DbConnection c(QStringLiteral("company_hba_open"));
+                QString error;
+                QVERIFY2(openSharedDatabase(c, folder, v, true, &error), qPrintable(error));
+                QCOMPARE(c.scalar("select current_user").toString(), login);
                 QCOMPARE(c.scalar("select 公司全称 from 帐套信息").toString(), kFull);
+            }
             return;
         }
         QVERIFY2(r.exitCode == 1 && r.out.isEmpty(), qPrintable(what));
         const QStringList said = r.err.split(u'\n');
-        const QStringList expected = QString(failure).replace("@host", host).split(u'\n');
-        QCOMPARE(said.size(), expected.size());
+        const QStringList expected = QString(failure).replace("@host", host).replace("@file", pwfile).split(u'\n');
+        QVERIFY2(said.size() == expected.size(), qPrintable(what));
         for (qsizetype i = 0; i < said.size(); ++i) {
             if (expected[i].startsWith(u'~'))
                 QVERIFY2(said[i].contains(expected[i].mid(1)), qPrintable(what));
@@ -904,8 +1019,107 @@ private slots:
                 QCOMPARE(said[i], expected[i]);
         }
         QVERIFY2(!r.err.contains("QPSQL"), qPrintable(what));
-        QCOMPARE(databases(), QStringList());
+        QCOMPARE(databases(), before);
         QCOMPARE(listing(root.path()), filesBefore);
+    }
+
+    // An interrupt at any question of --create, the administrator's password
+    // among them, leaves nothing: no database on the server or in the folder,
+    // no data/ folder, no db.ini.
+    void interruptAtAQuestionLeavesNothing_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::newRow("full name") << 0;
+        QTest::newRow("short name") << 1;
+        QTest::newRow("administrator's password") << 2;
+        QTest::newRow("password again") << 3;
+    }
+    void interruptAtAQuestionLeavesNothing()
+    {
+        QFETCH(int, question);
+        const QStringList questions{"Company's full name: ", "Company's short name: ", "Password for admin: ", "Again: "};
+        const QList<QByteArray> answers{"甲乙物流有限公司\n", "甲乙物流\n", "口令 1\n", "口令 1\n"};
+        static int n = 0;
+        const QString name = QStringLiteral("asked_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        QTemporaryDir root;
+        const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
+        QStringList args{"--dir", prog, "--create", "--database", name};
+        std::optional<DbConnection> admin;
+        if (TestEnv::postgresRequested()) {
+            const PgSettings s = pgAdmin();
+            args += QStringList{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user};
+            admin.emplace(QStringLiteral("company_interrupt"));
+            QVERIFY2(admin->openPostgres(s), qPrintable(admin->lastError()));
+        }
+        const auto drop = qScopeGuard([&] {
+            try {
+                if (admin)
+                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            } catch (const DbError &) {
+                // left for the throwaway cluster to take
+            }
+        });
+        const QStringList filesBefore = listing(root.path());
+
+        QProcess p;
+        // As a terminal delivers it, also where this test runs with interrupts ignored.
+        p.setChildProcessModifier([] { ::signal(SIGINT, SIG_DFL); });
+        p.start(qEnvironmentVariable("HENGTU_BIN_DIR") + QStringLiteral("/hengtu-setup"), args);
+        QVERIFY(p.waitForStarted());
+        QString out;
+        int answered = 0;
+        while (!out.endsWith(questions[question])) {
+            QVERIFY2(p.waitForReadyRead(60000), qPrintable(out + QString::fromUtf8(p.readAllStandardError())));
+            out += QString::fromUtf8(p.readAllStandardOutput());
+            if (answered < question && out.endsWith(questions[answered]))
+                p.write(answers[answered++]);
+        }
+        QCOMPARE(::kill(pid_t(p.processId()), SIGINT), 0);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        out += QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(!out.contains(QStringLiteral("created")), qPrintable(out));
+        QCOMPARE(listing(root.path()), filesBefore);
+        QCOMPARE(listing(prog), QStringList());
+        if (admin)
+            QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+    }
+
+    // A --dir that is not there is refused, whatever the run: the tool never
+    // makes the program folder, nor anything on the server.
+    void folderNotThereIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("run");
+        QTest::newRow("joining") << QStringList();
+        QTest::newRow("--create") << QStringList{"--create", "--company", kFull, "--short", kShort};
+        QTest::newRow("--names") << QStringList{"--names"};
+    }
+    void folderNotThereIsRefused()
+    {
+        QFETCH(QStringList, run);
+        static int n = 0;
+        const QString name = QStringLiteral("nowhere_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        QTemporaryDir root;
+        const QString missing = root.filePath(QStringLiteral("build/bin"));
+        QStringList args = QStringList{"--dir", missing, "--database", name, "--admin-password-file",
+                                       passwordFile(root)} + run;
+        if (TestEnv::postgresRequested()) {
+            const PgSettings s = pgAdmin();
+            args += QStringList{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user};
+        }
+        const QStringList filesBefore = listing(root.path());
+        const SetupRun r = runTool(args);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("hengtu-setup: the program folder %1 does not exist; --dir names the folder "
+                                       "that holds hengtu\n")
+                            .arg(missing));
+        QCOMPARE(listing(root.path()), filesBefore);
+        if (TestEnv::postgresRequested()) {
+            DbConnection admin(QStringLiteral("company_nowhere"));
+            QVERIFY2(admin.openPostgres(pgAdmin()), qPrintable(admin.lastError()));
+            QCOMPARE(admin.scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+        }
     }
 };
 
