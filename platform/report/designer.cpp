@@ -5,6 +5,7 @@
 #include "platform/ui/comboedit.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/wheelguard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,9 +120,25 @@ DesignerWindow::DesignerWindow(Report *report, QWidget *parent) : QDialog(parent
     m_stack->addWidget(buildPagePane());
     m_stack->addWidget(buildBandPane());
     m_stack->addWidget(buildItemPane());
+    // Only the pane shown counts for the panel's size, not the tallest one:
+    // a bar shows only where the shown fields need it.
+    auto sizeByShownPane = [this] {
+        for (int i = 0; i < m_stack->count(); ++i) {
+            QWidget *pane = m_stack->widget(i);
+            QSizePolicy p = pane->sizePolicy();
+            p.setVerticalPolicy(i == m_stack->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+            pane->setSizePolicy(p);
+        }
+    };
+    sizeByShownPane();
+    connect(m_stack, &QStackedWidget::currentChanged, this, sizeByShownPane);
     auto *propScroll = new QScrollArea(this);
+    propScroll->setObjectName(QStringLiteral("propertyPanel"));
     propScroll->setWidgetResizable(true);
     propScroll->setWidget(m_stack);
+    // The fields take the focus and the wheel scrolls past them, as in every form.
+    propScroll->setFocusPolicy(Qt::NoFocus);
+    GuardFieldWheel(propScroll);
 
     auto *left = new QSplitter(Qt::Vertical, this);
     left->addWidget(m_tree);

@@ -16,11 +16,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QDoubleSpinBox>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 namespace {
 
@@ -63,6 +67,14 @@ QString grabTo(QWidget *w, const QString &name)
     return file;
 }
 
+void wheelOver(QWidget *w, int angle)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
 } // namespace
 
 class TstReportWindows : public QObject
@@ -86,6 +98,7 @@ private slots:
     void designerEditsAndSavesTheTemplate();
     void designerStructureEdits();
     void designerCreatesAMissingTemplate();
+    void designerPanelScrollsOnlyWhereItMust();
 
 private:
     QTemporaryDir tmp;
@@ -358,6 +371,58 @@ void TstReportWindows::designerStructureEdits()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QCOMPARE(r.tmpl().bands.size(), bands);
+}
+
+// The property panel shows a bar only where the pane shown lacks room, the
+// wheel over a field without the focus scrolls it and changes nothing, and
+// the panel itself is no Tab stop.
+void TstReportWindows::designerPanelScrollsOnlyWhereItMust()
+{
+    Rpt::Report r;
+    QVERIFY(r.load(sampleList()));
+    Rpt::DesignerWindow w(&r);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *panel = w.findChild<QScrollArea *>(QStringLiteral("propertyPanel"));
+    QVERIFY(panel);
+    auto *panes = qobject_cast<QStackedWidget *>(panel->widget());
+    QVERIFY(panes && panes->count() == 3);
+    // Room between what the page setup needs and what an item does.
+    const int pageNeeds = panes->widget(0)->minimumSizeHint().height();
+    const int itemNeeds = panes->widget(2)->minimumSizeHint().height();
+    QVERIFY(pageNeeds + 40 < itemNeeds);
+    w.resize(w.width(), w.height() + (pageNeeds + itemNeeds) / 2 - panel->viewport()->height());
+    QScrollBar *bar = panel->verticalScrollBar();
+    const struct {
+        int band, item;
+        bool scrolls;
+    } shown[] = {{-1, -1, false}, {0, -1, false}, {0, 0, true}, {-1, -1, false}};
+    for (const auto &s : shown) {
+        w.select(s.band, s.item);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->maximum() > 0, s.scrolls);
+    }
+
+    w.select(0, 0);
+    QCoreApplication::processEvents();
+    auto *x = w.findChild<QDoubleSpinBox *>(QStringLiteral("itemX"));
+    QVERIFY(x);
+    w.tree()->setFocus();
+    bar->setValue(0);
+    const double was = x->value();
+    wheelOver(x, -120);
+    QCOMPARE(x->value(), was);
+    QVERIFY(bar->value() > 0);
+
+    // Round the Tab stops once: the panel is none of them.
+    QWidgetList stops;
+    for (QWidget *at = w.tree(); at && !stops.contains(at); at = QApplication::focusWidget()) {
+        stops << at;
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    QVERIFY(stops.size() > 10);
+    QVERIFY(!stops.contains(panel));
 }
 
 void TstReportWindows::designerCreatesAMissingTemplate()
