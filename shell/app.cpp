@@ -1,5 +1,6 @@
 #include "shell/app.h"
 #include "platform/db/dberror.h"
+#include "platform/ui/keyboardrules.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/screenfit.h"
 
@@ -15,6 +16,7 @@ HengtuApplication::HengtuApplication(int &argc, char **argv) : QApplication(argc
     InstallQtTranslation(QtTranslationFolder());
     setWindowIcon(ApplicationIcon());
     SetupApplicationFont();
+    InstallKeyboardRules();
 }
 
 bool HengtuApplication::notify(QObject *receiver, QEvent *event)

@@ -4,6 +4,7 @@
 #include "platform/ui/amountedit.h"
 #include "platform/ui/comboedit.h"
 #include "platform/ui/editors.h"
+#include "platform/ui/keyboardrules.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/screenfit.h"
@@ -123,6 +124,7 @@ void writeFields(const QList<FieldBinding> &bindings, DataSet &ds)
 EntryDialog::EntryDialog(const QString &caption, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(caption);
+    InstallKeyboardRules();
     installDialogKeys(this);
     auto *layout = new QVBoxLayout(this);
     auto *content = new QWidget;

@@ -13,6 +13,8 @@ ImageField::ImageField(QWidget *parent) : QScrollArea(parent), m_label(new QLabe
     setWidget(m_label);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBackgroundRole(QPalette::Base);
+    // It only shows the picture: Tab passes it by.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QByteArray ImageField::encode(const QImage &image, QString *error)

@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/editors.h"
 #include "platform/ui/flowlayout.h"
+#include "platform/ui/keyboardrules.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/uiservices.h"
 
@@ -281,6 +282,7 @@ SqlClause FindPanel::condition() const
 
 ListFrame::ListFrame(QWidget *owner) : QWidget(owner), m_owner(owner)
 {
+    InstallKeyboardRules();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -380,6 +382,9 @@ QAction *ListFrame::addCommand(const QString &name, const QString &caption, std:
     a->setObjectName(name);
     a->setProperty(kChecksFilter, true);
     toolBar->addAction(a);
+    // Its shortcut works from anywhere in the frame, also where the window
+    // keeps it to the frame (a work window beside others).
+    addAction(a);
     m_commands.insert(name, a);
     m_wanted.insert(name, true);
     connect(a, &QAction::triggered, this, [this, name, run = std::move(run), right] {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QWheelEvent>
 
 namespace {
@@ -27,7 +28,7 @@ public:
             m_watched = content;
         }
         for (QWidget *w : m_area->viewport()->findChildren<QWidget *>()) {
-            if (!qobject_cast<QComboBox *>(w) && !qobject_cast<QAbstractSpinBox *>(w))
+            if (!qobject_cast<QComboBox *>(w) && !qobject_cast<QAbstractSpinBox *>(w) && !qobject_cast<QTabBar *>(w))
                 continue;
             if (w->property(kWheelGuarded).toBool())
                 continue;
@@ -68,6 +69,8 @@ private:
 };
 
 } // namespace
+
+bool IsWheelGuarded(const QWidget *w) { return w->property(kWheelGuarded).toBool(); }
 
 void GuardFieldWheel(QAbstractScrollArea *area)
 {

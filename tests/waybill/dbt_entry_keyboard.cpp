@@ -1,7 +1,7 @@
 // The waybill form and the order editor under a clerk's keyboard, on a real
 // database: dates typed and stored, the server's today, Escape that closes
-// nothing, Enter on the save question, amounts replaced when typed into, and
-// the order's destination-branch list.
+// nothing, Enter on the save question, amounts replaced when typed into, the
+// wheel over the form's pages, and the order's destination-branch list.
 #include "orderfixture.h"
 #include "schema/schema.h"
 #include "system/systemini.h"
@@ -23,7 +23,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 using namespace ordertest;
 using Setup = std::function<void(TF_zhidan *)>;
@@ -67,6 +69,14 @@ void showActive(QWidget *w)
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowActive(w))
         qWarning("window not active");
+}
+
+void wheelOver(QWidget *w, int angle)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
 }
 
 // Presses a key on the box as a user would: on the button that has the focus.
@@ -343,6 +353,19 @@ private slots:
     }
 
     // --- The order editor ---------------------------------------------------------------------
+
+    // The wheel over the pages' tab bar while a field has the focus: 结算信息
+    // stays in front, the field keeps the focus.
+    void wheelOverThePagesKeepsThePage()
+    {
+        TF_zhidan *f = openShown();
+        QCOMPARE(f->tabs->tabText(f->tabs->currentIndex()), QStringLiteral("结算信息"));
+        f->mudz->setFocus();
+        for (int angle : {-120, -120, 120})
+            wheelOver(f->tabs->tabBar(), angle);
+        QCOMPARE(f->tabs->tabText(f->tabs->currentIndex()), QStringLiteral("结算信息"));
+        QCOMPARE(QApplication::focusWidget(), f->mudz);
+    }
 
     void orderDestinationListHoldsTheBranchNames()
     {

@@ -1,6 +1,7 @@
 // What the waybill register does through the entry form: the opening of a
 // stored waybill (every group of fields, read-only and editable), the modify
-// with its guard and transaction, stock-in, the audits and the form print.
+// with its guard and transaction, stock-in, the audits and the form print;
+// and the register and the form under the keyboard alone.
 #include "zdlistfixture.h"
 #include "support/halfdate.h"
 #include "waybill/U_zhidan.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/msg.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
@@ -150,6 +153,40 @@ void insertEditable(const QString &number, const QVariantHash &extra = {})
     insertRow("库存表", {{"运单号", number}, {"单据类型", "发货单"}, {"Filiale1", "A"}, {"库存数量", 10.0},
                          {"已发数量", 0.0}, {"总数量", 10.0}});
     insertRow("货物信息", {{"运单号", number}, {"状态", "在始发仓"}, {"收货人", "李四"}});
+}
+
+// On X11 Qt's line edit keeps Ctrl+E (end of line) from every shortcut;
+// offscreen it follows the Windows keys and lets Ctrl+E pass. A field given
+// this keeps Ctrl+E as on X11, so the test meets what a clerk there meets.
+class EndOfLineAsOnX11 : public QObject {
+public:
+    explicit EndOfLineAsOnX11(QWidget *field) : QObject(field) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_E || k->modifiers() != Qt::ControlModifier)
+            return false;
+        k->accept();
+        return true;
+    }
+};
+
+void keepEndOfLineAsOnX11(QWidget *field)
+{
+    if (qobject_cast<QLineEdit *>(field) &&
+        !QKeySequence::keyBindings(QKeySequence::MoveToEndOfLine).contains(QKeySequence(QStringLiteral("Ctrl+E"))))
+        new EndOfLineAsOnX11(field);
+}
+
+bool showActive(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
 }
 
 QAction *auditAction(TF_zhidan *f, bool confirm)
@@ -352,6 +389,74 @@ private slots:
         QCOMPARE(w->CDS_SQL->trimmed("运单号"), QStringLiteral("YD020"));
         QCOMPARE(w->CDS_SQL->trimmed("收货人"), QStringLiteral("新收货人"));
         QCOMPARE(logRows(), QStringList{"YD020|修改运单|修改|发货开单"});
+    }
+
+    // 新增 (Ctrl+N) and 修改 (Ctrl+E) from the filters and from a row of the grid.
+    void listShortcutsFromAnyField_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("mode");
+        for (const char *from : {"editc", "date1", "grid"}) {
+            QTest::addRow("Ctrl+N from %s", from) << from << "Ctrl+N" << "0";
+            QTest::addRow("Ctrl+E from %s", from) << from << "Ctrl+E" << "1";
+        }
+    }
+    void listShortcutsFromAnyField()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, key);
+        QFETCH(QString, mode);
+        insertEditable("YD080");
+        TF_yw_zdlist *w = openList("YD080");
+        QVERIFY(showActive(w));
+        QWidget *field = from == "grid" ? w->MainGrid->view() : w->findChild<QWidget *>(from);
+        QVERIFY(field);
+        keepEndOfLineAsOnX11(field);
+        field->setFocus();
+        QStringList opened;
+        Modal::setRunner([&](QDialog *d) {
+            if (auto *f = qobject_cast<TF_zhidan *>(d))
+                opened << f->EA->text();
+            return int(QDialog::Rejected);
+        });
+        QTest::keySequence(field, QKeySequence(key));
+        QCOMPARE(opened, QStringList{mode});
+    }
+
+    // 修改 by keyboard alone: Ctrl+E on the register's row opens the waybill
+    // with the focus in 托运日期, selected, so a date typed replaces it; Ctrl+E
+    // in a text field of the form stores the change.
+    void modifyByKeyboard()
+    {
+        insertEditable("YD081");
+        TF_yw_zdlist *w = openList("YD081");
+        QVERIFY(showActive(w));
+        w->MainGrid->view()->setFocus();
+        QString opening, date;
+        Modal::setRunner([&](QDialog *d) {
+            auto *f = qobject_cast<TF_zhidan *>(d);
+            if (!f || !showActive(f))
+                return int(QDialog::Rejected);
+            QWidget *focus = QApplication::focusWidget();
+            opening = focus ? focus->objectName() : QString();
+            QTest::keyClicks(focus, "20250302");
+            date = text(f->tydate);
+            keepEndOfLineAsOnX11(f->Edit15);
+            f->Edit15->setFocus();
+            QTest::keyClicks(f->Edit15, "Co");
+            Msg::scriptAnswers({true});
+            QTest::keySequence(f->Edit15, QKeySequence(QStringLiteral("Ctrl+E")));
+            return f->result();
+        });
+        QTest::keySequence(w->MainGrid->view(), QKeySequence(QStringLiteral("Ctrl+E")));
+        QCOMPARE(opening, QStringLiteral("tydate"));
+        QCOMPARE(date, QStringLiteral("2025-03-02"));
+        QCOMPARE(Msg::lastText(), QStringLiteral("修改成功"));
+        const RowSet r = db().query("select 托运日期, 收货单位 from 发货单 where 运单号=?", {"YD081"});
+        QCOMPARE(r.rows.size(), 1);
+        QCOMPARE(r.rows[0][0].toString().left(10), QStringLiteral("2025-03-02"));
+        QCOMPARE(r.rows[0][1].toString().trimmed(), QStringLiteral("Co"));
     }
 
     void modifyGuard_data()
