@@ -149,6 +149,22 @@ QString roomProblem(QWidget *w, ScrollBody *body, const QRect &area, const QSize
     return {};
 }
 
+// Shows the window and says what is wrong with its fit: its frame outside
+// the area, or its size against the room (see roomProblem); empty when none.
+QString fitProblem(QWidget *w, const QRect &area)
+{
+    const QSize own = ownSize(w);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return w->windowTitle() + QStringLiteral(" not shown");
+    settle();
+    auto *body = w->findChild<ScrollBody *>();
+    if (!body)
+        return w->windowTitle() + QStringLiteral(" has no scrolling body");
+    const QString outside = FrameOutside(w, area);
+    return outside.isEmpty() ? roomProblem(w, body, area, own) : outside;
+}
+
 // The focus opens on a field, never on the body, and Tab goes round the
 // fields without stopping at the body.
 QString focusProblem(QWidget *w, ScrollBody *body)
@@ -277,15 +293,9 @@ private slots:
         QVERIFY(!area.isEmpty());
 
         auto check = [&](QDialog *d) {
-            const QSize own = ownSize(d);
-            d->show();
-            QVERIFY(QTest::qWaitForWindowExposed(d));
-            settle();
+            QCOMPARE(fitProblem(d, area), QString());
             auto *body = d->findChild<ScrollBody *>();
-            QVERIFY(body);
-            QCOMPARE(FrameOutside(d, area), QString());
             QCOMPARE(focusProblem(d, body), QString());
-            QCOMPARE(roomProblem(d, body, area, own), QString());
             const QStringList lost = unreachableFields(body);
             QVERIFY2(lost.isEmpty(), qPrintable(lost.join("; ")));
         };
@@ -376,13 +386,8 @@ private slots:
         }
         const QSize own = ownSize(d.get());
         QVERIFY(own.isValid());
-        d->show();
-        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        settle();
+        QCOMPARE(fitProblem(d.get(), area), QString());
         auto *body = d->findChild<ScrollBody *>();
-        QVERIFY(body);
-        QCOMPARE(FrameOutside(d.get(), area), QString());
-        QCOMPARE(roomProblem(d.get(), body, area, own), QString());
         const QSize room = area.size().shrunkBy(FrameMargins(d.get()));
         if (own.width() <= room.width() && own.height() <= room.height())
             QCOMPARE(d->size(), own);
@@ -454,15 +459,8 @@ private slots:
         editors.emplace_back(new TF_sc_tjht(TF_sc_tjht::New, nullptr, F_Main));
         editors.emplace_back(new TF_xz_ygzl(F_Main));
         for (const auto &d : editors) {
-            const QSize own = ownSize(d.get());
-            d->show();
-            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-            settle();
-            auto *body = d->findChild<ScrollBody *>();
-            QVERIFY(body);
-            QCOMPARE(FrameOutside(d.get(), area), QString());
-            QCOMPARE(roomProblem(d.get(), body, area, own), QString());
-            QVERIFY2(!body->horizontalScrollBar()->isVisible(), qPrintable(d->windowTitle()));
+            QCOMPARE(fitProblem(d.get(), area), QString());
+            QVERIFY2(!d->findChild<ScrollBody *>()->horizontalScrollBar()->isVisible(), qPrintable(d->windowTitle()));
             d->close();
         }
         F_Main->hide();
