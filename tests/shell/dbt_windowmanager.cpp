@@ -5,7 +5,8 @@
 // An X11 window manager reports a window's frame only after it has framed
 // it, which no offscreen test can show. The main window takes the height the
 // real frame leaves, and the wheel of a real mouse over a drop-down or a
-// number box of 发货开单 without the focus changes nothing. On 1920x1080
+// number box of 发货开单 without the focus changes nothing. A window's Ctrl+E
+// runs from a text field, which X11's line edit would keep. On 1920x1080
 // openbox places the main window, in the middle, and 发货开单 opens over it;
 // on an X server with no window manager at all, no window has a frame and
 // 发货开单 opens whole on 1280x1024. Each X server runs in a process of its
@@ -18,6 +19,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
 #include "platform/report/printdialog.h"
+#include "platform/ui/entrydialog.h"
 #include "platform/ui/screenfit.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_zhidan.h"
@@ -188,6 +190,26 @@ private slots:
             QCOMPARE(FrameOutside(w.get(), area), QString());
             w->close();
         }
+    }
+    // X11's line edit keeps Ctrl+E (end of line) for itself; the window's
+    // command with that key still runs from it, pressed on the real keyboard.
+    void commandKeyFromATextField()
+    {
+        EntryDialog d(QStringLiteral("修改"), F_Main);
+        QLineEdit *field = d.addLine(QStringLiteral("shouhr"), QStringLiteral("收货人"), 0, 0);
+        field->setText(QStringLiteral("收货人"));
+        int ran = 0;
+        d.addTool(QStringLiteral("bbxiugai"), QStringLiteral("修改"), [&] { ++ran; })
+            ->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+        QVERIFY(framed(&d));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        field->setFocus();
+        field->setCursorPosition(0);
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+e")}), 0);
+        QVERIFY(QTest::qWaitFor([&] { return ran > 0; }, 3000));
+        QCOMPARE(ran, 1);
+        QCOMPARE(field->text(), QStringLiteral("收货人"));
     }
 };
 
