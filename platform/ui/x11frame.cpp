@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -66,6 +67,11 @@ std::optional<QMargins> X11FrameExtents(QWidget *window)
     const xcb_window_t root = tree->root;
     if (!managerRuns(c, root))
         return QMargins();
+    // One that does not offer to tell is not waited for.
+    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const auto offered = property(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
+    if (std::find(offered.begin(), offered.end(), request) == offered.end())
+        return std::nullopt;
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     // Asked anew each time: the frame depends on the window's kind and on
     // whether it can be resized, which can change before it is mapped.
@@ -74,7 +80,7 @@ std::optional<QMargins> X11FrameExtents(QWidget *window)
     ask.response_type = XCB_CLIENT_MESSAGE;
     ask.format = 32;
     ask.window = win;
-    ask.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    ask.type = request;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&ask));
     xcb_flush(c);
@@ -86,6 +92,6 @@ std::optional<QMargins> X11FrameExtents(QWidget *window)
         if (v.size() == 4)
             return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
         QThread::msleep(2);
-    } while (waited.elapsed() < 500);
+    } while (waited.elapsed() < 2000);
     return std::nullopt;
 }
