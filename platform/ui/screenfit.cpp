@@ -48,7 +48,6 @@ QSize neededSize(QWidget *window, ScrollBody *body)
     body->setMeasuringWhole(true);
     QSize need = window->minimumSizeHint();
     body->setMeasuringWhole(false);
-    window->minimumSizeHint();
     return need.expandedTo(window->minimumSize());
 }
 
