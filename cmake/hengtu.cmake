@@ -40,6 +40,11 @@ function(hengtu_folder_tests)
   target_link_libraries(${exe} PRIVATE hengtu_testsupport)
   target_precompile_headers(${exe} REUSE_FROM hengtu_pch)
   set(env "QT_QPA_PLATFORM=offscreen;HENGTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};HENGTU_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LANG=C.UTF-8")
+  if(HENGTU_SANITIZE)
+    # Leaks are not looked for: the toolkit keeps its own allocations to the end.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"
+                    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
   foreach(src IN LISTS plain)
     get_filename_component(name ${src} NAME_WE)
     add_test(NAME ${name} COMMAND ${exe} ${name})

@@ -10,7 +10,7 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${HENGTU_BUILD_TYPE:-RelWithDebInfo} \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" >/dev/null
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DHENGTU_SANITIZE=${HENGTU_SANITIZE:-OFF} >/dev/null
 # Targets given as arguments build only those.
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done

@@ -1,4 +1,5 @@
 #include "platform/ui/datagrid.h"
+#include "platform/ui/detach.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/comboedit.h"
 #include "platform/ui/msg.h"
@@ -1674,7 +1675,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(m_fixedView->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFixed);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() { DetachChildSignals(this); }
 
 void DataGrid::setDataSet(DataSet *ds)
 {

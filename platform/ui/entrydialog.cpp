@@ -1,4 +1,5 @@
 #include "platform/ui/entrydialog.h"
+#include "platform/ui/detach.h"
 #include <utility>
 #include "platform/db/dataset.h"
 #include "platform/ui/amountedit.h"
@@ -120,6 +121,10 @@ void writeFields(const QList<FieldBinding> &bindings, DataSet &ds)
     for (const FieldBinding &b : bindings)
         ds.setValue(b.column, fieldText(b.widget).trimmed());
 }
+
+// A dialog destroyed while shown hides itself, and the field losing the
+// focus would run its window's rule on a window already half destroyed.
+EntryDialog::~EntryDialog() { DetachChildSignals(this); }
 
 EntryDialog::EntryDialog(const QString &caption, QWidget *parent) : QDialog(parent)
 {

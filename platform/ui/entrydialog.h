@@ -48,6 +48,7 @@ class EntryDialog : public QDialog {
     Q_OBJECT
 public:
     explicit EntryDialog(const QString &caption, QWidget *parent = nullptr);
+    ~EntryDialog() override;
 
     QGridLayout *form;
     // Where a dialog puts its own parts under the fields (pages, a grid):

@@ -22,8 +22,10 @@ QMargins FrameMargins(const QWidget *window);
 // content needs it scrolls, and the field that takes the focus is scrolled
 // into view when it comes by the keyboard or at opening, not by a click. The
 // body itself takes no focus, and the wheel over a field without the focus
-// scrolls the body instead of changing the field.
+// scrolls the body instead of changing the field. Looked up by type with
+// findChildren: without its own meta-object it would match any scroll area.
 class ScrollBody : public QScrollArea {
+    Q_OBJECT
 public:
     explicit ScrollBody(QWidget *content, QWidget *parent = nullptr);
     QSize sizeHint() const override;

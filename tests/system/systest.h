@@ -72,9 +72,10 @@ using ::ModalScript;
 
 inline bool lastShown(const QString &text, const QString &title)
 {
-    if (Msg::shown().isEmpty())
+    const QList<Msg::Shown> shown = Msg::shown(); // a copy: a reference into it must outlive the call
+    if (shown.isEmpty())
         return false;
-    const Msg::Shown &s = Msg::shown().last();
+    const Msg::Shown &s = shown.last();
     return s.text == text && s.title == title;
 }
 
