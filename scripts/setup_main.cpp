@@ -450,7 +450,7 @@ int main(int argc, char *argv[])
         "Lays out a program folder for the client: writes db.ini and, with --create, creates the database "
         "(tables and first rows, under the company's names) and the workstation's local file."));
     p.addHelpOption();
-    QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Program folder (where hengtu runs)."), QStringLiteral("folder"));
+    QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Program folder: the folder that holds hengtu."), QStringLiteral("folder"));
     QCommandLineOption server(QStringLiteral("server"),
                               QStringLiteral("PostgreSQL server as host or host:port; empty for the embedded SQLite database."),
                               QStringLiteral("host"));
@@ -480,10 +480,15 @@ int main(int argc, char *argv[])
     if (!p.isSet(dir))
         return fail(QStringLiteral("--dir is required"));
     const QString folder = QDir(p.value(dir)).absolutePath();
-    // A mistyped --dir would leave db.ini where no client reads it.
+    // A mistyped --dir would leave db.ini where no client reads it, and the
+    // program folder unset.
+    const QString holdsHengtu = QStringLiteral("--dir names the folder that holds hengtu");
+    if (!QFileInfo::exists(folder))
+        return fail(QStringLiteral("the program folder %1 does not exist; %2").arg(folder, holdsHengtu));
     if (!QFileInfo(folder).isDir())
-        return fail(QStringLiteral("the program folder %1 does not exist; --dir names the folder that holds hengtu")
-                        .arg(folder));
+        return fail(QStringLiteral("%1 is a file, not a folder; %2").arg(folder, holdsHengtu));
+    if (!QFileInfo(QDir(folder).filePath(QStringLiteral("hengtu"))).isFile())
+        return fail(QStringLiteral("the folder %1 does not hold hengtu; %2").arg(folder, holdsHengtu));
     if (p.isSet(names))
         return printNames(folder);
 

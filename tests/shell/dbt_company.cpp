@@ -64,13 +64,6 @@ SetupRun runTool(const QStringList &args, const QByteArray &input = {})
     return r;
 }
 
-// A program folder as a build or a copy lays it out: there before the tool runs.
-QString programFolder(const QString &path)
-{
-    QDir().mkpath(path);
-    return path;
-}
-
 // Runs hengtu-setup --create on a program folder.
 SetupRun runSetup(const QString &folder, const QStringList &extra, const QByteArray &input = {})
 {
@@ -556,7 +549,7 @@ private slots:
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(r.err.contains(failure), qPrintable(r.err));
             QCOMPARE(target.tables(), QStringList());
-            QCOMPARE(listing(prog), QStringList());
+            QCOMPARE(listing(prog), QStringList{"hengtu"});
             return;
         }
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -1080,28 +1073,44 @@ private slots:
         out += QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(!out.contains(QStringLiteral("created")), qPrintable(out));
         QCOMPARE(listing(root.path()), filesBefore);
-        QCOMPARE(listing(prog), QStringList());
+        QCOMPARE(listing(prog), QStringList{"hengtu"});
         if (admin)
             QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
     }
 
-    // A --dir that is not there is refused, whatever the run: the tool never
-    // makes the program folder, nor anything on the server.
-    void folderNotThereIsRefused_data()
+    // A --dir that is not the program folder is refused, whatever the run:
+    // one not there, a file, and the folder above the program folder (--dir
+    // /opt for /opt/hengtu). The tool never makes the program folder, nor
+    // writes anything in a folder without hengtu, nor on the server.
+    void folderWithoutTheProgramIsRefused_data()
     {
+        QTest::addColumn<QString>("place"); // under the test's folder
+        QTest::addColumn<QString>("said");  // @: the folder as given
         QTest::addColumn<QStringList>("run");
-        QTest::newRow("joining") << QStringList();
-        QTest::newRow("--create") << QStringList{"--create", "--company", kFull, "--short", kShort};
-        QTest::newRow("--names") << QStringList{"--names"};
+        const QStringList create{"--create", "--company", kFull, "--short", kShort};
+        const QString missing = QStringLiteral("the program folder @ does not exist");
+        const QString file = QStringLiteral("@ is a file, not a folder");
+        const QString above = QStringLiteral("the folder @ does not hold hengtu");
+        for (const auto &[place, said] : {std::pair{QStringLiteral("build/bin"), missing},
+                                          std::pair{QStringLiteral("pw.txt"), file},
+                                          std::pair{QStringLiteral("opt"), above}}) {
+            QTest::addRow("%s, joining", qPrintable(place)) << place << said << QStringList();
+            QTest::addRow("%s, --create", qPrintable(place)) << place << said << create;
+            QTest::addRow("%s, --names", qPrintable(place)) << place << said << QStringList{"--names"};
+        }
     }
-    void folderNotThereIsRefused()
+    void folderWithoutTheProgramIsRefused()
     {
+        QFETCH(QString, place);
+        QFETCH(QString, said);
         QFETCH(QStringList, run);
         static int n = 0;
         const QString name = QStringLiteral("nowhere_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
         QTemporaryDir root;
-        const QString missing = root.filePath(QStringLiteral("build/bin"));
-        QStringList args = QStringList{"--dir", missing, "--database", name, "--admin-password-file",
+        // The program folder is there, one level down.
+        programFolder(root.filePath(QStringLiteral("opt/hengtu")));
+        const QString given = root.filePath(place);
+        QStringList args = QStringList{"--dir", given, "--database", name, "--admin-password-file",
                                        passwordFile(root)} + run;
         if (TestEnv::postgresRequested()) {
             const PgSettings s = pgAdmin();
@@ -1111,9 +1120,8 @@ private slots:
         const SetupRun r = runTool(args);
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err, QStringLiteral("hengtu-setup: the program folder %1 does not exist; --dir names the folder "
-                                       "that holds hengtu\n")
-                            .arg(missing));
+        QCOMPARE(r.err, QStringLiteral("hengtu-setup: %1; --dir names the folder that holds hengtu\n")
+                            .arg(QString(said).replace(u'@', given)));
         QCOMPARE(listing(root.path()), filesBefore);
         if (TestEnv::postgresRequested()) {
             DbConnection admin(QStringLiteral("company_nowhere"));
