@@ -6,9 +6,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlDatabase>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <QUuid>
 
@@ -95,6 +97,38 @@ bool passwordRefused(PgSettings s, const QString &serverText)
     s.password = QUuid::createUuid().toString(QUuid::Id128);
     DbConnection probe(QStringLiteral("setup_probe"));
     return !probe.openPostgres(s) && probe.lastError() == serverText;
+}
+
+// Advice for a server that could not be reached, asked again of the network
+// itself, since libpq words a refusal or a timeout in the workstation's
+// language; empty where the server answers, or for a local socket.
+QString unreachedAdvice(const PgSettings &s)
+{
+    if (s.host.isEmpty() || s.host.startsWith(u'/'))
+        return {};
+    QTcpSocket probe;
+    probe.setProxy(QNetworkProxy::NoProxy);
+    probe.connectToHost(s.host, quint16(s.port));
+    if (probe.waitForConnected(2000))
+        return {};
+    switch (probe.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("\n%1 refused the connection to port %2: the server is not running there; or its "
+                              "listen_addresses does not include that address (postgresql.conf, taking effect only "
+                              "at a restart: sudo pg_ctlcluster 15 main restart, or sudo systemctl restart "
+                              "postgresql); or it listens on another port (--server HOST:PORT); or a firewall refuses "
+                              "the connection.")
+            .arg(s.host)
+            .arg(s.port);
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("\n%1 did not answer on port %2: check that the address is the server's, that the "
+                              "server is on and on the network, and that no firewall drops the connection.")
+            .arg(s.host)
+            .arg(s.port);
+    default:
+        return {};
+    }
 }
 
 // The workstation's address as the server saw it: its text quotes it just
@@ -251,6 +285,12 @@ QString openShared(DbConnection &c, const QString &folder, const Given &g, bool 
                          : QStringLiteral("Compare the login and the database with the first workstation's "
                                           "(hengtu-setup --dir FOLDER --names there prints them), and the address "
                                           "with the network of the line for the workstations."));
+    }
+    // Where the server answered about the login or the database, it was reached.
+    if (!quotes(serverText, s.user) && !quotes(serverText, s.database)) {
+        const QString unreached = unreachedAdvice(s);
+        if (!unreached.isEmpty())
+            return cannotOpen + unreached;
     }
     if (passwordRefused(s, serverText)) {
         return cannotOpen +

@@ -31,8 +31,14 @@
 #include <QtTest>
 
 #include <optional>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +47,60 @@ const QString kShort = QStringLiteral("新途货运");
 const char *kPassword = "新 口令1";
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The tool's own line after libpq's for a server that refused the connection.
+QString refusedAdvice(const QString &host, int port)
+{
+    return QStringLiteral("%1 refused the connection to port %2: the server is not running there; or its "
+                          "listen_addresses does not include that address (postgresql.conf, taking effect only at a "
+                          "restart: sudo pg_ctlcluster 15 main restart, or sudo systemctl restart postgresql); or it "
+                          "listens on another port (--server HOST:PORT); or a firewall refuses the connection.")
+        .arg(host)
+        .arg(port);
+}
+
+// ... and for one that did not answer.
+QString silentAdvice(const QString &host, int port)
+{
+    return QStringLiteral("%1 did not answer on port %2: check that the address is the server's, that the server is "
+                          "on and on the network, and that no firewall drops the connection.")
+        .arg(host)
+        .arg(port);
+}
+
+// A port of 127.0.0.1 that does not answer, as a host behind a firewall that
+// drops: its listener's queue is kept full, so the kernel drops every further
+// connection's first packet.
+class SilentPort {
+public:
+    SilentPort()
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        pollfd queued{m_listener, POLLIN, 0};
+        m_ok = ::bind(m_listener, reinterpret_cast<sockaddr *>(&a), size) == 0 && ::listen(m_listener, 0) == 0 &&
+               ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &size) == 0 &&
+               ::connect(m_filler, reinterpret_cast<sockaddr *>(&a), size) == 0 && ::poll(&queued, 1, 10000) == 1;
+        m_port = ntohs(a.sin_port);
+    }
+    ~SilentPort()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    SilentPort(const SilentPort &) = delete;
+    SilentPort &operator=(const SilentPort &) = delete;
+    bool ok() const { return m_ok; }
+    int port() const { return m_port; }
+
+private:
+    int m_listener = -1, m_filler = -1, m_port = 0;
+    bool m_ok = false;
+};
 
 struct SetupRun {
     int exitCode = -1;
@@ -699,7 +759,8 @@ private slots:
         QTest::addColumn<bool>("dead");    // nobody listens on the port
         QTest::addColumn<QString>("database"); // the company's, "missing" (nobody made it) or "empty" (made, not filled)
         QTest::addColumn<bool>("mayCreate"); // the login's right to make one
-        // @db, @server, @login, @file, @pwfile stand for this row's, @text for the server's; empty: written
+        // @db, @server, @login, @file, @pwfile stand for this row's, @text for the server's, @refused for the
+        // tool's line on a refused connection; empty: written
         QTest::addColumn<QString>("failure");
         const QString cannotOpen =
             QStringLiteral("hengtu-setup: cannot open the database \"@db\" on @server as @login:\n@text\n");
@@ -711,7 +772,7 @@ private slots:
             << true << "wrong-pw" << false << "company" << true
             << cannotOpen + "The server refused the password of login @login: check that the first line of @pwfile is "
                             "the password createuser --pwprompt @login set.\n";
-        QTest::newRow("dead port") << true << "clerk-pw" << true << "company" << true << cannotOpen;
+        QTest::newRow("dead port") << true << "clerk-pw" << true << "company" << true << cannotOpen + "@refused\n";
         QTest::newRow("missing database") << true << "clerk-pw" << false << "missing" << true << cannotOpen + checkName;
         QTest::newRow("missing database, login may not create")
             << true << "clerk-pw" << false << "missing" << false << cannotOpen + checkName;
@@ -764,7 +825,8 @@ private slots:
 
         QTemporaryDir root;
         const PgSettings s = pgAdmin();
-        const QString host = QStringLiteral("%1:%2").arg(s.host).arg(dead ? deadPort() : s.port);
+        const int port = dead ? deadPort() : s.port;
+        const QString host = QStringLiteral("%1:%2").arg(s.host).arg(port);
         QStringList args{"--database", name};
         const QString pwfile = passwordFile(root, "db.txt", password.toUtf8());
         if (server)
@@ -809,7 +871,7 @@ private slots:
                                                                   "--create makes it\n")
                                                  : failure;
             expected.replace("@db", name).replace("@server", host).replace("@login", login);
-            expected.replace("@pwfile", pwfile).replace("@file", file);
+            expected.replace("@pwfile", pwfile).replace("@file", file).replace("@refused", refusedAdvice(s.host, port));
             QVERIFY2(r.exitCode == 1 && r.out.isEmpty(), qPrintable(what));
             // A connection's failure goes on with the server's own text, then says what to check.
             const QStringList around = expected.split(QStringLiteral("@text"));
@@ -1076,6 +1138,58 @@ private slots:
         QCOMPARE(listing(prog), QStringList{"hengtu"});
         if (admin)
             QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+    }
+
+    // A server that refuses the connection, or does not answer, gets the
+    // tool's line with its likely reasons after libpq's, joining or with
+    // --create: nothing is written, in the folder or anywhere on the test
+    // server.
+    void unreachableServerIsToldWhy_data()
+    {
+        QTest::addColumn<bool>("answers"); // refuses at once; else it does not answer
+        QTest::addColumn<bool>("create");
+        QTest::newRow("refused, joining") << true << false;
+        QTest::newRow("refused, --create") << true << true;
+        QTest::newRow("no answer, --create") << false << true;
+    }
+    void unreachableServerIsToldWhy()
+    {
+        if (!TestEnv::postgresRequested())
+            QSKIP("a server database only");
+        QFETCH(bool, answers);
+        QFETCH(bool, create);
+        static int n = 0;
+        const QString name = QStringLiteral("unreached_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        const SilentPort silent;
+        QVERIFY(silent.ok());
+        const int port = answers ? deadPort() : silent.port();
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+        QTemporaryDir root;
+        const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
+        QStringList args{"--dir", prog, "--server", host, "--user", "clerk", "--db-password-file",
+                         passwordFile(root, "db.txt", "clerk-pw"), "--database", name};
+        if (create)
+            args += QStringList{"--create", "--admin-password-file", passwordFile(root), "--company", kFull,
+                                "--short", kShort};
+        const QStringList filesBefore = listing(root.path());
+        const SetupRun r = runTool(args);
+        const QString what = QStringLiteral("%1 %2%3").arg(r.exitCode).arg(r.out, r.err);
+        QVERIFY2(r.exitCode == 1 && r.out.isEmpty(), qPrintable(what));
+        // What was tried, libpq's text, then the tool's line.
+        QVERIFY2(r.err.startsWith(QStringLiteral("hengtu-setup: cannot open the database \"%1\" on %2 as clerk:\n"
+                                                 "connection to server at \"127.0.0.1\", port %3 failed: ")
+                                      .arg(name, host)
+                                      .arg(port)),
+                 qPrintable(what));
+        QVERIFY2(r.err.endsWith(u'\n' + (answers ? refusedAdvice("127.0.0.1", port) : silentAdvice("127.0.0.1", port)) +
+                                u'\n'),
+                 qPrintable(what));
+        for (const char *other : {"password", "pg_hba.conf", "createdb", "Check the name", "QPSQL"})
+            QVERIFY2(!r.err.contains(QLatin1String(other)), qPrintable(what));
+        QCOMPARE(listing(root.path()), filesBefore);
+        DbConnection admin(QStringLiteral("company_unreached"));
+        QVERIFY2(admin.openPostgres(pgAdmin()), qPrintable(admin.lastError()));
+        QCOMPARE(admin.scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
     }
 
     // A --dir that is not the program folder is refused, whatever the run:
