@@ -90,13 +90,21 @@ bool quotes(const QString &serverText, const QString &name)
 // does not hold, on the same login and database, gets the very same text.
 // That holds in the server's own language, and also for a login that is not
 // there, which the server tells apart from a wrong password to nobody.
+// Without a password libpq stops before asking the server: there such a
+// password tells whether the server asks the login for one.
 bool passwordRefused(PgSettings s, const QString &serverText)
 {
-    if (refusedByHba(serverText) || !quotes(serverText, s.user))
+    const bool given = !s.password.isEmpty();
+    if (refusedByHba(serverText) || (given && !quotes(serverText, s.user)))
         return false;
     s.password = QUuid::createUuid().toString(QUuid::Id128);
     DbConnection probe(QStringLiteral("setup_probe"));
-    return !probe.openPostgres(s) && probe.lastError() == serverText;
+    if (probe.openPostgres(s))
+        return false;
+    const QString text = probe.lastError();
+    if (given)
+        return text == serverText;
+    return text != serverText && quotes(text, s.user) && !refusedByHba(text);
 }
 
 // Advice for a server that could not be reached, asked again of the network
@@ -292,14 +300,18 @@ QString openShared(DbConnection &c, const QString &folder, const Given &g, bool 
         if (!unreached.isEmpty())
             return cannotOpen + unreached;
     }
+    // The server words a login it does not have as a wrong password, on purpose.
     if (passwordRefused(s, serverText)) {
         return cannotOpen +
                (g.passwordFile.isEmpty()
                     ? QStringLiteral("\nThe server asks login %1 for a password: give the one createuser --pwprompt "
-                                     "%1 set as the first line of a file, --db-password-file FILE.")
+                                     "%1 set as the first line of a file, --db-password-file FILE; and check that %1 "
+                                     "is the name createuser made (a login the server does not have is asked alike).")
                           .arg(s.user)
                     : QStringLiteral("\nThe server refused the password of login %1: check that the first line of %2 "
-                                     "is the password createuser --pwprompt %1 set.")
+                                     "is the password createuser --pwprompt %1 set, and that %1 is the name "
+                                     "createuser made (a login the server does not have is refused in the same "
+                                     "words).")
                           .arg(s.user, g.passwordFile));
     }
     if (!g.create) {

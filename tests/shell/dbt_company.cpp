@@ -68,6 +68,15 @@ QString silentAdvice(const QString &host, int port)
         .arg(port);
 }
 
+// ... and for a password the server refused: also a login it does not have.
+QString passwordAdvice(const QString &login, const QString &file)
+{
+    return QStringLiteral("The server refused the password of login %1: check that the first line of %2 is the "
+                          "password createuser --pwprompt %1 set, and that %1 is the name createuser made (a login the "
+                          "server does not have is refused in the same words).")
+        .arg(login, file);
+}
+
 // A port of 127.0.0.1 that does not answer, as a host behind a firewall that
 // drops: its listener's queue is kept full, so the kernel drops every further
 // connection's first packet.
@@ -770,8 +779,7 @@ private slots:
                                                  "README, hengtu-setup with --create, on the first workstation first\n");
         QTest::newRow("wrong password")
             << true << "wrong-pw" << false << "company" << true
-            << cannotOpen + "The server refused the password of login @login: check that the first line of @pwfile is "
-                            "the password createuser --pwprompt @login set.\n";
+            << cannotOpen + passwordAdvice("@login", "@pwfile") + "\n";
         QTest::newRow("dead port") << true << "clerk-pw" << true << "company" << true << cannotOpen + "@refused\n";
         QTest::newRow("missing database") << true << "clerk-pw" << false << "missing" << true << cannotOpen + checkName;
         QTest::newRow("missing database, login may not create")
@@ -907,8 +915,10 @@ private slots:
     // A server whose pg_hba.conf keeps the login to named databases, with
     // scram passwords (the test cluster's hba_clerk to hba_freight only,
     // hba_clerk2 to hba_freight2 and postgres, hba_clerk3 to hba_freight3 from
-    // another address only; no line for hba_clrek). A refused password is told
-    // as the password; a connection pg_hba.conf refuses is told by what the
+    // another address only; no line for hba_clrek; the line for all logins
+    // for any other name). A refused password is told as the password, and
+    // with the login's name to check, since the server words a login it does
+    // not have alike; a connection pg_hba.conf refuses is told by what the
     // file matches on, with the server's text, never as a database to make;
     // a database made by createdb and never filled is refused for joining.
     // Only --create, kept out of the maintenance database, says how the
@@ -920,7 +930,7 @@ private slots:
         QTest::addColumn<QString>("login"); // its role, password clerk-pw
         QTest::addColumn<QString>("user");  // what the tool is given for it
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("password"); // empty: no password file
         QTest::addColumn<bool>("made"); // made beforehand by the administrator, for the login, and not filled
         QTest::addColumn<bool>("create");
         // @host: the server, @file: the password file; ~ a line of the server's that says this; empty: written
@@ -941,10 +951,8 @@ private slots:
         };
         auto wrongPassword = [&](const QString &user, const QString &name) {
             return cannotOpen.arg(user, name) +
-                   QStringLiteral("~password authentication failed for user \"%1\"\n"
-                                  "The server refused the password of login %1: check that the first line of @file "
-                                  "is the password createuser --pwprompt %1 set.\n")
-                       .arg(user);
+                   QStringLiteral("~password authentication failed for user \"%1\"\n").arg(user) +
+                   passwordAdvice(user, "@file") + u'\n';
         };
         const QString missing = cannotOpen.arg("hba_clerk", "hba_freight") +
                                 QStringLiteral("~database \"hba_freight\" does not exist\n");
@@ -988,6 +996,20 @@ private slots:
         QTest::newRow("with postgres, wrong password")
             << "hba_clerk2" << "hba_clerk2" << "hba_freight2" << "wrong-pw" << false << false
             << wrongPassword("hba_clerk2", "hba_freight2");
+        // A name no line names falls to the line for all logins, which asks it for a password.
+        QTest::newRow("login misspelt, line for all logins")
+            << "hba_clerk2" << "hba_clekr2" << "hba_freight2" << "clerk-pw" << false << false
+            << wrongPassword("hba_clekr2", "hba_freight2");
+        QTest::newRow("login misspelt, line for all logins, --create")
+            << "hba_clerk2" << "hba_clekr2" << "hba_freight2" << "clerk-pw" << false << true
+            << wrongPassword("hba_clekr2", "hba_freight2");
+        QTest::newRow("login misspelt, no password file")
+            << "hba_clerk2" << "hba_clekr2" << "hba_freight2" << QString() << false << false
+            << cannotOpen.arg("hba_clekr2", "hba_freight2") +
+                   "~no password supplied\n"
+                   "The server asks login hba_clekr2 for a password: give the one createuser --pwprompt hba_clekr2 "
+                   "set as the first line of a file, --db-password-file FILE; and check that hba_clekr2 is the name "
+                   "createuser made (a login the server does not have is asked alike).\n";
     }
     void serverKeepsTheLoginToNamedDatabases()
     {
@@ -1035,7 +1057,9 @@ private slots:
         const PgSettings s = pgAdmin();
         const QString host = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
         const QString pwfile = passwordFile(root, "db.txt", password.toUtf8());
-        const QStringList server{"--server", host, "--user", user, "--db-password-file", pwfile, "--database", name};
+        QStringList server{"--server", host, "--user", user, "--database", name};
+        if (!password.isEmpty())
+            server += QStringList{"--db-password-file", pwfile};
         QStringList args = QStringList{"--dir", prog} + server;
         if (create)
             args += QStringList{"--create", "--admin-password-file", passwordFile(root), "--company", kFull,
