@@ -9,6 +9,7 @@
 #include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -16,11 +17,47 @@
 
 #include <iostream>
 #include <optional>
+#include <signal.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+// The signals that end the tool from outside: Ctrl-C, Ctrl-\, kill, a closed terminal.
+const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The terminal's settings while a password prompt has its echo off: the
+// handler puts them back, since the shell may not.
+termios g_terminal{};
+volatile sig_atomic_t g_quiet = 0;
+
+extern "C" void onInterrupt(int sig)
+{
+    if (g_quiet) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal);
+        g_quiet = 0;
+        (void)!write(STDOUT_FILENO, "\n", 1); // the Enter that was not echoed
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void catchInterrupts()
+{
+    struct sigaction on {};
+    on.sa_handler = onInterrupt;
+    on.sa_flags = SA_RESTART; // a write or read under way goes on
+    sigemptyset(&on.sa_mask);
+    for (const int sig : kInterrupts)
+        sigaddset(&on.sa_mask, sig);
+    for (const int sig : kInterrupts) {
+        struct sigaction was {};
+        // One ignored stays so (nohup, a background job).
+        if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+            sigaction(sig, &on, nullptr);
+    }
+}
 
 // One line of standard input; read through one buffer, so answers piped in
 // one after another all arrive.
@@ -37,23 +74,28 @@ QString ask(const QString &prompt)
     return readLine();
 }
 
+// Reads a line with the terminal's echo off; its settings come back on every
+// way out: an answer, the end of input, an error or a signal.
 QString readPassword(const QString &prompt)
 {
     QTextStream out(stdout);
-    out << prompt << Qt::flush;
-    termios old{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_terminal) == 0;
     if (tty) {
-        termios quiet = old;
+        termios quiet = g_terminal;
         quiet.c_lflag &= ~ECHO;
+        g_quiet = 1;
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
-    QString line = readLine();
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    const auto restore = qScopeGuard([&] {
+        if (!tty)
+            return;
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal);
+        g_quiet = 0;
         out << "\n" << Qt::flush;
-    }
-    return line;
+    });
+    // Echo is off before the prompt shows: nothing typed after it is seen.
+    out << prompt << Qt::flush;
+    return readLine();
 }
 
 // Every failure the tool reports starts with its name.
@@ -529,6 +571,7 @@ int main(int argc, char *argv[])
     p.addOptions({dir, server, user, dbPasswordFile, database, create, adminId, adminPasswordFile, company, shortName, names});
     p.process(app);
 
+    catchInterrupts();
     if (!p.isSet(dir))
         return fail(QStringLiteral("--dir is required"));
     const QString folder = QDir(p.value(dir)).absolutePath();

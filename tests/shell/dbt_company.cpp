@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtTest>
 
 #include <optional>
@@ -36,8 +37,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -214,6 +218,128 @@ public:
 
 private:
     QString m_folder, m_name;
+};
+
+// The set-up tool's path and arguments as exec takes them.
+class ToolArgv {
+public:
+    explicit ToolArgv(const QStringList &args)
+    {
+        m_words.push_back(QFile::encodeName(qEnvironmentVariable("HENGTU_BIN_DIR") + QStringLiteral("/hengtu-setup")));
+        for (const QString &a : args)
+            m_words.push_back(a.toUtf8());
+        for (QByteArray &w : m_words)
+            m_argv.push_back(w.data());
+        m_argv.push_back(nullptr);
+    }
+    const char *program() const { return m_words.front().constData(); }
+    char *const *argv() const { return m_argv.data(); }
+
+private:
+    std::vector<QByteArray> m_words;
+    std::vector<char *> m_argv;
+};
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// hengtu-setup on a pseudo terminal, as an administrator runs it at a shell:
+// its questions go through the terminal, Ctrl-C typed there is the
+// terminal's interrupt, and the terminal's settings are read afterwards.
+class TerminalRun {
+public:
+    explicit TerminalRun(const QStringList &args)
+    {
+        const ToolArgv argv(args);
+        m_pid = ::forkpty(&m_master, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            // As a shell starts a command: these signals at their defaults, none blocked.
+            for (const int sig : kEndingSignals)
+                ::signal(sig, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::execv(argv.program(), argv.argv());
+            ::_exit(127);
+        }
+        if (m_pid > 0)
+            ::tcgetattr(m_master, &m_before);
+    }
+    ~TerminalRun()
+    {
+        if (m_pid > 0 && m_status < 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    TerminalRun(const TerminalRun &) = delete;
+    TerminalRun &operator=(const TerminalRun &) = delete;
+
+    bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+    // Reads what the tool shows until it ends with text; false when the tool
+    // ended first, or after a minute.
+    bool waitFor(const QByteArray &text)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_shown.endsWith(text)) {
+            if (t.elapsed() > 60000 || !readSome(100))
+                return false;
+        }
+        return true;
+    }
+    void type(const QByteArray &keys) { QCOMPARE(::write(m_master, keys.constData(), keys.size()), keys.size()); }
+    bool echo() const
+    {
+        termios now{};
+        return ::tcgetattr(m_master, &now) == 0 && (now.c_lflag & ECHO);
+    }
+    // The terminal's modes as the tool found them.
+    bool settingsAsBefore() const
+    {
+        termios now{};
+        return ::tcgetattr(m_master, &now) == 0 && now.c_lflag == m_before.c_lflag &&
+               now.c_iflag == m_before.c_iflag && now.c_oflag == m_before.c_oflag;
+    }
+    // Waits for the tool to end, reading what it shows to the end: its wait status.
+    int finish()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (m_status < 0 && t.elapsed() < 30000) {
+            readSome(20);
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = status;
+        }
+        while (readSome(0)) {
+        }
+        return m_status;
+    }
+    QString shown() const { return QString::fromUtf8(m_shown); }
+
+private:
+    // False once the tool has closed the terminal.
+    bool readSome(int ms)
+    {
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, ms) != 1)
+            return ms > 0;
+        char buffer[4096];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        m_shown.append(buffer, n);
+        return true;
+    }
+
+    int m_master = -1;
+    pid_t m_pid = -1;
+    int m_status = -1;
+    termios m_before{};
+    QByteArray m_shown;
 };
 
 DbConnection &db() { return DM->ADOAccess; }
@@ -1160,6 +1286,82 @@ private slots:
         QVERIFY2(!out.contains(QStringLiteral("created")), qPrintable(out));
         QCOMPARE(listing(root.path()), filesBefore);
         QCOMPARE(listing(prog), QStringList{"hengtu"});
+        if (admin)
+            QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+    }
+
+    // Ctrl-C, a signal, the end of input or a refused answer at either
+    // password prompt on a terminal: the terminal's echo, turned off for the
+    // prompt, is on again afterwards with every mode as the tool found it,
+    // also where no shell repairs it. The tool ends by the signal, or exits 1
+    // saying why, and leaves nothing on the server or in the folder.
+    void passwordPromptGivesTheTerminalBack_data()
+    {
+        QTest::addColumn<int>("prompt"); // 0: the password, 1: again
+        QTest::addColumn<QByteArray>("keys"); // typed there; empty: the signal is sent instead
+        QTest::addColumn<int>("signal"); // the tool ends by it; 0: it exits 1
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("Ctrl-C at the password") << 0 << QByteArray("\x03") << SIGINT << QString();
+        QTest::newRow("Ctrl-C at again") << 1 << QByteArray("\x03") << SIGINT << QString();
+        QTest::newRow("SIGTERM at the password") << 0 << QByteArray() << SIGTERM << QString();
+        QTest::newRow("SIGHUP at again") << 1 << QByteArray() << SIGHUP << QString();
+        QTest::newRow("end of input at the password")
+            << 0 << QByteArray("\x04") << 0 << QStringLiteral("the password must not be empty");
+        QTest::newRow("answers differ") << 1 << QByteArray("口令 2\n") << 0 << QStringLiteral("the passwords differ");
+    }
+    void passwordPromptGivesTheTerminalBack()
+    {
+        QFETCH(int, prompt);
+        QFETCH(QByteArray, keys);
+        QFETCH(int, signal);
+        QFETCH(QString, failure);
+        static int n = 0;
+        const QString name = QStringLiteral("prompt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        QTemporaryDir root;
+        const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
+        QStringList args{"--dir", prog, "--create", "--database", name, "--company", kFull, "--short", kShort};
+        std::optional<DbConnection> admin;
+        if (TestEnv::postgresRequested()) {
+            const PgSettings s = pgAdmin();
+            args += QStringList{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user};
+            admin.emplace(QStringLiteral("company_prompt"));
+            QVERIFY2(admin->openPostgres(s), qPrintable(admin->lastError()));
+        }
+        const auto drop = qScopeGuard([&] {
+            try {
+                if (admin)
+                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            } catch (const DbError &) {
+                // left for the throwaway cluster to take
+            }
+        });
+        const QStringList filesBefore = listing(root.path());
+
+        TerminalRun run(args);
+        QVERIFY(run.started());
+        const QList<QByteArray> prompts{"Password for admin: ", "Again: "};
+        for (int i = 0; i <= prompt; ++i) {
+            QVERIFY2(run.waitFor(prompts[i]), qPrintable(run.shown()));
+            QVERIFY2(!run.echo(), "the prompt hides what is typed");
+            if (i < prompt)
+                run.type("口令 1\n");
+        }
+        if (keys.isEmpty())
+            QCOMPARE(::kill(run.pid(), signal), 0);
+        else
+            run.type(keys);
+        const int status = run.finish();
+        const QString what = QStringLiteral("status %1: %2").arg(status).arg(run.shown());
+        if (signal)
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal, qPrintable(what));
+        else
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+                         run.shown().contains(QStringLiteral("hengtu-setup: ") + failure),
+                     qPrintable(what));
+        QVERIFY2(run.echo(), qPrintable(what));
+        QVERIFY2(run.settingsAsBefore(), qPrintable(what));
+        QVERIFY2(!run.shown().contains(QStringLiteral("created")), qPrintable(what));
+        QCOMPARE(listing(root.path()), filesBefore);
         if (admin)
             QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
     }
