@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QUuid>
 
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <signal.h>
@@ -31,6 +32,11 @@ const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // handler puts them back, since the shell may not.
 termios g_terminal{};
 volatile sig_atomic_t g_quiet = 0;
+// From the first write on, an interrupt is held until the step under way
+// ends, so that the run can take back what it made; before it there is
+// nothing to take back and the tool ends at once.
+volatile sig_atomic_t g_holdInterrupts = 0;
+volatile sig_atomic_t g_interrupt = 0;
 
 extern "C" void onInterrupt(int sig)
 {
@@ -38,6 +44,11 @@ extern "C" void onInterrupt(int sig)
         tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal);
         g_quiet = 0;
         (void)!write(STDOUT_FILENO, "\n", 1); // the Enter that was not echoed
+    }
+    if (g_holdInterrupts) {
+        if (!g_interrupt)
+            g_interrupt = sig;
+        return;
     }
     signal(sig, SIG_DFL);
     raise(sig);
@@ -58,6 +69,49 @@ void catchInterrupts()
             sigaction(sig, &on, nullptr);
     }
 }
+
+// Ends the tool by the signal that interrupted it, so that a calling shell
+// or script stops too.
+[[noreturn]] void endByInterrupt(int sig)
+{
+    std::fflush(nullptr);
+    signal(sig, SIG_DFL);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+QString signalName(int sig)
+{
+    switch (sig) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        return QStringLiteral("SIGQUIT");
+    }
+}
+
+// Interrupts wait while a file is briefly there that no run may leave.
+class InterruptsBlocked {
+public:
+    InterruptsBlocked()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int sig : kInterrupts)
+            sigaddset(&set, sig);
+        sigprocmask(SIG_BLOCK, &set, &m_before);
+    }
+    ~InterruptsBlocked() { sigprocmask(SIG_SETMASK, &m_before, nullptr); }
+    InterruptsBlocked(const InterruptsBlocked &) = delete;
+    InterruptsBlocked &operator=(const InterruptsBlocked &) = delete;
+
+private:
+    sigset_t m_before;
+};
 
 // One line of standard input; read through one buffer, so answers piped in
 // one after another all arrive.
@@ -395,8 +449,10 @@ QString createShared(DbConnection &c, const QString &folder, const DbIniValues &
 {
     if (v.serverName.trimmed().isEmpty()) {
         QString error;
-        if (openSharedDatabase(c, folder, v, false, &error))
+        if (openSharedDatabase(c, folder, v, false, &error)) {
+            QTextStream(stdout) << "Database file " << embeddedDatabaseFile(folder, v) << " created.\n" << Qt::flush;
             return {};
+        }
         return QStringLiteral("hengtu-setup: cannot create the database file %1:\n%2")
             .arg(embeddedDatabaseFile(folder, v), error);
     }
@@ -643,11 +699,21 @@ int main(int argc, char *argv[])
         const int code = fail(text);
         shared.close();
         made.takeBack();
+        if (g_interrupt)
+            endByInterrupt(g_interrupt);
         return code;
+    };
+    // An interrupt held since the first write fails the run where its step ends.
+    auto interrupted = [&failed] {
+        return failed(QStringLiteral("interrupted by %1; the run is taken back and db.ini not written: run the "
+                                     "same command again")
+                          .arg(signalName(g_interrupt)));
     };
     // db.ini is written last, once the run has succeeded; that it can be
     // written is seen first, so that no first rows are left unnamed.
     {
+        // Its temporary file goes again before an interrupt ends the tool.
+        const InterruptsBlocked blocked;
         QSaveFile probe(QDir(folder).filePath(QStringLiteral("db.ini")));
         if (!probe.open(QIODevice::WriteOnly))
             return failed(QStringLiteral("cannot write %1/db.ini").arg(folder));
@@ -682,9 +748,15 @@ int main(int argc, char *argv[])
         return failed(failedWhile(doing, e));
     }
 
+    // Every question is answered: from here an interrupt is a failed run.
+    g_holdInterrupts = 1;
+    // A closed output (a pipe's reader interrupted with the tool) must not stop the taking back.
+    signal(SIGPIPE, SIG_IGN);
     made.folderTree(folder + QStringLiteral("/data"));
     if (!QDir().mkpath(folder + QStringLiteral("/data")))
         return failed(QStringLiteral("cannot create %1/data").arg(folder));
+    if (g_interrupt)
+        return interrupted();
     if (toCreate) {
         // A new database that could not be filled goes again, so that the next run creates it afresh.
         if (v.serverName.trimmed().isEmpty())
@@ -692,6 +764,8 @@ int main(int argc, char *argv[])
         error = createShared(shared, folder, v, &made.database);
         if (!error.isEmpty())
             return failed(error);
+        if (g_interrupt)
+            return interrupted();
     }
 
     // The workstation's local work file always exists beside the program.
@@ -711,12 +785,17 @@ int main(int argc, char *argv[])
     }
     if (!error.isEmpty())
         return failed(error);
+    if (g_interrupt)
+        return interrupted();
 
     if (p.isSet(create)) {
         error = fillShared(shared, rows, given);
         if (!error.isEmpty())
             return failed(error);
     }
+    // The last moment an interrupt undoes the run; one after it finds the run done.
+    if (g_interrupt)
+        return interrupted();
     if (!writeDbIni(folder, v))
         return failed(QStringLiteral("cannot write %1/db.ini").arg(folder));
     QTextStream(stdout) << "db.ini written in " << folder << "\n";

@@ -31,18 +31,23 @@
 #include <QThread>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -242,6 +247,20 @@ private:
 
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
+// Waits for a child, at most 30 s; its wait status, or -1.
+int waitForChild(pid_t pid)
+{
+    QElapsedTimer t;
+    t.start();
+    int status = 0;
+    while (t.elapsed() < 30000) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        QThread::msleep(20);
+    }
+    return -1;
+}
+
 // hengtu-setup on a pseudo terminal, as an administrator runs it at a shell:
 // its questions go through the terminal, Ctrl-C typed there is the
 // terminal's interrupt, and the terminal's settings are read afterwards.
@@ -340,6 +359,116 @@ private:
     int m_status = -1;
     termios m_before{};
     QByteArray m_shown;
+};
+
+// hengtu-setup whose output nobody has read yet: its standard output is a
+// pipe already full, so the tool stops at its first line until the test
+// reads. That holds it just after what the line tells, with no wait on time.
+class HeldRun {
+public:
+    explicit HeldRun(const QStringList &args)
+    {
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            return;
+        ::fcntl(out[1], F_SETPIPE_SZ, 4096);
+        // Filled from this side without blocking; the tool's writes block again.
+        const int flags = ::fcntl(out[1], F_GETFL);
+        ::fcntl(out[1], F_SETFL, flags | O_NONBLOCK);
+        while (::write(out[1], "x", 1) == 1)
+            ++m_filled;
+        ::fcntl(out[1], F_SETFL, flags);
+
+        const ToolArgv argv(args);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, out[1], 1);
+        posix_spawn_file_actions_adddup2(&files, err[1], 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults, none;
+        sigemptyset(&defaults);
+        for (const int sig : kEndingSignals)
+            sigaddset(&defaults, sig);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (::posix_spawn(&m_pid, argv.program(), &files, &attributes, argv.argv(), environ) != 0)
+            m_pid = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&files);
+        ::close(out[1]);
+        ::close(err[1]);
+        m_out = out[0];
+        m_err = err[0];
+    }
+    ~HeldRun()
+    {
+        if (m_pid > 0 && m_status < 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_out);
+        ::close(m_err);
+    }
+    HeldRun(const HeldRun &) = delete;
+    HeldRun &operator=(const HeldRun &) = delete;
+
+    bool started() const { return m_pid > 0 && m_filled > 0; }
+    pid_t pid() const { return m_pid; }
+    // Waits up to a minute for the condition; false at once when the tool has ended.
+    bool until(const std::function<bool()> &condition)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!condition()) {
+            int status = 0;
+            if (t.elapsed() > 60000 || ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = status;
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return true;
+    }
+    // Reads both outputs to their end: the tool's wait status.
+    int finish()
+    {
+        m_outBytes += readAll(m_out);
+        m_errBytes += readAll(m_err);
+        if (m_status < 0)
+            m_status = waitForChild(m_pid);
+        return m_status;
+    }
+    QString out() const { return QString::fromUtf8(m_outBytes.mid(m_filled)); }
+    QString err() const { return QString::fromUtf8(m_errBytes); }
+
+private:
+    // To the end, or for a minute at most.
+    static QByteArray readAll(int fd)
+    {
+        QByteArray all;
+        QElapsedTimer t;
+        t.start();
+        char buffer[4096];
+        pollfd p{fd, POLLIN, 0};
+        while (t.elapsed() < 60000) {
+            if (::poll(&p, 1, 100) != 1)
+                continue;
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            all.append(buffer, n);
+        }
+        return all;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1, m_err = -1, m_status = -1;
+    qsizetype m_filled = 0;
+    QByteArray m_outBytes, m_errBytes;
 };
 
 DbConnection &db() { return DM->ADOAccess; }
@@ -1364,6 +1493,110 @@ private slots:
         QCOMPARE(listing(root.path()), filesBefore);
         if (admin)
             QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+    }
+
+    // An interrupt after the tool made the database, held just after it says
+    // so, is a failed run: the database it made goes again (on the server, or
+    // the file in data/), and neither data/ nor db.ini is left; the tool says
+    // it was interrupted and ends by the signal. A database that was there
+    // before, the company's, stays as it was, and so does its folder.
+    void interruptAfterTheDatabaseIsMade_data()
+    {
+        QTest::addColumn<bool>("before"); // the company's database is there before the run
+        QTest::addColumn<int>("signal");
+        QTest::newRow("made by the run, Ctrl-C") << false << SIGINT;
+        QTest::newRow("made by the run, SIGTERM") << false << SIGTERM;
+        QTest::newRow("there before, Ctrl-C") << true << SIGINT;
+        QTest::newRow("there before, SIGHUP") << true << SIGHUP;
+    }
+    void interruptAfterTheDatabaseIsMade()
+    {
+        QFETCH(bool, before);
+        QFETCH(int, signal);
+        const bool server = TestEnv::postgresRequested();
+        static int n = 0;
+        const QString name = QStringLiteral("held_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        QTemporaryDir root;
+        const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
+        QStringList args{"--create", "--database", name, "--admin-password-file", passwordFile(root),
+                         "--company", kFull, "--short", kShort};
+        std::optional<DbConnection> admin;
+        if (server) {
+            const PgSettings s = pgAdmin();
+            args += QStringList{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user};
+            admin.emplace(QStringLiteral("company_held"));
+            QVERIFY2(admin->openPostgres(s), qPrintable(admin->lastError()));
+        }
+        const auto drop = qScopeGuard([&] {
+            try {
+                if (admin)
+                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            } catch (const DbError &) {
+                // left for the throwaway cluster to take
+            }
+        });
+        auto onServer = [&] {
+            return admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt() > 0;
+        };
+        DbIniValues v;
+        v.databaseName = name;
+        const QString file = embeddedDatabaseFile(prog, v);
+        if (before) {
+            // The company made from another program folder; an embedded file is brought along.
+            const QString first = programFolder(root.filePath(QStringLiteral("first")));
+            const SetupRun made = runTool(QStringList{"--dir", first} + args);
+            QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+            if (!server) {
+                QVERIFY(QDir(prog).mkpath(QStringLiteral("data")));
+                QVERIFY(QFile::copy(embeddedDatabaseFile(first, v), file));
+            }
+        }
+        const QStringList filesBefore = listing(root.path());
+
+        HeldRun run(QStringList{"--dir", prog} + args);
+        QVERIFY(run.started());
+        // Held at its first line at the latest: after the database it made, or beside one there before after
+        // the local file, which comes later.
+        QString line;
+        if (before) {
+            QVERIFY2(run.until([&] { return QFileInfo::exists(localDatabaseFile(prog)); }), qPrintable(run.err()));
+            line = QStringLiteral("The database already has users; first rows left as they are.\n");
+        } else if (server) {
+            QVERIFY2(run.until(onServer), qPrintable(run.err()));
+            line = QStringLiteral("Database %1 created.\n").arg(name);
+        } else {
+            QVERIFY2(run.until([&] { return QFileInfo::exists(file); }), qPrintable(run.err()));
+            line = QStringLiteral("Database file %1 created.\n").arg(file);
+        }
+        QCOMPARE(::kill(run.pid(), signal), 0);
+        const int status = run.finish();
+        const QString what = QStringLiteral("status %1: %2%3").arg(status).arg(run.out(), run.err());
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal, qPrintable(what));
+        // Said when made; beside a database there before the interrupt may come before the line.
+        QVERIFY2((before && run.out().isEmpty()) || run.out().startsWith(line), qPrintable(what));
+        QVERIFY2(!run.out().contains(QStringLiteral("db.ini")), qPrintable(what));
+        const QString signalName = signal == SIGINT ? QStringLiteral("SIGINT")
+                                   : signal == SIGTERM ? QStringLiteral("SIGTERM")
+                                                       : QStringLiteral("SIGHUP");
+        QCOMPARE(run.err(), QStringLiteral("hengtu-setup: interrupted by %1; the run is taken back and db.ini not "
+                                           "written: run the same command again\n")
+                                    .arg(signalName) +
+                                (server && !before ? QStringLiteral("hengtu-setup: database %1 dropped again\n").arg(name)
+                                                   : QString()));
+        QCOMPARE(listing(root.path()), filesBefore);
+        QVERIFY(!QFileInfo::exists(QDir(prog).filePath(QStringLiteral("db.ini"))));
+        if (server)
+            QCOMPARE(onServer(), before);
+        if (before) {
+            // The company's, as it was.
+            v.serverName = server ? args[args.indexOf("--server") + 1] : QString();
+            v.userName = server ? pgAdmin().user : QString();
+            DbConnection c(QStringLiteral("company_held_look"));
+            QString error;
+            QVERIFY2(openSharedDatabase(c, prog, v, true, &error), qPrintable(error));
+            QCOMPARE(c.scalar("select 公司全称 from 帐套信息").toString(), kFull);
+            QCOMPARE(c.scalar("select count(*) from Tab_User").toInt(), 1);
+        }
     }
 
     // A server that refuses the connection, or does not answer, gets the
