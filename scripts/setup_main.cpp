@@ -6,19 +6,112 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <QUuid>
 
+#include <cstdio>
 #include <iostream>
 #include <optional>
+#include <signal.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+// The signals that end the tool from outside: Ctrl-C, Ctrl-\, kill, a closed terminal.
+const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The terminal's settings while a password prompt has its echo off: the
+// handler puts them back, since the shell may not.
+termios g_terminal{};
+volatile sig_atomic_t g_quiet = 0;
+// From the first write on, an interrupt is held until the step under way
+// ends, so that the run can take back what it made; before it there is
+// nothing to take back and the tool ends at once.
+volatile sig_atomic_t g_holdInterrupts = 0;
+volatile sig_atomic_t g_interrupt = 0;
+
+extern "C" void onInterrupt(int sig)
+{
+    if (g_quiet) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal);
+        g_quiet = 0;
+        (void)!write(STDOUT_FILENO, "\n", 1); // the Enter that was not echoed
+    }
+    if (g_holdInterrupts) {
+        if (!g_interrupt)
+            g_interrupt = sig;
+        return;
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void catchInterrupts()
+{
+    struct sigaction on {};
+    on.sa_handler = onInterrupt;
+    on.sa_flags = SA_RESTART; // a write or read under way goes on
+    sigemptyset(&on.sa_mask);
+    for (const int sig : kInterrupts)
+        sigaddset(&on.sa_mask, sig);
+    for (const int sig : kInterrupts) {
+        struct sigaction was {};
+        // One ignored stays so (nohup, a background job).
+        if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+            sigaction(sig, &on, nullptr);
+    }
+}
+
+// Ends the tool by the signal that interrupted it, so that a calling shell
+// or script stops too.
+[[noreturn]] void endByInterrupt(int sig)
+{
+    std::fflush(nullptr);
+    signal(sig, SIG_DFL);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+QString signalName(int sig)
+{
+    switch (sig) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        return QStringLiteral("SIGQUIT");
+    }
+}
+
+// Interrupts wait while a file is briefly there that no run may leave.
+class InterruptsBlocked {
+public:
+    InterruptsBlocked()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int sig : kInterrupts)
+            sigaddset(&set, sig);
+        sigprocmask(SIG_BLOCK, &set, &m_before);
+    }
+    ~InterruptsBlocked() { sigprocmask(SIG_SETMASK, &m_before, nullptr); }
+    InterruptsBlocked(const InterruptsBlocked &) = delete;
+    InterruptsBlocked &operator=(const InterruptsBlocked &) = delete;
+
+private:
+    sigset_t m_before;
+};
 
 // One line of standard input; read through one buffer, so answers piped in
 // one after another all arrive.
@@ -35,23 +128,28 @@ QString ask(const QString &prompt)
     return readLine();
 }
 
+// Reads a line with the terminal's echo off; its settings come back on every
+// way out: an answer, the end of input, an error or a signal.
 QString readPassword(const QString &prompt)
 {
     QTextStream out(stdout);
-    out << prompt << Qt::flush;
-    termios old{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_terminal) == 0;
     if (tty) {
-        termios quiet = old;
+        termios quiet = g_terminal;
         quiet.c_lflag &= ~ECHO;
+        g_quiet = 1;
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
-    QString line = readLine();
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    const auto restore = qScopeGuard([&] {
+        if (!tty)
+            return;
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal);
+        g_quiet = 0;
         out << "\n" << Qt::flush;
-    }
-    return line;
+    });
+    // Echo is off before the prompt shows: nothing typed after it is seen.
+    out << prompt << Qt::flush;
+    return readLine();
 }
 
 // Every failure the tool reports starts with its name.
@@ -88,13 +186,53 @@ bool quotes(const QString &serverText, const QString &name)
 // does not hold, on the same login and database, gets the very same text.
 // That holds in the server's own language, and also for a login that is not
 // there, which the server tells apart from a wrong password to nobody.
+// Without a password libpq stops before asking the server: there such a
+// password tells whether the server asks the login for one.
 bool passwordRefused(PgSettings s, const QString &serverText)
 {
-    if (refusedByHba(serverText) || !quotes(serverText, s.user))
+    const bool given = !s.password.isEmpty();
+    if (refusedByHba(serverText) || (given && !quotes(serverText, s.user)))
         return false;
     s.password = QUuid::createUuid().toString(QUuid::Id128);
     DbConnection probe(QStringLiteral("setup_probe"));
-    return !probe.openPostgres(s) && probe.lastError() == serverText;
+    if (probe.openPostgres(s))
+        return false;
+    const QString text = probe.lastError();
+    if (given)
+        return text == serverText;
+    return text != serverText && quotes(text, s.user) && !refusedByHba(text);
+}
+
+// Advice for a server that could not be reached, asked again of the network
+// itself, since libpq words a refusal or a timeout in the workstation's
+// language; empty where the server answers, or for a local socket.
+QString unreachedAdvice(const PgSettings &s)
+{
+    if (s.host.isEmpty() || s.host.startsWith(u'/'))
+        return {};
+    QTcpSocket probe;
+    probe.setProxy(QNetworkProxy::NoProxy);
+    probe.connectToHost(s.host, quint16(s.port));
+    if (probe.waitForConnected(2000))
+        return {};
+    switch (probe.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("\n%1 refused the connection to port %2: the server is not running there; or its "
+                              "listen_addresses does not include that address (postgresql.conf, taking effect only "
+                              "at a restart: sudo pg_ctlcluster 15 main restart, or sudo systemctl restart "
+                              "postgresql); or it listens on another port (--server HOST:PORT); or a firewall refuses "
+                              "the connection.")
+            .arg(s.host)
+            .arg(s.port);
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("\n%1 did not answer on port %2: check that the address is the server's, that the "
+                              "server is on and on the network, and that no firewall drops the connection.")
+            .arg(s.host)
+            .arg(s.port);
+    default:
+        return {};
+    }
 }
 
 // The workstation's address as the server saw it: its text quotes it just
@@ -252,14 +390,24 @@ QString openShared(DbConnection &c, const QString &folder, const Given &g, bool 
                                           "(hengtu-setup --dir FOLDER --names there prints them), and the address "
                                           "with the network of the line for the workstations."));
     }
+    // Where the server answered about the login or the database, it was reached.
+    if (!quotes(serverText, s.user) && !quotes(serverText, s.database)) {
+        const QString unreached = unreachedAdvice(s);
+        if (!unreached.isEmpty())
+            return cannotOpen + unreached;
+    }
+    // The server words a login it does not have as a wrong password, on purpose.
     if (passwordRefused(s, serverText)) {
         return cannotOpen +
                (g.passwordFile.isEmpty()
                     ? QStringLiteral("\nThe server asks login %1 for a password: give the one createuser --pwprompt "
-                                     "%1 set as the first line of a file, --db-password-file FILE.")
+                                     "%1 set as the first line of a file, --db-password-file FILE; and check that %1 "
+                                     "is the name createuser made (a login the server does not have is asked alike).")
                           .arg(s.user)
                     : QStringLiteral("\nThe server refused the password of login %1: check that the first line of %2 "
-                                     "is the password createuser --pwprompt %1 set.")
+                                     "is the password createuser --pwprompt %1 set, and that %1 is the name "
+                                     "createuser made (a login the server does not have is refused in the same "
+                                     "words).")
                           .arg(s.user, g.passwordFile));
     }
     if (!g.create) {
@@ -301,8 +449,10 @@ QString createShared(DbConnection &c, const QString &folder, const DbIniValues &
 {
     if (v.serverName.trimmed().isEmpty()) {
         QString error;
-        if (openSharedDatabase(c, folder, v, false, &error))
+        if (openSharedDatabase(c, folder, v, false, &error)) {
+            QTextStream(stdout) << "Database file " << embeddedDatabaseFile(folder, v) << " created.\n" << Qt::flush;
             return {};
+        }
         return QStringLiteral("hengtu-setup: cannot create the database file %1:\n%2")
             .arg(embeddedDatabaseFile(folder, v), error);
     }
@@ -450,7 +600,7 @@ int main(int argc, char *argv[])
         "Lays out a program folder for the client: writes db.ini and, with --create, creates the database "
         "(tables and first rows, under the company's names) and the workstation's local file."));
     p.addHelpOption();
-    QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Program folder (where hengtu runs)."), QStringLiteral("folder"));
+    QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Program folder: the folder that holds hengtu."), QStringLiteral("folder"));
     QCommandLineOption server(QStringLiteral("server"),
                               QStringLiteral("PostgreSQL server as host or host:port; empty for the embedded SQLite database."),
                               QStringLiteral("host"));
@@ -477,13 +627,19 @@ int main(int argc, char *argv[])
     p.addOptions({dir, server, user, dbPasswordFile, database, create, adminId, adminPasswordFile, company, shortName, names});
     p.process(app);
 
+    catchInterrupts();
     if (!p.isSet(dir))
         return fail(QStringLiteral("--dir is required"));
     const QString folder = QDir(p.value(dir)).absolutePath();
-    // A mistyped --dir would leave db.ini where no client reads it.
+    // A mistyped --dir would leave db.ini where no client reads it, and the
+    // program folder unset.
+    const QString holdsHengtu = QStringLiteral("--dir names the folder that holds hengtu");
+    if (!QFileInfo::exists(folder))
+        return fail(QStringLiteral("the program folder %1 does not exist; %2").arg(folder, holdsHengtu));
     if (!QFileInfo(folder).isDir())
-        return fail(QStringLiteral("the program folder %1 does not exist; --dir names the folder that holds hengtu")
-                        .arg(folder));
+        return fail(QStringLiteral("%1 is a file, not a folder; %2").arg(folder, holdsHengtu));
+    if (!QFileInfo(QDir(folder).filePath(QStringLiteral("hengtu"))).isFile())
+        return fail(QStringLiteral("the folder %1 does not hold hengtu; %2").arg(folder, holdsHengtu));
     if (p.isSet(names))
         return printNames(folder);
 
@@ -543,11 +699,21 @@ int main(int argc, char *argv[])
         const int code = fail(text);
         shared.close();
         made.takeBack();
+        if (g_interrupt)
+            endByInterrupt(g_interrupt);
         return code;
+    };
+    // An interrupt held since the first write fails the run where its step ends.
+    auto interrupted = [&failed] {
+        return failed(QStringLiteral("interrupted by %1; the run is taken back and db.ini not written: run the "
+                                     "same command again")
+                          .arg(signalName(g_interrupt)));
     };
     // db.ini is written last, once the run has succeeded; that it can be
     // written is seen first, so that no first rows are left unnamed.
     {
+        // Its temporary file goes again before an interrupt ends the tool.
+        const InterruptsBlocked blocked;
         QSaveFile probe(QDir(folder).filePath(QStringLiteral("db.ini")));
         if (!probe.open(QIODevice::WriteOnly))
             return failed(QStringLiteral("cannot write %1/db.ini").arg(folder));
@@ -582,9 +748,15 @@ int main(int argc, char *argv[])
         return failed(failedWhile(doing, e));
     }
 
+    // Every question is answered: from here an interrupt is a failed run.
+    g_holdInterrupts = 1;
+    // A closed output (a pipe's reader interrupted with the tool) must not stop the taking back.
+    signal(SIGPIPE, SIG_IGN);
     made.folderTree(folder + QStringLiteral("/data"));
     if (!QDir().mkpath(folder + QStringLiteral("/data")))
         return failed(QStringLiteral("cannot create %1/data").arg(folder));
+    if (g_interrupt)
+        return interrupted();
     if (toCreate) {
         // A new database that could not be filled goes again, so that the next run creates it afresh.
         if (v.serverName.trimmed().isEmpty())
@@ -592,6 +764,8 @@ int main(int argc, char *argv[])
         error = createShared(shared, folder, v, &made.database);
         if (!error.isEmpty())
             return failed(error);
+        if (g_interrupt)
+            return interrupted();
     }
 
     // The workstation's local work file always exists beside the program.
@@ -611,12 +785,17 @@ int main(int argc, char *argv[])
     }
     if (!error.isEmpty())
         return failed(error);
+    if (g_interrupt)
+        return interrupted();
 
     if (p.isSet(create)) {
         error = fillShared(shared, rows, given);
         if (!error.isEmpty())
             return failed(error);
     }
+    // The last moment an interrupt undoes the run; one after it finds the run done.
+    if (g_interrupt)
+        return interrupted();
     if (!writeDbIni(folder, v))
         return failed(QStringLiteral("cannot write %1/db.ini").arg(folder));
     QTextStream(stdout) << "db.ini written in " << folder << "\n";

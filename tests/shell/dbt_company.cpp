@@ -28,11 +28,26 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -41,6 +56,69 @@ const QString kShort = QStringLiteral("新途货运");
 const char *kPassword = "新 口令1";
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The tool's own line after libpq's for a server that refused the connection.
+QString refusedAdvice(const QString &host, int port)
+{
+    return QStringLiteral("%1 refused the connection to port %2: the server is not running there; or its "
+                          "listen_addresses does not include that address (postgresql.conf, taking effect only at a "
+                          "restart: sudo pg_ctlcluster 15 main restart, or sudo systemctl restart postgresql); or it "
+                          "listens on another port (--server HOST:PORT); or a firewall refuses the connection.")
+        .arg(host)
+        .arg(port);
+}
+
+// ... and for one that did not answer.
+QString silentAdvice(const QString &host, int port)
+{
+    return QStringLiteral("%1 did not answer on port %2: check that the address is the server's, that the server is "
+                          "on and on the network, and that no firewall drops the connection.")
+        .arg(host)
+        .arg(port);
+}
+
+// ... and for a password the server refused: also a login it does not have.
+QString passwordAdvice(const QString &login, const QString &file)
+{
+    return QStringLiteral("The server refused the password of login %1: check that the first line of %2 is the "
+                          "password createuser --pwprompt %1 set, and that %1 is the name createuser made (a login the "
+                          "server does not have is refused in the same words).")
+        .arg(login, file);
+}
+
+// A port of 127.0.0.1 that does not answer, as a host behind a firewall that
+// drops: its listener's queue is kept full, so the kernel drops every further
+// connection's first packet.
+class SilentPort {
+public:
+    SilentPort()
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        pollfd queued{m_listener, POLLIN, 0};
+        m_ok = ::bind(m_listener, reinterpret_cast<sockaddr *>(&a), size) == 0 && ::listen(m_listener, 0) == 0 &&
+               ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &size) == 0 &&
+               ::connect(m_filler, reinterpret_cast<sockaddr *>(&a), size) == 0 && ::poll(&queued, 1, 10000) == 1;
+        m_port = ntohs(a.sin_port);
+    }
+    ~SilentPort()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    SilentPort(const SilentPort &) = delete;
+    SilentPort &operator=(const SilentPort &) = delete;
+    bool ok() const { return m_ok; }
+    int port() const { return m_port; }
+
+private:
+    int m_listener = -1, m_filler = -1, m_port = 0;
+    bool m_ok = false;
+};
 
 struct SetupRun {
     int exitCode = -1;
@@ -62,13 +140,6 @@ SetupRun runTool(const QStringList &args, const QByteArray &input = {})
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
-}
-
-// A program folder as a build or a copy lays it out: there before the tool runs.
-QString programFolder(const QString &path)
-{
-    QDir().mkpath(path);
-    return path;
 }
 
 // Runs hengtu-setup --create on a program folder.
@@ -152,6 +223,252 @@ public:
 
 private:
     QString m_folder, m_name;
+};
+
+// The set-up tool's path and arguments as exec takes them.
+class ToolArgv {
+public:
+    explicit ToolArgv(const QStringList &args)
+    {
+        m_words.push_back(QFile::encodeName(qEnvironmentVariable("HENGTU_BIN_DIR") + QStringLiteral("/hengtu-setup")));
+        for (const QString &a : args)
+            m_words.push_back(a.toUtf8());
+        for (QByteArray &w : m_words)
+            m_argv.push_back(w.data());
+        m_argv.push_back(nullptr);
+    }
+    const char *program() const { return m_words.front().constData(); }
+    char *const *argv() const { return m_argv.data(); }
+
+private:
+    std::vector<QByteArray> m_words;
+    std::vector<char *> m_argv;
+};
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Waits for a child, at most 30 s; its wait status, or -1.
+int waitForChild(pid_t pid)
+{
+    QElapsedTimer t;
+    t.start();
+    int status = 0;
+    while (t.elapsed() < 30000) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        QThread::msleep(20);
+    }
+    return -1;
+}
+
+// hengtu-setup on a pseudo terminal, as an administrator runs it at a shell:
+// its questions go through the terminal, Ctrl-C typed there is the
+// terminal's interrupt, and the terminal's settings are read afterwards.
+class TerminalRun {
+public:
+    explicit TerminalRun(const QStringList &args)
+    {
+        const ToolArgv argv(args);
+        m_pid = ::forkpty(&m_master, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            // As a shell starts a command: these signals at their defaults, none blocked.
+            for (const int sig : kEndingSignals)
+                ::signal(sig, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::execv(argv.program(), argv.argv());
+            ::_exit(127);
+        }
+        if (m_pid > 0)
+            ::tcgetattr(m_master, &m_before);
+    }
+    ~TerminalRun()
+    {
+        if (m_pid > 0 && m_status < 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    TerminalRun(const TerminalRun &) = delete;
+    TerminalRun &operator=(const TerminalRun &) = delete;
+
+    bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+    // Reads what the tool shows until it ends with text; false when the tool
+    // ended first, or after a minute.
+    bool waitFor(const QByteArray &text)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_shown.endsWith(text)) {
+            if (t.elapsed() > 60000 || !readSome(100))
+                return false;
+        }
+        return true;
+    }
+    void type(const QByteArray &keys) { QCOMPARE(::write(m_master, keys.constData(), keys.size()), keys.size()); }
+    bool echo() const
+    {
+        termios now{};
+        return ::tcgetattr(m_master, &now) == 0 && (now.c_lflag & ECHO);
+    }
+    // The terminal's modes as the tool found them.
+    bool settingsAsBefore() const
+    {
+        termios now{};
+        return ::tcgetattr(m_master, &now) == 0 && now.c_lflag == m_before.c_lflag &&
+               now.c_iflag == m_before.c_iflag && now.c_oflag == m_before.c_oflag;
+    }
+    // Waits for the tool to end, reading what it shows to the end: its wait status.
+    int finish()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (m_status < 0 && t.elapsed() < 30000) {
+            readSome(20);
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = status;
+        }
+        while (readSome(0)) {
+        }
+        return m_status;
+    }
+    QString shown() const { return QString::fromUtf8(m_shown); }
+
+private:
+    // False once the tool has closed the terminal.
+    bool readSome(int ms)
+    {
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, ms) != 1)
+            return ms > 0;
+        char buffer[4096];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        m_shown.append(buffer, n);
+        return true;
+    }
+
+    int m_master = -1;
+    pid_t m_pid = -1;
+    int m_status = -1;
+    termios m_before{};
+    QByteArray m_shown;
+};
+
+// hengtu-setup whose output nobody has read yet: its standard output is a
+// pipe already full, so the tool stops at its first line until the test
+// reads. That holds it just after what the line tells, with no wait on time.
+class HeldRun {
+public:
+    explicit HeldRun(const QStringList &args)
+    {
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            return;
+        ::fcntl(out[1], F_SETPIPE_SZ, 4096);
+        // Filled from this side without blocking; the tool's writes block again.
+        const int flags = ::fcntl(out[1], F_GETFL);
+        ::fcntl(out[1], F_SETFL, flags | O_NONBLOCK);
+        while (::write(out[1], "x", 1) == 1)
+            ++m_filled;
+        ::fcntl(out[1], F_SETFL, flags);
+
+        const ToolArgv argv(args);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, out[1], 1);
+        posix_spawn_file_actions_adddup2(&files, err[1], 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults, none;
+        sigemptyset(&defaults);
+        for (const int sig : kEndingSignals)
+            sigaddset(&defaults, sig);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (::posix_spawn(&m_pid, argv.program(), &files, &attributes, argv.argv(), environ) != 0)
+            m_pid = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&files);
+        ::close(out[1]);
+        ::close(err[1]);
+        m_out = out[0];
+        m_err = err[0];
+    }
+    ~HeldRun()
+    {
+        if (m_pid > 0 && m_status < 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_out);
+        ::close(m_err);
+    }
+    HeldRun(const HeldRun &) = delete;
+    HeldRun &operator=(const HeldRun &) = delete;
+
+    bool started() const { return m_pid > 0 && m_filled > 0; }
+    pid_t pid() const { return m_pid; }
+    // Waits up to a minute for the condition; false at once when the tool has ended.
+    bool until(const std::function<bool()> &condition)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!condition()) {
+            int status = 0;
+            if (t.elapsed() > 60000 || ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = status;
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return true;
+    }
+    // Reads both outputs to their end: the tool's wait status.
+    int finish()
+    {
+        m_outBytes += readAll(m_out);
+        m_errBytes += readAll(m_err);
+        if (m_status < 0)
+            m_status = waitForChild(m_pid);
+        return m_status;
+    }
+    QString out() const { return QString::fromUtf8(m_outBytes.mid(m_filled)); }
+    QString err() const { return QString::fromUtf8(m_errBytes); }
+
+private:
+    // To the end, or for a minute at most.
+    static QByteArray readAll(int fd)
+    {
+        QByteArray all;
+        QElapsedTimer t;
+        t.start();
+        char buffer[4096];
+        pollfd p{fd, POLLIN, 0};
+        while (t.elapsed() < 60000) {
+            if (::poll(&p, 1, 100) != 1)
+                continue;
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            all.append(buffer, n);
+        }
+        return all;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1, m_err = -1, m_status = -1;
+    qsizetype m_filled = 0;
+    QByteArray m_outBytes, m_errBytes;
 };
 
 DbConnection &db() { return DM->ADOAccess; }
@@ -556,7 +873,7 @@ private slots:
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(r.err.contains(failure), qPrintable(r.err));
             QCOMPARE(target.tables(), QStringList());
-            QCOMPARE(listing(prog), QStringList());
+            QCOMPARE(listing(prog), QStringList{"hengtu"});
             return;
         }
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -706,7 +1023,8 @@ private slots:
         QTest::addColumn<bool>("dead");    // nobody listens on the port
         QTest::addColumn<QString>("database"); // the company's, "missing" (nobody made it) or "empty" (made, not filled)
         QTest::addColumn<bool>("mayCreate"); // the login's right to make one
-        // @db, @server, @login, @file, @pwfile stand for this row's, @text for the server's; empty: written
+        // @db, @server, @login, @file, @pwfile stand for this row's, @text for the server's, @refused for the
+        // tool's line on a refused connection; empty: written
         QTest::addColumn<QString>("failure");
         const QString cannotOpen =
             QStringLiteral("hengtu-setup: cannot open the database \"@db\" on @server as @login:\n@text\n");
@@ -716,9 +1034,8 @@ private slots:
                                                  "README, hengtu-setup with --create, on the first workstation first\n");
         QTest::newRow("wrong password")
             << true << "wrong-pw" << false << "company" << true
-            << cannotOpen + "The server refused the password of login @login: check that the first line of @pwfile is "
-                            "the password createuser --pwprompt @login set.\n";
-        QTest::newRow("dead port") << true << "clerk-pw" << true << "company" << true << cannotOpen;
+            << cannotOpen + passwordAdvice("@login", "@pwfile") + "\n";
+        QTest::newRow("dead port") << true << "clerk-pw" << true << "company" << true << cannotOpen + "@refused\n";
         QTest::newRow("missing database") << true << "clerk-pw" << false << "missing" << true << cannotOpen + checkName;
         QTest::newRow("missing database, login may not create")
             << true << "clerk-pw" << false << "missing" << false << cannotOpen + checkName;
@@ -771,7 +1088,8 @@ private slots:
 
         QTemporaryDir root;
         const PgSettings s = pgAdmin();
-        const QString host = QStringLiteral("%1:%2").arg(s.host).arg(dead ? deadPort() : s.port);
+        const int port = dead ? deadPort() : s.port;
+        const QString host = QStringLiteral("%1:%2").arg(s.host).arg(port);
         QStringList args{"--database", name};
         const QString pwfile = passwordFile(root, "db.txt", password.toUtf8());
         if (server)
@@ -816,7 +1134,7 @@ private slots:
                                                                   "--create makes it\n")
                                                  : failure;
             expected.replace("@db", name).replace("@server", host).replace("@login", login);
-            expected.replace("@pwfile", pwfile).replace("@file", file);
+            expected.replace("@pwfile", pwfile).replace("@file", file).replace("@refused", refusedAdvice(s.host, port));
             QVERIFY2(r.exitCode == 1 && r.out.isEmpty(), qPrintable(what));
             // A connection's failure goes on with the server's own text, then says what to check.
             const QStringList around = expected.split(QStringLiteral("@text"));
@@ -852,8 +1170,10 @@ private slots:
     // A server whose pg_hba.conf keeps the login to named databases, with
     // scram passwords (the test cluster's hba_clerk to hba_freight only,
     // hba_clerk2 to hba_freight2 and postgres, hba_clerk3 to hba_freight3 from
-    // another address only; no line for hba_clrek). A refused password is told
-    // as the password; a connection pg_hba.conf refuses is told by what the
+    // another address only; no line for hba_clrek; the line for all logins
+    // for any other name). A refused password is told as the password, and
+    // with the login's name to check, since the server words a login it does
+    // not have alike; a connection pg_hba.conf refuses is told by what the
     // file matches on, with the server's text, never as a database to make;
     // a database made by createdb and never filled is refused for joining.
     // Only --create, kept out of the maintenance database, says how the
@@ -865,7 +1185,7 @@ private slots:
         QTest::addColumn<QString>("login"); // its role, password clerk-pw
         QTest::addColumn<QString>("user");  // what the tool is given for it
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("password"); // empty: no password file
         QTest::addColumn<bool>("made"); // made beforehand by the administrator, for the login, and not filled
         QTest::addColumn<bool>("create");
         // @host: the server, @file: the password file; ~ a line of the server's that says this; empty: written
@@ -886,10 +1206,8 @@ private slots:
         };
         auto wrongPassword = [&](const QString &user, const QString &name) {
             return cannotOpen.arg(user, name) +
-                   QStringLiteral("~password authentication failed for user \"%1\"\n"
-                                  "The server refused the password of login %1: check that the first line of @file "
-                                  "is the password createuser --pwprompt %1 set.\n")
-                       .arg(user);
+                   QStringLiteral("~password authentication failed for user \"%1\"\n").arg(user) +
+                   passwordAdvice(user, "@file") + u'\n';
         };
         const QString missing = cannotOpen.arg("hba_clerk", "hba_freight") +
                                 QStringLiteral("~database \"hba_freight\" does not exist\n");
@@ -933,6 +1251,20 @@ private slots:
         QTest::newRow("with postgres, wrong password")
             << "hba_clerk2" << "hba_clerk2" << "hba_freight2" << "wrong-pw" << false << false
             << wrongPassword("hba_clerk2", "hba_freight2");
+        // A name no line names falls to the line for all logins, which asks it for a password.
+        QTest::newRow("login misspelt, line for all logins")
+            << "hba_clerk2" << "hba_clekr2" << "hba_freight2" << "clerk-pw" << false << false
+            << wrongPassword("hba_clekr2", "hba_freight2");
+        QTest::newRow("login misspelt, line for all logins, --create")
+            << "hba_clerk2" << "hba_clekr2" << "hba_freight2" << "clerk-pw" << false << true
+            << wrongPassword("hba_clekr2", "hba_freight2");
+        QTest::newRow("login misspelt, no password file")
+            << "hba_clerk2" << "hba_clekr2" << "hba_freight2" << QString() << false << false
+            << cannotOpen.arg("hba_clekr2", "hba_freight2") +
+                   "~no password supplied\n"
+                   "The server asks login hba_clekr2 for a password: give the one createuser --pwprompt hba_clekr2 "
+                   "set as the first line of a file, --db-password-file FILE; and check that hba_clekr2 is the name "
+                   "createuser made (a login the server does not have is asked alike).\n";
     }
     void serverKeepsTheLoginToNamedDatabases()
     {
@@ -980,7 +1312,9 @@ private slots:
         const PgSettings s = pgAdmin();
         const QString host = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
         const QString pwfile = passwordFile(root, "db.txt", password.toUtf8());
-        const QStringList server{"--server", host, "--user", user, "--db-password-file", pwfile, "--database", name};
+        QStringList server{"--server", host, "--user", user, "--database", name};
+        if (!password.isEmpty())
+            server += QStringList{"--db-password-file", pwfile};
         QStringList args = QStringList{"--dir", prog} + server;
         if (create)
             args += QStringList{"--create", "--admin-password-file", passwordFile(root), "--company", kFull,
@@ -1080,28 +1414,276 @@ private slots:
         out += QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(!out.contains(QStringLiteral("created")), qPrintable(out));
         QCOMPARE(listing(root.path()), filesBefore);
-        QCOMPARE(listing(prog), QStringList());
+        QCOMPARE(listing(prog), QStringList{"hengtu"});
         if (admin)
             QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
     }
 
-    // A --dir that is not there is refused, whatever the run: the tool never
-    // makes the program folder, nor anything on the server.
-    void folderNotThereIsRefused_data()
+    // Ctrl-C, a signal, the end of input or a refused answer at either
+    // password prompt on a terminal: the terminal's echo, turned off for the
+    // prompt, is on again afterwards with every mode as the tool found it,
+    // also where no shell repairs it. The tool ends by the signal, or exits 1
+    // saying why, and leaves nothing on the server or in the folder.
+    void passwordPromptGivesTheTerminalBack_data()
     {
-        QTest::addColumn<QStringList>("run");
-        QTest::newRow("joining") << QStringList();
-        QTest::newRow("--create") << QStringList{"--create", "--company", kFull, "--short", kShort};
-        QTest::newRow("--names") << QStringList{"--names"};
+        QTest::addColumn<int>("prompt"); // 0: the password, 1: again
+        QTest::addColumn<QByteArray>("keys"); // typed there; empty: the signal is sent instead
+        QTest::addColumn<int>("signal"); // the tool ends by it; 0: it exits 1
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("Ctrl-C at the password") << 0 << QByteArray("\x03") << SIGINT << QString();
+        QTest::newRow("Ctrl-C at again") << 1 << QByteArray("\x03") << SIGINT << QString();
+        QTest::newRow("SIGTERM at the password") << 0 << QByteArray() << SIGTERM << QString();
+        QTest::newRow("SIGHUP at again") << 1 << QByteArray() << SIGHUP << QString();
+        QTest::newRow("end of input at the password")
+            << 0 << QByteArray("\x04") << 0 << QStringLiteral("the password must not be empty");
+        QTest::newRow("answers differ") << 1 << QByteArray("口令 2\n") << 0 << QStringLiteral("the passwords differ");
     }
-    void folderNotThereIsRefused()
+    void passwordPromptGivesTheTerminalBack()
     {
+        QFETCH(int, prompt);
+        QFETCH(QByteArray, keys);
+        QFETCH(int, signal);
+        QFETCH(QString, failure);
+        static int n = 0;
+        const QString name = QStringLiteral("prompt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        QTemporaryDir root;
+        const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
+        QStringList args{"--dir", prog, "--create", "--database", name, "--company", kFull, "--short", kShort};
+        std::optional<DbConnection> admin;
+        if (TestEnv::postgresRequested()) {
+            const PgSettings s = pgAdmin();
+            args += QStringList{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user};
+            admin.emplace(QStringLiteral("company_prompt"));
+            QVERIFY2(admin->openPostgres(s), qPrintable(admin->lastError()));
+        }
+        const auto drop = qScopeGuard([&] {
+            try {
+                if (admin)
+                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            } catch (const DbError &) {
+                // left for the throwaway cluster to take
+            }
+        });
+        const QStringList filesBefore = listing(root.path());
+
+        TerminalRun run(args);
+        QVERIFY(run.started());
+        const QList<QByteArray> prompts{"Password for admin: ", "Again: "};
+        for (int i = 0; i <= prompt; ++i) {
+            QVERIFY2(run.waitFor(prompts[i]), qPrintable(run.shown()));
+            QVERIFY2(!run.echo(), "the prompt hides what is typed");
+            if (i < prompt)
+                run.type("口令 1\n");
+        }
+        if (keys.isEmpty())
+            QCOMPARE(::kill(run.pid(), signal), 0);
+        else
+            run.type(keys);
+        const int status = run.finish();
+        const QString what = QStringLiteral("status %1: %2").arg(status).arg(run.shown());
+        if (signal)
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal, qPrintable(what));
+        else
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+                         run.shown().contains(QStringLiteral("hengtu-setup: ") + failure),
+                     qPrintable(what));
+        QVERIFY2(run.echo(), qPrintable(what));
+        QVERIFY2(run.settingsAsBefore(), qPrintable(what));
+        QVERIFY2(!run.shown().contains(QStringLiteral("created")), qPrintable(what));
+        QCOMPARE(listing(root.path()), filesBefore);
+        if (admin)
+            QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+    }
+
+    // An interrupt after the tool made the database, held just after it says
+    // so, is a failed run: the database it made goes again (on the server, or
+    // the file in data/), and neither data/ nor db.ini is left; the tool says
+    // it was interrupted and ends by the signal. A database that was there
+    // before, the company's, stays as it was, and so does its folder.
+    void interruptAfterTheDatabaseIsMade_data()
+    {
+        QTest::addColumn<bool>("before"); // the company's database is there before the run
+        QTest::addColumn<int>("signal");
+        QTest::newRow("made by the run, Ctrl-C") << false << SIGINT;
+        QTest::newRow("made by the run, SIGTERM") << false << SIGTERM;
+        QTest::newRow("there before, Ctrl-C") << true << SIGINT;
+        QTest::newRow("there before, SIGHUP") << true << SIGHUP;
+    }
+    void interruptAfterTheDatabaseIsMade()
+    {
+        QFETCH(bool, before);
+        QFETCH(int, signal);
+        const bool server = TestEnv::postgresRequested();
+        static int n = 0;
+        const QString name = QStringLiteral("held_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        QTemporaryDir root;
+        const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
+        QStringList args{"--create", "--database", name, "--admin-password-file", passwordFile(root),
+                         "--company", kFull, "--short", kShort};
+        std::optional<DbConnection> admin;
+        if (server) {
+            const PgSettings s = pgAdmin();
+            args += QStringList{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user};
+            admin.emplace(QStringLiteral("company_held"));
+            QVERIFY2(admin->openPostgres(s), qPrintable(admin->lastError()));
+        }
+        const auto drop = qScopeGuard([&] {
+            try {
+                if (admin)
+                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            } catch (const DbError &) {
+                // left for the throwaway cluster to take
+            }
+        });
+        auto onServer = [&] {
+            return admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt() > 0;
+        };
+        DbIniValues v;
+        v.databaseName = name;
+        const QString file = embeddedDatabaseFile(prog, v);
+        if (before) {
+            // The company made from another program folder; an embedded file is brought along.
+            const QString first = programFolder(root.filePath(QStringLiteral("first")));
+            const SetupRun made = runTool(QStringList{"--dir", first} + args);
+            QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+            if (!server) {
+                QVERIFY(QDir(prog).mkpath(QStringLiteral("data")));
+                QVERIFY(QFile::copy(embeddedDatabaseFile(first, v), file));
+            }
+        }
+        const QStringList filesBefore = listing(root.path());
+
+        HeldRun run(QStringList{"--dir", prog} + args);
+        QVERIFY(run.started());
+        // Held at its first line at the latest: after the database it made, or beside one there before after
+        // the local file, which comes later.
+        QString line;
+        if (before) {
+            QVERIFY2(run.until([&] { return QFileInfo::exists(localDatabaseFile(prog)); }), qPrintable(run.err()));
+            line = QStringLiteral("The database already has users; first rows left as they are.\n");
+        } else if (server) {
+            QVERIFY2(run.until(onServer), qPrintable(run.err()));
+            line = QStringLiteral("Database %1 created.\n").arg(name);
+        } else {
+            QVERIFY2(run.until([&] { return QFileInfo::exists(file); }), qPrintable(run.err()));
+            line = QStringLiteral("Database file %1 created.\n").arg(file);
+        }
+        QCOMPARE(::kill(run.pid(), signal), 0);
+        const int status = run.finish();
+        const QString what = QStringLiteral("status %1: %2%3").arg(status).arg(run.out(), run.err());
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal, qPrintable(what));
+        // Said when made; beside a database there before the interrupt may come before the line.
+        QVERIFY2((before && run.out().isEmpty()) || run.out().startsWith(line), qPrintable(what));
+        QVERIFY2(!run.out().contains(QStringLiteral("db.ini")), qPrintable(what));
+        const QString signalName = signal == SIGINT ? QStringLiteral("SIGINT")
+                                   : signal == SIGTERM ? QStringLiteral("SIGTERM")
+                                                       : QStringLiteral("SIGHUP");
+        QCOMPARE(run.err(), QStringLiteral("hengtu-setup: interrupted by %1; the run is taken back and db.ini not "
+                                           "written: run the same command again\n")
+                                    .arg(signalName) +
+                                (server && !before ? QStringLiteral("hengtu-setup: database %1 dropped again\n").arg(name)
+                                                   : QString()));
+        QCOMPARE(listing(root.path()), filesBefore);
+        QVERIFY(!QFileInfo::exists(QDir(prog).filePath(QStringLiteral("db.ini"))));
+        if (server)
+            QCOMPARE(onServer(), before);
+        if (before) {
+            // The company's, as it was.
+            v.serverName = server ? args[args.indexOf("--server") + 1] : QString();
+            v.userName = server ? pgAdmin().user : QString();
+            DbConnection c(QStringLiteral("company_held_look"));
+            QString error;
+            QVERIFY2(openSharedDatabase(c, prog, v, true, &error), qPrintable(error));
+            QCOMPARE(c.scalar("select 公司全称 from 帐套信息").toString(), kFull);
+            QCOMPARE(c.scalar("select count(*) from Tab_User").toInt(), 1);
+        }
+    }
+
+    // A server that refuses the connection, or does not answer, gets the
+    // tool's line with its likely reasons after libpq's, joining or with
+    // --create: nothing is written, in the folder or anywhere on the test
+    // server.
+    void unreachableServerIsToldWhy_data()
+    {
+        QTest::addColumn<bool>("answers"); // refuses at once; else it does not answer
+        QTest::addColumn<bool>("create");
+        QTest::newRow("refused, joining") << true << false;
+        QTest::newRow("refused, --create") << true << true;
+        QTest::newRow("no answer, --create") << false << true;
+    }
+    void unreachableServerIsToldWhy()
+    {
+        if (!TestEnv::postgresRequested())
+            QSKIP("a server database only");
+        QFETCH(bool, answers);
+        QFETCH(bool, create);
+        static int n = 0;
+        const QString name = QStringLiteral("unreached_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        const SilentPort silent;
+        QVERIFY(silent.ok());
+        const int port = answers ? deadPort() : silent.port();
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+        QTemporaryDir root;
+        const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
+        QStringList args{"--dir", prog, "--server", host, "--user", "clerk", "--db-password-file",
+                         passwordFile(root, "db.txt", "clerk-pw"), "--database", name};
+        if (create)
+            args += QStringList{"--create", "--admin-password-file", passwordFile(root), "--company", kFull,
+                                "--short", kShort};
+        const QStringList filesBefore = listing(root.path());
+        const SetupRun r = runTool(args);
+        const QString what = QStringLiteral("%1 %2%3").arg(r.exitCode).arg(r.out, r.err);
+        QVERIFY2(r.exitCode == 1 && r.out.isEmpty(), qPrintable(what));
+        // What was tried, libpq's text, then the tool's line.
+        QVERIFY2(r.err.startsWith(QStringLiteral("hengtu-setup: cannot open the database \"%1\" on %2 as clerk:\n"
+                                                 "connection to server at \"127.0.0.1\", port %3 failed: ")
+                                      .arg(name, host)
+                                      .arg(port)),
+                 qPrintable(what));
+        QVERIFY2(r.err.endsWith(u'\n' + (answers ? refusedAdvice("127.0.0.1", port) : silentAdvice("127.0.0.1", port)) +
+                                u'\n'),
+                 qPrintable(what));
+        for (const char *other : {"password", "pg_hba.conf", "createdb", "Check the name", "QPSQL"})
+            QVERIFY2(!r.err.contains(QLatin1String(other)), qPrintable(what));
+        QCOMPARE(listing(root.path()), filesBefore);
+        DbConnection admin(QStringLiteral("company_unreached"));
+        QVERIFY2(admin.openPostgres(pgAdmin()), qPrintable(admin.lastError()));
+        QCOMPARE(admin.scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+    }
+
+    // A --dir that is not the program folder is refused, whatever the run:
+    // one not there, a file, and the folder above the program folder (--dir
+    // /opt for /opt/hengtu). The tool never makes the program folder, nor
+    // writes anything in a folder without hengtu, nor on the server.
+    void folderWithoutTheProgramIsRefused_data()
+    {
+        QTest::addColumn<QString>("place"); // under the test's folder
+        QTest::addColumn<QString>("said");  // @: the folder as given
+        QTest::addColumn<QStringList>("run");
+        const QStringList create{"--create", "--company", kFull, "--short", kShort};
+        const QString missing = QStringLiteral("the program folder @ does not exist");
+        const QString file = QStringLiteral("@ is a file, not a folder");
+        const QString above = QStringLiteral("the folder @ does not hold hengtu");
+        for (const auto &[place, said] : {std::pair{QStringLiteral("build/bin"), missing},
+                                          std::pair{QStringLiteral("pw.txt"), file},
+                                          std::pair{QStringLiteral("opt"), above}}) {
+            QTest::addRow("%s, joining", qPrintable(place)) << place << said << QStringList();
+            QTest::addRow("%s, --create", qPrintable(place)) << place << said << create;
+            QTest::addRow("%s, --names", qPrintable(place)) << place << said << QStringList{"--names"};
+        }
+    }
+    void folderWithoutTheProgramIsRefused()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, said);
         QFETCH(QStringList, run);
         static int n = 0;
         const QString name = QStringLiteral("nowhere_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
         QTemporaryDir root;
-        const QString missing = root.filePath(QStringLiteral("build/bin"));
-        QStringList args = QStringList{"--dir", missing, "--database", name, "--admin-password-file",
+        // The program folder is there, one level down.
+        programFolder(root.filePath(QStringLiteral("opt/hengtu")));
+        const QString given = root.filePath(place);
+        QStringList args = QStringList{"--dir", given, "--database", name, "--admin-password-file",
                                        passwordFile(root)} + run;
         if (TestEnv::postgresRequested()) {
             const PgSettings s = pgAdmin();
@@ -1111,9 +1693,8 @@ private slots:
         const SetupRun r = runTool(args);
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err, QStringLiteral("hengtu-setup: the program folder %1 does not exist; --dir names the folder "
-                                       "that holds hengtu\n")
-                            .arg(missing));
+        QCOMPARE(r.err, QStringLiteral("hengtu-setup: %1; --dir names the folder that holds hengtu\n")
+                            .arg(QString(said).replace(u'@', given)));
         QCOMPARE(listing(root.path()), filesBefore);
         if (TestEnv::postgresRequested()) {
             DbConnection admin(QStringLiteral("company_nowhere"));

@@ -187,7 +187,7 @@ private slots:
             return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
         };
         // The first workstation makes the company's database, in its own program folder.
-        QVERIFY(QDir().mkpath(c.file("first")));
+        programFolder(c.file("first"));
         QString failed = tool(QStringList{"--dir", c.file("first"), "--create", "--admin-password-file",
                                           c.file("admin.txt"), "--company", "恒途物流有限公司", "--short", "恒途物流"} +
                               server);

@@ -36,7 +36,7 @@ private slots:
         QVERIFY(pw.open(QIODevice::WriteOnly));
         pw.write("初次 口令\n");
         pw.close();
-        QVERIFY(QDir(dir.path()).mkpath("prog"));
+        programFolder(dir.filePath("prog"));
         QStringList args{"--dir", dir.filePath("prog"), "--create", "--admin-password-file", pw.fileName(),
                          "--company", "新途货运有限公司", "--short", "新途货运"};
         QString pgDb;

@@ -9,10 +9,25 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <unistd.h>
+
 inline PgSettings pgAdmin()
 {
     return {qEnvironmentVariable("HENGTU_PG_HOST"), qEnvironmentVariable("HENGTU_PG_PORT").toInt(),
             qEnvironmentVariable("HENGTU_PG_USER"), QString(), QStringLiteral("postgres")};
+}
+
+// A program folder as a build or a copy lays it out, there before the set-up
+// tool runs: it holds the client (a hard link to the test build's).
+inline QString programFolder(const QString &path)
+{
+    QDir().mkpath(path);
+    const QString built = qEnvironmentVariable("HENGTU_BIN_DIR") + QStringLiteral("/hengtu");
+    const QString client = QDir(path).filePath(QStringLiteral("hengtu"));
+    if (!QFileInfo::exists(client) &&
+        ::link(QFile::encodeName(built).constData(), QFile::encodeName(client).constData()) != 0)
+        QFile::copy(built, client);
+    return path;
 }
 
 // A port of 127.0.0.1 nothing listens on.
