@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHash>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
@@ -86,9 +87,13 @@ bool placedByCode(const QWidget *window)
     return window->testAttribute(Qt::WA_Moved) || qobject_cast<const QDialog *>(window);
 }
 
-// Scrolls a field that takes the focus by the keyboard or at opening into
-// view in its body. A click leaves the body where it is: moving it under the
-// pointer would put the next click into another field.
+// Scrolls a field into view in its body when the keyboard moved the focus
+// there (Tab, Enter moving on, a shortcut) or the program did: the focus a
+// window opens with, and one the program moved while its window was not
+// active (a refusal after its message box), which comes with the window's
+// activation. A click, and a focus coming back from a popup, the menu bar or
+// with the window's activation, leave the body where it is: moving it under
+// the pointer would put the next click into another field.
 class FocusWatch : public QObject {
 public:
     static void ensure()
@@ -103,20 +108,90 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
-            static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
-            auto *field = static_cast<QWidget *>(watched);
-            for (QWidget *p = field->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-                if (auto *body = dynamic_cast<ScrollBody *>(p)) {
-                    body->showField(field);
-                    break;
-                }
+        if (!watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!event->spontaneous() && w->isWindow() &&
+                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                w->setProperty(kOpening, true);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_pressed = w;
+            break;
+        case QEvent::KeyPress:
+            m_pressed = nullptr;
+            break;
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason && w != w->window()) {
+                m_left.removeIf([](const auto &left) { return !left.value(); });
+                m_left.insert(w->window(), w);
+            }
+            break;
+        case QEvent::FocusIn: {
+            // The window itself may hold the focus a moment before its field takes it.
+            QWidget *window = w->window();
+            if (w == window)
+                break;
+            const bool opening = window->property(kOpening).toBool();
+            if (opening)
+                window->setProperty(kOpening, QVariant());
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            bool show = movedByKeyOrProgram(reason);
+            if (reason == Qt::ActiveWindowFocusReason) {
+                const QPointer<QWidget> left = m_left.take(window);
+                show = opening || (left && left != w && !pressedInto(w));
+            }
+            if (show)
+                showInBody(w);
+            break;
+        }
+        default:
+            break;
         }
         return false;
     }
 
 private:
     using QObject::QObject;
+    static constexpr const char *kOpening = "hengtuFitOpening";
+    // The field each inactive window had the focus in, and what was last pressed.
+    QHash<const QWidget *, QPointer<QWidget>> m_left;
+    QPointer<QWidget> m_pressed;
+
+    static bool movedByKeyOrProgram(Qt::FocusReason reason)
+    {
+        switch (reason) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The field, or a part of it, took the last press: a click gave it the
+    // focus before the window was active again.
+    bool pressedInto(const QWidget *field) const
+    {
+        for (const QWidget *p = m_pressed; p; p = p->isWindow() ? nullptr : p->parentWidget())
+            if (p == field || p->focusProxy() == field)
+                return true;
+        return false;
+    }
+
+    static void showInBody(QWidget *field)
+    {
+        for (QWidget *p = field->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+            if (auto *body = dynamic_cast<ScrollBody *>(p)) {
+                body->showField(field);
+                return;
+            }
+    }
 };
 
 } // namespace

@@ -19,8 +19,9 @@ QMargins FrameMargins(const QWidget *window);
 
 // The body of a window that can be taller or wider than a small screen: with
 // room it looks and sizes as its content alone; with less room than its
-// content needs it scrolls, and the field that takes the focus is scrolled
-// into view when it comes by the keyboard or at opening, not by a click. The
+// content needs it scrolls. A field the keyboard or the program gives the
+// focus is scrolled into view; one a click, a closing popup or the window's
+// activation gives it is not. The
 // body itself takes no focus, and the wheel over a field without the focus
 // scrolls the body instead of changing the field.
 class ScrollBody : public QScrollArea {

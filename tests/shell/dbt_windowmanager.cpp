@@ -5,9 +5,12 @@
 // An X11 window manager reports a window's frame only after it has framed
 // it, which no offscreen test can show. The main window takes the height the
 // real frame leaves, and the wheel of a real mouse over a drop-down or a
-// number box of 发货开单 without the focus changes nothing. A window's Ctrl+E
-// runs from a text field, which X11's line edit would keep. On 1920x1080
-// openbox places the main window, in the middle, and 发货开单 opens over it;
+// number box of 发货开单 without the focus changes nothing. A
+// window's Ctrl+E runs from a text field, which X11's line edit would keep. A
+// click on a field of a form that was not active leaves the form's body where
+// it was; a field the program gives the focus after a message box shows. On
+// 1920x1080 openbox places the main window, in the middle, and 发货开单 opens
+// over it;
 // on an X server with no window manager at all, no window has a frame and
 // 发货开单 opens whole on 1280x1024. Each X server runs in a process of its
 // own: a client speaks to one.
@@ -26,11 +29,13 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScrollBar>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -191,6 +196,73 @@ private slots:
             w->close();
         }
     }
+    // Working in another window and then clicking a field of a form that the
+    // form shows in part gives it the focus and leaves the body where it was;
+    // a field the program gives the focus once a message box is closed (a
+    // refusal pointing at it) shows as the form is active again.
+    void focusWithTheWindowsActivation()
+    {
+        EntryDialog d(QStringLiteral("修改"), F_Main);
+        QList<QLineEdit *> fields;
+        for (int i = 0; i < 40; ++i)
+            fields << d.addLine(QStringLiteral("f%1").arg(i), QStringLiteral("字段%1").arg(i), i, 0);
+        QVERIFY(framed(F_Main));
+        QVERIFY(framed(&d));
+        auto *body = d.findChild<ScrollBody *>();
+        QScrollBar *down = body->verticalScrollBar();
+        QVERIFY(down->isVisible());
+        auto shown = [body](QWidget *w) {
+            return QRect(w->mapTo(body->viewport(), QPoint(0, 0)), w->size()).intersected(body->viewport()->rect());
+        };
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        // The field with the focus far above the view, and the first field
+        // below the view with its upper half scrolled into it.
+        fields.first()->setFocus();
+        down->setValue(down->maximum() / 2);
+        QLineEdit *partly = nullptr;
+        for (QLineEdit *f : fields)
+            if (f->mapTo(body->viewport(), QPoint(0, 0)).y() > 0 && shown(f).height() < f->height()) {
+                partly = f;
+                break;
+            }
+        QVERIFY(partly);
+        down->setValue(down->value() + partly->mapTo(body->viewport(), QPoint(0, 0)).y() + partly->height() / 2 -
+                       body->viewport()->height());
+        QTest::qWait(50);
+        const int scrolled = down->value();
+        QVERIFY(shown(partly).height() > 4 && shown(partly).height() < partly->height());
+        QVERIFY(shown(fields.first()).isEmpty());
+
+        F_Main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F_Main));
+        const QPoint at = body->viewport()->mapToGlobal(shown(partly).center());
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                                QString::number(at.y()), QStringLiteral("click"),
+                                                                QStringLiteral("1")}),
+                 0);
+        QVERIFY(QTest::qWaitFor([&] { return d.isActiveWindow() && QApplication::focusWidget() == partly; }, 3000));
+        QTest::qWait(300);
+        QCOMPARE(down->value(), scrolled);
+
+        QMessageBox box(QMessageBox::Information, d.windowTitle(), QStringLiteral("不能为空"), QMessageBox::Ok, &d);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow()) {
+                closer.stop();
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            }
+        });
+        closer.start(50);
+        box.exec();
+        QLineEdit *far = fields.last();
+        QVERIFY(shown(far).height() < far->height());
+        far->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return d.isActiveWindow() && QApplication::focusWidget() == far; }, 3000));
+        QTest::qWait(100);
+        QCOMPARE(shown(far).height(), far->height());
+    }
+
     // X11's line edit keeps Ctrl+E (end of line) for itself; the window's
     // command with that key still runs from it, pressed on the real keyboard.
     void commandKeyFromATextField()
