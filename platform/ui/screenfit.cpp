@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -229,6 +231,32 @@ QMargins FrameMargins(const QWidget *window)
     return QMargins(8, 32, 8, 8);
 }
 
+bool WindowPlaced(const QWidget *window)
+{
+    const QWindow *h = window->windowHandle();
+    if (!window->isVisible() || !h || !h->isExposed())
+        return false;
+    // An X11 window manager places a window as it frames it.
+    return !h->frameMargins().isNull() || !framedWindow(window) || window->isFullScreen() ||
+           !X11WindowManagerRuns(const_cast<QWidget *>(window));
+}
+
+void WhenPlaced(QWidget *window, std::function<void()> then)
+{
+    auto *wait = new QTimer(window);
+    wait->setInterval(10);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(wait, &QTimer::timeout, window, [window, wait, waited, then = std::move(then)] {
+        if (!WindowPlaced(window) && waited.elapsed() < 500)
+            return;
+        wait->stop();
+        wait->deleteLater();
+        then();
+    });
+    wait->start();
+}
+
 void FitToScreen(QWidget *window)
 {
     if (!window || !framedWindow(window) ||
@@ -249,18 +277,28 @@ void FitToScreen(QWidget *window)
         size = bodySize(window, body, room, hinted && !fixed);
     size = size.boundedTo(room);
     if (size != window->size()) {
-        const QSize before = window->size();
         if (fixed)
             window->setFixedSize(size);
         else
             window->resize(size);
         if (hinted) // sized from its hint again when it shows again
             window->setAttribute(Qt::WA_Resized, false);
-        // A dialog its parent placed stays centred there.
-        if (qobject_cast<QDialog *>(window) && window->parentWidget() && !window->testAttribute(Qt::WA_Moved)) {
-            window->move(window->pos() - QPoint(window->width() - before.width(), window->height() - before.height()) / 2);
-            window->setAttribute(Qt::WA_Moved, false);
-        }
+    }
+    // Qt centres a dialog by a guess of its frame, and on its parent as
+    // that stands, also before the window manager placed it: centred again
+    // by the frame that will be drawn, on the parent's frame where the
+    // parent is placed, else on the screen.
+    if (qobject_cast<QDialog *>(window) && !window->testAttribute(Qt::WA_Moved)) {
+        QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        QRect over = area;
+        if (parent && WindowPlaced(parent))
+            over = parent->windowHandle()->frameGeometry();
+        const QSize outer = window->size().grownBy(m);
+        const QPoint corner(over.x() + (over.width() - outer.width()) / 2, over.y() + (over.height() - outer.height()) / 2);
+        const bool resized = window->testAttribute(Qt::WA_Resized);
+        window->setGeometry(QRect(corner + QPoint(m.left(), m.top()), window->size()));
+        window->setAttribute(Qt::WA_Resized, resized);
+        window->setAttribute(Qt::WA_Moved, false);
     }
     // A window no code placed is the window manager's to place, now that it
     // fits; without one it opens where the window system puts it.

@@ -8,14 +8,16 @@
 // number box of 发货开单 without the focus changes nothing. A
 // window's Ctrl+E runs from a text field, which X11's line edit would keep. A
 // click on a field of a form that was not active leaves the form's body where
-// it was; a field the program gives the focus after a message box shows. On
-// 1920x1080 openbox places the main window, in the middle, and 发货开单 opens
-// over it;
+// it was; a field the program gives the focus after a message box shows. The
+// start-up log-in and 切换用户's open over the middle of the main window where
+// openbox placed it, also on 1920x1080, where openbox places the main window
+// in the middle and 发货开单 opens over it;
 // on an X server with no window manager at all, no window has a frame and
 // 发货开单 opens whole on 1280x1024. Each X server runs in a process of its
 // own: a client speaks to one.
 #include "support/framecheck.h"
 #include "support/testenv.h"
+#include "shell/U_Login.h"
 #include "shell/app.h"
 #include "shell/main/U_Main.h"
 #include "platform/report/designer.h"
@@ -23,6 +25,7 @@
 #include "platform/report/preview.h"
 #include "platform/report/printdialog.h"
 #include "platform/ui/entrydialog.h"
+#include "platform/ui/msg.h"
 #include "platform/ui/screenfit.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_zhidan.h"
@@ -30,6 +33,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QScrollBar>
 #include <QScreen>
@@ -139,6 +143,50 @@ bool wheel(QWidget *w, int button, int times)
     return rc == 0;
 }
 
+// The start-up log-in as the program opens it, over a new main window just
+// shown, and 切换用户's: where each one's frame lies off the middle of the
+// main window's, both framed by then; empty where both are centred. The
+// clerk logs in each time.
+QString loginsOffCentre()
+{
+    delete F_Main;
+    F_Main = new TF_Main;
+    QString off, which = QStringLiteral("start-up");
+    bool shown = false;
+    Modal::setRunner([&](QDialog *d) {
+        auto *login = qobject_cast<TFrmLogin *>(d);
+        if (!login)
+            return int(QDialog::Rejected);
+        shown = true;
+        if (!framed(login)) {
+            off += which + QStringLiteral(" log-in not framed; ");
+        } else {
+            const QRect main = F_Main->windowHandle()->frameGeometry();
+            const QRect box = login->windowHandle()->frameGeometry();
+            const QPoint by = box.center() - main.center();
+            if (qAbs(by.x()) > 3 || qAbs(by.y()) > 3)
+                off += QStringLiteral("%1 log-in's frame %2,%3 %4x%5 off the main window's %6,%7 %8x%9 by %10,%11; ")
+                           .arg(which).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                           .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())
+                           .arg(by.x()).arg(by.y());
+        }
+        login->edtAliasName->setText(QStringLiteral("admin"));
+        login->edtPassword->setText(QString::fromUtf8(TestEnv::adminPassword()));
+        login->btnOK->click();
+        return login->result();
+    });
+    F_Main->show();
+    if (!QTest::qWaitFor([&] { return shown; }, 10000))
+        off += QStringLiteral("no start-up log-in; ");
+    which = QStringLiteral("切换用户");
+    shown = false;
+    F_Main->switchUser();
+    if (!shown)
+        off += QStringLiteral("no 切换用户 log-in; ");
+    Modal::setRunner({});
+    return off;
+}
+
 } // namespace
 
 class WindowManagerTest : public QObject {
@@ -196,6 +244,10 @@ private slots:
             w->close();
         }
     }
+    // The start-up log-in, and 切换用户's, open over the middle of the main
+    // window where openbox placed it.
+    void loginOverTheMainWindow() { QCOMPARE(loginsOffCentre(), QString()); }
+
     // Working in another window and then clicking a field of a form that the
     // form shows in part gives it the focus and leaves the body where it was;
     // a field the program gives the focus once a message box is closed (a
@@ -311,6 +363,7 @@ private slots:
         const QPoint off = zd.geometry().center() - F_Main->geometry().center();
         QVERIFY2(qAbs(off.x()) <= 32 && qAbs(off.y()) <= 32, qPrintable(QStringLiteral("发货开单 off by %1,%2").arg(off.x()).arg(off.y())));
     }
+    void loginOverTheMainWindow() { QCOMPARE(loginsOffCentre(), QString()); }
 };
 
 // With no window manager there is no frame to count: 发货开单 opens at its
