@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QHash>
 #include <QLayout>
 #include <QPointer>
@@ -14,6 +15,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
+
+#include <climits>
 
 namespace {
 
@@ -44,6 +47,101 @@ ScrollBody *bodyOf(QWidget *window)
     return nullptr;
 }
 
+QMargins emptyEdges(QLayout *layout);
+
+// The empty room along each edge of an item: a nested layout's, or that of
+// a plain container, which draws nothing but its fields.
+QMargins emptyEdgesOf(QLayoutItem *item)
+{
+    if (QLayout *l = item->layout())
+        return emptyEdges(l);
+    QWidget *w = item->widget();
+    if (w && w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground())
+        return emptyEdges(w->layout());
+    return {};
+}
+
+// The empty room along each edge of a layout's items at their least size:
+// its own margins and, on each edge, the least room of the items there.
+// Spacing and stretch are not counted: what is counted is surely empty.
+QMargins emptyEdges(QLayout *layout)
+{
+    if (!layout)
+        return {};
+    struct Placed {
+        QLayoutItem *item;
+        int top, bottom, left, right;
+    };
+    QList<Placed> placed;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, col, rows, cols;
+            grid->getItemPosition(i, &row, &col, &rows, &cols);
+            if (!grid->itemAt(i)->isEmpty())
+                placed.append({grid->itemAt(i), row, row + rows - 1, col, col + cols - 1});
+        }
+    } else if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        const QBoxLayout::Direction d = box->direction();
+        const bool down = d == QBoxLayout::TopToBottom || d == QBoxLayout::BottomToTop;
+        const bool back = d == QBoxLayout::BottomToTop || d == QBoxLayout::RightToLeft;
+        for (int i = 0; i < box->count(); ++i) {
+            if (box->itemAt(i)->isEmpty())
+                continue;
+            const int n = back ? box->count() - i : i;
+            placed.append(down ? Placed{box->itemAt(i), n, n, 0, 0} : Placed{box->itemAt(i), 0, 0, n, n});
+        }
+    } else {
+        return layout->contentsMargins();
+    }
+    if (placed.isEmpty())
+        return {};
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    for (const Placed &p : placed) {
+        top = qMin(top, p.top), bottom = qMax(bottom, p.bottom);
+        left = qMin(left, p.left), right = qMax(right, p.right);
+    }
+    QMargins inner(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+    for (const Placed &p : placed) {
+        const QMargins e = emptyEdgesOf(p.item);
+        if (p.top == top)
+            inner.setTop(qMin(inner.top(), e.top()));
+        if (p.bottom == bottom)
+            inner.setBottom(qMin(inner.bottom(), e.bottom()));
+        if (p.left == left)
+            inner.setLeft(qMin(inner.left(), e.left()));
+        if (p.right == right)
+            inner.setRight(qMin(inner.right(), e.right()));
+    }
+    return layout->contentsMargins() + inner;
+}
+
+// How far the body's viewport reaches past it, as negative margins, so
+// that a content short of room by no more than its empty edges shows whole
+// without a bar: the empty edges give way, evenly where both sides can.
+QMargins givenEdges(QSize room, const QSize &content, const QMargins &empty, const QSize &bars)
+{
+    QSize lack = content - room;
+    const int acrossRoom = empty.left() + empty.right(), downRoom = empty.top() + empty.bottom();
+    // A bar in one direction takes room in the other.
+    bool down = lack.height() > downRoom;
+    const bool across = lack.width() + (down ? bars.width() : 0) > acrossRoom;
+    down = down || (across && lack.height() + bars.height() > downRoom);
+    if (down)
+        lack.rwidth() += bars.width();
+    if (across)
+        lack.rheight() += bars.height();
+    auto share = [](int lack, int first, int second) {
+        if (lack <= 0 || lack > first + second)
+            return std::pair{0, 0};
+        const int a = qMin(first, lack / 2);
+        const int b = qMin(second, lack - a);
+        return std::pair{lack - b, b};
+    };
+    const auto [top, bottom] = share(lack.height(), empty.top(), empty.bottom());
+    const auto [left, right] = share(lack.width(), empty.left(), empty.right());
+    return QMargins(-left, -top, -right, -bottom);
+}
+
 // What the window needs so that none of its body's content is cut: its
 // minimum with the body at its content's whole minimum.
 QSize neededSize(QWidget *window, ScrollBody *body)
@@ -72,9 +170,12 @@ QSize bodySize(QWidget *window, ScrollBody *body, const QSize &room, bool hinted
     QSize want = (hinted ? base : window->size()).expandedTo(need);
     const int barWidth = body->verticalScrollBar()->sizeHint().width();
     const int barHeight = body->horizontalScrollBar()->sizeHint().height();
-    bool down = need.height() > room.height();
-    const bool across = need.width() + (down ? barWidth : 0) > room.width();
-    down = down || (across && need.height() + barHeight > room.height());
+    // The content's empty edges give way before a bar shows.
+    const QMargins empty = body->widget() ? emptyEdges(body->widget()->layout()) : QMargins();
+    const QSize fits = need - QSize(empty.left() + empty.right(), empty.top() + empty.bottom());
+    bool down = fits.height() > room.height();
+    const bool across = fits.width() + (down ? barWidth : 0) > room.width();
+    down = down || (across && fits.height() + barHeight > room.height());
     if (down)
         want.setWidth(qMax(want.width(), base.width() + barWidth));
     if (across)
@@ -368,6 +469,8 @@ QSize ScrollBody::minimumSizeHint() const
 
 bool ScrollBody::event(QEvent *event)
 {
+    if (event->type() == QEvent::Resize)
+        giveEmptyEdges();
     if (event->type() == QEvent::Polish) {
         if (!widget())
             setWidget(m_content);
@@ -381,6 +484,7 @@ bool ScrollBody::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::LayoutRequest) {
         followContentPolicy();
+        giveEmptyEdges();
         updateGeometry();
     }
     return QScrollArea::eventFilter(watched, event);
@@ -395,4 +499,18 @@ void ScrollBody::followContentPolicy()
                              grows & Qt::Vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     if (policy != sizePolicy())
         setSizePolicy(policy);
+}
+
+// Where the content lacks no more room than its empty edges, they give way
+// and no bar shows.
+void ScrollBody::giveEmptyEdges()
+{
+    if (!widget() || m_whole)
+        return;
+    const int f = 2 * frameWidth();
+    const QSize least = m_content->minimumSizeHint().expandedTo(m_content->minimumSize());
+    const QSize bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+    const QMargins given = givenEdges(size() - QSize(f, f), least, emptyEdges(m_content->layout()), bars);
+    if (given != viewportMargins())
+        setViewportMargins(given);
 }

@@ -28,9 +28,9 @@ void WhenPlaced(QWidget *window, std::function<void()> then);
 
 // The body of a window that can be taller or wider than a small screen: with
 // room it looks and sizes as its content alone; with less room than its
-// content needs it scrolls. A field the keyboard or the program gives the
-// focus is scrolled into view; one a click, a closing popup or the window's
-// activation gives it is not. The
+// content needs, the content's empty margins give way before it scrolls. A
+// field the keyboard or the program gives the focus is scrolled into view;
+// one a click, a closing popup or the window's activation gives it is not. The
 // body itself takes no focus, and the wheel over a field without the focus
 // scrolls the body instead of changing the field.
 class ScrollBody : public QScrollArea {
@@ -50,6 +50,7 @@ protected:
 
 private:
     void followContentPolicy();
+    void giveEmptyEdges();
     QWidget *m_content;
     bool m_whole = false;
 };

@@ -4,8 +4,9 @@
 // print preview opened over the small 通用打印 dialog, and the report designer.
 // An X11 window manager reports a window's frame only after it has framed
 // it, which no offscreen test can show. The main window takes the height the
-// real frame leaves, and the wheel of a real mouse over a drop-down or a
-// number box of 发货开单 without the focus changes nothing. A
+// real frame leaves; 发货开单, short of the room by less than its empty
+// margins, opens whole without a bar; and the wheel of a real mouse over a
+// drop-down or a number box of 发货开单 without the focus changes nothing. A
 // window's Ctrl+E runs from a text field, which X11's line edit would keep. A
 // click on a field of a form that was not active leaves the form's body where
 // it was; a field the program gives the focus after a message box shows. The
@@ -187,6 +188,20 @@ QString loginsOffCentre()
     return off;
 }
 
+// The fields of the body that do not show whole.
+QStringList fieldsOutOfView(ScrollBody *body)
+{
+    QStringList out;
+    for (QWidget *w : body->widget()->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        const QRect r(w->mapTo(body, QPoint(0, 0)), w->size());
+        if (!body->rect().contains(r))
+            out << QStringLiteral("%1 at %2,%3").arg(w->objectName()).arg(r.x()).arg(r.y());
+    }
+    return out;
+}
+
 } // namespace
 
 class WindowManagerTest : public QObject {
@@ -212,6 +227,14 @@ private slots:
             TF_zhidan zd(F_Main);
             QVERIFY(framed(&zd));
             QCOMPARE(FrameOutside(&zd, area), QString());
+            // Short of the room by less than its empty margins: every field in
+            // view and no bar.
+            auto *body = zd.findChild<ScrollBody *>();
+            QVERIFY(body);
+            QVERIFY(!body->verticalScrollBar()->isVisible());
+            QVERIFY(!body->horizontalScrollBar()->isVisible());
+            const QStringList hidden = fieldsOutOfView(body);
+            QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join("; ")));
             zd.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&zd));
             auto *other = zd.findChild<QLineEdit *>("mudz");
