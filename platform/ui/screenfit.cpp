@@ -4,13 +4,19 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHash>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
+
+#include <climits>
 
 namespace {
 
@@ -41,6 +47,101 @@ ScrollBody *bodyOf(QWidget *window)
     return nullptr;
 }
 
+QMargins emptyEdges(QLayout *layout);
+
+// The empty room along each edge of an item: a nested layout's, or that of
+// a plain container, which draws nothing but its fields.
+QMargins emptyEdgesOf(QLayoutItem *item)
+{
+    if (QLayout *l = item->layout())
+        return emptyEdges(l);
+    QWidget *w = item->widget();
+    if (w && w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground())
+        return emptyEdges(w->layout());
+    return {};
+}
+
+// The empty room along each edge of a layout's items at their least size:
+// its own margins and, on each edge, the least room of the items there.
+// Spacing and stretch are not counted: what is counted is surely empty.
+QMargins emptyEdges(QLayout *layout)
+{
+    if (!layout)
+        return {};
+    struct Placed {
+        QLayoutItem *item;
+        int top, bottom, left, right;
+    };
+    QList<Placed> placed;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, col, rows, cols;
+            grid->getItemPosition(i, &row, &col, &rows, &cols);
+            if (!grid->itemAt(i)->isEmpty())
+                placed.append({grid->itemAt(i), row, row + rows - 1, col, col + cols - 1});
+        }
+    } else if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+        const QBoxLayout::Direction d = box->direction();
+        const bool down = d == QBoxLayout::TopToBottom || d == QBoxLayout::BottomToTop;
+        const bool back = d == QBoxLayout::BottomToTop || d == QBoxLayout::RightToLeft;
+        for (int i = 0; i < box->count(); ++i) {
+            if (box->itemAt(i)->isEmpty())
+                continue;
+            const int n = back ? box->count() - i : i;
+            placed.append(down ? Placed{box->itemAt(i), n, n, 0, 0} : Placed{box->itemAt(i), 0, 0, n, n});
+        }
+    } else {
+        return layout->contentsMargins();
+    }
+    if (placed.isEmpty())
+        return {};
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    for (const Placed &p : placed) {
+        top = qMin(top, p.top), bottom = qMax(bottom, p.bottom);
+        left = qMin(left, p.left), right = qMax(right, p.right);
+    }
+    QMargins inner(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+    for (const Placed &p : placed) {
+        const QMargins e = emptyEdgesOf(p.item);
+        if (p.top == top)
+            inner.setTop(qMin(inner.top(), e.top()));
+        if (p.bottom == bottom)
+            inner.setBottom(qMin(inner.bottom(), e.bottom()));
+        if (p.left == left)
+            inner.setLeft(qMin(inner.left(), e.left()));
+        if (p.right == right)
+            inner.setRight(qMin(inner.right(), e.right()));
+    }
+    return layout->contentsMargins() + inner;
+}
+
+// How far the body's viewport reaches past it, as negative margins, so
+// that a content short of room by no more than its empty edges shows whole
+// without a bar: the empty edges give way, evenly where both sides can.
+QMargins givenEdges(QSize room, const QSize &content, const QMargins &empty, const QSize &bars)
+{
+    QSize lack = content - room;
+    const int acrossRoom = empty.left() + empty.right(), downRoom = empty.top() + empty.bottom();
+    // A bar in one direction takes room in the other.
+    bool down = lack.height() > downRoom;
+    const bool across = lack.width() + (down ? bars.width() : 0) > acrossRoom;
+    down = down || (across && lack.height() + bars.height() > downRoom);
+    if (down)
+        lack.rwidth() += bars.width();
+    if (across)
+        lack.rheight() += bars.height();
+    auto share = [](int lack, int first, int second) {
+        if (lack <= 0 || lack > first + second)
+            return std::pair{0, 0};
+        const int a = qMin(first, lack / 2);
+        const int b = qMin(second, lack - a);
+        return std::pair{lack - b, b};
+    };
+    const auto [top, bottom] = share(lack.height(), empty.top(), empty.bottom());
+    const auto [left, right] = share(lack.width(), empty.left(), empty.right());
+    return QMargins(-left, -top, -right, -bottom);
+}
+
 // What the window needs so that none of its body's content is cut: its
 // minimum with the body at its content's whole minimum.
 QSize neededSize(QWidget *window, ScrollBody *body)
@@ -69,9 +170,12 @@ QSize bodySize(QWidget *window, ScrollBody *body, const QSize &room, bool hinted
     QSize want = (hinted ? base : window->size()).expandedTo(need);
     const int barWidth = body->verticalScrollBar()->sizeHint().width();
     const int barHeight = body->horizontalScrollBar()->sizeHint().height();
-    bool down = need.height() > room.height();
-    const bool across = need.width() + (down ? barWidth : 0) > room.width();
-    down = down || (across && need.height() + barHeight > room.height());
+    // The content's empty edges give way before a bar shows.
+    const QMargins empty = body->widget() ? emptyEdges(body->widget()->layout()) : QMargins();
+    const QSize fits = need - QSize(empty.left() + empty.right(), empty.top() + empty.bottom());
+    bool down = fits.height() > room.height();
+    const bool across = fits.width() + (down ? barWidth : 0) > room.width();
+    down = down || (across && fits.height() + barHeight > room.height());
     if (down)
         want.setWidth(qMax(want.width(), base.width() + barWidth));
     if (across)
@@ -86,9 +190,13 @@ bool placedByCode(const QWidget *window)
     return window->testAttribute(Qt::WA_Moved) || qobject_cast<const QDialog *>(window);
 }
 
-// Scrolls a field that takes the focus by the keyboard or at opening into
-// view in its body. A click leaves the body where it is: moving it under the
-// pointer would put the next click into another field.
+// Scrolls a field into view in its body when the keyboard moved the focus
+// there (Tab, Enter moving on, a shortcut) or the program did: the focus a
+// window opens with, and one the program moved while its window was not
+// active (a refusal after its message box), which comes with the window's
+// activation. A click, and a focus coming back from a popup, the menu bar or
+// with the window's activation, leave the body where it is: moving it under
+// the pointer would put the next click into another field.
 class FocusWatch : public QObject {
 public:
     static void ensure()
@@ -103,20 +211,90 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
-            static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
-            auto *field = static_cast<QWidget *>(watched);
-            for (QWidget *p = field->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-                if (auto *body = dynamic_cast<ScrollBody *>(p)) {
-                    body->showField(field);
-                    break;
-                }
+        if (!watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!event->spontaneous() && w->isWindow() &&
+                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                w->setProperty(kOpening, true);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_pressed = w;
+            break;
+        case QEvent::KeyPress:
+            m_pressed = nullptr;
+            break;
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason && w != w->window()) {
+                m_left.removeIf([](const auto &left) { return !left.value(); });
+                m_left.insert(w->window(), w);
+            }
+            break;
+        case QEvent::FocusIn: {
+            // The window itself may hold the focus a moment before its field takes it.
+            QWidget *window = w->window();
+            if (w == window)
+                break;
+            const bool opening = window->property(kOpening).toBool();
+            if (opening)
+                window->setProperty(kOpening, QVariant());
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            bool show = movedByKeyOrProgram(reason);
+            if (reason == Qt::ActiveWindowFocusReason) {
+                const QPointer<QWidget> left = m_left.take(window);
+                show = opening || (left && left != w && !pressedInto(w));
+            }
+            if (show)
+                showInBody(w);
+            break;
+        }
+        default:
+            break;
         }
         return false;
     }
 
 private:
     using QObject::QObject;
+    static constexpr const char *kOpening = "hengtuFitOpening";
+    // The field each inactive window had the focus in, and what was last pressed.
+    QHash<const QWidget *, QPointer<QWidget>> m_left;
+    QPointer<QWidget> m_pressed;
+
+    static bool movedByKeyOrProgram(Qt::FocusReason reason)
+    {
+        switch (reason) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The field, or a part of it, took the last press: a click gave it the
+    // focus before the window was active again.
+    bool pressedInto(const QWidget *field) const
+    {
+        for (const QWidget *p = m_pressed; p; p = p->isWindow() ? nullptr : p->parentWidget())
+            if (p == field || p->focusProxy() == field)
+                return true;
+        return false;
+    }
+
+    static void showInBody(QWidget *field)
+    {
+        for (QWidget *p = field->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+            if (auto *body = dynamic_cast<ScrollBody *>(p)) {
+                body->showField(field);
+                return;
+            }
+    }
 };
 
 } // namespace
@@ -154,6 +332,32 @@ QMargins FrameMargins(const QWidget *window)
     return QMargins(8, 32, 8, 8);
 }
 
+bool WindowPlaced(const QWidget *window)
+{
+    const QWindow *h = window->windowHandle();
+    if (!window->isVisible() || !h || !h->isExposed())
+        return false;
+    // An X11 window manager places a window as it frames it.
+    return !h->frameMargins().isNull() || !framedWindow(window) || window->isFullScreen() ||
+           !X11WindowManagerRuns(const_cast<QWidget *>(window));
+}
+
+void WhenPlaced(QWidget *window, std::function<void()> then)
+{
+    auto *wait = new QTimer(window);
+    wait->setInterval(10);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(wait, &QTimer::timeout, window, [window, wait, waited, then = std::move(then)] {
+        if (!WindowPlaced(window) && waited.elapsed() < 500)
+            return;
+        wait->stop();
+        wait->deleteLater();
+        then();
+    });
+    wait->start();
+}
+
 void FitToScreen(QWidget *window)
 {
     if (!window || !framedWindow(window) ||
@@ -174,18 +378,28 @@ void FitToScreen(QWidget *window)
         size = bodySize(window, body, room, hinted && !fixed);
     size = size.boundedTo(room);
     if (size != window->size()) {
-        const QSize before = window->size();
         if (fixed)
             window->setFixedSize(size);
         else
             window->resize(size);
         if (hinted) // sized from its hint again when it shows again
             window->setAttribute(Qt::WA_Resized, false);
-        // A dialog its parent placed stays centred there.
-        if (qobject_cast<QDialog *>(window) && window->parentWidget() && !window->testAttribute(Qt::WA_Moved)) {
-            window->move(window->pos() - QPoint(window->width() - before.width(), window->height() - before.height()) / 2);
-            window->setAttribute(Qt::WA_Moved, false);
-        }
+    }
+    // Qt centres a dialog by a guess of its frame, and on its parent as
+    // that stands, also before the window manager placed it: centred again
+    // by the frame that will be drawn, on the parent's frame where the
+    // parent is placed, else on the screen.
+    if (qobject_cast<QDialog *>(window) && !window->testAttribute(Qt::WA_Moved)) {
+        QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        QRect over = area;
+        if (parent && WindowPlaced(parent))
+            over = parent->windowHandle()->frameGeometry();
+        const QSize outer = window->size().grownBy(m);
+        const QPoint corner(over.x() + (over.width() - outer.width()) / 2, over.y() + (over.height() - outer.height()) / 2);
+        const bool resized = window->testAttribute(Qt::WA_Resized);
+        window->setGeometry(QRect(corner + QPoint(m.left(), m.top()), window->size()));
+        window->setAttribute(Qt::WA_Resized, resized);
+        window->setAttribute(Qt::WA_Moved, false);
     }
     // A window no code placed is the window manager's to place, now that it
     // fits; without one it opens where the window system puts it.
@@ -255,6 +469,8 @@ QSize ScrollBody::minimumSizeHint() const
 
 bool ScrollBody::event(QEvent *event)
 {
+    if (event->type() == QEvent::Resize)
+        giveEmptyEdges();
     if (event->type() == QEvent::Polish) {
         if (!widget())
             setWidget(m_content);
@@ -268,6 +484,7 @@ bool ScrollBody::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::LayoutRequest) {
         followContentPolicy();
+        giveEmptyEdges();
         updateGeometry();
     }
     return QScrollArea::eventFilter(watched, event);
@@ -282,4 +499,18 @@ void ScrollBody::followContentPolicy()
                              grows & Qt::Vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     if (policy != sizePolicy())
         setSizePolicy(policy);
+}
+
+// Where the content lacks no more room than its empty edges, they give way
+// and no bar shows.
+void ScrollBody::giveEmptyEdges()
+{
+    if (!widget() || m_whole)
+        return;
+    const int f = 2 * frameWidth();
+    const QSize least = m_content->minimumSizeHint().expandedTo(m_content->minimumSize());
+    const QSize bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+    const QMargins given = givenEdges(size() - QSize(f, f), least, emptyEdges(m_content->layout()), bars);
+    if (given != viewportMargins())
+        setViewportMargins(given);
 }

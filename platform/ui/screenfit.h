@@ -1,11 +1,14 @@
 #pragma once
 #include <QScrollArea>
+#include <functional>
 
 // Keeps a window's whole frame, title bar included, inside the available area
 // (the screen less its panels) of the screen it opens on: one larger than
-// that area is made smaller, down to its minimum size. One placed by code
-// (moved by its own, or a dialog centred by Qt) that reaches past an edge is
-// moved in; any other is left for the window manager to place. A window with
+// that area is made smaller, down to its minimum size. A dialog Qt centres
+// is centred by its real frame on its parent where the window manager has
+// placed the parent, else on the screen. One placed by code (moved by its
+// own, or such a dialog) that reaches past an edge is moved in; any other
+// is left for the window manager to place. A window with
 // a scrolling body that took its size from its hint opens at its content's
 // whole size where the area has the room; one whose code sized it grows only
 // as far as nothing in the body is cut.
@@ -17,10 +20,17 @@ void FitToScreen(QWidget *window);
 // shown, or a title bar's worth.
 QMargins FrameMargins(const QWidget *window);
 
+// Whether the window system has put the shown window where it stays: it is
+// on the screen and, where a window manager frames it, framed.
+bool WindowPlaced(const QWidget *window);
+// Runs then once the window is placed, or after half a second at most.
+void WhenPlaced(QWidget *window, std::function<void()> then);
+
 // The body of a window that can be taller or wider than a small screen: with
 // room it looks and sizes as its content alone; with less room than its
-// content needs it scrolls, and the field that takes the focus is scrolled
-// into view when it comes by the keyboard or at opening, not by a click. The
+// content needs, the content's empty margins give way before it scrolls. A
+// field the keyboard or the program gives the focus is scrolled into view;
+// one a click, a closing popup or the window's activation gives it is not. The
 // body itself takes no focus, and the wheel over a field without the focus
 // scrolls the body instead of changing the field. Looked up by type with
 // findChildren: without its own meta-object it would match any scroll area.
@@ -42,6 +52,7 @@ protected:
 
 private:
     void followContentPolicy();
+    void giveEmptyEdges();
     QWidget *m_content;
     bool m_whole = false;
 };

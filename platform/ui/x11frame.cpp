@@ -54,6 +54,16 @@ bool managerRuns(xcb_connection_t *c, xcb_window_t root)
 
 } // namespace
 
+bool X11WindowManagerRuns(QWidget *window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    xcb_connection_t *c = x11->connection();
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(window->winId())), nullptr));
+    return tree && managerRuns(c, tree->root);
+}
+
 std::optional<QMargins> X11FrameExtents(QWidget *window)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -9,6 +9,7 @@
 #include "shell/status.h"
 #include "shell/workwindow.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/screenfit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -277,8 +277,9 @@ void TF_Main::showEvent(QShowEvent *e)
     QMainWindow::showEvent(e);
     if (!m_loginDone) {
         m_loginDone = true;
-        // After the window is on screen, like the show event of the old frame.
-        QTimer::singleShot(0, this, [this] {
+        // After the window is on screen, like the show event of the old frame,
+        // and placed: the log-in opens over the middle of where it stays.
+        WhenPlaced(this, [this] {
             if (!runStartupLogin())
                 requestExit();
         });

@@ -13,6 +13,9 @@
 #include "platform/report/designer.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
+#include "platform/ui/amountedit.h"
+#include "platform/ui/dropdownlist.h"
+#include "platform/ui/dropform.h"
 #include "platform/ui/screenfit.h"
 #include "customers/U_dw_newkh.h"
 #include "customers/U_dw_newth.h"
@@ -108,6 +111,20 @@ QStringList unreachableFields(ScrollBody *body)
             out << QStringLiteral("%1 at %2,%3 %4x%5").arg(e->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     }
     return out;
+}
+
+// A field of the body other than the one given that shows only in part.
+QWidget *partlyInView(ScrollBody *body, QWidget *other)
+{
+    for (QLineEdit *e : body->widget()->findChildren<QLineEdit *>()) {
+        if (e == other || !e->isVisible() || !e->isEnabled() || e->focusPolicy() == Qt::NoFocus)
+            continue;
+        const QRect r(e->mapTo(body->viewport(), QPoint(0, 0)), e->size());
+        const QRect seen = r.intersected(body->viewport()->rect());
+        if (!seen.isEmpty() && seen != r && seen.width() > 4 && seen.height() > 4)
+            return e;
+    }
+    return nullptr;
 }
 
 // The size a window's own code gave it, invalid where it takes its size from
@@ -399,44 +416,141 @@ private slots:
         F_Main->hide();
     }
 
-    // A click on a field that is partly out of view gives it the focus and
-    // leaves the body where it was: the next click must land where it aims.
-    void clickLeavesTheBody()
+    // 收货人, partly out of view and clicked, takes the focus and the body
+    // stays where it was: the next click must land where it aims. The body
+    // stays also when the focus comes back to 收货人: from its drop-down
+    // list, opened by typing and closed again, or with the window's
+    // activation; a click that closes the list goes where it aims. Tab and
+    // a focus the program sets still bring a field into view.
+    void focusComingBackLeavesTheBody_data()
     {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("list closed by a click on 运费") << "click 运费";
+        QTest::newRow("list closed by a click on the background") << "click background";
+        QTest::newRow("list closed by Escape") << "Escape";
+        QTest::newRow("window deactivated and activated again") << "activate";
+        QTest::newRow("window activated again by a click on a field in part in view") << "click to activate";
+    }
+    void focusComingBackLeavesTheBody()
+    {
+        QFETCH(QString, then);
         const QRect area = mainWindowOn({1024, 600});
         QVERIFY(!area.isEmpty());
         TF_zhidan zd(F_Main);
         zd.show();
         QVERIFY(QTest::qWaitForWindowExposed(&zd));
-        QApplication::setActiveWindow(&zd);
+        zd.activateWindow();
         settle();
+        QVERIFY(zd.isActiveWindow());
         auto *body = zd.findChild<ScrollBody *>();
         QVERIFY(body);
-        QLineEdit *partly = nullptr;
-        for (QLineEdit *e : body->widget()->findChildren<QLineEdit *>()) {
-            if (!e->isVisible() || !e->isEnabled() || e->focusPolicy() == Qt::NoFocus || e->hasFocus())
-                continue;
-            const QRect r(e->mapTo(body->viewport(), QPoint(0, 0)), e->size());
-            const QRect seen = r.intersected(body->viewport()->rect());
-            if (!seen.isEmpty() && seen != r && seen.width() > 4 && seen.height() > 4) {
-                partly = e;
-                break;
+        QScrollBar *down = body->verticalScrollBar();
+        QVERIFY(down->isVisible());
+        auto inView = [body](QWidget *w) {
+            return body->viewport()->rect().contains(QRect(w->mapTo(body->viewport(), QPoint(0, 0)), w->size()));
+        };
+
+        // 收货人 with its upper half above the view, clicked in its lower half.
+        TMHDropDownList *consignee = zd.Edit13;
+        down->setValue(consignee->mapTo(body->widget(), QPoint(0, 0)).y() + consignee->height() / 2);
+        settle();
+        const int scrolled = down->value();
+        const QRect r(consignee->mapTo(body->viewport(), QPoint(0, 0)), consignee->size());
+        const QRect seen = r.intersected(body->viewport()->rect());
+        QVERIFY2(!seen.isEmpty() && seen != r && seen.height() > 4, "收货人 not partly in view");
+        QTest::mouseClick(consignee, Qt::LeftButton, Qt::NoModifier, consignee->mapFrom(body->viewport(), seen.center()));
+        settle();
+        QCOMPARE(QApplication::focusWidget(), consignee);
+        QCOMPARE(down->value(), scrolled);
+
+        AmountEdit *freight = zd.yunf[0];
+        const QString rate = zd.Baoxfl[0]->text();
+        QWidget *clicked = consignee;
+        if (then == QStringLiteral("activate") || then == QStringLiteral("click to activate")) {
+            F_Main->activateWindow();
+            settle();
+            QVERIFY(!zd.isActiveWindow());
+            if (then == QStringLiteral("click to activate")) {
+                // The click lands before the window is active again.
+                clicked = partlyInView(body, consignee);
+                QVERIFY2(clicked, "no other field partly in view");
+                const QRect c(clicked->mapTo(body->viewport(), QPoint(0, 0)), clicked->size());
+                QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier,
+                                  clicked->mapFrom(body->viewport(), c.intersected(body->viewport()->rect()).center()));
+            }
+            zd.activateWindow();
+            settle();
+            QVERIFY(zd.isActiveWindow());
+        } else {
+            // Typed: the first key opens the list, the rest go into it.
+            QTest::keyClick(consignee, Qt::Key_Z);
+            QTest::keyClicks(nullptr, QStringLiteral("haoliu"));
+            TDropFM *drop = consignee->dropForm();
+            QVERIFY(drop && drop->isVisible());
+            QCOMPARE(drop->edit->text(), QStringLiteral("zhaoliu"));
+            QPoint at; // in the window, where the click goes while the list is open
+            if (then == QStringLiteral("click 运费")) {
+                QVERIFY(inView(freight));
+                at = freight->mapTo(&zd, freight->rect().center());
+            } else if (then == QStringLiteral("click background")) {
+                // The content's own margin, beside the fields.
+                at = body->widget()->mapTo(&zd, QPoint(2, body->viewport()->height() / 2 - body->widget()->y()));
+                QWidget *under = zd.childAt(at);
+                QVERIFY(under && under->focusPolicy() == Qt::NoFocus);
+                QVERIFY(under == body->widget() || body->widget()->isAncestorOf(under));
+            }
+            if (at.isNull()) {
+                QTest::keyClick(drop->edit, Qt::Key_Escape);
+            } else {
+                QVERIFY(!drop->geometry().contains(zd.mapToGlobal(at)));
+                QTest::mouseClick(zd.windowHandle(), Qt::LeftButton, {}, at);
+            }
+            settle();
+            QVERIFY(!consignee->dropForm());
+            // The offscreen platform leaves no window active once the list has
+            // been shown and hidden; a window system gives the window back.
+            if (!zd.isActiveWindow()) {
+                QCOMPARE(down->value(), scrolled);
+                zd.activateWindow();
+                settle();
             }
         }
-        QVERIFY2(partly, "no field partly in view");
-        const QPoint scrolled(body->horizontalScrollBar()->value(), body->verticalScrollBar()->value());
-        const QRect r(partly->mapTo(body->viewport(), QPoint(0, 0)), partly->size());
-        const QPoint inView = r.intersected(body->viewport()->rect()).center();
-        QTest::mouseClick(partly, Qt::LeftButton, Qt::NoModifier, partly->mapFrom(body->viewport(), inView));
-        settle();
-        QCOMPARE(QApplication::focusWidget(), partly);
-        QCOMPARE(QPoint(body->horizontalScrollBar()->value(), body->verticalScrollBar()->value()), scrolled);
-        // Tab to the next field still brings it into view.
-        QTest::keyClick(partly, Qt::Key_Tab);
+        QCOMPARE(down->value(), scrolled);
+        if (then == QStringLiteral("click 运费")) {
+            QCOMPARE(QApplication::focusWidget(), freight);
+            QTest::keyClicks(nullptr, QStringLiteral("100"));
+            QCOMPARE(freight->text(), QStringLiteral("100"));
+            QCOMPARE(zd.Baoxfl[0]->text(), rate);
+        } else {
+            QCOMPARE(QApplication::focusWidget(), clicked);
+        }
+
+        // Tab to the next field brings it into view.
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab);
         settle();
         QWidget *next = QApplication::focusWidget();
-        QVERIFY(next && next != partly);
-        QVERIFY(body->viewport()->rect().contains(QRect(next->mapTo(body->viewport(), QPoint(0, 0)), next->size())));
+        QVERIFY(next && next != from);
+        QVERIFY(inView(next));
+        // So does a focus the program sets, as a refusal pointing at a field.
+        down->setValue(0);
+        settle();
+        QVERIFY(!inView(zd.beiz));
+        zd.beiz->setFocus();
+        settle();
+        QVERIFY(inView(zd.beiz));
+        // Also one it sets while the window is not active, as after a refusal's
+        // message box: the field shows as the window is active again.
+        F_Main->activateWindow();
+        settle();
+        down->setValue(0);
+        settle();
+        QVERIFY(!inView(zd.jiesbz));
+        zd.jiesbz->setFocus();
+        zd.activateWindow();
+        settle();
+        QCOMPARE(QApplication::focusWidget(), zd.jiesbz);
+        QVERIFY(inView(zd.jiesbz));
         F_Main->hide();
     }
 

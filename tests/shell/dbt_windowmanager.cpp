@@ -4,15 +4,21 @@
 // print preview opened over the small 通用打印 dialog, and the report designer.
 // An X11 window manager reports a window's frame only after it has framed
 // it, which no offscreen test can show. The main window takes the height the
-// real frame leaves, and the wheel of a real mouse over a drop-down or a
-// number box of 发货开单 without the focus changes nothing. A window's Ctrl+E
-// runs from a text field, which X11's line edit would keep. On 1920x1080
-// openbox places the main window, in the middle, and 发货开单 opens over it;
+// real frame leaves; 发货开单, short of the room by less than its empty
+// margins, opens whole without a bar; and the wheel of a real mouse over a
+// drop-down or a number box of 发货开单 without the focus changes nothing. A
+// window's Ctrl+E runs from a text field, which X11's line edit would keep. A
+// click on a field of a form that was not active leaves the form's body where
+// it was; a field the program gives the focus after a message box shows. The
+// start-up log-in and 切换用户's open over the middle of the main window where
+// openbox placed it, also on 1920x1080, where openbox places the main window
+// in the middle and 发货开单 opens over it;
 // on an X server with no window manager at all, no window has a frame and
 // 发货开单 opens whole on 1280x1024. Each X server runs in a process of its
 // own: a client speaks to one.
 #include "support/framecheck.h"
 #include "support/testenv.h"
+#include "shell/U_Login.h"
 #include "shell/app.h"
 #include "shell/main/U_Main.h"
 #include "platform/report/designer.h"
@@ -20,17 +26,21 @@
 #include "platform/report/preview.h"
 #include "platform/report/printdialog.h"
 #include "platform/ui/entrydialog.h"
+#include "platform/ui/msg.h"
 #include "platform/ui/screenfit.h"
 #include "waybill/U_yw_wtd.h"
 #include "waybill/U_zhidan.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QScrollBar>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -134,6 +144,64 @@ bool wheel(QWidget *w, int button, int times)
     return rc == 0;
 }
 
+// The start-up log-in as the program opens it, over a new main window just
+// shown, and 切换用户's: where each one's frame lies off the middle of the
+// main window's, both framed by then; empty where both are centred. The
+// clerk logs in each time.
+QString loginsOffCentre()
+{
+    delete F_Main;
+    F_Main = new TF_Main;
+    QString off, which = QStringLiteral("start-up");
+    bool shown = false;
+    Modal::setRunner([&](QDialog *d) {
+        auto *login = qobject_cast<TFrmLogin *>(d);
+        if (!login)
+            return int(QDialog::Rejected);
+        shown = true;
+        if (!framed(login)) {
+            off += which + QStringLiteral(" log-in not framed; ");
+        } else {
+            const QRect main = F_Main->windowHandle()->frameGeometry();
+            const QRect box = login->windowHandle()->frameGeometry();
+            const QPoint by = box.center() - main.center();
+            if (qAbs(by.x()) > 3 || qAbs(by.y()) > 3)
+                off += QStringLiteral("%1 log-in's frame %2,%3 %4x%5 off the main window's %6,%7 %8x%9 by %10,%11; ")
+                           .arg(which).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                           .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())
+                           .arg(by.x()).arg(by.y());
+        }
+        login->edtAliasName->setText(QStringLiteral("admin"));
+        login->edtPassword->setText(QString::fromUtf8(TestEnv::adminPassword()));
+        login->btnOK->click();
+        return login->result();
+    });
+    F_Main->show();
+    if (!QTest::qWaitFor([&] { return shown; }, 10000))
+        off += QStringLiteral("no start-up log-in; ");
+    which = QStringLiteral("切换用户");
+    shown = false;
+    F_Main->switchUser();
+    if (!shown)
+        off += QStringLiteral("no 切换用户 log-in; ");
+    Modal::setRunner({});
+    return off;
+}
+
+// The fields of the body that do not show whole.
+QStringList fieldsOutOfView(ScrollBody *body)
+{
+    QStringList out;
+    for (QWidget *w : body->widget()->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        const QRect r(w->mapTo(body, QPoint(0, 0)), w->size());
+        if (!body->rect().contains(r))
+            out << QStringLiteral("%1 at %2,%3").arg(w->objectName()).arg(r.x()).arg(r.y());
+    }
+    return out;
+}
+
 } // namespace
 
 class WindowManagerTest : public QObject {
@@ -159,6 +227,14 @@ private slots:
             TF_zhidan zd(F_Main);
             QVERIFY(framed(&zd));
             QCOMPARE(FrameOutside(&zd, area), QString());
+            // Short of the room by less than its empty margins: every field in
+            // view and no bar.
+            auto *body = zd.findChild<ScrollBody *>();
+            QVERIFY(body);
+            QVERIFY(!body->verticalScrollBar()->isVisible());
+            QVERIFY(!body->horizontalScrollBar()->isVisible());
+            const QStringList hidden = fieldsOutOfView(body);
+            QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join("; ")));
             zd.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&zd));
             auto *other = zd.findChild<QLineEdit *>("mudz");
@@ -191,6 +267,77 @@ private slots:
             w->close();
         }
     }
+    // The start-up log-in, and 切换用户's, open over the middle of the main
+    // window where openbox placed it.
+    void loginOverTheMainWindow() { QCOMPARE(loginsOffCentre(), QString()); }
+
+    // Working in another window and then clicking a field of a form that the
+    // form shows in part gives it the focus and leaves the body where it was;
+    // a field the program gives the focus once a message box is closed (a
+    // refusal pointing at it) shows as the form is active again.
+    void focusWithTheWindowsActivation()
+    {
+        EntryDialog d(QStringLiteral("修改"), F_Main);
+        QList<QLineEdit *> fields;
+        for (int i = 0; i < 40; ++i)
+            fields << d.addLine(QStringLiteral("f%1").arg(i), QStringLiteral("字段%1").arg(i), i, 0);
+        QVERIFY(framed(F_Main));
+        QVERIFY(framed(&d));
+        auto *body = d.findChild<ScrollBody *>();
+        QScrollBar *down = body->verticalScrollBar();
+        QVERIFY(down->isVisible());
+        auto shown = [body](QWidget *w) {
+            return QRect(w->mapTo(body->viewport(), QPoint(0, 0)), w->size()).intersected(body->viewport()->rect());
+        };
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        // The field with the focus far above the view, and the first field
+        // below the view with its upper half scrolled into it.
+        fields.first()->setFocus();
+        down->setValue(down->maximum() / 2);
+        QLineEdit *partly = nullptr;
+        for (QLineEdit *f : fields)
+            if (f->mapTo(body->viewport(), QPoint(0, 0)).y() > 0 && shown(f).height() < f->height()) {
+                partly = f;
+                break;
+            }
+        QVERIFY(partly);
+        down->setValue(down->value() + partly->mapTo(body->viewport(), QPoint(0, 0)).y() + partly->height() / 2 -
+                       body->viewport()->height());
+        QTest::qWait(50);
+        const int scrolled = down->value();
+        QVERIFY(shown(partly).height() > 4 && shown(partly).height() < partly->height());
+        QVERIFY(shown(fields.first()).isEmpty());
+
+        F_Main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F_Main));
+        const QPoint at = body->viewport()->mapToGlobal(shown(partly).center());
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                                QString::number(at.y()), QStringLiteral("click"),
+                                                                QStringLiteral("1")}),
+                 0);
+        QVERIFY(QTest::qWaitFor([&] { return d.isActiveWindow() && QApplication::focusWidget() == partly; }, 3000));
+        QTest::qWait(300);
+        QCOMPARE(down->value(), scrolled);
+
+        QMessageBox box(QMessageBox::Information, d.windowTitle(), QStringLiteral("不能为空"), QMessageBox::Ok, &d);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow()) {
+                closer.stop();
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            }
+        });
+        closer.start(50);
+        box.exec();
+        QLineEdit *far = fields.last();
+        QVERIFY(shown(far).height() < far->height());
+        far->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return d.isActiveWindow() && QApplication::focusWidget() == far; }, 3000));
+        QTest::qWait(100);
+        QCOMPARE(shown(far).height(), far->height());
+    }
+
     // X11's line edit keeps Ctrl+E (end of line) for itself; the window's
     // command with that key still runs from it, pressed on the real keyboard.
     void commandKeyFromATextField()
@@ -239,6 +386,7 @@ private slots:
         const QPoint off = zd.geometry().center() - F_Main->geometry().center();
         QVERIFY2(qAbs(off.x()) <= 32 && qAbs(off.y()) <= 32, qPrintable(QStringLiteral("发货开单 off by %1,%2").arg(off.x()).arg(off.y())));
     }
+    void loginOverTheMainWindow() { QCOMPARE(loginsOffCentre(), QString()); }
 };
 
 // With no window manager there is no frame to count: 发货开单 opens at its
