@@ -44,7 +44,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,14 +103,26 @@ public:
 
 private:
 public:
+    // The server ends with the test, also where the test dies, and keeps no
+    // copy of its output: ctest waits for the output until its last holder ends.
     static pid_t spawn(std::initializer_list<const char *> args)
     {
         std::vector<char *> argv;
         for (const char *a : args)
             argv.push_back(const_cast<char *>(a));
         argv.push_back(nullptr);
-        pid_t pid = 0;
-        return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+        const pid_t parent = getpid();
+        const pid_t pid = fork();
+        if (pid != 0)
+            return pid > 0 ? pid : 0;
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
     }
 
 private:
