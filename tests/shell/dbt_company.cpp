@@ -157,15 +157,17 @@ QString passwordFile(const QTemporaryDir &dir, const QString &name = QStringLite
     return f.fileName();
 }
 
-// A database no set-up run has touched: a new database on the test server, or
-// an embedded file (not yet made) of the program folder.
+// A database no set-up run has touched: a new database on the test server
+// (made, or only named where the run is to make it), or an embedded file (not
+// yet made) of the program folder. Dropped again at the end.
 class FreshDatabase {
 public:
-    explicit FreshDatabase(const QString &folder) : m_folder(folder)
+    explicit FreshDatabase(const QString &folder, bool make = true, const QString &prefix = QStringLiteral("fresh"))
+        : m_folder(folder)
     {
         static int made = 0;
-        m_name = QStringLiteral("fresh_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
-        if (TestEnv::postgresRequested()) {
+        m_name = QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++made);
+        if (make && TestEnv::postgresRequested()) {
             DbConnection admin(m_name + QStringLiteral("_create"));
             if (admin.openPostgres(pgAdmin()))
                 admin.exec(QStringLiteral("CREATE DATABASE ") + m_name);
@@ -206,6 +208,14 @@ public:
             QDir().mkpath(m_folder + QStringLiteral("/data"));
         }
         return openSharedDatabase(c, m_folder, v, !create, nullptr);
+    }
+    const QString &name() const { return m_name; }
+    // On the test server; false on SQLite.
+    bool onServer() const
+    {
+        DbConnection admin(m_name + QStringLiteral("_there"));
+        return TestEnv::postgresRequested() && admin.openPostgres(pgAdmin()) &&
+               admin.scalar("select count(*) from pg_database where datname=?", {m_name}).toInt() > 0;
     }
     QStringList tables() const
     {
@@ -1373,26 +1383,10 @@ private slots:
         QFETCH(int, question);
         const QStringList questions{"Company's full name: ", "Company's short name: ", "Password for admin: ", "Again: "};
         const QList<QByteArray> answers{"甲乙物流有限公司\n", "甲乙物流\n", "口令 1\n", "口令 1\n"};
-        static int n = 0;
-        const QString name = QStringLiteral("asked_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
         QTemporaryDir root;
         const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
-        QStringList args{"--dir", prog, "--create", "--database", name};
-        std::optional<DbConnection> admin;
-        if (TestEnv::postgresRequested()) {
-            const PgSettings s = pgAdmin();
-            args += QStringList{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user};
-            admin.emplace(QStringLiteral("company_interrupt"));
-            QVERIFY2(admin->openPostgres(s), qPrintable(admin->lastError()));
-        }
-        const auto drop = qScopeGuard([&] {
-            try {
-                if (admin)
-                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-            } catch (const DbError &) {
-                // left for the throwaway cluster to take
-            }
-        });
+        const FreshDatabase db(prog, false, QStringLiteral("asked"));
+        const QStringList args = QStringList{"--dir", prog, "--create"} + db.args();
         const QStringList filesBefore = listing(root.path());
 
         QProcess p;
@@ -1415,8 +1409,7 @@ private slots:
         QVERIFY2(!out.contains(QStringLiteral("created")), qPrintable(out));
         QCOMPARE(listing(root.path()), filesBefore);
         QCOMPARE(listing(prog), QStringList{"hengtu"});
-        if (admin)
-            QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+        QVERIFY(!db.onServer());
     }
 
     // Ctrl-C, a signal, the end of input or a refused answer at either
@@ -1444,26 +1437,11 @@ private slots:
         QFETCH(QByteArray, keys);
         QFETCH(int, signal);
         QFETCH(QString, failure);
-        static int n = 0;
-        const QString name = QStringLiteral("prompt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
         QTemporaryDir root;
         const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
-        QStringList args{"--dir", prog, "--create", "--database", name, "--company", kFull, "--short", kShort};
-        std::optional<DbConnection> admin;
-        if (TestEnv::postgresRequested()) {
-            const PgSettings s = pgAdmin();
-            args += QStringList{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user};
-            admin.emplace(QStringLiteral("company_prompt"));
-            QVERIFY2(admin->openPostgres(s), qPrintable(admin->lastError()));
-        }
-        const auto drop = qScopeGuard([&] {
-            try {
-                if (admin)
-                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-            } catch (const DbError &) {
-                // left for the throwaway cluster to take
-            }
-        });
+        const FreshDatabase db(prog, false, QStringLiteral("prompt"));
+        const QStringList args =
+            QStringList{"--dir", prog, "--create", "--company", kFull, "--short", kShort} + db.args();
         const QStringList filesBefore = listing(root.path());
 
         TerminalRun run(args);
@@ -1491,8 +1469,7 @@ private slots:
         QVERIFY2(run.settingsAsBefore(), qPrintable(what));
         QVERIFY2(!run.shown().contains(QStringLiteral("created")), qPrintable(what));
         QCOMPARE(listing(root.path()), filesBefore);
-        if (admin)
-            QCOMPARE(admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt(), 0);
+        QVERIFY(!db.onServer());
     }
 
     // An interrupt after the tool made the database, held just after it says
@@ -1514,30 +1491,13 @@ private slots:
         QFETCH(bool, before);
         QFETCH(int, signal);
         const bool server = TestEnv::postgresRequested();
-        static int n = 0;
-        const QString name = QStringLiteral("held_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
         QTemporaryDir root;
         const QString prog = programFolder(root.filePath(QStringLiteral("prog")));
-        QStringList args{"--create", "--database", name, "--admin-password-file", passwordFile(root),
-                         "--company", kFull, "--short", kShort};
-        std::optional<DbConnection> admin;
-        if (server) {
-            const PgSettings s = pgAdmin();
-            args += QStringList{"--server", QStringLiteral("%1:%2").arg(s.host).arg(s.port), "--user", s.user};
-            admin.emplace(QStringLiteral("company_held"));
-            QVERIFY2(admin->openPostgres(s), qPrintable(admin->lastError()));
-        }
-        const auto drop = qScopeGuard([&] {
-            try {
-                if (admin)
-                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-            } catch (const DbError &) {
-                // left for the throwaway cluster to take
-            }
-        });
-        auto onServer = [&] {
-            return admin->scalar("select count(*) from pg_database where datname=?", {name}).toInt() > 0;
-        };
+        const FreshDatabase db(prog, false, QStringLiteral("held"));
+        const QString &name = db.name();
+        const QStringList args = QStringList{"--create", "--admin-password-file", passwordFile(root),
+                                             "--company", kFull, "--short", kShort} + db.args();
+        auto onServer = [&] { return db.onServer(); };
         DbIniValues v;
         v.databaseName = name;
         const QString file = embeddedDatabaseFile(prog, v);
